@@ -1,0 +1,73 @@
+# Build helpers shared by every folder of the tree.
+
+# Adds every direct sub-folder of DIR that has a CMakeLists.txt, so a new room needs no edit here.
+function(suite_add_subdirectories DIR)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# A static library made of every .cpp/.h below the given folders (relative to the current one).
+#   suite_library(NAME FOLDERS a b ... [EXCLUDE regex])
+function(suite_library NAME)
+  cmake_parse_arguments(L "" "EXCLUDE" "FOLDERS" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS L_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  if(L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
+  endif()
+  add_library(${NAME} STATIC ${sources})
+endfunction()
+
+# Tests. Every test runs offscreen with a private HOME and XDG folders below the build tree.
+#   suite_test(NAME SOURCES ... [LIBS ...] [QTEST] [GUI] [XVFB] [TIMEOUT s] [LABELS ...] [FIXTURES ...])
+#   QTEST: a Qt Test program (QTEST_MAIN in the source); otherwise GoogleTest.
+#   GUI:   GoogleTest with a QApplication alive for the whole run.
+#   XVFB:  run under xvfb-run on the xcb platform (QtWebEngine and screenshots); otherwise offscreen.
+function(suite_test NAME)
+  cmake_parse_arguments(T "QTEST;GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV" ${ARGN})
+  add_executable(${NAME} ${T_SOURCES})
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} suite_test_support)
+  if(T_QTEST)
+    target_link_libraries(${NAME} PRIVATE Qt6::Test)
+  elseif(T_GUI)
+    target_link_libraries(${NAME} PRIVATE suite_gtest_gui_main GTest::gtest GTest::gmock)
+  else()
+    target_link_libraries(${NAME} PRIVATE suite_gtest_main GTest::gtest GTest::gmock)
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/tests/home/${NAME})
+  set(env
+      "HOME=${home}" "XDG_DATA_HOME=${home}/.local/share" "XDG_CONFIG_HOME=${home}/.config"
+      "XDG_CACHE_HOME=${home}/.cache" "XDG_RUNTIME_DIR=${home}/run"
+      "SUITE_BIN_DIR=${SUITE_BIN_DIR}" "SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "LC_ALL=C.UTF-8" "TZ=UTC" "SDL_AUDIODRIVER=dummy" ${T_ENV})
+  if(T_XVFB)
+    add_test(NAME ${NAME} COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${NAME}>)
+    list(APPEND env "QT_QPA_PLATFORM=xcb" "QTWEBENGINE_DISABLE_SANDBOX=1")
+  else()
+    add_test(NAME ${NAME} COMMAND ${NAME})
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_LABELS)
+    set_tests_properties(${NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_FIXTURES)
+    set_tests_properties(${NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  file(MAKE_DIRECTORY ${home}/run)
+  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()

@@ -1,0 +1,103 @@
+#include "common/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace common {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned bytes map to
+// their C1 control code points, as the platform's converter does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b)));
+  }
+  return out;
+}
+
+}  // namespace
+
+QString decodeLine(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return decodeCp1252(bytes);
+}
+
+QStringList decodeLines(QByteArray bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = bytes.size();
+  while (start < n) {
+    qsizetype end = bytes.indexOf('\n', start);
+    const bool last = end < 0;
+    if (last) end = n;
+    qsizetype stop = end;
+    if (stop > start && bytes.at(stop - 1) == '\r') --stop;
+    lines.append(decodeLine(bytes.mid(start, stop - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+QString decodeText(const QByteArray& bytes) {
+  QByteArray body = bytes;
+  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString whole = utf8.decode(body);
+  if (!utf8.hasError()) return whole;
+  QString out;
+  qsizetype start = 0;
+  while (start <= body.size()) {
+    qsizetype end = body.indexOf('\n', start);
+    if (end < 0) {
+      out += decodeLine(body.mid(start));
+      break;
+    }
+    out += decodeLine(body.mid(start, end - start + 1));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool readTextLines(const QString& path, QStringList* lines, QString* error) {
+  lines->clear();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  *lines = decodeLines(file.readAll());
+  return true;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
+  QByteArray bytes;
+  for (const QString& line : lines) {
+    bytes += line.toUtf8();
+    bytes += "\r\n";
+  }
+  return writeFileAtomically(path, bytes, error);
+}
+
+}  // namespace common

@@ -1,0 +1,44 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace cds {
+
+enum class FieldType {
+  AutoInc,   // assigned when a new record is posted, never reused
+  String,    // text cut to `size` characters
+  Memo,      // text of any length
+  Boolean,
+  SmallInt,
+  Integer,
+  LargeInt,
+  Float,
+  Date,      // QDate
+  DateTime,  // QDateTime
+  Blob,      // bytes (pictures too)
+  Variant,   // whatever was stored
+};
+
+struct FieldDef {
+  QString name;
+  FieldType type = FieldType::String;
+  int size = 0;  // characters, for String only
+  bool operator==(const FieldDef&) const = default;
+};
+
+using FieldDefs = QList<FieldDef>;
+
+QString typeName(FieldType type);
+bool typeFromName(const QString& name, FieldType* type);
+
+bool isTextType(FieldType type);
+
+// The value as it is stored for a field: strings cut to size, "" becomes null, booleans and
+// numbers normalised, dates as ISO text.
+QVariant toStored(const FieldDef& field, const QVariant& value);
+
+// A stored value read back as the field's type (null stays null).
+QVariant fromStored(const FieldDef& field, const QVariant& stored);
+
+}  // namespace cds

@@ -1,0 +1,82 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include "platform/cds/FieldDef.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cds {
+
+// One condition of a structured filter: the field at `pos` equals `value` (stored form).
+struct Condition {
+  int pos = 0;
+  QVariant value;
+};
+
+// The SQLite file behind one dataset: layout, validation and row storage. Rows are addressed by
+// their rowid; values go in and come out in stored form (see toStored/fromStored).
+class Store {
+ public:
+  Store() = default;
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Creates an empty file with these fields: built under a temporary name in the target's folder,
+  // mode 0600, then renamed into place. Fails when the target already exists.
+  static bool create(const QString& path, const FieldDefs& fields, QString* error);
+
+  // Opens and validates an existing file; anything but our own layout is refused.
+  bool open(const QString& path, bool readOnly, QString* error);
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  bool isReadOnly() const { return readOnly_; }
+  const FieldDefs& fields() const { return fields_; }
+  const QString& path() const { return path_; }
+
+  QList<qint64> rowids(const QList<int>& sort, const QList<Condition>& filter, QString* error);
+  qint64 count(const QList<Condition>& filter, QString* error);
+  qint64 locate(const QList<int>& sort, const QList<Condition>& filter, QString* error);
+  bool read(qint64 rowid, QVector<QVariant>* stored, QString* error);
+  // Inserts a row; AutoInc fields get the next value, written back into `stored`.
+  qint64 insert(QVector<QVariant>* stored, QString* error);
+  bool update(qint64 rowid, const QVector<QVariant>& stored, QString* error);
+  bool remove(qint64 rowid, QString* error);
+
+  bool begin(QString* error);
+  bool commit(QString* error);
+  bool rollback();
+  bool inTransaction() const { return inTransaction_; }
+
+  // Writes a complete copy of this file to target (temporary file renamed over it, mode 0600).
+  bool backupTo(const QString& target, QString* error);
+
+ private:
+  bool exec(const char* sql, QString* error);
+  bool validate(QString* error);
+  QString whereClause(const QList<Condition>& filter) const;
+  QString orderClause(const QList<int>& sort) const;
+  QString lastError() const;
+
+  sqlite3* db_ = nullptr;
+  bool readOnly_ = false;
+  bool inTransaction_ = false;
+  QString path_;
+  FieldDefs fields_;
+  quint64 device_ = 0;
+  quint64 inode_ = 0;
+};
+
+// Copies a record file to target through SQLite's backup, never by its bytes. A target that a
+// dataset of this process has open is left untouched (and the call fails).
+bool copyFile(const QString& source, const QString& target, QString* error);
+
+// True when a dataset of this process has the file at path open (same device and inode).
+bool isOpenInProcess(const QString& path);
+
+}  // namespace cds

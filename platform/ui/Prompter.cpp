@@ -1,0 +1,76 @@
+#include "platform/ui/Prompter.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace ui {
+
+QMessageBox::StandardButton DesktopPrompter::message(QWidget* parent, QMessageBox::Icon icon,
+                                                     const QString& title, const QString& text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton) {
+  QMessageBox box(icon, title, text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  return QMessageBox::StandardButton(box.exec());
+}
+
+QString DesktopPrompter::openFileName(QWidget* parent, const QString& caption,
+                                      const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QStringList DesktopPrompter::openFileNames(QWidget* parent, const QString& caption,
+                                           const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
+QString DesktopPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& path,
+                                      const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter);
+}
+
+QString DesktopPrompter::existingFolder(QWidget* parent, const QString& caption,
+                                        const QString& folder) {
+  return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+int DesktopPrompter::exec(QDialog* dialog) { return dialog->exec(); }
+
+bool DesktopPrompter::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+namespace {
+Prompter*& installed() {
+  static Prompter* p = nullptr;
+  return p;
+}
+}  // namespace
+
+Prompter& prompter() {
+  static DesktopPrompter desktop;
+  Prompter* p = installed();
+  return p ? *p : desktop;
+}
+
+void setPrompter(Prompter* p) { installed() = p; }
+
+void information(QWidget* parent, const QString& title, const QString& text) {
+  prompter().message(parent, QMessageBox::Information, title, text, QMessageBox::Ok,
+                     QMessageBox::Ok);
+}
+
+void warning(QWidget* parent, const QString& title, const QString& text) {
+  prompter().message(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void critical(QWidget* parent, const QString& title, const QString& text) {
+  prompter().message(parent, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton) {
+  return prompter().message(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+// Everything that would block on the user or leave the program goes through one Prompter, so
+// tests put a scripted one in its place and never wait on a modal dialog.
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+
+  virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton) = 0;
+  virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                               const QString& filter) = 0;
+  virtual QStringList openFileNames(QWidget* parent, const QString& caption,
+                                    const QString& folder, const QString& filter) = 0;
+  virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
+                               const QString& filter, QString* selectedFilter) = 0;
+  virtual QString existingFolder(QWidget* parent, const QString& caption,
+                                 const QString& folder) = 0;
+  // Runs one of our own dialogs modally and returns its result code.
+  virtual int exec(QDialog* dialog) = 0;
+  // Hands a file or web address to the desktop ("open with" the associated program).
+  virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The real thing: Qt's dialogs and QDesktopServices.
+class DesktopPrompter : public Prompter {
+ public:
+  QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                      const QString& title, const QString& text,
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override;
+  QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter) override;
+  QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                            const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
+                       const QString& filter, QString* selectedFilter) override;
+  QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+  int exec(QDialog* dialog) override;
+  bool openUrl(const QUrl& url) override;
+};
+
+// The prompter in use; a DesktopPrompter unless a test installed another.
+Prompter& prompter();
+// Installs p (not owned; nullptr puts the desktop one back).
+void setPrompter(Prompter* p);
+
+// Shorthands for the common message boxes.
+void information(QWidget* parent, const QString& title, const QString& text);
+void warning(QWidget* parent, const QString& title, const QString& text);
+void critical(QWidget* parent, const QString& title, const QString& text);
+// Yes/No question; returns the button pressed.
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                     QMessageBox::StandardButtons buttons =
+                                         QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+}  // namespace ui

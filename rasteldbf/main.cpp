@@ -1,0 +1,10 @@
+#include "platform/ui/Guard.h"
+#include "rasteldbf/TRastel1.h"
+
+int main(int argc, char** argv) {
+  ui::GuardedApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("RastelDBF"));
+  rasteldbf::TRastel1 window;
+  window.show();
+  return app.exec();
+}

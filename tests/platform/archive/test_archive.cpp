@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/archive/SafeName.h"
+#include "platform/archive/ZipExtract.h"
+#include "tests/support/TestFiles.h"
+
+using namespace archive;
+
+namespace {
+
+struct Entry {
+  QString name;
+  QByteArray data;
+  bool symlink = false;
+};
+
+void makeZip(const QString& path, const QList<Entry>& entries) {
+  QuaZip zip(path);
+  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+  for (const Entry& e : entries) {
+    QuaZipNewInfo info(e.name);
+    if (e.symlink) info.externalAttr = quint32(0120777) << 16;
+    QuaZipFile f(&zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly, info));
+    f.write(e.data);
+    f.close();
+  }
+  zip.close();
+}
+
+}  // namespace
+
+TEST(SafeName, TableOfNames) {
+  struct Case { const char* name; bool single; bool nested; };
+  const Case cases[] = {
+      {"a.txt", true, true},      {"x/y.txt", false, true},   {"../evil.txt", false, false},
+      {"/etc/passwd", false, false}, {"..", false, false},     {".", false, false},
+      {"a/../../b", false, false}, {"", false, false},         {"tab\there", false, false},
+      {"dir/", false, true},      {".hidden", true, true},    {"a\\b", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isSafeFileName(QString::fromUtf8(c.name)), c.single) << c.name;
+    QString path;
+    EXPECT_EQ(safeChildPath("/base", QString::fromUtf8(c.name), true, &path), c.nested) << c.name;
+    if (c.nested) {
+      EXPECT_TRUE(path.startsWith("/base/")) << c.name;
+    }
+  }
+}
+
+TEST(ZipExtract, ExtractsSafeEntriesAndListsTheRest) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("a.zip");
+  makeZip(zip, {{"x/y.txt", "hello"},
+                {"../evil.txt", "bad"},
+                {"/abs.txt", "bad"},
+                {"link", "/etc/passwd", true},
+                {"keep.txt", "new"}});
+  testing_support::writeFile(dir.filePath("out/keep.txt"), "old");
+
+  const ExtractResult r = extractZip(zip, dir.filePath("out"));
+  ASSERT_TRUE(r.opened);
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/x/y.txt")), "hello");
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/keep.txt")), "old");
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil.txt")));
+  EXPECT_FALSE(QFileInfo(dir.filePath("out/link")).exists());
+  EXPECT_FALSE(QFileInfo(dir.filePath("out/link")).isSymLink());
+  EXPECT_EQ(r.extracted.size(), 1);
+  EXPECT_EQ(r.skipped.size(), 4);
+  EXPECT_TRUE(skippedMessage(r).contains("keep.txt"));
+  // No temporary files are left behind.
+  EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST(ZipExtract, NotAZipIsReported) {
+  QTemporaryDir dir;
+  testing_support::writeFile(dir.filePath("b.zip"), "not a zip");
+  const ExtractResult r = extractZip(dir.filePath("b.zip"), dir.filePath("b"));
+  EXPECT_FALSE(r.opened);
+  EXPECT_FALSE(r.error.isEmpty());
+}

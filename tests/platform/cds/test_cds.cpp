@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/cds/Dataset.h"
+#include "tests/support/TestFiles.h"
+
+using namespace cds;
+
+namespace {
+
+FieldDefs itemFields() {
+  return {{"ID", FieldType::AutoInc, 0},   {"Group", FieldType::String, 20},
+          {"GroupName", FieldType::String, 25}, {"Size", FieldType::LargeInt, 0},
+          {"Flag", FieldType::Boolean, 0}, {"Picture", FieldType::Blob, 0}};
+}
+
+void addRow(Dataset& d, const QString& group, const QVariant& name, qint64 size = 0) {
+  d.append();
+  d.setValue("Group", group);
+  d.setValue("GroupName", name);
+  d.setValue("Size", size);
+  ASSERT_TRUE(d.post()) << d.errorString().toStdString();
+}
+
+QStringList column(Dataset& d, int pos) {
+  QStringList out;
+  for (d.first(); !d.eof(); d.next()) out << (d.isNull(pos) ? "<null>" : d.asString(pos));
+  return out;
+}
+
+QString sqliteScalar(const QString& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* st = nullptr;
+  QString out;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+      out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+int unixMode(const QString& path) {
+  struct stat st {};
+  ::stat(QFile::encodeName(path).constData(), &st);
+  return int(st.st_mode & 0777);
+}
+
+}  // namespace
+
+TEST(Dataset, CreatesMissingFileAndRoundTripsTypes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Items.cds");
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(path));
+  EXPECT_EQ(unixMode(path), 0600);
+  d.append();
+  d.setValue("Group", "Photo Albums");
+  d.setValue("GroupName", QString(26, u'x'));  // one past the width
+  d.setValue("Flag", true);
+  d.setValue("Picture", QByteArray("\x00\x01\x02", 3));
+  ASSERT_TRUE(d.post());
+  d.close();
+
+  ASSERT_TRUE(d.open(path));
+  EXPECT_EQ(d.recordCount(), 1);
+  EXPECT_EQ(d.asString(2), QString(25, u'x'));
+  EXPECT_TRUE(d.asBoolean(4));
+  EXPECT_EQ(d.value(5).toByteArray().size(), 3);
+  EXPECT_TRUE(d.isNull(3));
+  EXPECT_EQ(d.asInteger(3), 0);
+  EXPECT_THROW(d.value(6), FieldError);
+  EXPECT_THROW(d.value("Missing"), FieldError);
+
+  d.setValue("GroupName", "");
+  ASSERT_TRUE(d.post());
+  EXPECT_TRUE(d.isNull(2));
+  EXPECT_EQ(d.asString(2), "");
+  // No side files: a closed file is one file.
+  d.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Items.cds"});
+}
+
+TEST(Dataset, AutoIncIsNeverReused) {
+  QTemporaryDir dir;
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(dir.filePath("a.cds")));
+  addRow(d, "g", "one");
+  addRow(d, "g", "two");
+  EXPECT_EQ(d.asInteger(0), 2);
+  ASSERT_TRUE(d.remove());  // the highest ID
+  d.close();
+  ASSERT_TRUE(d.open(dir.filePath("a.cds")));  // a file written after a delete opens
+  addRow(d, "g", "three");
+  EXPECT_EQ(d.asInteger(0), 3);
+}
+
+TEST(Dataset, SortFilterLocateAndImplicitPost) {
+  QTemporaryDir dir;
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(dir.filePath("s.cds")));
+  addRow(d, "b", "x", 1);
+  addRow(d, "a", "y", 2);
+  addRow(d, "b", QVariant(), 3);  // null sorts first
+  addRow(d, "a", "y", 4);         // tie: insertion order
+  addRow(d, "B", "z", 5);         // ordinal compare: "B" before "a"
+  ASSERT_TRUE(d.setIndexFieldNames("Group;GroupName"));
+  EXPECT_EQ(column(d, 3), (QStringList{"5", "2", "4", "3", "1"}));
+
+  ASSERT_TRUE(d.setFilter({"Group"}, {"b"}));
+  EXPECT_EQ(d.recordCount(), 2);
+  EXPECT_EQ(column(d, 3), (QStringList{"3", "1"}));
+  EXPECT_FALSE(d.locate({"GroupName"}, {"y"}));  // filtered out
+  d.clearFilter();
+  ASSERT_TRUE(d.locate({"Group", "GroupName"}, {"a", "y"}));
+  EXPECT_EQ(d.asInteger(3), 2);
+  EXPECT_FALSE(d.locate({"GroupName"}, {"Y"}));  // exact and case-sensitive
+
+  // A move posts a changed record.
+  d.setValue("Size", 20);
+  d.next();
+  ASSERT_TRUE(d.locate({"Size"}, {20}));
+  EXPECT_EQ(d.state(), Dataset::State::Browse);
+
+  // An unchanged edit is cancelled by a move; an appended, unchanged record is dropped.
+  const int before = d.recordCount();
+  d.append();
+  d.first();
+  EXPECT_EQ(d.recordCount(), before);
+}
+
+TEST(Dataset, ReadOnlyNeverWrites) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("r.cds");
+  {
+    Dataset d(itemFields());
+    ASSERT_TRUE(d.open(path));
+    addRow(d, "g", "n");
+  }
+  const QByteArray before = testing_support::readFile(path);
+  Dataset r;
+  ASSERT_TRUE(r.open(path, true));
+  r.append();
+  EXPECT_NE(r.state(), Dataset::State::Insert);
+  EXPECT_FALSE(r.edit());
+  r.close();
+  EXPECT_EQ(testing_support::readFile(path), before);
+  EXPECT_FALSE(Dataset().open(dir.filePath("missing.cds"), true));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.cds")));
+}
+
+TEST(Dataset, PostSurvivesACrash) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("crash.cds");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Dataset d(itemFields());
+    if (!d.open(path)) _exit(3);
+    d.append();
+    d.setValue("GroupName", "kept");
+    if (!d.post()) _exit(4);
+    d.append();
+    d.setValue("GroupName", "never posted");
+    abort();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  Dataset d;
+  ASSERT_TRUE(d.open(path));
+  EXPECT_EQ(column(d, 2), QStringList{"kept"});
+  d.close();
+  EXPECT_EQ(sqliteScalar(path, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(Dataset, ForeignContentIsRefusedWithTheFileName) {
+  QTemporaryDir dir;
+  const char* tampering[] = {
+      "CREATE TRIGGER t AFTER INSERT ON cds_rows BEGIN DELETE FROM cds_rows; END",
+      "CREATE TABLE extra(x)",
+      "CREATE INDEX i ON cds_rows(c1)",
+      "PRAGMA application_id=7",
+  };
+  int n = 0;
+  for (const char* sql : tampering) {
+    const QString path = dir.filePath(QStringLiteral("f%1.cds").arg(n++));
+    {
+      Dataset d(itemFields());
+      ASSERT_TRUE(d.open(path));
+    }
+    sqliteScalar(path, sql);
+    Dataset d;
+    EXPECT_FALSE(d.open(path)) << sql;
+    EXPECT_TRUE(d.errorString().contains(path)) << d.errorString().toStdString();
+  }
+  testing_support::writeFile(dir.filePath("text.cds"), "not a database at all");
+  Dataset d;
+  EXPECT_FALSE(d.open(dir.filePath("text.cds")));
+  EXPECT_TRUE(d.errorString().contains("text.cds"));
+}
+
+TEST(Dataset, CopiesAreCompletePrivateAndNeverHitAnOpenFile) {
+  QTemporaryDir dir;
+  const QString items = dir.filePath("Items.cds");
+  const QString copy = dir.filePath("Backup.cds");
+  testing_support::writeFile(copy, "old target");
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(items));
+  addRow(d, "g", "first");
+  ASSERT_TRUE(d.saveCopy(copy)) << d.errorString().toStdString();
+  EXPECT_EQ(unixMode(copy), 0600);
+  {
+    Dataset c;
+    ASSERT_TRUE(c.open(copy, true));
+    EXPECT_EQ(column(c, 2), QStringList{"first"});
+  }
+  // Onto the open file itself: nothing is written, and later posts are kept.
+  EXPECT_FALSE(d.saveCopy(items));
+  QString error;
+  EXPECT_FALSE(copyFile(copy, items, &error));
+  EXPECT_TRUE(error.contains(items));
+  addRow(d, "g", "second");
+  d.close();
+  ASSERT_TRUE(d.open(items));
+  EXPECT_EQ(column(d, 2), (QStringList{"first", "second"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Backup.cds", "Items.cds"}));
+}
+
+TEST(Dataset, BatchGroupsPosts) {
+  QTemporaryDir dir;
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(dir.filePath("b.cds")));
+  ASSERT_TRUE(d.beginBatch());
+  for (int i = 0; i < 1000; ++i) addRow(d, "g", QString::number(i), i);
+  ASSERT_TRUE(d.endBatch());
+  EXPECT_EQ(d.recordCount(), 1000);
+  d.last();
+  EXPECT_EQ(d.asInteger(3), 999);
+}
+
+TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("d.cds");
+  {
+    Dataset d(itemFields());
+    ASSERT_TRUE(d.open(path));
+    addRow(d, "tab\there", "line\nbreak");
+    addRow(d, "back\\slash", QVariant());
+  }
+  QByteArray out;
+  ASSERT_EQ(testing_support::runProgram(testing_support::binPath("cdsdump"), {path}, &out), 0);
+  const QList<QByteArray> lines = out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1 + 6 + 1 + 2);
+  EXPECT_EQ(lines[0], "fields 6");
+  EXPECT_EQ(lines[2], "1\tGroup\tString\t20");
+  EXPECT_EQ(lines[7], "records 2");
+  EXPECT_EQ(lines[8], "1\ttab\\there\tline\\nbreak\t0\t\\N\t\\N");
+  EXPECT_EQ(lines[9], "2\tback\\\\slash\t\\N\t0\t\\N\t\\N");
+}

@@ -1,0 +1,57 @@
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QDialog>
+
+namespace testing_support {
+
+ScriptedPrompter::ScriptedPrompter() { ui::setPrompter(this); }
+
+ScriptedPrompter::~ScriptedPrompter() { ui::setPrompter(nullptr); }
+
+QMessageBox::StandardButton ScriptedPrompter::message(QWidget*, QMessageBox::Icon icon,
+                                                      const QString& title, const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton) {
+  messages.append({icon, title, text});
+  if (!answers.isEmpty()) return answers.takeFirst();
+  if (defaultButton != QMessageBox::NoButton) return defaultButton;
+  if (buttons & QMessageBox::Ok) return QMessageBox::Ok;
+  if (buttons & QMessageBox::Yes) return QMessageBox::Yes;
+  return QMessageBox::NoButton;
+}
+
+QString ScriptedPrompter::openFileName(QWidget*, const QString&, const QString&, const QString&) {
+  return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QStringList ScriptedPrompter::openFileNames(QWidget*, const QString&, const QString&,
+                                            const QString&) {
+  return fileLists.isEmpty() ? QStringList() : fileLists.takeFirst();
+}
+
+QString ScriptedPrompter::saveFileName(QWidget*, const QString&, const QString&, const QString&,
+                                       QString*) {
+  return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+QString ScriptedPrompter::existingFolder(QWidget*, const QString&, const QString&) {
+  return files.isEmpty() ? QString() : files.takeFirst();
+}
+
+int ScriptedPrompter::exec(QDialog* dialog) {
+  dialogsShown << dialog->objectName();
+  return onExec ? onExec(dialog) : int(QDialog::Rejected);
+}
+
+bool ScriptedPrompter::openUrl(const QUrl& url) {
+  openedUrls << url;
+  return openUrlResult;
+}
+
+QStringList ScriptedPrompter::texts() const {
+  QStringList out;
+  for (const Message& m : messages) out << m.text;
+  return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+#include "platform/ui/Prompter.h"
+
+namespace testing_support {
+
+// A prompter for tests: records every message, answers from queues, never blocks.
+// Installed for its lifetime.
+class ScriptedPrompter : public ui::Prompter {
+ public:
+  struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+  };
+
+  ScriptedPrompter();
+  ~ScriptedPrompter() override;
+
+  // Answers, taken in order; when a queue is empty: the default button (or Ok / Yes),
+  // an empty path, QDialog::Rejected.
+  QList<QMessageBox::StandardButton> answers;
+  QStringList files;         // openFileName, saveFileName, existingFolder
+  QList<QStringList> fileLists;  // openFileNames
+  // Called for each of our own modal dialogs; returns its result code. Default: Rejected.
+  std::function<int(QDialog*)> onExec;
+
+  QList<Message> messages;
+  QList<QUrl> openedUrls;
+  QStringList dialogsShown;  // object names of dialogs run through exec()
+  bool openUrlResult = true;
+
+  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
+                                      const QString& text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override;
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
+  QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override;
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
+                       QString*) override;
+  QString existingFolder(QWidget*, const QString&, const QString&) override;
+  int exec(QDialog* dialog) override;
+  bool openUrl(const QUrl& url) override;
+
+  // The texts of all messages so far.
+  QStringList texts() const;
+};
+
+}  // namespace testing_support
