@@ -152,6 +152,7 @@ void Player::setVolume(double volume) {
 }
 
 bool Player::setVideoFilter(const QString& text) {
+  if (text == videoFilter_) return true;  // the graph that runs is already this one
   QString why;
   const bool ok = session_ ? session_->checkVideoFilter(text, &why)
                            : FilterGraph().buildVideo(VideoInput{}, text, &why);
@@ -169,6 +170,7 @@ bool Player::setVideoFilter(const QString& text) {
 }
 
 bool Player::setAudioFilter(const QString& text) {
+  if (text == audioFilter_) return true;
   QString why;
   AudioInput defaults;
   av_channel_layout_default(&defaults.layout, 2);
