@@ -1,6 +1,8 @@
 // The program's own help text and quick-start pages. Each block is placed at the first line of
 // its topic or page; the rest of the range is left blank, so a block may be shorter than its
 // range but never longer.
+#include <algorithm>
+
 #include "brontel/app/HelpTopics.h"
 
 namespace brontel {
@@ -13,12 +15,17 @@ struct Block {
 };
 
 QStringList placeBlocks(int totalLines, const Block* blocks, int count,
-                        LineRange (*rangeOf)(int), int firstLineOffset(int)) {
+                        LineRange (*rangeOf)(int), int firstLineOffset(int),
+                        QStringList* problems = nullptr) {
   QStringList lines(totalLines);
   for (int b = 0; b < count; ++b) {
     const LineRange r = rangeOf(blocks[b].topic);
     const QStringList body = QString::fromUtf8(blocks[b].text).split(u'\n');
     int at = r.first + firstLineOffset(blocks[b].topic);
+    const int room = std::min(r.last, totalLines - 1) - at + 1;
+    if (problems && body.size() > room)
+      problems->append(QStringLiteral("block %1 has %2 lines for %3")
+                           .arg(blocks[b].topic).arg(body.size()).arg(room));
     for (const QString& line : body) {
       if (at > r.last || at >= totalLines) break;
       lines[at++] = line;
@@ -73,6 +80,18 @@ QStringList helpTextLines() {
   static const QStringList lines = placeBlocks(325, kHelp, int(std::size(kHelp)), helpTopicRange,
                                                helpOffset);
   return lines;
+}
+
+QStringList helpTextProblems() {
+  QStringList problems;
+  QStringList help;
+  placeBlocks(325, kHelp, int(std::size(kHelp)), helpTopicRange, helpOffset, &problems);
+  help << problems;
+  problems.clear();
+  placeBlocks(90, kQuickStart, int(std::size(kQuickStart)), quickStartPageRange, pageOffset,
+              &problems);
+  for (const QString& p : problems) help << QStringLiteral("quick start ") + p;
+  return help;
 }
 
 QStringList quickStartLines() {

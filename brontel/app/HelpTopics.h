@@ -21,6 +21,10 @@ int helpTopicCount();
 QStringList helpContents();
 int contentsTopic(int item);
 
+// Blocks of the help or quick-start text that do not fit their line range (they would be cut);
+// empty when the texts are sound.
+QStringList helpTextProblems();
+
 // The quick-start text and its pages, 1 to 10.
 QStringList quickStartLines();
 LineRange quickStartPageRange(int page);

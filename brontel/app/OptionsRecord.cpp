@@ -201,6 +201,16 @@ bool createEmpty(const QString& path, QString* error) {
 
 QString optionsFileName() { return QStringLiteral("Options.cds"); }
 
+QString iconFoldersFileName() { return QStringLiteral("FldrIcons.cds"); }
+
+cds::FieldDefs iconFolderFieldDefs() {
+  return {{QStringLiteral("ID"), FieldType::AutoInc, 0},
+          {QStringLiteral("FolderPath"), FieldType::String, 200},
+          {QStringLiteral("Iconpath"), FieldType::String, 200},
+          {QStringLiteral("Picture"), FieldType::Blob, 0},
+          {QStringLiteral("DateCreated"), FieldType::String, 26}};
+}
+
 cds::FieldDefs optionsFieldDefs() {
   cds::FieldDefs defs;
   for (const OptionField& f : layout())

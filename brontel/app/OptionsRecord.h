@@ -60,6 +60,10 @@ bool UpDateOptionsFile(const SharedState& s, const OptionsDialogTexts& dialog, c
 // existing record; a missing file is created empty and nothing else is written.
 bool SaveWindowOptions(const SharedState& s, const QString& path, QString* error = nullptr);
 
+// The layout of "FldrIcons.cds" (a picture per folder), kept for backup and restore.
+QString iconFoldersFileName();  // "FldrIcons.cds"
+cds::FieldDefs iconFolderFieldDefs();
+
 // Colours as the record stores them: the folder colour unsigned, the others signed 32-bit.
 qint64 storedColour(QRgb colour, bool asUnsigned);
 QRgb colourFromStored(qint64 stored);

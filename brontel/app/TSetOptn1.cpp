@@ -62,14 +62,9 @@ void TSetOptn1::FormCreate() {
 
 void TSetOptn1::FormShow() { main_.FRMOPTIONS_FLG = true; }
 
-void TSetOptn1::showEvent(QShowEvent* event) {
-  FormShow();
-  QDialog::showEvent(event);
-}
-
-void TSetOptn1::hideEvent(QHideEvent* event) {
+void TSetOptn1::FormClose() {
   main_.FRMOPTIONS_FLG = false;
-  QDialog::hideEvent(event);
+  main_.OpenIconOptions();
 }
 
 int TSetOptn1::selectedStyleIndex() const {

@@ -25,14 +25,13 @@ class TSetOptn1 : public QDialog {
  public slots:
   void FormCreate();
   void FormShow();
+  void FormClose();
   void OKBtnClick();
   void CancelBtnClick();
   void HelpBtnClick();
   void ListBox1Click();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   TTamsel1& main_;

@@ -39,6 +39,7 @@
 #include "brontel/viewers/MusicTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/VideosTab.h"
+#include "platform/cds/Dataset.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 
@@ -341,6 +342,7 @@ void TTamsel1::FormCloseQuery() {
     catalog_->closeDataFiles();
     cloud_->closeDataFiles();
     database_->closeTable();
+    if (iconFolders_) iconFolders_->close();
   } catch (...) {
     // Closing must never be stopped by a file that would not close.
   }
@@ -427,9 +429,21 @@ void TTamsel1::mnuHelpContClick() { HelpWin1()->showHelp(false); }
 
 void TTamsel1::mnuSetOptionsClick() {
   if (!setOptn1_) return;
-  FRMOPTIONS_FLG = true;
+  setOptn1_->FormShow();
   ui::prompter().exec(setOptn1_);
-  FRMOPTIONS_FLG = false;
+  setOptn1_->FormClose();
+}
+
+void TTamsel1::OpenIconOptions() {
+  if (singleFile_) return;
+  if (iconFolders_) iconFolders_->close();
+  iconFolders_ = std::make_unique<cds::Dataset>(iconFolderFieldDefs());
+  if (!iconFolders_->open(ROOTPATH + FILE_DELIM + iconFoldersFileName())) {
+    showStatus(iconFolders_->errorString());
+    iconFolders_.reset();
+    return;
+  }
+  iconFolders_->setIndexFieldNames(QStringLiteral("FolderPath"));
 }
 
 void TTamsel1::OptionsBtnClick() {

@@ -14,6 +14,10 @@ class QPropertyAnimation;
 class QTabWidget;
 class QTemporaryDir;
 
+namespace cds {
+class Dataset;
+}
+
 namespace brontel {
 
 class FoldersTab;
@@ -109,6 +113,9 @@ class TTamsel1 : public QMainWindow, public SharedState {
   bool UpDateOptionsFile();
   void SaveWindowOptions();
   void SetGridColor();
+  // Opens "FldrIcons.cds" (created empty when missing) and keeps it open.
+  void OpenIconOptions();
+  cds::Dataset* ClientDataSet9() const { return iconFolders_.get(); }
   void applyStyle(const QString& styleName);
 
  public slots:
@@ -170,7 +177,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   SecretSettings secrets_;
   std::unique_ptr<VolumeSource> systemVolumes_;
   const VolumeSource* volumes_ = nullptr;
-  std::unique_ptr<QTemporaryDir> privateTemp_;  // single-file mode's work folder
+  std::unique_ptr<QTemporaryDir> privateTemp_;
+  std::unique_ptr<cds::Dataset> iconFolders_;  // single-file mode's work folder
   bool singleFile_ = false;
   bool started_ = false;
   bool shown_ = false;

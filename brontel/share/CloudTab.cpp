@@ -30,7 +30,10 @@ CloudTab::CloudTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   form->addRow(tr("From:"), Edit15_);
   form->addRow(tr("To:"), Edit18_);
   auto* help = makeButton(panel7, "EMHelpBtn", tr("Help"));
+  auto* options = makeButton(panel7, "EMOptions", tr("Options"));
   form->addRow(help);
+  form->addRow(options);
+  connect(options, &QPushButton::clicked, &main_, &TTamsel1::mnuSetOptionsClick);
   row->addWidget(panel7, 1);
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
 }
