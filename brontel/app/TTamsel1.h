@@ -120,6 +120,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
 
  public slots:
   void TabControl1Change(int index);
+  // The clock: the date and time, and the position bar of an active media tab.
+  void Timer1Timer();
   void mnuExitClick();
   void mnuThumbClick();
   void OrgBtnClick();

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDir>
 #include <QApplication>
 #include <QLabel>
@@ -40,6 +41,21 @@ QStringList subfolders(const QString& root) {
   QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   names.sort();
   return names;
+}
+
+// A tenth of a second of silence as a WAV file: the players open what the file holds.
+QByteArray silentWav() {
+  const quint32 rate = 8000, bytes = rate / 10 * 2;
+  QByteArray wav;
+  QDataStream out(&wav, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + bytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
+  out.writeRawData("data", 4);
+  out << bytes;
+  return wav + QByteArray(int(bytes), '\0');
 }
 
 void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
@@ -232,8 +248,8 @@ TEST(ProcessFile, KindsGoToTheirTabs) {
   const Case cases[] = {
       {"readme.TXT", "plain", "TabDocs", false},
       {"page.htm", "<p>web</p>", "TabDocs", true},
-      {"clip.mp4", "x", "TabVideos", false},
-      {"song.mp3", "x", "TabMusic", false},
+      {"clip.mp4", silentWav(), "TabVideos", false},
+      {"song.mp3", silentWav(), "TabMusic", false},
       {"table.cds", "x", "TabDatabase", false},
   };
   for (const Case& c : cases) {
