@@ -35,6 +35,8 @@ void sdlCallback(void* userdata, Uint8* stream, int len) {
 
 std::unique_ptr<AudioStream> SdlAudioOutput::open(int wantRate, int wantChannels,
                                                   AudioRing* ring, QString* error) {
+  // SDL would otherwise take SIGINT and SIGTERM for itself and the program could not be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = QString::fromUtf8(SDL_GetError());
     return nullptr;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstring>
 
 #include "platform/media/Player.h"
@@ -58,4 +59,17 @@ TEST(SdlOutput, NoCardStillPlays) {
   ASSERT_TRUE(player.open(clip("song.mp3")));
   ASSERT_TRUE(finished.wait(15000));
   EXPECT_DOUBLE_EQ(player.position(), player.duration());
+}
+
+// Opening the sound card must not take the stop signals away from the program.
+TEST(SdlOutput, StopSignalsStayWithTheProgram) {
+  qputenv("SDL_AUDIODRIVER", "dummy");
+  Player player;
+  ASSERT_TRUE(player.open(clip("song.mp3")));
+  ASSERT_GT(player.audioRate(), 0);
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+  }
 }
