@@ -24,9 +24,7 @@ Player::Player(QObject* parent)
       videoClock_(clock_),
       afterAudio_(clock_),
       silentAudio_(clock_) {
-  timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(kPresentIntervalMs);
-  connect(&timer_, &QTimer::timeout, this, &Player::present);
+  startPresenter();
 }
 
 Player::Player(AudioOutput* audio, Clock* clock, QObject* parent)
@@ -37,6 +35,10 @@ Player::Player(AudioOutput* audio, Clock* clock, QObject* parent)
       videoClock_(clock_),
       afterAudio_(clock_),
       silentAudio_(clock_) {
+  startPresenter();
+}
+
+void Player::startPresenter() {
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kPresentIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &Player::present);
@@ -151,38 +153,29 @@ void Player::setVolume(double volume) {
   if (session_) session_->ring().setVolume(float(volume_));
 }
 
-bool Player::setVideoFilter(const QString& text) {
-  if (text == videoFilter_) return true;  // the graph that runs is already this one
+bool Player::setVideoFilter(const QString& text) { return setFilter(&videoFilter_, text, true); }
+
+bool Player::setAudioFilter(const QString& text) { return setFilter(&audioFilter_, text, false); }
+
+bool Player::setFilter(QString* current, const QString& text, bool video) {
+  if (text == *current) return true;  // the graph that runs is already this one
   QString why;
-  const bool ok = session_ ? session_->checkVideoFilter(text, &why)
-                           : FilterGraph().buildVideo(VideoInput{}, text, &why);
+  bool ok;
+  if (session_) {
+    ok = video ? session_->checkVideoFilter(text, &why) : session_->checkAudioFilter(text, &why);
+  } else {
+    AudioInput sound;
+    av_channel_layout_default(&sound.layout, 2);
+    ok = video ? FilterGraph().buildVideo(VideoInput{}, text, &why) : FilterGraph().buildAudio(sound, text, &why);
+  }
   if (!ok) {
     fail(why);
     return false;
   }
-  videoFilter_ = text;
+  *current = text;
   if (session_) {
     session_->setFilters(videoFilter_, audioFilter_);
     // A new graph restarts the timing, so what is queued under the old one goes.
-    if (!atEnd_) startEpoch(position(), session_->seekable());
-  }
-  return true;
-}
-
-bool Player::setAudioFilter(const QString& text) {
-  if (text == audioFilter_) return true;
-  QString why;
-  AudioInput defaults;
-  av_channel_layout_default(&defaults.layout, 2);
-  const bool ok = session_ ? session_->checkAudioFilter(text, &why)
-                           : FilterGraph().buildAudio(defaults, text, &why);
-  if (!ok) {
-    fail(why);
-    return false;
-  }
-  audioFilter_ = text;
-  if (session_) {
-    session_->setFilters(videoFilter_, audioFilter_);
     if (!atEnd_) startEpoch(position(), session_->seekable());
   }
   return true;

@@ -82,6 +82,8 @@ class Player : public QObject {
   void errorOccurred(const QString& message);
 
  private:
+  void startPresenter();
+  bool setFilter(QString* current, const QString& text, bool video);
   void fail(const QString& message);
   void startEpoch(double origin, bool seek);
   double masterClock();

@@ -5,8 +5,12 @@
 #   make-clips.sh OUTDIR
 set -euo pipefail
 out=$1
+# Made once for each version of this script.
+stamp=$(sha1sum "$0" | cut -c1-40)
+if [ -f "$out/ready" ] && [ "$(cat "$out/ready")" = "$stamp" ]; then exit 0; fi
 mkdir -p "$out"
 cd "$out"
+rm -f ready
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 pic="testsrc=size=160x120:rate=25:duration=2"
 tone="sine=frequency=440:sample_rate=44100:duration=2"
@@ -31,4 +35,4 @@ ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1.2" \
 ff -f lavfi -i "color=c=green:size=160x120:rate=25:duration=1" -vf setsar=4/3 \
    -c:v libx264 -pix_fmt yuv420p wide.mp4
 ff -f lavfi -i "$pic" -f lavfi -i "$tone" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest -f mpegts segment.ts
-touch ready
+echo "$stamp" > ready
