@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Compares the engine's decode-and-convert path with ffmpeg's single-threaded decode on the same
 # generated 1080p clip of 30 s, then measures the processor time of normal-speed playback.
+# Wall time and processor time (user + system) are both shown: on a busy machine the second is
+# the steadier figure.
 #   bench/decode/compare.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,18 +17,20 @@ ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate
 ffmpeg -hide_banner -loglevel error -y -i "$clip" -f lavfi -i "sine=frequency=440:duration=30" \
   -c:v copy -c:a aac -shortest "$sound"
 
-now() { date +%s.%N; }
-t0=$(now)
-ffmpeg -hide_banner -loglevel error -threads 1 -i "$clip" -f null -
-t1=$(now)
-ff=$(echo "$t1 $t0" | awk '{printf "%.3f", $1 - $2}')
-ff_fps=$(echo "$ff" | awk '{printf "%.1f", 900 / $1}')
-echo "ffmpeg -threads 1 -f null: ${ff} s, ${ff_fps} fps"
+TIMEFORMAT='%R %U %S'
+# Runs a command; prints "wall cpu" in seconds.
+measure() {
+  local t
+  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  echo "$t" | awk '{printf "%.3f %.3f", $1, $2 + $3}'
+}
 
+read -r ff_wall ff_cpu <<<"$(measure ffmpeg -hide_banner -loglevel error -threads 1 -i "$clip" -f null -)"
+echo "ffmpeg -threads 1 -i clip -f null -: wall ${ff_wall} s, cpu ${ff_cpu} s, $(awk -v w="$ff_wall" 'BEGIN {printf "%.1f", 900 / w}') fps"
 for threads in 1 0; do
-  out=$("$bench" "$clip" --threads "$threads")
-  secs=$(echo "$out" | awk '/^seconds/ {print $2}')
-  echo "bench-decode --threads $threads: $(echo "$out" | tr '\n' ' ')ratio $(echo "$secs $ff" | awk '{printf "%.2f", $1 / $2}')x ffmpeg"
+  read -r wall cpu <<<"$(measure "$bench" "$clip" --threads "$threads")"
+  frames=$("$bench" "$clip" --threads "$threads" | awk '/^frames/ {print $2}')
+  echo "bench-decode --threads $threads: frames $frames, wall ${wall} s ($(awk -v a="$wall" -v b="$ff_wall" 'BEGIN {printf "%.2f", a / b}')x ffmpeg), cpu ${cpu} s ($(awk -v a="$cpu" -v b="$ff_cpu" 'BEGIN {printf "%.2f", a / b}')x ffmpeg)"
 done
 
-echo "playback at normal speed (1080p with sound, 20 s): $(SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$bench" --play "$sound" --seconds 20 | tr '\n' ' ')"
+echo "playback at normal speed (1080p30 with sound, 20 s): $(SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$bench" --play "$sound" --seconds 20 | tr '\n' ' ')"
