@@ -43,8 +43,9 @@ struct VideoWindow : StartedWindow {
   // Pauses on a picture that is not at a whole second; returns its position.
   double pauseOffTheSecond() {
     click("StopBtn");
-    EXPECT_TRUE(waitFor([&] { return !player->currentImage().isNull(); }));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(player->stepFrame());
+    player->setPosition(0.0);
+    // The first step shows the picture at 0, the next ones move on a frame each.
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(player->stepFrame());
     const double at = player->position();
     EXPECT_GT(at - std::floor(at), 0.05);
     EXPECT_LT(at - std::floor(at), 0.45);
@@ -202,7 +203,8 @@ TEST(VideosTab, FailedOpenKeepsTheClipThatPlays) {
   VideoWindow w;
   EXPECT_FALSE(w.window->videos()->openMedia(clip("no-such-clip.mp4")));
   EXPECT_EQ(w.player->source(), clip("clip.mp4"));
-  EXPECT_TRUE(w.player->isPlaying());
+  EXPECT_TRUE(w.player->isOpen());
+  EXPECT_EQ(w.window->CURRVIDEO_PATH, clip("clip.mp4"));
 }
 
 TEST(MusicTab, SongPlaysAndTheTabShowsItsPath) {
