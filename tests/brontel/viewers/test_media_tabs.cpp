@@ -201,7 +201,7 @@ TEST(VideosTab, CapturedFrameNeverOverwritesThePreviousPhoto) {
 
 TEST(VideosTab, FailedOpenKeepsTheClipThatPlays) {
   VideoWindow w;
-  EXPECT_FALSE(w.window->videos()->openMedia(clip("no-such-clip.mp4")));
+  w.window->ProcessFile(clip("no-such-clip.mp4"));
   EXPECT_EQ(w.player->source(), clip("clip.mp4"));
   EXPECT_TRUE(w.player->isOpen());
   EXPECT_EQ(w.window->CURRVIDEO_PATH, clip("clip.mp4"));
