@@ -100,6 +100,19 @@ TEST(VideosTab, BarMovedByHandSeeksToTheWholeSecond) {
   }
 }
 
+// The bar's end moving below its value pulls the value back; that is no seek by the user.
+TEST(VideosTab, ShorterClipStartsAtItsBeginning) {
+  VideoWindow w("redblue.mp4");
+  w.click("StopBtn");
+  w.player->setPosition(2.5);
+  w.window->videos()->clockTick();
+  ASSERT_NEAR(w.position->value(), 2.5, 0.05);
+  w.window->ProcessFile(clip("wide.mp4"));  // one second long
+  EXPECT_NEAR(w.position->maximum(), 1.0, 0.05);
+  EXPECT_EQ(w.position->value(), 0.0);
+  EXPECT_LT(w.player->position(), 0.5);
+}
+
 TEST(VideosTab, SpeedsDoNotPileUpAndTheBarKeepsTheDuration) {
   struct Case {
     std::vector<const char*> clicks;
