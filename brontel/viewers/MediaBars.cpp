@@ -58,7 +58,11 @@ void PlayerBars::follow() {
 
 void PlayerBars::positionMoved() {
   if (position_->tag != 0) return;
-  player_->setPosition(std::nearbyint(position_->value()));  // whole seconds, halves to even
+  const double target = std::nearbyint(position_->value());  // whole seconds, halves to even
+  // A drag passes many values of the same second; one seek there is enough.
+  if (position_->isSliderDown() && target == dragTarget_) return;
+  dragTarget_ = target;
+  player_->setPosition(target);
 }
 
 void PlayerBars::volumeMoved() { player_->setVolume(1.0 - volume_->value()); }

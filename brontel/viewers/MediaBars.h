@@ -49,6 +49,7 @@ class PlayerBars {
   media::Player* player_;
   MediaTrackBar* position_;
   MediaTrackBar* volume_;
+  double dragTarget_ = -1.0;
 };
 
 }  // namespace brontel

@@ -107,6 +107,7 @@ void Player::play() {
   atEnd_ = false;
   playing_ = true;
   applyRunning();
+  timer_.start();
 }
 
 void Player::pause() {
@@ -124,6 +125,7 @@ void Player::startEpoch(double origin, bool seek) {
   videoClock_.stop();
   afterAudio_.stop();
   silentAudio_.stop();
+  timer_.start();  // the first picture of the stretch is shown even while paused
 }
 
 double Player::duration() const { return session_ ? session_->duration() : 0.0; }
@@ -257,6 +259,8 @@ void Player::present() {
       emit finished();
     }
   }
+  // Paused with its picture on show: nothing to do until the next play or seek.
+  if (!playing_ && (shownInEpoch_ || !session_->hasVideo())) timer_.stop();
 }
 
 bool Player::stepFrame() {
