@@ -91,7 +91,10 @@ DriveList FoldersTab::fillDrives(const VolumeSource& volumes) {
   return drives;
 }
 
-void FoldersTab::ShowFolderTree(const QString& folder) { lastShown_ = folder; }
+void FoldersTab::ShowFolderTree(const QString& folder) {
+  lastShown_ = folder;
+  main_.showStatus(folder);
+}
 
 void FoldersTab::setupTreeColumns() {}
 

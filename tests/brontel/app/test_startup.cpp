@@ -488,3 +488,27 @@ TEST(TableViewer, IsStartedWithThePathAsOneArgumentBesideTheProgram) {
   EXPECT_EQ(call.program, "/opt/brontel/bin/rasteldbf");
   EXPECT_EQ(call.arguments, QStringList{path});
 }
+
+TEST(Volumes, DriveGoesBeforeBarePathsOnly) {
+  struct Case {
+    const char* wkdrv;
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {{"", "/", "/"},
+                        {"/media/stick", "/", "/media/stick/"},
+                        {"/media/stick", "Pictures", "/media/stick/Pictures"},
+                        {"", "Pictures", "/Pictures"},
+                        {"/media/stick", "/home/ann", "/home/ann"}};
+  for (const Case& c : cases) EXPECT_EQ(withDrive(c.wkdrv, c.path), c.expected) << c.path;
+}
+
+TEST(Volumes, PseudoFileSystemsAreLeftOut) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"ext4", "/", false},       {"xfs", "/srv", false},      {"vfat", "/media/usb", false},
+      {"proc", "/proc", true},    {"sysfs", "/sys", true},     {"tmpfs", "/run", true},
+      {"devtmpfs", "/dev", true}, {"cgroup2", "/sys/fs/cgroup", true},
+      {"squashfs", "/snap/x", true}, {"overlay", "/", false}, {"overlay", "/var/lib/x", true}};
+  for (const auto& [type, root, pseudo] : cases)
+    EXPECT_EQ(isPseudoFileSystem(type, root), pseudo) << type << " " << root;
+}
