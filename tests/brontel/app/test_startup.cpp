@@ -203,6 +203,10 @@ TEST(StartUp, FirstShowingMakesFoldersActiveAndShowsTheQuickStart) {
   EXPECT_EQ(s.find<QComboBox>("CMBFILTER")->currentIndex(), 18);
   EXPECT_EQ(s.find<QComboBox>("CMBFILTER2")->currentIndex(), 18);
   EXPECT_EQ(s.find<QLineEdit>("Edit1")->text(), "*.jpg");
+  auto* open = s.find<OpenDialogSettings>("OpenDialog1");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->title, "Open Files to View");
+  EXPECT_TRUE(open->filter.startsWith("Document and Text Files (*.TXT *.RTF"));
 }
 
 TEST(StartUp, QuickStartStaysHiddenWhenTheOptionsSaySo) {
