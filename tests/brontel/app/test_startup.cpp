@@ -516,3 +516,16 @@ TEST(Volumes, PseudoFileSystemsAreLeftOut) {
   for (const auto& [type, root, pseudo] : cases)
     EXPECT_EQ(isPseudoFileSystem(type, root), pseudo) << type << " " << root;
 }
+
+TEST(ProcessFile, ATableViewerThatCannotStartIsReported) {
+  StartedWindow s;
+  s.startAndShow();
+  writeFile(s.path("people.dbf"), "x");
+  // The test program's folder holds no table viewer.
+  ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/rasteldbf"));
+  s.window->ProcessFile(s.path("people.dbf"));
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("rasteldbf"));
+  EXPECT_EQ(s.window->activeTab()->objectName(), "TabDatabase");
+  EXPECT_EQ(s.window->DATABASE_FILE, s.path("people.dbf"));
+}
