@@ -157,7 +157,6 @@ void TTamsel1::setInitialValues() {
   FIRST_TIME_FLG = true;
   SKIP_FLG = false;
   IMAGE_ARRPOS = 0;
-  distribute_->findChild<QLabel*>(QStringLiteral("Label30"))->setText(QStringLiteral("Copy"));
 }
 
 void TTamsel1::setDataPaths(const QString& root) {
@@ -195,8 +194,8 @@ bool TTamsel1::startUp(const QString& root, const QStringList& arguments) {
 }
 
 bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
-  setInitialValues();
   setDataPaths(root);
+  setInitialValues();
   placeWindow();
   InitFileTypeTables(*this, BMP_PATH, ICON_TYPE);
   folders_->fillTypeFilter();
@@ -210,10 +209,8 @@ bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
     // Single-file mode touches no data files; its work files go to a folder of its own.
     singleFile_ = true;
     privateTemp_ = std::make_unique<QTemporaryDir>();
-    if (privateTemp_->isValid()) {
-      TEMP_PATH = privateTemp_->path() + FILE_DELIM;
-      markTempFolder(TEMP_PATH);
-    }
+    TEMP_PATH = privateTemp_->isValid() ? privateTemp_->path() + FILE_DELIM : QString();
+    if (!TEMP_PATH.isEmpty()) markTempFolder(TEMP_PATH);
     PICTFOLDER = TEMP_PATH;
     secrets_.load(ROOTPATH, false);
     return true;
