@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSplitter>
@@ -90,6 +92,27 @@ void TTamsel1::buildControls() {
   TCMBWIN->setMinimumWidth(200);
   toolbar->addWidget(TCMBWIN);
   connect(TExplorerBtn, &QToolButton::clicked, this, &TTamsel1::TExplorerBtnClick);
+
+  // The Window menu lists the open child windows; the Help menu leads to the contents page.
+  QMenu* windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  windowMenu->setObjectName(QStringLiteral("Window1"));
+  connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
+    windowMenu->clear();
+    windowMenu->addAction(QStringLiteral("&Cascade"), MDIArea, &QMdiArea::cascadeSubWindows);
+    windowMenu->addAction(QStringLiteral("&Tile"), MDIArea, &QMdiArea::tileSubWindows);
+    windowMenu->addSeparator();
+    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
+      QAction* item = windowMenu->addAction(sub->windowTitle(), this,
+                                            [this, sub] { MDIArea->setActiveSubWindow(sub); });
+      item->setCheckable(true);
+      item->setChecked(sub == MDIArea->activeSubWindow());
+    }
+  });
+  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+  helpMenu->setObjectName(QStringLiteral("Help1"));
+  QAction* contents = helpMenu->addAction(QStringLiteral("Help Table of Contents"), this,
+                                          [this] { ShowHelpPage(QStringLiteral("Index.htm")); });
+  contents->setObjectName(QStringLiteral("HelpTableofContents1"));
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));

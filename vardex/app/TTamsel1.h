@@ -154,6 +154,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void applyStoredRectangle();
   void openStartDocument();
   void extractCabinet();
+  void extractArchive(const QString& path, bool cabinet);
   void failStartup(const QString& message);
   void syncTabs();
 

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QFutureWatcher>
 #include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "common/paths.h"
 #include "platform/archive/ArchiveFolder.h"
@@ -115,24 +117,13 @@ void reportExtraction(QWidget* parent, const archive::ExtractResult& result) {
 }  // namespace
 
 void TTamsel1::UnZipFile() {
-  const QString path = Globals1.CURRENT_FILE;
-  if (common::upperExtension(path) != u".ZIP") return;
-  const QString target = archive::extractionFolderFor(path);
-  if (target.isEmpty()) {
-    ui::warning(this, applicationTitle(),
-                QStringLiteral("%1 has no name to give its folder; nothing was extracted.")
-                    .arg(path));
-    return;
-  }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const archive::ExtractResult result = archive::extractZip(path, target);
-  QApplication::restoreOverrideCursor();
-  reportExtraction(this, result);
-  emit archiveExtracted(path, target);
+  if (common::upperExtension(Globals1.CURRENT_FILE) != u".ZIP") return;
+  extractArchive(Globals1.CURRENT_FILE, false);
 }
 
-void TTamsel1::extractCabinet() {
-  const QString path = Globals1.CURRENT_FILE;
+void TTamsel1::extractCabinet() { extractArchive(Globals1.CURRENT_FILE, true); }
+
+void TTamsel1::extractArchive(const QString& path, bool cabinet) {
   const QString target = archive::extractionFolderFor(path);
   if (target.isEmpty()) {
     ui::warning(this, applicationTitle(),
@@ -140,13 +131,26 @@ void TTamsel1::extractCabinet() {
                     .arg(path));
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const archive::ExtractResult result = archive::extractCab(path, target);
-  PTxShList1->setMask(QStringLiteral("*"));
-  PTxShList1->setFolder(target);
-  QApplication::restoreOverrideCursor();
-  reportExtraction(this, result);
-  emit archiveExtracted(path, target);
+  // The extraction works on its own copies of the two paths, off the user-interface thread;
+  // the window only hears of the end.
+  StatusPanels[0]->setText(QStringLiteral("Extracting %1 ...").arg(path));
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  auto* watcher = new QFutureWatcher<archive::ExtractResult>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, target, cabinet] {
+    watcher->deleteLater();
+    QApplication::restoreOverrideCursor();
+    StatusPanels[0]->clear();
+    const archive::ExtractResult result = watcher->result();
+    if (cabinet) {
+      PTxShList1->setMask(QStringLiteral("*"));
+      PTxShList1->setFolder(target);
+    }
+    reportExtraction(this, result);
+    emit archiveExtracted(path, target);
+  });
+  watcher->setFuture(QtConcurrent::run([path, target, cabinet] {
+    return cabinet ? archive::extractCab(path, target) : archive::extractZip(path, target);
+  }));
 }
 
 void TTamsel1::ButtonFilterClick(int row) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 
 #include "common/paths.h"
 #include "vardex/app/DataFolder.h"
@@ -41,6 +42,15 @@ void TTamsel1::ShowChildByCaption(const QString& title) {
 }
 
 int TTamsel1::LoadPreviewPicture(const QString& path) {
+  // The album print worker calls this too: the picture view changes on the user-interface
+  // thread only.
+  if (QThread::currentThread() != thread()) {
+    int result = -1;
+    QMetaObject::invokeMethod(
+        this, [this, path, &result] { result = LoadPreviewPicture(path); },
+        Qt::BlockingQueuedConnection);
+    return result;
+  }
   if (!datafolder::isRegularFile(path)) return 1;
   QImageReader reader(path);
   const QImage picture = reader.read();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -239,11 +241,23 @@ TEST(OptionsFile, AFailedWriteLeavesTheOldFileWhole) {
   Fields f;
   ASSERT_TRUE(MakePath(path, f.main, f.globals));
   const QByteArray before = testing_support::readFile(path);
-  // A folder holding something cannot be replaced by the file: the write fails and leaves
-  // both that folder and the other options file as they were.
-  const QString blocked = dir.filePath("blocked");
-  ASSERT_TRUE(QDir(dir.path()).mkpath("blocked/Options.INI/inner"));
-  EXPECT_FALSE(MakePath(blocked + "/Options.INI", f.main, f.globals));
-  EXPECT_TRUE(QFileInfo(blocked + "/Options.INI/inner").isDir());
+
+  // A user who may not write into the folder: the write fails. The privileges are dropped in
+  // a child process, since the tests run as root.
+  Fields longer;
+  longer.main.CURRENT_FOLDER = "/somewhere/else";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(MakePath(path, longer.main, longer.globals) ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const bool written = WEXITSTATUS(status) != 0;
+  EXPECT_FALSE(written);
+  EXPECT_NE(WEXITSTATUS(status), 2) << "could not drop privileges";
   EXPECT_EQ(testing_support::readFile(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Options.INI"}));
 }

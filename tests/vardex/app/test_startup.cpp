@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QTabBar>
 #include <QToolBar>
@@ -430,7 +433,10 @@ TEST(Dispatch, AZipAnsweredYesExtractsBesideIt) {
   const QString zip = files.filePath("pack.v1.zip");
   makeZip(zip, {{"x/y.txt", "hello"}, {"../evil.txt", "bad"}});
   s.prompter.answers = {QMessageBox::Yes};
+  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
   w.ProcessFile(zip);
+  ASSERT_TRUE(done.count() == 1 || done.wait());
+  EXPECT_EQ(done.first().at(1).toString(), files.filePath("pack.v1"));
   EXPECT_EQ(readFile(files.filePath("pack.v1/x/y.txt")), "hello");
   EXPECT_FALSE(QFileInfo::exists(files.filePath("evil.txt")));
   ASSERT_GE(s.prompter.messages.size(), 2);
@@ -450,7 +456,10 @@ TEST(Dispatch, AZipAnsweredNoIsLeftAlone) {
   const QString zip = files.filePath("pack.zip");
   makeZip(zip, {{"x/y.txt", "hello"}});
   s.prompter.answers = {QMessageBox::No};
+  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
   w.ProcessFile(zip);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done.count(), 0);
   EXPECT_FALSE(QFileInfo::exists(files.filePath("pack")));
   EXPECT_EQ(s.prompter.messages.size(), 1);
   EXPECT_EQ(w.TCMBWIN->count(), 0);
@@ -465,7 +474,9 @@ TEST(Dispatch, ACabinetExtractsBesideItAndTheListShowsIt) {
   const QString cab = files.filePath("setup.CAB");
   ASSERT_TRUE(testing_support::makeCab(cab, {{"readme.txt", "read me"}, {"bin\\tool.dat", "t"}}));
   s.prompter.answers = {QMessageBox::Yes};
+  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
   w.ProcessFile(cab);
+  ASSERT_TRUE(done.count() == 1 || done.wait());
   EXPECT_EQ(readFile(files.filePath("setup/readme.txt")), "read me");
   EXPECT_EQ(readFile(files.filePath("setup/bin/tool.dat")), "t");
   EXPECT_EQ(w.PTxShList1->folder(), files.filePath("setup"));
@@ -583,4 +594,75 @@ TEST(Close, TheOptionsAndTheHistoryQuestion) {
     EXPECT_EQ(optionLines(s.path("Options.INI")).at(6), "36");
     EXPECT_FALSE(QFileInfo::exists(s.path("Temp/work.bmp")));
   }
+}
+
+TEST(Dispatch, AnArchiveWithoutANameIsRefused) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  const QString zip = files.filePath(".zip");
+  makeZip(zip, {{"a.txt", "x"}});
+  s.prompter.answers = {QMessageBox::Yes};
+  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
+  w.ProcessFile(zip);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(done.count(), 0);
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_TRUE(s.prompter.messages.at(1).text.contains("no name"));
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({".zip"}));
+}
+
+TEST(Services, ChildrenByCaptionAndThePreviewPicture) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  writeFile(files.filePath("Notes.txt"), "x");
+  writeFile(files.filePath("other.txt"), "x");
+  w.ProcessFile(files.filePath("Notes.txt"));
+  w.ProcessFile(files.filePath("other.txt"));
+  ASSERT_EQ(w.mdiArea()->activeSubWindow()->widget()->windowTitle(), files.filePath("other.txt"));
+  w.ShowChildByCaption(files.filePath("NOTES.TXT"));
+  EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget()->windowTitle(), files.filePath("Notes.txt"));
+  w.ShowChildByCaption("no such window");
+  EXPECT_EQ(w.mdiArea()->activeSubWindow()->widget()->windowTitle(), files.filePath("Notes.txt"));
+
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  ASSERT_TRUE(picture.save(files.filePath("p.png")));
+  writeFile(files.filePath("broken.png"), "not a picture");
+  EXPECT_EQ(w.LoadPreviewPicture(files.filePath("missing.png")), 1);
+  EXPECT_TRUE(w.Image2->pixmap().isNull());
+  EXPECT_EQ(w.LoadPreviewPicture(files.filePath("broken.png")), -1);
+  EXPECT_EQ(w.LoadPreviewPicture(files.filePath("p.png")), 1);
+  EXPECT_EQ(w.Image2->pixmap().size(), QSize(4, 3));
+
+  // From a worker thread the load is carried out on the user-interface thread.
+  picture = picture.scaled(7, 5);
+  ASSERT_TRUE(picture.save(files.filePath("q.png")));
+  QFuture<int> fromWorker =
+      QtConcurrent::run([&w, &files] { return w.LoadPreviewPicture(files.filePath("q.png")); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fromWorker.isFinished(); }));
+  EXPECT_EQ(fromWorker.result(), 1);
+  EXPECT_EQ(w.Image2->pixmap().size(), QSize(7, 5));
+}
+
+TEST(Startup, TheRectangleIsRecordedOnlyAfterTheFirstPaint) {
+  VardexSession s;
+  QStringList stored = kDefaultOptionLines;
+  stored[2] = "30";
+  stored[3] = "40";
+  stored[4] = "500";
+  stored[5] = "600";
+  writeFile(s.path("Options.INI"), crlf(stored));
+  TTamsel1& w = s.start();
+  ASSERT_TRUE(w.LOADING_FLG);
+  w.resize(650, 520);
+  EXPECT_EQ(w.WINWIDTH, 600);
+  EXPECT_EQ(w.WINHEIGHT, 500);
+  w.update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.LOADING_FLG; }));
+  w.resize(660, 530);
+  EXPECT_EQ(w.WINWIDTH, 660);
+  EXPECT_EQ(w.WINHEIGHT, 530);
 }
