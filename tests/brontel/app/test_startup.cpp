@@ -529,3 +529,14 @@ TEST(ProcessFile, ATableViewerThatCannotStartIsReported) {
   EXPECT_EQ(s.window->activeTab()->objectName(), "TabDatabase");
   EXPECT_EQ(s.window->DATABASE_FILE, s.path("people.dbf"));
 }
+
+TEST(ProcessFile, AZipWithoutANameIsNeverExtractedIntoItsFolder) {
+  StartedWindow s;
+  s.startAndShow();
+  makeZip(s.path(".zip"), {{"loose.txt", "L"}});
+  s.prompter.answers = {QMessageBox::Yes};
+  s.window->ProcessFile(s.path(".zip"));
+  EXPECT_FALSE(QFileInfo::exists(s.path("loose.txt")));
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_EQ(s.prompter.messages[1].icon, QMessageBox::Warning);
+}
