@@ -568,7 +568,7 @@ TEST_F(DbfTable, DbviewListsAnEditedDbase3Table) {
 TEST_F(DbfTable, TheModelShowsLiveRecordsAndGrowsAsTheScanGoesOn) {
   TableSpec s;
   s.fields = {{"N", 'N', 6}};
-  const int total = 20000;
+  const int total = 20001;  // the last record is live
   int live = 0;
   for (int i = 0; i < total; ++i) {
     s.records << record(s, {right(QByteArray::number(i), 6)}, i % 3 == 1);
