@@ -24,6 +24,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("View DBase File Formats");
 const QString kTitle = QStringLiteral("RastelDBF");
+constexpr int kMaxColumnWidth = 320;
 
 // The top bar keeps Return and Help at their distance from the right edge.
 class TopBar : public QWidget {
@@ -135,7 +136,8 @@ void TRastel1::buildStatusBar() {
     panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
   }
   panels_[0]->setFixedWidth(450);
-  panels_[1]->setFixedWidth(100);
+  // 100 pixels as designed, wider when the locale's date and time need it.
+  panels_[1]->setMinimumWidth(100);
   panels_[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   StatusBar1->addWidget(panels_[0]);
   StatusBar1->addWidget(panels_[2], 1);
@@ -185,7 +187,11 @@ bool TRastel1::openTable(const QString& folder, const QString& name) {
     return false;
   }
   showNotice(model_->table().readOnlyReason());
-  DBGrid1->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+  // Columns fit their first screenful, but a long memo does not push the rest out of sight.
+  QHeaderView* header = DBGrid1->horizontalHeader();
+  header->resizeSections(QHeaderView::ResizeToContents);
+  for (int c = 0; c < header->count(); ++c)
+    header->resizeSection(c, qMin(header->sectionSize(c), kMaxColumnWidth));
   if (model_->rowCount() > 0) DBGrid1->setCurrentIndex(model_->index(0, 0));
   updateNavigator();
   return true;

@@ -1,16 +1,18 @@
 #include "platform/dbf/Values.h"
 
 #include <QRegularExpression>
+#include <charconv>
 
 namespace dbf {
 
 namespace {
 
-QByteArray trimmedBytes(const char* bytes, int length) {
+// The field's bytes without leading and trailing blanks (and NULs some writers pad with).
+QByteArrayView trimmedBytes(const char* bytes, int length) {
   int begin = 0, end = length;
   while (begin < end && (bytes[begin] == ' ' || bytes[begin] == '\0')) ++begin;
   while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0')) --end;
-  return QByteArray(bytes + begin, end - begin);
+  return QByteArrayView(bytes + begin, end - begin);
 }
 
 int rightTrimmedLength(const char* bytes, int length) {
@@ -18,9 +20,18 @@ int rightTrimmedLength(const char* bytes, int length) {
   return length;
 }
 
+// yyyymmdd, read by hand: whole tables are read value by value, and this runs for each date.
 QDate storedDate(const char* bytes) {
-  const QByteArray s(bytes, 8);
-  return QDate::fromString(QString::fromLatin1(s), QStringLiteral("yyyyMMdd"));
+  int parts[3] = {0, 0, 0};
+  const int widths[3] = {4, 2, 2};
+  const char* p = bytes;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < widths[i]; ++k, ++p) {
+      if (*p < '0' || *p > '9') return QDate();
+      parts[i] = parts[i] * 10 + (*p - '0');
+    }
+  }
+  return QDate(parts[0], parts[1], parts[2]);
 }
 
 QString fail(QString* error, const Field& f, const QString& why) {
@@ -111,11 +122,11 @@ bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QStri
 QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
   switch (f.type) {
     case 'N': case 'F':
-      return QString::fromLatin1(trimmedBytes(bytes, f.length));
+      return QString::fromLatin1(trimmedBytes(bytes, f.length).toByteArray());
     case 'D': {
       const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
       if (d.isValid()) return d.toString(Qt::ISODate);
-      return QString::fromLatin1(trimmedBytes(bytes, f.length));
+      return QString::fromLatin1(trimmedBytes(bytes, f.length).toByteArray());
     }
     case 'L': {
       const char c = char(std::toupper(static_cast<unsigned char>(bytes[0])));
@@ -131,15 +142,18 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
 QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
   switch (f.type) {
     case 'N': case 'F': {
-      const QByteArray t = trimmedBytes(bytes, f.length);
+      QByteArrayView t = trimmedBytes(bytes, f.length);
       if (t.isEmpty()) return QVariant();
-      bool ok = false;
-      if (f.decimals == 0 && !t.contains('.')) {
-        const qlonglong v = t.toLongLong(&ok);
-        if (ok) return v;
+      if (t.front() == '+') t = t.sliced(1);
+      const char* end = t.data() + t.size();
+      if (f.decimals == 0) {
+        qlonglong v = 0;
+        const auto r = std::from_chars(t.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end) return v;
       }
-      const double d = t.toDouble(&ok);
-      return ok ? QVariant(d) : QVariant();
+      double d = 0;
+      const auto r = std::from_chars(t.data(), end, d);
+      return r.ec == std::errc() && r.ptr == end ? QVariant(d) : QVariant();
     }
     case 'D': {
       const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
@@ -156,10 +170,10 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
 
 quint32 memoBlock(const Field& f, const char* bytes) {
   if (f.length == 4) return le32(bytes);
-  const QByteArray t = trimmedBytes(bytes, f.length);
-  bool ok = false;
-  const quint32 block = t.toUInt(&ok);
-  return ok ? block : 0;
+  const QByteArrayView t = trimmedBytes(bytes, f.length);
+  quint32 block = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), block);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() ? block : 0;
 }
 
 QByteArray memoBlockBytes(const Field& f, quint32 block) {
