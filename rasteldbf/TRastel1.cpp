@@ -222,7 +222,7 @@ void TRastel1::closeEvent(QCloseEvent* event) {
 
 bool TRastel1::postPending() {
   DBGrid1->commitOpenEditor();
-  if (model_->post()) return true;
+  if (model_->checkBrowseMode()) return true;
   ui::warning(this, kTitle,
               QStringLiteral("The record cannot be saved: %1\n\nCorrect it or cancel the edit.")
                   .arg(model_->errorString()));
@@ -243,7 +243,7 @@ void TRastel1::onCurrentRowChanged(int row, int previous) {
       row == model_->editRow())
     return;
   // Leaving a row that is being edited posts it, as a data grid does.
-  if (model_->post()) return;
+  if (model_->checkBrowseMode()) return;
   movingBack_ = true;
   QTimer::singleShot(0, this, [this] {
     postPending();
@@ -301,7 +301,9 @@ void TRastel1::navigate(DbNavigator::Button button) {
       DBGrid1->edit(DBGrid1->currentIndex());
       break;
     case DbNavigator::Post:
-      postPending();
+      DBGrid1->commitOpenEditor();
+      if (!model_->post())
+        ui::warning(this, kTitle, QStringLiteral("The record cannot be saved: %1").arg(model_->errorString()));
       break;
     case DbNavigator::Cancel:
       DBGrid1->discardOpenEditor();

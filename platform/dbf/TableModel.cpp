@@ -114,8 +114,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   if (!(flags(index) & Qt::ItemIsEditable)) return false;
-  if (data(index, Qt::EditRole).toString() == value.toString() && state_ == State::Browse)
-    return true;  // nothing typed: no edit state, nothing to post
+  // A cell left as it was changes nothing, so an untouched row is not "modified".
+  const bool pendingCell = index.row() == editRow_ && buffer_.contains(index.column());
+  if (!pendingCell && data(index, Qt::EditRole).toString() == value.toString())
+    return true;
   if (!edit(index.row())) return false;
   buffer_[index.column()] = value.toString();
   emit dataChanged(index, index);
@@ -181,7 +183,7 @@ bool TableModel::edit(int row) {
   if (!table_.isOpen()) return fail(QStringLiteral("No table is open."));
   if (table_.isReadOnly()) return fail(table_.readOnlyReason());
   if (state_ != State::Browse && editRow_ == row) return true;
-  if (state_ != State::Browse && !post()) return false;
+  if (!checkBrowseMode()) return false;
   if (row < 0 || row >= shown_) return fail(QStringLiteral("There is no row %1.").arg(row + 1));
   setState(State::Edit, row);
   return true;
@@ -227,10 +229,17 @@ void TableModel::cancel() {
   }
 }
 
+bool TableModel::checkBrowseMode() {
+  if (state_ == State::Browse) return true;
+  if (isModified()) return post();
+  cancel();
+  return true;
+}
+
 int TableModel::insertRow() {
   if (!table_.isOpen()) return fail(QStringLiteral("No table is open.")), -1;
   if (table_.isReadOnly()) return fail(table_.readOnlyReason()), -1;
-  if (state_ != State::Browse && !post()) return -1;
+  if (!checkBrowseMode()) return -1;
   // New records go at the end of the file, so the row goes after every live record.
   fetchAll();
   beginInsertRows(QModelIndex(), shown_, shown_);
@@ -266,7 +275,7 @@ bool TableModel::deleteRow(int row) {
 
 bool TableModel::refresh() {
   if (!table_.isOpen()) return true;
-  if (state_ != State::Browse && !post()) return false;
+  if (!checkBrowseMode()) return false;
   const QString path = table_.path();
   return open(path, options_);
 }

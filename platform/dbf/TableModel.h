@@ -50,6 +50,9 @@ class TableModel : public QAbstractTableModel {
   bool post();
   // Drops the pending edit, or the row being inserted.
   void cancel();
+  // Leaving a pending row: posts it when something was typed, drops it otherwise (so an
+  // insert the user walked away from adds no blank record).
+  bool checkBrowseMode();
   // Adds a blank row at the end in insert state; returns its row, -1 on failure.
   int insertRow();
   // Marks the row's record deleted and hides it.

@@ -336,6 +336,13 @@ TEST_F(Viewer, TheNavigatorMovesThroughTheRows) {
   EXPECT_EQ(g->currentIndex().data().toString(), "2998");
   press(*w, "nbFirst");
   EXPECT_EQ(g->currentIndex().data().toString(), "0");
+  // An insert walked away from without typing adds nothing.
+  const QByteArray before = readFile(path);
+  press(*w, "nbInsert");
+  EXPECT_EQ(g->model()->rowCount(), 3000);
+  press(*w, "nbFirst");
+  EXPECT_EQ(g->model()->rowCount(), 2999);
+  EXPECT_EQ(readFile(path), before);
   press(*w, "nbRefresh");
   EXPECT_TRUE(w->model()->isOpen());
 }

@@ -627,10 +627,14 @@ TEST_F(DbfTable, TheModelEditsPostsCancelsInsertsAndDeletes) {
   EXPECT_EQ(model.rowCount(), 3);
   EXPECT_EQ(model.recordAt(2), 3);
 
-  // An insert cancelled leaves nothing behind.
+  // An insert cancelled, or left without typing, leaves nothing behind.
   model.insertRow();
   model.cancel();
   EXPECT_EQ(model.rowCount(), 3);
+  model.insertRow();
+  EXPECT_TRUE(model.checkBrowseMode());
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.table().recordCount(), 4u);
 
   ASSERT_TRUE(model.deleteRow(0));
   EXPECT_EQ(model.rowCount(), 2);
