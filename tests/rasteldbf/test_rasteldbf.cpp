@@ -48,7 +48,13 @@ void typeIntoOpenEditor(TRastel1& w, const QString& text) {
   QLineEdit* editor = nullptr;
   QTRY_VERIFY((editor = g->viewport()->findChild<QLineEdit*>()) != nullptr);
   editor->selectAll();
-  QTest::keyClicks(editor, text);
+  // QTest types only what a keyboard's keys name; other characters come as if pasted.
+  bool ascii = true;
+  for (QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
+  if (ascii)
+    QTest::keyClicks(editor, text);
+  else
+    editor->insert(text);
 }
 
 // Opens the grid's editor on a cell and types into it, leaving the editor open.
@@ -265,25 +271,40 @@ TEST_F(Viewer, APendingEditIsPostedBeforeReturnOpenAndClose) {
 }
 
 TEST_F(Viewer, AnEditThatCannotBePostedKeepsTheWindowOpen) {
-  const QString path = writeSample(dir.path());
-  const QByteArray before = readFile(path);
-  auto w = start({path});
-  typeInto(*w, 0, 1, QStringLiteral("12345678"));  // QTY holds five characters
-  press(*w, "ReturnBtn");
-  EXPECT_TRUE(w->isVisible());
-  ASSERT_EQ(prompter.messages.size(), 1);
-  EXPECT_TRUE(prompter.messages[0].text.contains("QTY"));
-  EXPECT_EQ(readFile(path), before);
+  const struct {
+    int column;
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {1, "12345678", "QTY"},        // QTY holds five characters
+      {3, "2023-02-29", "BORN"},     // no such day
+      {0, "\u4e2d\u6587", "CP1252"},  // not in the table's code page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTemporaryDir here;
+    prompter.messages.clear();
+    const QString path = writeSample(here.path());
+    const QByteArray before = readFile(path);
+    auto w = start({path});
+    typeInto(*w, 0, c.column, QString::fromUtf8(c.typed));
+    press(*w, "ReturnBtn");
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains(c.reason)) << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(readFile(path), before);
 
-  prompter.files << writeSample(dir.path(), QStringLiteral("other"));
-  press(*w, "TOpenBtn");  // refused too: the edit would be lost
-  EXPECT_EQ(w->tableName(), "sample.dbf");
-  EXPECT_EQ(prompter.files.size(), 1);
+    prompter.files << writeSample(here.path(), QStringLiteral("other"));
+    press(*w, "TOpenBtn");  // refused too: the edit would be lost
+    EXPECT_EQ(w->tableName(), "sample.dbf");
+    EXPECT_EQ(prompter.files.size(), 1);
+    prompter.files.clear();
 
-  press(*w, "nbCancel");
-  press(*w, "ReturnBtn");
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(readFile(path), before);
+    press(*w, "nbCancel");
+    press(*w, "ReturnBtn");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(readFile(path), before);
+  }
 }
 
 TEST_F(Viewer, NoticesGoToTheThirdPanel) {
