@@ -1,5 +1,7 @@
 #include "platform/dbf/MemoFile.h"
 
+#include "platform/dbf/FileIo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,22 +74,11 @@ void MemoFile::close() {
 }
 
 bool MemoFile::readAt(qint64 offset, char* into, qint64 size) const {
-  qint64 done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd_, into + done, size_t(size - done), off_t(offset + done));
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
+  return readFully(fd_, offset, into, size);
 }
 
 bool MemoFile::writeAt(qint64 offset, const char* from, qint64 size) {
-  qint64 done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd_, from + done, size_t(size - done), off_t(offset + done));
-    if (n <= 0) return false;
-    done += n;
-  }
+  if (!writeFully(fd_, offset, from, size)) return false;
   if (offset + size > size_) size_ = offset + size;
   return true;
 }

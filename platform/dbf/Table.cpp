@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/dbf/FileIo.h"
 #include "platform/dbf/Values.h"
 
 namespace dbf {
@@ -139,26 +140,13 @@ int Table::fieldIndex(const QString& name) const {
 }
 
 bool Table::readAt(qint64 offset, char* into, qint64 size) const {
-  qint64 done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd_, into + done, size_t(size - done), off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
+  return readFully(fd_, offset, into, size);
 }
 
 bool Table::writeAt(qint64 offset, const char* from, qint64 size) {
-  qint64 done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd_, from + done, size_t(size - done), off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(QStringLiteral("%1 cannot be written: %2.")
-                                .arg(path_, QString::fromLocal8Bit(strerror(errno))));
-    done += n;
-  }
-  return true;
+  if (writeFully(fd_, offset, from, size)) return true;
+  return fail(QStringLiteral("%1 cannot be written: %2.")
+                  .arg(path_, QString::fromLocal8Bit(strerror(errno))));
 }
 
 bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {

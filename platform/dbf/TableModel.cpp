@@ -20,14 +20,7 @@ bool TableModel::fail(const QString& why) {
 
 bool TableModel::open(const QString& path, const OpenOptions& options) {
   beginResetModel();
-  rows_.clear();
-  table_.close();
-  shown_ = 0;
-  buffer_.clear();
-  state_ = State::Browse;
-  editRow_ = -1;
-  warned_.clear();
-  invalidateCache();
+  forget();
   options_ = options;
   const bool ok = table_.open(path, options);
   if (ok) {
@@ -41,15 +34,20 @@ bool TableModel::open(const QString& path, const OpenOptions& options) {
   return ok;
 }
 
-void TableModel::close() {
-  beginResetModel();
+void TableModel::forget() {
   rows_.clear();
   table_.close();
   shown_ = 0;
   buffer_.clear();
   state_ = State::Browse;
   editRow_ = -1;
+  warned_.clear();
   invalidateCache();
+}
+
+void TableModel::close() {
+  beginResetModel();
+  forget();
   endResetModel();
   emit stateChanged();
 }

@@ -69,6 +69,8 @@ class TableModel : public QAbstractTableModel {
 
  private:
   bool fail(const QString& why);
+  // Closes the table and drops rows, edit buffer and cache (inside a model reset).
+  void forget();
   const char* cachedRecord(quint32 record) const;
   void invalidateCache() const { cacheCount_ = 0; }
   void setState(State s, int row);

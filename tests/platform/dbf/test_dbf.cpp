@@ -26,6 +26,15 @@ QString textOf(const dbf::Table& t, quint32 record, const char* field, QString* 
   return t.text(raw.constData(), t.fieldIndex(QString::fromLatin1(field)), warning);
 }
 
+// Every field of a record as the grid shows it, in field order.
+QStringList textsOf(const dbf::Table& t, quint32 record) {
+  QByteArray raw;
+  QStringList out;
+  if (!t.readRecord(record, &raw)) return out;
+  for (int f = 0; f < t.fields().size(); ++f) out << t.text(raw.constData(), f);
+  return out;
+}
+
 QString memoPath(const QString& table) {
   return table.left(table.size() - 4) + QStringLiteral(".dbt");
 }
@@ -48,15 +57,11 @@ TEST_F(DbfTable, ReadsEveryFieldTypeAndMemoOfBothVersions) {
     EXPECT_EQ(t.header().lastUpdate, QDate(2024, 1, 2));
     ASSERT_EQ(t.fields().size(), 6);
     EXPECT_EQ(t.fields()[2].decimals, 2);
-    EXPECT_EQ(textOf(t, 0, "NAME"), "Anna");
-    EXPECT_EQ(textOf(t, 0, "QTY"), "12");
-    EXPECT_EQ(textOf(t, 0, "PRICE"), "3.25");
-    EXPECT_EQ(textOf(t, 0, "BORN"), "2001-02-03");
-    EXPECT_EQ(textOf(t, 0, "OK"), "T");
-    EXPECT_EQ(textOf(t, 0, "NOTES"), "first memo");
-    EXPECT_EQ(textOf(t, 2, "NAME"), QString::fromUtf8("Zoë"));  // language driver 0: Windows-1252
-    EXPECT_EQ(textOf(t, 2, "OK"), "");
-    EXPECT_EQ(textOf(t, 2, "NOTES"), "second\r\nmemo");
+    EXPECT_EQ(textsOf(t, 0),
+              QStringList({"Anna", "12", "3.25", "2001-02-03", "T", "first memo"}));
+    // Language driver 0: Windows-1252. "?" is an unset logical.
+    EXPECT_EQ(textsOf(t, 2), QStringList({QString::fromUtf8("Zoë"), "-4", "0.50", "1999-12-31",
+                                          "", "second\r\nmemo"}));
     EXPECT_EQ(textOf(t, 1, "NOTES"), "");
 
     QByteArray raw;
@@ -521,19 +526,11 @@ TEST_F(DbfTable, TablesMadeByPythonDbfShowTheSameValues) {
     ASSERT_TRUE(t.open(path)) << t.errorString().toStdString();
     EXPECT_EQ(t.isReadOnly(), QByteArray(kind) == "fp");
     ASSERT_EQ(t.recordCount(), 3u);
-    EXPECT_EQ(textOf(t, 0, "NAME"), QString::fromUtf8("Zoë"));
-    EXPECT_EQ(textOf(t, 0, "QTY"), "12");
-    EXPECT_EQ(textOf(t, 0, "PRICE"), "3.25");
-    EXPECT_EQ(textOf(t, 0, "BORN"), "2001-02-03");
-    EXPECT_EQ(textOf(t, 0, "OK"), "T");
-    EXPECT_EQ(textOf(t, 0, "NOTES"), "memo one\r\nline two");
-    EXPECT_EQ(textOf(t, 1, "QTY"), "-4");
-    EXPECT_EQ(textOf(t, 1, "PRICE"), "0.50");
-    EXPECT_EQ(textOf(t, 1, "BORN"), "");
-    EXPECT_EQ(textOf(t, 1, "OK"), "F");
-    EXPECT_EQ(textOf(t, 1, "NOTES"), "");
-    EXPECT_EQ(textOf(t, 2, "NOTES"), QString(700, u'x'));
-    EXPECT_EQ(textOf(t, 2, "OK"), "");
+    EXPECT_EQ(textsOf(t, 0), QStringList({QString::fromUtf8("Zoë"), "12", "3.25", "2001-02-03",
+                                          "T", "memo one\r\nline two"}));
+    EXPECT_EQ(textsOf(t, 1), QStringList({"Bob", "-4", "0.50", "", "F", ""}));
+    EXPECT_EQ(textsOf(t, 2),
+              QStringList({"Cy", "0", "100.00", "1999-12-31", "", QString(700, u'x')}));
   }
 }
 
