@@ -130,6 +130,70 @@ TEST_F(DbfTable, RefusesDamagedFilesWithAMessage) {
   EXPECT_FALSE(t.open(dir.path()));
 }
 
+// Puts bytes into an existing file without truncating it to nothing first, which some file
+// systems answer with a flush to disk: this runs a thousand times.
+void overwrite(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+  ASSERT_TRUE(f.resize(bytes.size()));
+}
+
+// Reads every field of every record, memos included, as the grid would.
+void readEverything(const dbf::Table& t) {
+  QByteArray raw;
+  for (quint32 r = 0; r < t.recordCount(); ++r) {
+    ASSERT_TRUE(t.readRecord(r, &raw));
+    for (int f = 0; f < t.fields().size(); ++f) {
+      QString warning;
+      t.text(raw.constData(), f, &warning);
+      t.value(raw.constData(), f, &warning);
+    }
+  }
+}
+
+TEST_F(DbfTable, EveryCutAndEveryDamagedHeaderByteOpensOrIsRefusedSafely) {
+  for (quint8 version : {quint8(0x83), quint8(0x8B)}) {
+    SCOPED_TRACE(version);
+    const QString path = writeSample(dir.path(), QStringLiteral("cut"), version);
+    const QByteArray table = readFile(path);
+    const QByteArray memo = readFile(memoPath(path));
+    for (int cut = 0; cut <= table.size(); ++cut) {
+      overwrite(path, table.left(cut));
+      dbf::Table t;
+      if (t.open(path)) readEverything(t);
+      else EXPECT_FALSE(t.errorString().isEmpty());
+    }
+    overwrite(path, table);
+    for (int cut = 0; cut <= memo.size(); cut += 7) {
+      overwrite(memoPath(path), memo.left(cut));
+      dbf::Table t;
+      ASSERT_TRUE(t.open(path));
+      readEverything(t);
+    }
+    overwrite(memoPath(path), memo);
+    const int headerLength = 32 + 32 * 6 + 1;
+    for (int at = 0; at < headerLength; ++at) {
+      for (char b : {'\0', '\xFF', '\x7F'}) {
+        QByteArray damaged = table;
+        damaged[at] = b;
+        overwrite(path, damaged);
+        dbf::Table t;
+        if (t.open(path)) readEverything(t);
+      }
+    }
+    // A damaged memo block length must not be trusted.
+    QByteArray badMemo = memo;
+    badMemo[512 + 4] = '\xFF';
+    badMemo[512 + 7] = '\x7F';
+    overwrite(path, table);
+    overwrite(memoPath(path), badMemo);
+    dbf::Table t;
+    ASSERT_TRUE(t.open(path));
+    readEverything(t);
+  }
+}
+
 TEST_F(DbfTable, ACountPastTheEndOfTheFileReadsWhatIsThereReadOnly) {
   TableSpec s = sampleSpec(0x83);
   s.recordCountOverride = 1000;
