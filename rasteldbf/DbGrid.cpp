@@ -16,7 +16,9 @@ bool isMemoColumn(const QModelIndex& index) {
 }
 
 // Memo text is stored with CR LF line ends; the editor works with LF.
-QString toEditor(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString toEditor(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 QString fromEditor(QString text) {
   return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }

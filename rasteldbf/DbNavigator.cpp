@@ -12,11 +12,11 @@ struct ButtonSpec {
   const char* hint;
 };
 constexpr ButtonSpec kButtons[DbNavigator::Count] = {
-    {"nbFirst", "|◀", "First record"}, {"nbPrior", "◀", "Prior record"},
-    {"nbNext", "▶", "Next record"},    {"nbLast", "▶|", "Last record"},
+    {"nbFirst", "|◀", "First record"},  {"nbPrior", "◀", "Prior record"},
+    {"nbNext", "▶", "Next record"},     {"nbLast", "▶|", "Last record"},
     {"nbInsert", "+", "Insert record"}, {"nbDelete", "−", "Delete record"},
-    {"nbEdit", "▲", "Edit record"},    {"nbPost", "✓", "Post edit"},
-    {"nbCancel", "✕", "Cancel edit"},  {"nbRefresh", "↻", "Refresh data"},
+    {"nbEdit", "▲", "Edit record"},     {"nbPost", "✓", "Post edit"},
+    {"nbCancel", "✕", "Cancel edit"},   {"nbRefresh", "↻", "Refresh data"},
 };
 }  // namespace
 

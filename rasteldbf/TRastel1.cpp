@@ -100,7 +100,8 @@ void TRastel1::buildTopBar() {
                              QStringLiteral("Open"), bar);
   TOpenBtn->setObjectName(QStringLiteral("TOpenBtn"));
   TOpenBtn->setGeometry(10, 8, 100, 27);
-  connect(TOpenBtn, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { TOpenBtnClick(); }); });
+  connect(TOpenBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { TOpenBtnClick(); }); });
 
   DBNavigator1 = new DbNavigator(bar);
   DBNavigator1->setGeometry(216, 8, 265, 25);
@@ -111,7 +112,8 @@ void TRastel1::buildTopBar() {
   ReturnBtn->setToolTip(QStringLiteral("Bring Table Back to Brontel"));
   ReturnBtn->setGeometry(912, 8, 75, 28);
   bar->anchorRight(ReturnBtn, 1089 - 912);
-  connect(ReturnBtn, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { ReturnBtnClick(); }); });
+  connect(ReturnBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { ReturnBtnClick(); }); });
 
   HelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
                             QStringLiteral("Help"), bar);
@@ -119,7 +121,8 @@ void TRastel1::buildTopBar() {
   HelpBtn->setToolTip(QStringLiteral("Help with DBF Transfer"));
   HelpBtn->setGeometry(1000, 8, 75, 28);
   bar->anchorRight(HelpBtn, 1089 - 1000);
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { HelpBtnClick(); }); });
+  connect(HelpBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { HelpBtnClick(); }); });
 
   setMenuWidget(bar);
 }
@@ -177,7 +180,8 @@ void TRastel1::TOpenBtnClick() {
   if (!openTable(split.folder, split.name)) return;
   DATABSE = chosen;
   DBFTABLE_NAME = split.name;
-  panels_[0]->setText(QStringLiteral(" Opened - ") + DATABSE + QStringLiteral(" - ") + DBFTABLE_NAME);
+  panels_[0]->setText(QStringLiteral(" Opened - ") + DATABSE + QStringLiteral(" - ") +
+                      DBFTABLE_NAME);
 }
 
 bool TRastel1::openTable(const QString& folder, const QString& name) {
@@ -239,8 +243,7 @@ void TRastel1::goToRow(int row) {
 
 void TRastel1::onCurrentRowChanged(int row, int previous) {
   updateNavigator();
-  if (movingBack_ || model_->state() == dbf::TableModel::State::Browse ||
-      row == model_->editRow())
+  if (movingBack_ || model_->state() == dbf::TableModel::State::Browse || row == model_->editRow())
     return;
   // Leaving a row that is being edited posts it, as a data grid does.
   if (model_->checkBrowseMode()) return;
@@ -303,7 +306,8 @@ void TRastel1::navigate(DbNavigator::Button button) {
     case DbNavigator::Post:
       DBGrid1->commitOpenEditor();
       if (!model_->post())
-        ui::warning(this, kTitle, QStringLiteral("The record cannot be saved: %1").arg(model_->errorString()));
+        ui::warning(this, kTitle,
+                    QStringLiteral("The record cannot be saved: %1").arg(model_->errorString()));
       break;
     case DbNavigator::Cancel:
       DBGrid1->discardOpenEditor();

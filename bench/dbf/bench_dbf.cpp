@@ -63,16 +63,18 @@ int firstScreen(const QString& path, int argc, char** argv) {
   if (!window.model()->open(path, dbf::OpenOptions{true, {}})) return 1;
   grid->viewport()->repaint();  // the first screenful, drawn from records read on demand
   const qint64 warm = clock.elapsed();
-  std::printf("viewer on %u records: start with the table %lld ms, open in the window %lld ms "
-              "(%d rows shown before the scan ends)\n",
-              window.model()->table().recordCount(), cold, warm, window.model()->rowCount());
+  std::printf(
+      "viewer on %u records: start with the table %lld ms, open in the window %lld ms "
+      "(%d rows shown before the scan ends)\n",
+      window.model()->table().recordCount(), cold, warm, window.model()->rowCount());
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && QByteArray(argv[1]) == "--viewer") return firstScreen(QString::fromLocal8Bit(argv[2]), argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--viewer")
+    return firstScreen(QString::fromLocal8Bit(argv[2]), argc, argv);
   if (argc != 2) {
     std::fprintf(stderr, "usage: bench-dbf TABLE | bench-dbf --viewer TABLE\n");
     return 2;

@@ -6,8 +6,15 @@ namespace dbf {
 
 bool Field::isWritable() const {
   switch (type) {
-    case 'C': case 'N': case 'F': case 'D': case 'L': case 'M': return true;
-    default: return false;
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'L':
+    case 'M':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -61,9 +68,9 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
 
   if (h.headerLength < kHeaderPrefix + 1 || h.headerLength > fileSize)
     return fail(QStringLiteral("The header length %1 does not fit the file of %2 bytes.")
-                    .arg(h.headerLength).arg(fileSize));
-  if (bytes.size() < h.headerLength)
-    return fail(QStringLiteral("The header is cut short."));
+                    .arg(h.headerLength)
+                    .arg(fileSize));
+  if (bytes.size() < h.headerLength) return fail(QStringLiteral("The header is cut short."));
   if (h.recordLength < 2)
     return fail(QStringLiteral("The record length %1 is not valid.").arg(h.recordLength));
   if (h.recordCount > 0 && qint64(h.headerLength) + h.recordLength > fileSize)
@@ -82,12 +89,12 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
     f.length = static_cast<unsigned char>(d[16]);
     f.decimals = static_cast<unsigned char>(d[17]);
     f.offset = offset;
-    if (f.length == 0)
-      return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
+    if (f.length == 0) return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
     offset += f.length;
     if (offset > h.recordLength)
       return fail(QStringLiteral("The field %1 reaches past the record length %2.")
-                      .arg(f.name).arg(h.recordLength));
+                      .arg(f.name)
+                      .arg(h.recordLength));
     h.fields << f;
   }
   if (h.fields.isEmpty()) return fail(QStringLiteral("The table has no fields."));
@@ -98,15 +105,20 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
 MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
   if (!hasMemoFields) return MemoKind::None;
   switch (version) {
-    case kDbase4Memo: return MemoKind::Dbase4;
-    case kFoxPro2Memo: case 0x30: case 0x31: case 0x32: return MemoKind::FoxPro;
-    default: return MemoKind::Dbase3;
+    case kDbase4Memo:
+      return MemoKind::Dbase4;
+    case kFoxPro2Memo:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+      return MemoKind::FoxPro;
+    default:
+      return MemoKind::Dbase3;
   }
 }
 
 bool isWritableVersion(quint8 version) {
-  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo ||
-         version == 0x04;
+  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo || version == 0x04;
 }
 
 QByteArray headerDateBytes(const QDate& date) {

@@ -18,12 +18,12 @@ inline constexpr char kDeleted = '*';
 
 // Header offsets.
 inline constexpr int kOffVersion = 0;
-inline constexpr int kOffDate = 1;          // YY MM DD, year counted from 1900
-inline constexpr int kOffCount = 4;         // uint32 little-endian
-inline constexpr int kOffHeaderLength = 8;  // uint16
-inline constexpr int kOffRecordLength = 10; // uint16
-inline constexpr int kOffIndexFlag = 28;    // production index present
-inline constexpr int kOffLanguage = 29;     // language driver
+inline constexpr int kOffDate = 1;           // YY MM DD, year counted from 1900
+inline constexpr int kOffCount = 4;          // uint32 little-endian
+inline constexpr int kOffHeaderLength = 8;   // uint16
+inline constexpr int kOffRecordLength = 10;  // uint16
+inline constexpr int kOffIndexFlag = 28;     // production index present
+inline constexpr int kOffLanguage = 29;      // language driver
 
 // Version bytes we know by name.
 inline constexpr quint8 kDbase3 = 0x03;

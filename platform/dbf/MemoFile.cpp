@@ -1,7 +1,5 @@
 #include "platform/dbf/MemoFile.h"
 
-#include "platform/dbf/FileIo.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "platform/dbf/FileIo.h"
 
 namespace dbf {
 
@@ -29,8 +29,9 @@ MemoFile::~MemoFile() { close(); }
 QString MemoFile::findBeside(const QString& tablePath, MemoKind kind) {
   if (kind == MemoKind::None) return QString();
   const QFileInfo table(tablePath);
-  const QString wanted = table.completeBaseName() +
-                         (kind == MemoKind::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
+  const QString wanted =
+      table.completeBaseName() +
+      (kind == MemoKind::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
   const QString exact = table.dir().filePath(wanted);
   if (QFileInfo::exists(exact)) return exact;
   const QStringList names = table.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);

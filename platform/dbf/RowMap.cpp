@@ -44,7 +44,8 @@ void RowMap::start(const Table& table, quint32 firstChunk) {
 void RowMap::scan(std::shared_ptr<Shared> shared, QString path, qint64 headerLength,
                   int recordLength, quint32 first, quint32 end, QObject* receiver) {
   QFile file(path);
-  const bool ok = file.open(QIODevice::ReadOnly) && file.seek(headerLength + qint64(first) * recordLength);
+  const bool ok =
+      file.open(QIODevice::ReadOnly) && file.seek(headerLength + qint64(first) * recordLength);
   const quint32 perChunk = quint32(qMax<qint64>(1, kChunkBytes / recordLength));
   QByteArray buffer;
   for (quint32 r = first; ok && r < end && !shared->stop;) {

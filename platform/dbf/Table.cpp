@@ -100,7 +100,8 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   if (header_.recordCount > present) {
     header_.recordCount = present;
     if (readOnlyReason_.isEmpty())
-      readOnlyReason_ = QStringLiteral("The file is shorter than its header says; opened read-only.");
+      readOnlyReason_ =
+          QStringLiteral("The file is shorter than its header says; opened read-only.");
   }
   codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
 
@@ -241,7 +242,8 @@ bool Table::touchDate() {
 bool Table::updateRecord(quint32 record, const Changes& changes) {
   if (!writable()) return false;
   QByteArray raw;
-  if (!readRecord(record, &raw)) return fail(QStringLiteral("Record %1 cannot be read.").arg(record + 1));
+  if (!readRecord(record, &raw))
+    return fail(QStringLiteral("Record %1 cannot be read.").arg(record + 1));
   if (!applyChanges(&raw, changes)) return false;
   return writeAt(recordOffset(record), raw.constData(), raw.size()) && touchDate();
 }
@@ -265,7 +267,8 @@ bool Table::appendRecord(const Changes& changes, quint32* record) {
 
 bool Table::deleteRecord(quint32 record) {
   if (!writable()) return false;
-  if (record >= header_.recordCount) return fail(QStringLiteral("There is no record %1.").arg(record + 1));
+  if (record >= header_.recordCount)
+    return fail(QStringLiteral("There is no record %1.").arg(record + 1));
   const char mark = kDeleted;
   return writeAt(recordOffset(record), &mark, 1) && touchDate();
 }

@@ -114,8 +114,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   if (!(flags(index) & Qt::ItemIsEditable)) return false;
   // A cell left as it was changes nothing, so an untouched row is not "modified".
   const bool pendingCell = index.row() == editRow_ && buffer_.contains(index.column());
-  if (!pendingCell && data(index, Qt::EditRole).toString() == value.toString())
-    return true;
+  if (!pendingCell && data(index, Qt::EditRole).toString() == value.toString()) return true;
   if (!edit(index.row())) return false;
   buffer_[index.column()] = value.toString();
   emit dataChanged(index, index);
@@ -257,8 +256,10 @@ bool TableModel::deleteRow(int row) {
   }
   if (table_.isReadOnly()) return fail(table_.readOnlyReason());
   if (state_ == State::Edit) {
-    if (row == editRow_) cancel();
-    else if (!post()) return false;
+    if (row == editRow_)
+      cancel();
+    else if (!post())
+      return false;
   }
   const qint64 record = recordAt(row);
   if (record < 0) return fail(QStringLiteral("There is no row %1.").arg(row + 1));

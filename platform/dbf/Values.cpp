@@ -106,9 +106,12 @@ bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QStri
   else
     text = value.toString().trimmed().toUpper();
   char c = 0;
-  if (text.isEmpty() || text == u"?") c = ' ';
-  else if (text == u"T" || text == u"Y" || text == u"TRUE" || text == u"YES") c = 'T';
-  else if (text == u"F" || text == u"N" || text == u"FALSE" || text == u"NO") c = 'F';
+  if (text.isEmpty() || text == u"?")
+    c = ' ';
+  else if (text == u"T" || text == u"Y" || text == u"TRUE" || text == u"YES")
+    c = 'T';
+  else if (text == u"F" || text == u"N" || text == u"FALSE" || text == u"NO")
+    c = 'F';
   if (c == 0 || f.length != 1) {
     fail(error, f, QStringLiteral("\"%1\" is not a logical value (T or F).").arg(text));
     return false;
@@ -121,7 +124,8 @@ bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QStri
 
 QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
   switch (f.type) {
-    case 'N': case 'F':
+    case 'N':
+    case 'F':
       return QString::fromLatin1(trimmedBytes(bytes, f.length).toByteArray());
     case 'D': {
       const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
@@ -141,7 +145,8 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
 
 QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
   switch (f.type) {
-    case 'N': case 'F': {
+    case 'N':
+    case 'F': {
       QByteArrayView t = trimmedBytes(bytes, f.length);
       if (t.isEmpty()) return QVariant();
       if (t.front() == '+') t = t.sliced(1);
@@ -193,7 +198,8 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
     return false;
   }
   switch (f.type) {
-    case 'N': case 'F': {
+    case 'N':
+    case 'F': {
       QString text;
       if (value.metaType().id() == QMetaType::Double)
         text = QString::number(value.toDouble(), 'f', f.decimals);
@@ -201,21 +207,26 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
         text = value.toString();
       return encodeNumber(f, text, out, error);
     }
-    case 'D': return encodeDate(f, value, out, error);
-    case 'L': return encodeLogical(f, value, out, error);
+    case 'D':
+      return encodeDate(f, value, out, error);
+    case 'L':
+      return encodeLogical(f, value, out, error);
     default: {
       const QString text = value.toString();
       QByteArray bytes;
       if (!cp.encode(text, &bytes)) {
-        fail(error, f, QStringLiteral("\"%1\" holds characters that code page %2 cannot store.")
-                           .arg(text, QString::fromLatin1(cp.name())));
+        fail(error, f,
+             QStringLiteral("\"%1\" holds characters that code page %2 cannot store.")
+                 .arg(text, QString::fromLatin1(cp.name())));
         return false;
       }
       // Trailing blanks are padding anyway; anything else past the width would be cut off.
       while (bytes.size() > f.length && bytes.endsWith(' ')) bytes.chop(1);
       if (bytes.size() > f.length) {
-        fail(error, f, QStringLiteral("the text is %1 bytes long, the field holds %2.")
-                           .arg(bytes.size()).arg(f.length));
+        fail(error, f,
+             QStringLiteral("the text is %1 bytes long, the field holds %2.")
+                 .arg(bytes.size())
+                 .arg(f.length));
         return false;
       }
       *out = bytes.leftJustified(f.length, ' ');

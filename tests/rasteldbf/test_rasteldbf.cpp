@@ -125,7 +125,8 @@ TEST(CommandLine, PathsSplitAtTheLastSlash) {
 
 TEST_F(Viewer, SplitArgumentsOpenTheTableWithBlanksInItsPath) {
   QDir(dir.path()).mkpath(QStringLiteral("my dir"));
-  const QString path = writeSample(dir.filePath(QStringLiteral("my dir")), QStringLiteral("my table"));
+  const QString path =
+      writeSample(dir.filePath(QStringLiteral("my dir")), QStringLiteral("my table"));
   auto w = start({dir.filePath(QStringLiteral("my dir/my")), QStringLiteral("table.dbf")});
   EXPECT_EQ(w->windowTitle(), path);
   EXPECT_EQ(panel(*w, 0), path + QStringLiteral(" - my table.dbf"));
@@ -207,7 +208,8 @@ TEST_F(Viewer, HelpShowsOneWindowThatClosesWithTheViewer) {
   press(*w, "ReturnBtn");
   EXPECT_FALSE(w->isVisible());
   // Nothing stays on screen to keep the event loop running.
-  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
 }
 
 TEST_F(Viewer, InsertTypePostAddsARecordDbfreadSees) {
@@ -263,8 +265,10 @@ TEST_F(Viewer, APendingEditIsPostedBeforeReturnOpenAndClose) {
     const QString path = writeSample(here.path());
     auto w = start({path});
     typeInto(*w, 0, 0, QStringLiteral("Kept"));  // the editor is still open
-    if (QByteArray(how) == "close") w->close();
-    else press(*w, how);
+    if (QByteArray(how) == "close")
+      w->close();
+    else
+      press(*w, how);
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
     EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["NAME"].toString(), "Kept");
   }
@@ -276,8 +280,8 @@ TEST_F(Viewer, AnEditThatCannotBePostedKeepsTheWindowOpen) {
     const char* typed;
     const char* reason;
   } cases[] = {
-      {1, "12345678", "QTY"},        // QTY holds five characters
-      {3, "2023-02-29", "BORN"},     // no such day
+      {1, "12345678", "QTY"},         // QTY holds five characters
+      {3, "2023-02-29", "BORN"},      // no such day
       {0, "\u4e2d\u6587", "CP1252"},  // not in the table's code page
   };
   for (const auto& c : cases) {
@@ -291,7 +295,8 @@ TEST_F(Viewer, AnEditThatCannotBePostedKeepsTheWindowOpen) {
     press(*w, "ReturnBtn");
     EXPECT_TRUE(w->isVisible());
     ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages[0].text.contains(c.reason)) << prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(prompter.messages[0].text.contains(c.reason))
+        << prompter.messages[0].text.toStdString();
     EXPECT_EQ(readFile(path), before);
 
     prompter.files << writeSample(here.path(), QStringLiteral("other"));

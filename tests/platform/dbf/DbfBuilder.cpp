@@ -33,7 +33,8 @@ QByteArray right(const QByteArray& text, int width) { return text.rightJustified
 QByteArray record(const TableSpec& spec, const QList<QByteArray>& values, bool deleted) {
   QByteArray r(1, deleted ? '*' : ' ');
   for (int i = 0; i < spec.fields.size(); ++i)
-    r += (i < values.size() ? values[i] : QByteArray()).leftJustified(spec.fields[i].length, ' ', true);
+    r += (i < values.size() ? values[i] : QByteArray())
+             .leftJustified(spec.fields[i].length, ' ', true);
   return r;
 }
 
@@ -44,8 +45,9 @@ QByteArray buildTable(const TableSpec& spec) {
   b[1] = char(spec.date.year() - 1900);
   b[2] = char(spec.date.month());
   b[3] = char(spec.date.day());
-  putLe32(b, 4, spec.recordCountOverride >= 0 ? quint32(spec.recordCountOverride)
-                                              : quint32(spec.records.size()));
+  putLe32(b, 4,
+          spec.recordCountOverride >= 0 ? quint32(spec.recordCountOverride)
+                                        : quint32(spec.records.size()));
   putLe16(b, 8, quint32(headerLength));
   putLe16(b, 10, quint32(recordLength(spec)));
   b[28] = spec.productionIndex ? 1 : 0;

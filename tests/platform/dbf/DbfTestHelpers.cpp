@@ -17,8 +17,8 @@ dbf::OpenOptions fixedClock() {
 TableSpec sampleSpec(quint8 version) {
   TableSpec s;
   s.version = version;
-  s.fields = {{"NAME", 'C', 12}, {"QTY", 'N', 5},  {"PRICE", 'N', 8, 2},
-              {"BORN", 'D', 8},  {"OK", 'L', 1},   {"NOTES", 'M', 10}};
+  s.fields = {{"NAME", 'C', 12}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2},
+              {"BORN", 'D', 8},  {"OK", 'L', 1},  {"NOTES", 'M', 10}};
   s.records = {
       record(s, {"Anna", right("12", 5), right("3.25", 8), "20010203", "T", right("1", 10)}),
       record(s, {"Gone", right("1", 5), right("1.00", 8), "", "F", ""}, true),
@@ -39,8 +39,8 @@ QString writeSample(const QString& folder, const QString& name, quint8 version) 
 
 QJsonObject dbfread(const QString& path, const QString& encoding) {
   QByteArray out, err;
-  const QString script =
-      qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/tests/platform/dbf/dbfread_dump.py");
+  const QString script = qEnvironmentVariable("SUITE_SOURCE_DIR") +
+                         QStringLiteral("/tests/platform/dbf/dbfread_dump.py");
   const int rc = testing_support::runProgram(QStringLiteral("/usr/bin/python3"),
                                              {script, path, encoding}, &out, &err);
   if (rc != 0) qWarning("dbfread failed: %s", err.constData());

@@ -57,11 +57,10 @@ TEST_F(DbfTable, ReadsEveryFieldTypeAndMemoOfBothVersions) {
     EXPECT_EQ(t.header().lastUpdate, QDate(2024, 1, 2));
     ASSERT_EQ(t.fields().size(), 6);
     EXPECT_EQ(t.fields()[2].decimals, 2);
-    EXPECT_EQ(textsOf(t, 0),
-              QStringList({"Anna", "12", "3.25", "2001-02-03", "T", "first memo"}));
+    EXPECT_EQ(textsOf(t, 0), QStringList({"Anna", "12", "3.25", "2001-02-03", "T", "first memo"}));
     // Language driver 0: Windows-1252. "?" is an unset logical.
-    EXPECT_EQ(textsOf(t, 2), QStringList({QString::fromUtf8("Zoë"), "-4", "0.50", "1999-12-31",
-                                          "", "second\r\nmemo"}));
+    EXPECT_EQ(textsOf(t, 2), QStringList({QString::fromUtf8("Zoë"), "-4", "0.50", "1999-12-31", "",
+                                          "second\r\nmemo"}));
     EXPECT_EQ(textOf(t, 1, "NOTES"), "");
 
     QByteArray raw;
@@ -161,8 +160,10 @@ TEST_F(DbfTable, EveryCutAndEveryDamagedHeaderByteOpensOrIsRefusedSafely) {
     for (int cut = 0; cut <= table.size(); ++cut) {
       overwrite(path, table.left(cut));
       dbf::Table t;
-      if (t.open(path)) readEverything(t);
-      else EXPECT_FALSE(t.errorString().isEmpty());
+      if (t.open(path))
+        readEverything(t);
+      else
+        EXPECT_FALSE(t.errorString().isEmpty());
     }
     overwrite(path, table);
     for (int cut = 0; cut <= memo.size(); cut += 7) {
@@ -214,7 +215,8 @@ TEST_F(DbfTable, AMemoPointerPastTheEndShowsEmptyWithAReason) {
     s.records[0] = record(s, {"Anna", right("12", 5), "", "", "", right("999", 10)});
     const QString path = dir.filePath(QStringLiteral("memo%1.dbf").arg(version));
     writeFile(path, buildTable(s));
-    writeFile(memoPath(path), version == 0x8B ? buildDbt4(sampleMemos()) : buildDbt3(sampleMemos()));
+    writeFile(memoPath(path),
+              version == 0x8B ? buildDbt4(sampleMemos()) : buildDbt3(sampleMemos()));
     dbf::Table t;
     ASSERT_TRUE(t.open(path));
     QString warning;
@@ -255,8 +257,10 @@ TEST_F(DbfTable, EditWritesTheRecordAndTheHeaderDateByteForByte) {
     {
       dbf::Table t;
       ASSERT_TRUE(t.open(path, fixedClock()));
-      ASSERT_TRUE(t.updateRecord(2, {{0, QStringLiteral("Émile")}, {1, QStringLiteral("123")},
-                                     {2, QStringLiteral("-7.5")}, {3, QStringLiteral("2020-02-29")},
+      ASSERT_TRUE(t.updateRecord(2, {{0, QStringLiteral("Émile")},
+                                     {1, QStringLiteral("123")},
+                                     {2, QStringLiteral("-7.5")},
+                                     {3, QStringLiteral("2020-02-29")},
                                      {4, QStringLiteral("f")}}))
           << t.errorString().toStdString();
       EXPECT_EQ(t.header().lastUpdate, fixedToday());
@@ -276,9 +280,8 @@ TEST_F(DbfTable, AppendWritesRecordEndMarkAndCountByteForByte) {
     dbf::Table t;
     ASSERT_TRUE(t.open(path, fixedClock()));
     quint32 number = 0;
-    ASSERT_TRUE(t.appendRecord({{0, QStringLiteral("New")}, {2, 12.345}, {3, QDate(2026, 1, 31)},
-                                {4, true}},
-                               &number))
+    ASSERT_TRUE(t.appendRecord(
+        {{0, QStringLiteral("New")}, {2, 12.345}, {3, QDate(2026, 1, 31)}, {4, true}}, &number))
         << t.errorString().toStdString();
     EXPECT_EQ(number, 3u);
     EXPECT_EQ(t.recordCount(), 4u);
@@ -383,22 +386,47 @@ TEST_F(DbfTable, ValuesAreCheckedAgainstWidthDecimalsAndTypeBeforeWriting) {
     QVariant value;
     const char* bytes;  // nullptr: refused
   } cases[] = {
-      {&num, "1.5", "  1.50"},      {&num, "-1", " -1.00"},     {&num, "+.5", "  0.50"},
-      {&num, "123.45", "123.45"},   {&num, "1234.5", nullptr},  {&num, "1.234", nullptr},
-      {&num, "1.230", "  1.23"},    {&num, "-0.00", "  0.00"},  {&num, "abc", nullptr},
-      {&num, "1e3", nullptr},       {&num, ".", nullptr},       {&num, "", "      "},
-      {&num, QVariant(), "      "}, {&num, 2.5, "  2.50"},      {&whole, "9999", "9999"},
-      {&whole, "10000", nullptr},   {&whole, "-999", "-999"},   {&whole, "-1000", nullptr},
-      {&whole, "007", "   7"},      {&whole, "1.0", "   1"},    {&whole, "1.5", nullptr},
-      {&date, "2024-02-29", "20240229"}, {&date, "20240229", "20240229"},
-      {&date, "2023-02-29", nullptr}, {&date, "31/12/2024", nullptr}, {&date, "", "        "},
+      {&num, "1.5", "  1.50"},
+      {&num, "-1", " -1.00"},
+      {&num, "+.5", "  0.50"},
+      {&num, "123.45", "123.45"},
+      {&num, "1234.5", nullptr},
+      {&num, "1.234", nullptr},
+      {&num, "1.230", "  1.23"},
+      {&num, "-0.00", "  0.00"},
+      {&num, "abc", nullptr},
+      {&num, "1e3", nullptr},
+      {&num, ".", nullptr},
+      {&num, "", "      "},
+      {&num, QVariant(), "      "},
+      {&num, 2.5, "  2.50"},
+      {&whole, "9999", "9999"},
+      {&whole, "10000", nullptr},
+      {&whole, "-999", "-999"},
+      {&whole, "-1000", nullptr},
+      {&whole, "007", "   7"},
+      {&whole, "1.0", "   1"},
+      {&whole, "1.5", nullptr},
+      {&date, "2024-02-29", "20240229"},
+      {&date, "20240229", "20240229"},
+      {&date, "2023-02-29", nullptr},
+      {&date, "31/12/2024", nullptr},
+      {&date, "", "        "},
       {&date, QDate(1900, 1, 1), "19000101"},
-      {&logical, "t", "T"},         {&logical, "No", "F"},      {&logical, "?", " "},
-      {&logical, "maybe", nullptr}, {&logical, true, "T"},      {&logical, "", " "},
-      {&text, "abcd", "abcd"},      {&text, "ab", "ab  "},      {&text, "abcde", nullptr},
-      {&text, "abcd  ", "abcd"},    {&text, QString::fromUtf8("é€"), "\xE9\x80  "},
+      {&logical, "t", "T"},
+      {&logical, "No", "F"},
+      {&logical, "?", " "},
+      {&logical, "maybe", nullptr},
+      {&logical, true, "T"},
+      {&logical, "", " "},
+      {&text, "abcd", "abcd"},
+      {&text, "ab", "ab  "},
+      {&text, "abcde", nullptr},
+      {&text, "abcd  ", "abcd"},
+      {&text, QString::fromUtf8("é€"), "\xE9\x80  "},
       {&text, QString::fromUtf8("\u4e2d"), nullptr},
-      {&memo, "x", nullptr},        {&general, "x", nullptr},
+      {&memo, "x", nullptr},
+      {&general, "x", nullptr},
   };
   dbf::CodePage cp("CP1252");
   for (const auto& c : cases) {
@@ -438,9 +466,9 @@ TEST_F(DbfTable, TheLanguageDriverChoosesTheCodePage) {
     QByteArray stored;
     const char* text;
   } cases[] = {
-      {0x00, "\x80\xE9", "€é"},    {0x03, "\x80\xE9", "€é"},  {0x57, "\xE9", "é"},
-      {0x26, "\x8F\xE0", "Пр"},   {0xC9, "\xCF\xF0", "Пр"},  {0x01, "\x82", "é"},
-      {0xC8, "\x8A", "Š"},        {0x42, "\x80", "€"},      // unknown byte: Windows-1252
+      {0x00, "\x80\xE9", "€é"}, {0x03, "\x80\xE9", "€é"}, {0x57, "\xE9", "é"},
+      {0x26, "\x8F\xE0", "Пр"}, {0xC9, "\xCF\xF0", "Пр"}, {0x01, "\x82", "é"},
+      {0xC8, "\x8A", "Š"},      {0x42, "\x80", "€"},  // unknown byte: Windows-1252
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.driver);
@@ -539,10 +567,14 @@ TEST_F(DbfTable, DbfreadReadsEveryTableTheEngineWrote) {
     {
       dbf::Table t;
       ASSERT_TRUE(t.open(path, fixedClock()));
-      ASSERT_TRUE(t.updateRecord(0, {{0, QString::fromUtf8("Ännä")}, {5, QStringLiteral("edited memo")}}));
-      ASSERT_TRUE(t.appendRecord({{0, QStringLiteral("Added")}, {1, QStringLiteral("7")},
-                                  {2, QStringLiteral("2.5")}, {3, QStringLiteral("2026-12-16")},
-                                  {4, QStringLiteral("T")}, {5, QStringLiteral("appended memo")}}));
+      ASSERT_TRUE(
+          t.updateRecord(0, {{0, QString::fromUtf8("Ännä")}, {5, QStringLiteral("edited memo")}}));
+      ASSERT_TRUE(t.appendRecord({{0, QStringLiteral("Added")},
+                                  {1, QStringLiteral("7")},
+                                  {2, QStringLiteral("2.5")},
+                                  {3, QStringLiteral("2026-12-16")},
+                                  {4, QStringLiteral("T")},
+                                  {5, QStringLiteral("appended memo")}}));
       ASSERT_TRUE(t.deleteRecord(2));
     }
     const QJsonObject read = dbfread(path);
@@ -579,8 +611,8 @@ TEST_F(DbfTable, TablesMadeByPythonDbfShowTheSameValues) {
   for (const char* kind : {"db3", "fp"}) {
     SCOPED_TRACE(kind);
     const QString path = dir.filePath(QStringLiteral("made_%1.dbf").arg(QString::fromLatin1(kind)));
-    const QString script =
-        qEnvironmentVariable("SUITE_SOURCE_DIR") + QStringLiteral("/tests/platform/dbf/dbf_make.py");
+    const QString script = qEnvironmentVariable("SUITE_SOURCE_DIR") +
+                           QStringLiteral("/tests/platform/dbf/dbf_make.py");
     QByteArray err;
     ASSERT_EQ(testing_support::runProgram(QStringLiteral("/usr/bin/python3"),
                                           {script, path, QString::fromLatin1(kind)}, nullptr, &err),
@@ -590,8 +622,8 @@ TEST_F(DbfTable, TablesMadeByPythonDbfShowTheSameValues) {
     ASSERT_TRUE(t.open(path)) << t.errorString().toStdString();
     EXPECT_EQ(t.isReadOnly(), QByteArray(kind) == "fp");
     ASSERT_EQ(t.recordCount(), 3u);
-    EXPECT_EQ(textsOf(t, 0), QStringList({QString::fromUtf8("Zoë"), "12", "3.25", "2001-02-03",
-                                          "T", "memo one\r\nline two"}));
+    EXPECT_EQ(textsOf(t, 0), QStringList({QString::fromUtf8("Zoë"), "12", "3.25", "2001-02-03", "T",
+                                          "memo one\r\nline two"}));
     EXPECT_EQ(textsOf(t, 1), QStringList({"Bob", "-4", "0.50", "", "F", ""}));
     EXPECT_EQ(textsOf(t, 2),
               QStringList({"Cy", "0", "100.00", "1999-12-31", "", QString(700, u'x')}));
@@ -608,11 +640,12 @@ TEST_F(DbfTable, DbviewListsAnEditedDbase3Table) {
     dbf::Table t;
     ASSERT_TRUE(t.open(path, fixedClock()));
     ASSERT_TRUE(t.updateRecord(0, {{0, QStringLiteral("Edited")}, {1, QStringLiteral("77")}}));
-    ASSERT_TRUE(t.appendRecord({{0, QStringLiteral("Appended")}, {3, QStringLiteral("2026-12-16")}}));
+    ASSERT_TRUE(
+        t.appendRecord({{0, QStringLiteral("Appended")}, {3, QStringLiteral("2026-12-16")}}));
   }
   QByteArray out, err;
-  ASSERT_EQ(testing_support::runProgram(QStringLiteral("/usr/bin/dbview"), {QStringLiteral("-b"), path},
-                                        &out, &err),
+  ASSERT_EQ(testing_support::runProgram(QStringLiteral("/usr/bin/dbview"),
+                                        {QStringLiteral("-b"), path}, &out, &err),
             0)
       << err.toStdString();
   const QList<QByteArray> lines = out.split('\n');
@@ -650,8 +683,7 @@ TEST_F(DbfTable, TheModelShowsLiveRecordsAndGrowsAsTheScanGoesOn) {
   while (model.canFetchMore({})) model.fetchMore({});
   ASSERT_EQ(model.rowCount(), live);
   EXPECT_EQ(model.data(model.index(live - 1, 0)).toString(), QString::number(total - 1));
-  for (int row = 0; row < live; row += 997)
-    EXPECT_NE(model.recordAt(row) % 3, 1) << row;
+  for (int row = 0; row < live; row += 997) EXPECT_NE(model.recordAt(row) % 3, 1) << row;
 }
 
 TEST_F(DbfTable, TheModelEditsPostsCancelsInsertsAndDeletes) {
@@ -723,7 +755,8 @@ TEST_F(DbfTable, TheModelReportsAnUnreadableMemoOnce) {
   EXPECT_EQ(model.data(model.index(0, 5)).toString(), "");
   EXPECT_EQ(model.data(model.index(0, 5)).toString(), "");
   QTRY_COMPARE(notices.size(), 1);
-  EXPECT_TRUE(notices[0][0].toString().contains("Record 1")) << notices[0][0].toString().toStdString();
+  EXPECT_TRUE(notices[0][0].toString().contains("Record 1"))
+      << notices[0][0].toString().toStdString();
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Anna");
 }
 
