@@ -372,3 +372,51 @@ TEST_F(Viewer, TheNavigatorMovesThroughTheRows) {
   press(*w, "nbRefresh");
   EXPECT_TRUE(w->model()->isOpen());
 }
+
+TEST_F(Viewer, MemosEditInAMultiLineBoxAndKeepTheirLineEnds) {
+  const QString path = writeSample(dir.path());
+  const QString memoFile = dir.filePath(QStringLiteral("sample.dbt"));
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  auto openMemo = [&](int row) {
+    const QModelIndex index = g->model()->index(row, 5);
+    g->setCurrentIndex(index);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g->edit(index);
+    QPlainTextEdit* editor = nullptr;
+    [&] { QTRY_VERIFY((editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"))); }();
+    return editor;
+  };
+  // Opened and left as it was: no new memo block.
+  const QByteArray memoBefore = readFile(memoFile);
+  QPlainTextEdit* editor = openMemo(1);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->toPlainText(), "second\nmemo");
+  press(*w, "nbFirst");
+  EXPECT_EQ(readFile(memoFile), memoBefore);
+
+  editor = openMemo(0);
+  ASSERT_NE(editor, nullptr);
+  editor->setPlainText(QStringLiteral("line one\nline two"));
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["NOTES"].toString(),
+            "line one\r\nline two");
+}
+
+TEST_F(Viewer, AnEmptyTableTakesItsFirstRecord) {
+  TableSpec s = sampleSpec(0x03);
+  s.fields.removeLast();
+  s.records.clear();
+  const QString path = dir.filePath(QStringLiteral("empty.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 0);
+  press(*w, "nbInsert");
+  typeIntoOpenEditor(*w, QStringLiteral("First"));
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  const QJsonArray live = dbfread(path)["live"].toArray();
+  ASSERT_EQ(live.size(), 1);
+  EXPECT_EQ(live[0].toObject()["NAME"].toString(), "First");
+}
