@@ -165,8 +165,10 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
       return d.isValid() ? QVariant(d) : QVariant();
     }
     case 'L': {
-      const QString t = fieldText(f, bytes, cp);
-      return t.isEmpty() ? QVariant() : QVariant(t == u"T");
+      const char c = char(std::toupper(static_cast<unsigned char>(bytes[0])));
+      if (c == 'T' || c == 'Y') return true;
+      if (c == 'F' || c == 'N') return false;
+      return QVariant();
     }
     default:
       return fieldText(f, bytes, cp);
