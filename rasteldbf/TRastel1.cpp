@@ -73,9 +73,7 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
     if (bar->value() >= bar->maximum() && model_->canFetchMore({})) model_->fetchMore({});
   });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& now, const QModelIndex& before) {
-            onCurrentRowChanged(now.row(), before.row());
-          });
+          [this](const QModelIndex& now) { onCurrentRowChanged(now.row()); });
   connect(DBGrid1->cellDelegate(), &DbCellDelegate::editorOpened, this,
           [this](const QModelIndex& index) {
             // Typing into a row puts it in edit state at once, so Post and Cancel apply to it.
@@ -241,7 +239,7 @@ void TRastel1::goToRow(int row) {
   DBGrid1->scrollTo(model_->index(row, column));
 }
 
-void TRastel1::onCurrentRowChanged(int row, int previous) {
+void TRastel1::onCurrentRowChanged(int row) {
   updateNavigator();
   if (movingBack_ || model_->state() == dbf::TableModel::State::Browse || row == model_->editRow())
     return;
@@ -252,7 +250,6 @@ void TRastel1::onCurrentRowChanged(int row, int previous) {
     postPending();
     movingBack_ = false;
   });
-  Q_UNUSED(previous);
 }
 
 void TRastel1::navigate(DbNavigator::Button button) {

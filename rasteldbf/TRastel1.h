@@ -58,7 +58,7 @@ class TRastel1 : public QMainWindow {
   void navigate(DbNavigator::Button button);
   void goToRow(int row);
   void updateNavigator();
-  void onCurrentRowChanged(int row, int previous);
+  void onCurrentRowChanged(int row);
   void showNotice(const QString& text);
 
   QStringList arguments_;
