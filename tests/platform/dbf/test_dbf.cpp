@@ -684,6 +684,19 @@ TEST_F(DbfTable, TheModelShowsLiveRecordsAndGrowsAsTheScanGoesOn) {
   ASSERT_EQ(model.rowCount(), live);
   EXPECT_EQ(model.data(model.index(live - 1, 0)).toString(), QString::number(total - 1));
   for (int row = 0; row < live; row += 997) EXPECT_NE(model.recordAt(row) % 3, 1) << row;
+
+  // Closing or reopening in the middle of a scan drops the old scan's late reports.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(model.open(path));
+    model.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 0);
+  }
+  ASSERT_TRUE(model.open(path));
+  ASSERT_TRUE(model.open(path));
+  QTRY_VERIFY(model.isScanComplete());
+  model.fetchAll();
+  EXPECT_EQ(model.rowCount(), live);
 }
 
 TEST_F(DbfTable, TheModelEditsPostsCancelsInsertsAndDeletes) {
