@@ -147,9 +147,10 @@ void TTamsel1::buildControls() {
   FAllBtn = makeButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
   FFolderListBtn = makeButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
-                         FAllBtn, FFolderListBtn})
+                         FAllBtn, FFolderListBtn}) {
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
     buttons->addWidget(b);
-  buttons->addStretch();
+  }
   system->addLayout(buttons);
   connect(FPictBtn, &QToolButton::clicked, this, &TTamsel1::FPictBtnClick);
   connect(FVideoBtn, &QToolButton::clicked, this, &TTamsel1::FVideoBtnClick);
@@ -252,6 +253,8 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child) {
     for (int i = tabs->count() - 1; i >= 0; --i)
       if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->removeTab(i);
   });
+  // A child shows at the size it asked for, with room for the frame; a new one cascades.
+  sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
   return sub;
 }
@@ -328,6 +331,7 @@ void TTamsel1::FormShow() {
   move(20, 20);
   resize(740, 626);
   InitVariables();
+  Splitter1->setSizes({PAGER_WIDTH, width() - PAGER_WIDTH});
   SetDefaultColors();
   SetDefaultOptions(Globals1);
 
