@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +31,7 @@
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/app/standins/ShellTreeStandin.h"
 
 namespace vardex {
 
@@ -125,7 +125,7 @@ void TTamsel1::buildControls() {
   auto* system = new QVBoxLayout(TabSheet1);
   PTxShCombo1 = new QComboBox(TabSheet1);
   PTxShCombo1->setObjectName(QStringLiteral("PTxShCombo1"));
-  PTxShTree1 = new QTreeView(TabSheet1);
+  PTxShTree1 = new ShellTreeStandin(TabSheet1);
   PTxShTree1->setObjectName(QStringLiteral("PTxShTree1"));
   PTxShList1 = new ShellListStandin(TabSheet1);
   PTxShList1->setObjectName(QStringLiteral("PTxShList1"));
@@ -330,6 +330,7 @@ void TTamsel1::FormShow() {
   Globals1.PROGNAME = QStringLiteral("Vardex");
   move(20, 20);
   resize(740, 626);
+  PTxShTree1->tieTo(PTxShList1);
   InitVariables();
   Splitter1->setSizes({PAGER_WIDTH, width() - PAGER_WIDTH});
   SetDefaultColors();

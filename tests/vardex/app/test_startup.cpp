@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "vardex/app/Startup.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/app/standins/ShellTreeStandin.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -323,4 +325,20 @@ TEST(Startup, ArgumentsAreMadeAbsoluteUnlessWebAddresses) {
                              "/start"),
             QStringList({"/start/a.txt", "/start/b.txt", "/abs/c.txt", "https://example.com/x",
                          "www.example.org"}));
+}
+
+TEST(Startup, TheFolderTreeDrivesTheFileList) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir folder;
+  writeFile(folder.filePath("a.jpg"), "x");
+  writeFile(folder.filePath("b.txt"), "x");
+  auto* model = qobject_cast<QFileSystemModel*>(w.PTxShTree1->model());
+  ASSERT_NE(model, nullptr);
+  const QModelIndex index = model->index(folder.path());
+  ASSERT_TRUE(index.isValid());
+  emit w.PTxShTree1->clicked(index);
+  EXPECT_EQ(w.PTxShList1->folder(), folder.path());
+  ASSERT_EQ(w.PTxShList1->count(), 1);  // the JPEG row's mask is in force
+  EXPECT_EQ(w.PTxShList1->item(0)->text(), "a.jpg");
 }
