@@ -454,6 +454,10 @@ void TTamsel1::FormCloseQuery() {
       if (sub->widget() && sub->widget()->property("tag").toInt() == 1) sub->close();
   });
   step([&] { ClearTempFolder(); });
+  // The help window closes first, so the rectangle it writes back reaches the options file.
+  step([&] {
+    if (helpWindow_) helpWindow_->close();
+  });
 }
 
 void TTamsel1::FormClose() {

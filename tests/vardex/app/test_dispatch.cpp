@@ -141,24 +141,6 @@ TEST(Dispatch, AZipAnsweredYesExtractsBesideIt) {
   EXPECT_EQ(Globals1.CURRENT_FILE, zip);
 }
 
-TEST(Dispatch, AZipAnsweredNoIsLeftAlone) {
-  VardexSession s;
-  TTamsel1& w = s.start();
-  QTemporaryDir files;
-  const QString zip = files.filePath("pack.zip");
-  makeZip(zip, {{"x/y.txt", "hello"}});
-  s.prompter.answers = {QMessageBox::No};
-  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
-  w.ProcessFile(zip);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(done.count(), 0);
-  EXPECT_FALSE(QFileInfo::exists(files.filePath("pack")));
-  EXPECT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_EQ(w.TCMBWIN->count(), 0);
-  EXPECT_TRUE(historyEntries(w).isEmpty());
-  EXPECT_EQ(openedKinds(s), QStringList());
-}
-
 TEST(Dispatch, ACabinetExtractsBesideItAndTheListShowsIt) {
   VardexSession s;
   TTamsel1& w = s.start();
@@ -205,19 +187,36 @@ TEST(Dispatch, FilterButtonsApplyTheirRows) {
   EXPECT_TRUE(Globals1.THMBCHG_FLG);
 }
 
-TEST(Dispatch, AnArchiveWithoutANameIsRefused) {
-  VardexSession s;
-  TTamsel1& w = s.start();
-  QTemporaryDir files;
-  const QString zip = files.filePath(".zip");
-  makeZip(zip, {{"a.txt", "x"}});
-  s.prompter.answers = {QMessageBox::Yes};
-  QSignalSpy done(&w, &TTamsel1::archiveExtracted);
-  w.ProcessFile(zip);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(done.count(), 0);
-  ASSERT_EQ(s.prompter.messages.size(), 2);
-  EXPECT_TRUE(s.prompter.messages.at(1).text.contains("no name"));
-  EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList({".zip"}));
+TEST(Dispatch, ZipsThatAreNotExtracted) {
+  struct Case {
+    const char* name;
+    QString archive;
+    QMessageBox::StandardButton answer;
+    QString notice;  // the message after the question, "" for none
+  };
+  const QList<Case> cases = {
+      {"answered No", "pack.zip", QMessageBox::No, ""},
+      {"no name to give the folder", ".zip", QMessageBox::Yes, "no name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VardexSession s;
+    TTamsel1& w = s.start();
+    QTemporaryDir files;
+    makeZip(files.filePath(c.archive), {{"x/y.txt", "hello"}});
+    s.prompter.answers = {c.answer};
+    QSignalSpy done(&w, &TTamsel1::archiveExtracted);
+    w.ProcessFile(files.filePath(c.archive));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({c.archive}));
+    ASSERT_EQ(s.prompter.messages.size(), c.notice.isEmpty() ? 1 : 2);
+    if (!c.notice.isEmpty()) {
+      EXPECT_TRUE(s.prompter.messages.at(1).text.contains(c.notice));
+    }
+    EXPECT_EQ(w.TCMBWIN->count(), 0);
+    EXPECT_TRUE(historyEntries(w).isEmpty());
+    EXPECT_EQ(openedKinds(s), QStringList());
+  }
 }

@@ -65,6 +65,18 @@ TEST(Help, TheWindowRectangleIsCorrectedAndWrittenBack) {
   EXPECT_EQ(lines.mid(10, 4), QStringList({"110", "60", "280", "320"}));
 }
 
+TEST(Help, ClosingTheProgramKeepsTheOpenHelpWindowsRectangle) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  w.ShowHelpPage("Index.htm");
+  ASSERT_NE(w.helpWindow(), nullptr);
+  w.helpWindow()->setGeometry(120, 70, 330, 290);
+  w.close();
+  EXPECT_FALSE(Globals1.HELPWIN_FLG);
+  EXPECT_EQ(optionLines(s.path("Options.INI")).mid(10, 4),
+            QStringList({"120", "70", "290", "330"}));
+}
+
 TEST(Services, ChildrenByCaptionAndThePreviewPicture) {
   VardexSession s;
   TTamsel1& w = s.start();
