@@ -168,6 +168,7 @@ void TTamsel1::buildControls() {
   auto* catalogLayout = new QVBoxLayout(catalogs);
   CMBSORT = new QComboBox(catalogs);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
+  CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
   TreeView1 = new QTreeWidget(catalogs);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
@@ -298,7 +299,9 @@ void TTamsel1::InitVariables() {
   CMBFILTER->addItems(FILELABEL_ARR);
   CMBSORT->clear();
   CMBSORT->addItems({QStringLiteral("File Name"), QStringLiteral("File Type"),
-                     QStringLiteral("File Size"), QStringLiteral("File Date")});
+                     QStringLiteral("File Extension"), QStringLiteral("File Size"),
+                     QStringLiteral("Search Word"), QStringLiteral("Priority"),
+                     QStringLiteral("File Date")});
   CMBSORT->setCurrentIndex(1);
 }
 
