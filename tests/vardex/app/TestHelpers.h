@@ -1,15 +1,12 @@
 #pragma once
 // Helpers the Vardex window tests share: option lines, the history tree, the window box and
-// the child windows, and zip files made on the spot.
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
-
+// the child windows.
 #include <QComboBox>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "common/textfile.h"
+#include "tests/support/MakeZip.h"
 #include "tests/vardex/app/VardexSession.h"
 
 namespace testing_support {
@@ -51,18 +48,6 @@ inline QStringList openedKinds(const VardexSession& s) {
   for (const auto& [name, caption] : s.children())
     if (name != "TMDIChild8") out << name;
   return out;
-}
-
-inline void makeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries) {
-  QuaZip zip(path);
-  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const auto& [name, data] : entries) {
-    QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    f.write(data);
-    f.close();
-  }
-  zip.close();
 }
 
 }  // namespace testing_support
