@@ -31,7 +31,7 @@ class PlaceholderChild : public QWidget {
     setWindowTitle(Globals1.CURRENT_FILE);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Globals1.CURRENT_FILE, this));
-    resize(400, 300);
+    resize(360, 240);
   }
 
  protected:

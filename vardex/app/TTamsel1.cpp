@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +31,7 @@
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/app/standins/ShellTreeStandin.h"
 
 namespace vardex {
 
@@ -125,7 +125,7 @@ void TTamsel1::buildControls() {
   auto* system = new QVBoxLayout(TabSheet1);
   PTxShCombo1 = new QComboBox(TabSheet1);
   PTxShCombo1->setObjectName(QStringLiteral("PTxShCombo1"));
-  PTxShTree1 = new QTreeView(TabSheet1);
+  PTxShTree1 = new ShellTreeStandin(TabSheet1);
   PTxShTree1->setObjectName(QStringLiteral("PTxShTree1"));
   PTxShList1 = new ShellListStandin(TabSheet1);
   PTxShList1->setObjectName(QStringLiteral("PTxShList1"));
@@ -147,9 +147,10 @@ void TTamsel1::buildControls() {
   FAllBtn = makeButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
   FFolderListBtn = makeButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
-                         FAllBtn, FFolderListBtn})
+                         FAllBtn, FFolderListBtn}) {
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
     buttons->addWidget(b);
-  buttons->addStretch();
+  }
   system->addLayout(buttons);
   connect(FPictBtn, &QToolButton::clicked, this, &TTamsel1::FPictBtnClick);
   connect(FVideoBtn, &QToolButton::clicked, this, &TTamsel1::FVideoBtnClick);
@@ -167,6 +168,7 @@ void TTamsel1::buildControls() {
   auto* catalogLayout = new QVBoxLayout(catalogs);
   CMBSORT = new QComboBox(catalogs);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
+  CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
   TreeView1 = new QTreeWidget(catalogs);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
@@ -252,6 +254,8 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child) {
     for (int i = tabs->count() - 1; i >= 0; --i)
       if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->removeTab(i);
   });
+  // A child shows at the size it asked for, with room for the frame; a new one cascades.
+  sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
   return sub;
 }
@@ -295,7 +299,9 @@ void TTamsel1::InitVariables() {
   CMBFILTER->addItems(FILELABEL_ARR);
   CMBSORT->clear();
   CMBSORT->addItems({QStringLiteral("File Name"), QStringLiteral("File Type"),
-                     QStringLiteral("File Size"), QStringLiteral("File Date")});
+                     QStringLiteral("File Extension"), QStringLiteral("File Size"),
+                     QStringLiteral("Search Word"), QStringLiteral("Priority"),
+                     QStringLiteral("File Date")});
   CMBSORT->setCurrentIndex(1);
 }
 
@@ -327,7 +333,9 @@ void TTamsel1::FormShow() {
   Globals1.PROGNAME = QStringLiteral("Vardex");
   move(20, 20);
   resize(740, 626);
+  PTxShTree1->tieTo(PTxShList1);
   InitVariables();
+  Splitter1->setSizes({PAGER_WIDTH, width() - PAGER_WIDTH});
   SetDefaultColors();
   SetDefaultOptions(Globals1);
 
@@ -449,6 +457,10 @@ void TTamsel1::FormCloseQuery() {
       if (sub->widget() && sub->widget()->property("tag").toInt() == 1) sub->close();
   });
   step([&] { ClearTempFolder(); });
+  // The help window closes first, so the rectangle it writes back reaches the options file.
+  step([&] {
+    if (helpWindow_) helpWindow_->close();
+  });
 }
 
 void TTamsel1::FormClose() {

@@ -17,12 +17,12 @@ class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
-class QTreeView;
 class QTreeWidget;
 
 namespace vardex {
 
 class ShellListStandin;
+class ShellTreeStandin;
 class TMDIChild9;
 struct TToolWindows;
 
@@ -93,7 +93,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QComboBox* PTxShCombo1 = nullptr;
-  QTreeView* PTxShTree1 = nullptr;
+  ShellTreeStandin* PTxShTree1 = nullptr;
   ShellListStandin* PTxShList1 = nullptr;
   QComboBox* CMBFILTER = nullptr;
   QToolButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr,

@@ -8,7 +8,8 @@ namespace vardex {
 ShellListStandin::ShellListStandin(QWidget* parent) : QListWidget(parent) {}
 
 void ShellListStandin::setFolder(const QString& folder) {
-  folder_ = folder;
+  // No folder yet (a first start): the user's home, where a file manager opens.
+  folder_ = folder.isEmpty() ? QDir::homePath() : folder;
   refresh();
 }
 

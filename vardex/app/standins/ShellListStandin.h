@@ -12,6 +12,7 @@ class ShellListStandin : public QListWidget {
  public:
   explicit ShellListStandin(QWidget* parent = nullptr);
 
+  // An empty folder stands for the user's home folder.
   void setFolder(const QString& folder);
   QString folder() const { return folder_; }
   void setMask(const QString& mask);
