@@ -27,10 +27,12 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
+using testing_support::makeZip;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -40,18 +42,6 @@ QStringList subfolders(const QString& root) {
   QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   names.sort();
   return names;
-}
-
-void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
-  QuaZip zip(path);
-  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const auto& [name, data] : entries) {
-    QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    f.write(data);
-    f.close();
-  }
-  zip.close();
 }
 
 // Writes one record the way the options dialog's OK does.
