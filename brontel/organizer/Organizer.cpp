@@ -84,11 +84,20 @@ bool Organizer::openOne(cds::Dataset& data, const QString& path, const QString& 
   return true;
 }
 
+bool Organizer::openGroups() {
+  error_.clear();
+  return openOne(groups_, groupsPath(), GROUP_SORT);
+}
+
+bool Organizer::openItems() {
+  error_.clear();
+  return openOne(items_, itemsPath(), ITEM_SORT);
+}
+
 bool Organizer::open() {
   close();
-  error_.clear();
-  if (!openOne(groups_, groupsPath(), GROUP_SORT)) return false;
-  if (!openOne(items_, itemsPath(), ITEM_SORT)) {
+  if (!openGroups()) return false;
+  if (!openItems()) {
     groups_.close();
     return false;
   }

@@ -43,6 +43,9 @@ class Organizer {
   // Opens both files, creating a missing one empty. A file whose fields are not the organizer's
   // is refused (and left untouched).
   bool open();
+  // The same for one file (the other is left as it is).
+  bool openGroups();
+  bool openItems();
   void close();
   bool isOpen() const { return groups_.isOpen() && items_.isOpen(); }
   QString errorString() const { return error_; }
