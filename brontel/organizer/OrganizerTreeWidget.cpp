@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyledItemDelegate>
 
 #include "brontel/organizer/OrganizerLayout.h"
 
@@ -92,6 +93,21 @@ QIcon loadPicture(const QString& path) {
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+constexpr int HEIGHT_ROLE = organizer_role::HEIGHT;
+
+// Rows keep their own heights whatever their picture's size.
+class NodeHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(qMax(size.height(), index.data(HEIGHT_ROLE).toInt()));
+    return size;
+  }
+};
+
+void setHeight(QTreeWidgetItem* item, int height) { item->setData(0, HEIGHT_ROLE, height); }
+
 class PictureCache {
  public:
   QIcon get(const NodePicture& picture, int topPosition) {
@@ -134,10 +150,11 @@ QPixmap topGroupBitmap(int position) {
 void initOrganizerTree(QTreeWidget* tree) {
   tree->clear();
   tree->setIconSize(QSize(PICTURE, PICTURE));
+  if (!dynamic_cast<NodeHeightDelegate*>(tree->itemDelegate())) tree->setItemDelegate(new NodeHeightDelegate(tree));
   for (int i = 0; i < TOP_GROUP_COUNT; ++i) {
     auto* item = new QTreeWidgetItem(tree, {QStringLiteral("   ") + TOP_GROUPS[i].text.toString()});
     item->setIcon(0, QIcon(topGroupBitmap(i)));
-    item->setSizeHint(0, QSize(-1, TOP_HEIGHT));
+    setHeight(item, TOP_HEIGHT);
   }
   tree->setCurrentItem(tree->topLevelItem(0));
 }
@@ -153,7 +170,7 @@ void loadOrganizerTree(QTreeWidget* tree, const OrganizerTree& data) {
       groupItem->setData(0, organizer_role::TAG, g.name);
       groupItem->setData(0, organizer_role::LINE, g.line);
       groupItem->setIcon(0, pictures.get(g.picture, top));
-      groupItem->setSizeHint(0, QSize(-1, GROUP_HEIGHT));
+      setHeight(groupItem, GROUP_HEIGHT);
       for (const OrganizerFileNode& f : g.files) {
         auto* fileItem = new QTreeWidgetItem(groupItem, {f.text});
         fileItem->setData(0, organizer_role::ID, f.id);
@@ -161,7 +178,7 @@ void loadOrganizerTree(QTreeWidget* tree, const OrganizerTree& data) {
         fileItem->setData(0, organizer_role::LINE, f.line);
         fileItem->setToolTip(0, f.filePath);
         fileItem->setIcon(0, pictures.get(f.picture, top));
-        fileItem->setSizeHint(0, QSize(-1, FILE_HEIGHT));
+        setHeight(fileItem, FILE_HEIGHT);
       }
     }
   }

@@ -11,7 +11,8 @@ namespace brontel {
 namespace organizer_role {
 inline constexpr int ID = Qt::UserRole;       // record ID (albums, lists and files)
 inline constexpr int TAG = Qt::UserRole + 1;  // exact GroupName of an album, FilePath of a file
-inline constexpr int LINE = Qt::UserRole + 2; // the group or file line
+inline constexpr int LINE = Qt::UserRole + 2;    // the group or file line
+inline constexpr int HEIGHT = Qt::UserRole + 3;  // the row height
 }  // namespace organizer_role
 
 // The picture of a top group (the tree's own bitmaps; nothing is read from disk).

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -207,7 +209,9 @@ TEST_F(OrganizeTabTest, NewListProposesTheNextNumberForTheCheckedType) {
     EXPECT_EQ(edit("Edit2")->text(), c.proposed) << c.radio;
     press("OrSaveBtn");
     EXPECT_EQ(groupNamesOf(c.group), QStringList({c.proposed})) << c.radio;
-    if (c.combo) EXPECT_EQ(combo(c.combo), QStringList({c.proposed})) << c.radio;
+    if (c.combo) {
+      EXPECT_EQ(combo(c.combo), QStringList({c.proposed})) << c.radio;
+    }
   }
   // New albums reach the album boxes at the next combo refill only.
   EXPECT_EQ(combo("CMBALBUM"), QStringList());
@@ -563,4 +567,33 @@ TEST_F(OrganizeTabTest, WithoutASelectionNewListOnlyAsks) {
   EXPECT_EQ(asked, QStringList({organizer_text::selectItemFirst(), organizer_text::selectItemFirst()}));
   EXPECT_EQ(edit("Edit2")->text(), "");
   EXPECT_EQ(records().groupsDataset().recordCount(), 0);
+}
+
+TEST_F(OrganizeTabTest, AForeignOrganizeFileIsReportedAndLeftAlone) {
+  {
+    cds::Dataset other({{"ID", cds::FieldType::AutoInc, 0}, {"Name", cds::FieldType::String, 10}});
+    ASSERT_TRUE(other.open(file("Organize.cds")));
+  }
+  const QByteArray before = readFile(file("Organize.cds"));
+  start();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("Organize.cds"));
+  EXPECT_EQ(tree()->topLevelItemCount(), TOP_GROUP_COUNT);
+  click(top(ALBUMS));
+  press("OrNewBtn");
+  press("OrSaveBtn");
+  EXPECT_EQ(s.prompter.messages.size(), 2);
+  s.window->close();
+  EXPECT_EQ(readFile(file("Organize.cds")), before);
+}
+
+TEST_F(OrganizeTabTest, PrintRunsTheMainWindowsOrganizerPrintCommand) {
+  start();
+  QAction* print = nullptr;
+  for (QAction* a : s.find<QMenu>("mnuPrint")->actions())
+    if (a->text() == "Print Organizer") print = a;
+  ASSERT_TRUE(print);
+  QSignalSpy spy(print, &QAction::triggered);
+  press("ORPrintBtn");
+  EXPECT_EQ(spy.count(), 1);
 }
