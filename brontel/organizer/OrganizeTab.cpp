@@ -345,35 +345,37 @@ void OrganizeTab::OrNewBtnClick() {
 
 void OrganizeTab::OrSaveBtnClick() {
   QTreeWidgetItem* node = TreeView1_->currentItem();
+  bool saved = false;
   switch (saveActionFor(nodeLevel(node), newListPending_)) {
     case SaveAction::Refuse:
       main_.confirm(organizer_text::selectItemFirst());
       return;
     case SaveAction::PostNewGroup:
-      saveGroup(-1);
+      saved = saveGroup(-1);
       break;
     case SaveAction::UpdateGroup:
-      saveGroup(nodeId(node));
+      saved = saveGroup(nodeId(node));
       break;
     case SaveAction::UpdateItem:
-      saveItem(nodeId(node));
+      saved = saveItem(nodeId(node));
       break;
   }
-  rebuildTree();
+  // A refused save keeps the panel and the selection as they are, so nothing typed is lost.
+  if (saved) rebuildTree();
 }
 
-void OrganizeTab::saveGroup(qint64 id) {
+bool OrganizeTab::saveGroup(qint64 id) {
   const QString group = topGroupText(checkedTopGroup());
   const QString name = normalizedListName(Edit2_->text());
   if (name.isEmpty()) {
     ui::warning(this, TITLE, organizer_text::nameRequired());
-    return;
+    return false;
   }
   Edit2_->setText(name);
   const std::optional<GroupRecord> old = id >= 0 ? organizer_.group(id) : std::nullopt;
   if (organizer_.saveGroup({id, group, name, Edit3_->text(), Edit4_->text(), {}}) < 0) {
     ui::warning(this, TITLE, organizer_.errorString());
-    return;
+    return false;
   }
   if (id < 0) newListPending_ = false;
   addToPlayListCombo(group, name);
@@ -385,6 +387,7 @@ void OrganizeTab::saveGroup(qint64 id) {
     }
     LoadListCombos();
   }
+  return true;
 }
 
 void OrganizeTab::addToPlayListCombo(const QString& group, const QString& name) {
@@ -396,9 +399,10 @@ void OrganizeTab::addToPlayListCombo(const QString& group, const QString& name) 
   if (combo && indexIn(combo, name) < 0) combo->addItem(name);
 }
 
-void OrganizeTab::saveItem(qint64 id) {
-  if (!organizer_.saveItem(id, Edit2_->text(), Edit3_->text(), Edit4_->text()))
-    ui::warning(this, TITLE, organizer_.errorString());
+bool OrganizeTab::saveItem(qint64 id) {
+  if (organizer_.saveItem(id, Edit2_->text(), Edit3_->text(), Edit4_->text())) return true;
+  ui::warning(this, TITLE, organizer_.errorString());
+  return false;
 }
 
 void OrganizeTab::ORDeltBtnClick() {

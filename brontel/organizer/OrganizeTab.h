@@ -85,8 +85,8 @@ class OrganizeTab : public QWidget {
   void buildPanel(QWidget* panel);
   void openFiles();
   void showOpenError();
-  void saveGroup(qint64 id);
-  void saveItem(qint64 id);
+  bool saveGroup(qint64 id);
+  bool saveItem(qint64 id);
   void addToPlayListCombo(const QString& group, const QString& name);
   void deleteGroupNode(QTreeWidgetItem* node);
   void deleteFileNode(QTreeWidgetItem* node);

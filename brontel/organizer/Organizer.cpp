@@ -12,8 +12,11 @@ namespace brontel {
 
 namespace {
 
-const QStringList PAIR_FIELDS = {QStringLiteral("Group"), QStringLiteral("GroupName")};
-const QStringList ID_FIELD = {QStringLiteral("ID")};
+// Both layouts name their first three fields alike.
+QString fieldName(GroupField f) { return groupFieldDefs()[pos(f)].name; }
+const QStringList ID_FIELD = {fieldName(GroupField::ID)};
+const QStringList GROUP_FIELD = {fieldName(GroupField::Group)};
+const QStringList PAIR_FIELDS = {fieldName(GroupField::Group), fieldName(GroupField::GroupName)};
 
 GroupRecord readGroup(const cds::Dataset& d) {
   GroupRecord r;
@@ -168,7 +171,7 @@ OrganizerTree Organizer::loadTree() {
 QStringList Organizer::namesIn(const QString& group) {
   QStringList names;
   if (!isOpen()) return names;
-  if (!groups_.locate({QStringLiteral("Group")}, {group})) return names;
+  if (!groups_.locate(GROUP_FIELD, {group})) return names;
   for (; !groups_.eof() && groups_.asString(pos(GroupField::Group)) == group; groups_.next())
     names << groups_.asString(pos(GroupField::GroupName));
   return names;

@@ -14,6 +14,9 @@ enum class ItemField { ID, Group, GroupName, FileName, FileDesc, FilePath, DateC
 
 inline constexpr int pos(GroupField f) { return int(f); }
 inline constexpr int pos(ItemField f) { return int(f); }
+// A file record names its album by the same fields in the same places.
+static_assert(pos(GroupField::ID) == pos(ItemField::ID) && pos(GroupField::Group) == pos(ItemField::Group) &&
+              pos(GroupField::GroupName) == pos(ItemField::GroupName));
 
 // The field tables the files are created with and checked against when opened.
 const cds::FieldDefs& groupFieldDefs();

@@ -24,6 +24,9 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
 
+// Readable failures for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 using namespace brontel;
 using brontel_tests::StartedWindow;
 using testing_support::binPath;
@@ -434,6 +437,10 @@ TEST_F(OrganizeTabTest, ListNamesAreTrimmedAndCutBeforeSaving) {
   press("OrSaveBtn");
   EXPECT_EQ(s.prompter.texts(), QStringList({organizer_text::nameRequired()}));
   EXPECT_EQ(records().namesIn(MUSIC), QStringList({fifty}));
+  // The refused New List is still pending: a name typed now is saved as a new list.
+  edit("Edit2")->setText("Second");
+  press("OrSaveBtn");
+  EXPECT_EQ(records().namesIn(MUSIC), QStringList({"Second", fifty}));
 }
 
 TEST_F(OrganizeTabTest, AddFileToGroupNeedsAChosenAlbum) {
