@@ -112,8 +112,11 @@ class PictureCache {
  public:
   QIcon get(const NodePicture& picture, int topPosition) {
     switch (picture.source) {
-      case NodePicture::Source::TopGroupBitmap:
-        return QIcon(topGroupBitmap(topPosition));
+      case NodePicture::Source::TopGroupBitmap: {
+        QIcon& icon = bitmaps_[qBound(0, topPosition, TOP_GROUP_COUNT - 1)];
+        if (icon.isNull()) icon = QIcon(topGroupBitmap(topPosition));
+        return icon;
+      }
       case NodePicture::Source::IconFile: {
         auto it = icons_.find(picture.path);
         if (it == icons_.end()) it = icons_.insert(picture.path, loadPicture(picture.path));
@@ -126,6 +129,7 @@ class PictureCache {
   }
 
  private:
+  QIcon bitmaps_[TOP_GROUP_COUNT];
   QHash<QString, QIcon> icons_;
 };
 
