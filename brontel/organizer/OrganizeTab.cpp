@@ -230,10 +230,14 @@ bool OrganizeTab::AddFileToGroup(const QString& fileName, const QString& filePat
 
 void OrganizeTab::AddOpenedFilesToGroup(const QStringList& paths) {
   if (paths.isEmpty()) return;
+  // One commit for the whole choice: a few hundred files are added at once.
+  cds::Dataset& items = organizer_.itemsDataset();
+  const bool batch = items.isOpen() && items.beginBatch();
   for (const QString& path : paths) {
     const int slash = path.lastIndexOf(main_.FILE_DELIM2);
     AddFileToGroup(slash < 0 ? path : path.mid(slash + 1), path);
   }
+  if (batch && !items.endBatch()) ui::warning(this, TITLE, items.errorString());
   OrganizerReload(true);
 }
 
