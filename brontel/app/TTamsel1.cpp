@@ -448,6 +448,10 @@ void TTamsel1::OptionsBtnClick() {
   applyStyle(STYLE_NAME);
 }
 
+bool TTamsel1::AddFileToGroup(const QString& fileName, const QString& filePath) {
+  return organize_->AddFileToGroup(fileName, filePath);
+}
+
 bool TTamsel1::confirm(const QString& question) {
   MESSAGEWIN_MSG = question;
   return messageWin1_ && messageWin1_->ask();
