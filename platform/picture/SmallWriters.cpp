@@ -31,6 +31,11 @@ QByteArray encodeTga(const QImage& image) {
       if (alpha) put8(out, qAlpha(row[x]));
     }
   }
+  // The version 2 footer, which readers look for to trust the header.
+  put32(out, 0);
+  put32(out, 0);
+  out.append("TRUEVISION-XFILE.", 17);
+  put8(out, 0);
   return out;
 }
 
