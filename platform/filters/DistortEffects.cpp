@@ -16,9 +16,13 @@ constexpr double kTau = 2 * std::numbers::pi;
 // amplitude grows with it. Time shifts the phase.
 QImage wave(const QImage& in, const QImage&, const Args& a) {
   const double time = a.num(0), size = a.num(1), amp = size / 8.0;
+  // The sideways shift depends on the row only and the vertical one on the column only.
+  std::vector<double> byRow(in.height()), byColumn(in.width());
+  for (int y = 0; y < in.height(); ++y) byRow[y] = amp * std::sin(kTau * (y + 0.5) / size + time);
+  for (int x = 0; x < in.width(); ++x) byColumn[x] = amp * std::sin(kTau * (x + 0.5) / size + time);
   return px::remap(in, [&](double x, double y, double& sx, double& sy) {
-    sx = x + amp * std::sin(kTau * y / size + time);
-    sy = y + amp * std::sin(kTau * x / size + time);
+    sx = x + byRow[int(y)];
+    sy = y + byColumn[int(x)];
   });
 }
 

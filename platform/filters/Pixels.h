@@ -3,7 +3,9 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace filters::px {
 
@@ -30,13 +32,6 @@ void applyLut(QImage& img, const Lut& lut);
 // The luma of every pixel, row by row.
 std::vector<uint8_t> lumaPlane(const QImage& img);
 
-// Bilinear sample at (x, y) in pixel-centre coordinates (pixel i covers i..i+1, centre i+0.5),
-// edges clamped. A sample taken exactly at a pixel centre returns that pixel unchanged.
-uint32_t sample(const QImage& src, double x, double y);
-
-// Builds an output by mapping each output pixel centre to a source position.
-// `map` gets the output centre (x + 0.5, y + 0.5) and writes the source position.
-QImage remap(const QImage& in, const std::function<void(double, double, double&, double&)>& map);
 
 // Mixes two pixels: k = 0 gives a, k = 256 gives b.
 inline uint32_t mix(uint32_t a, uint32_t b, int k) {
@@ -44,6 +39,51 @@ inline uint32_t mix(uint32_t a, uint32_t b, int k) {
   const uint32_t rb = (((a & 0x00ff00ffu) * ik + (b & 0x00ff00ffu) * k) >> 8) & 0x00ff00ffu;
   const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * ik + ((b >> 8) & 0x00ff00ffu) * k)) & 0xff00ff00u;
   return rb | ag;
+}
+
+// Bilinear sampling at pixel-centre coordinates (pixel i covers i..i+1, centre i+0.5), edges
+// clamped. A sample taken exactly at a pixel centre returns that pixel unchanged.
+class Sampler {
+ public:
+  explicit Sampler(const QImage& src)
+      : bits_(src.constBits()), stride_(src.bytesPerLine()), w_(src.width()), h_(src.height()) {}
+  uint32_t at(double x, double y) const {
+    x -= 0.5;
+    y -= 0.5;
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int kx = int((x - fx) * 256 + 0.5), ky = int((y - fy) * 256 + 0.5);
+    const int ix = int(fx), iy = int(fy);
+    const int x0 = std::clamp(ix, 0, w_ - 1), x1 = std::clamp(ix + 1, 0, w_ - 1);
+    const int y0 = std::clamp(iy, 0, h_ - 1), y1 = std::clamp(iy + 1, 0, h_ - 1);
+    const auto* r0 = reinterpret_cast<const uint32_t*>(bits_ + qsizetype(y0) * stride_);
+    const auto* r1 = reinterpret_cast<const uint32_t*>(bits_ + qsizetype(y1) * stride_);
+    if (kx == 0 && ky == 0) return r0[x0];
+    return mix(mix(r0[x0], r0[x1], kx), mix(r1[x0], r1[x1], kx), ky);
+  }
+
+ private:
+  const uchar* bits_;
+  qsizetype stride_;
+  int w_, h_;
+};
+
+// Builds an output by mapping each output pixel centre to a source position.
+// `map(x, y, sx, sy)` gets the output centre (x + 0.5, y + 0.5) and writes the source position.
+template <typename Map>
+QImage remap(const QImage& in, Map map) {
+  const QImage src = workCopy(in);
+  QImage out = blankLike(src);
+  const Sampler sampler(src);
+  const int w = src.width(), h = src.height();
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      double sx = 0, sy = 0;
+      map(x + 0.5, y + 0.5, sx, sy);
+      row[x] = sampler.at(sx, sy);
+    }
+  }
+  return out;
 }
 
 }  // namespace filters::px
