@@ -24,6 +24,10 @@ QImage decodeDcx(const QByteArray& bytes, QString* error);
 QByteArray encodePcx(const QImage& image);
 QByteArray encodeDcx(const QImage& image);
 
+// JPEG XR (hdp, jxr, wdp): read only.
+bool isJxr(const QByteArray& bytes);
+QImage decodeJxr(const QByteArray& bytes, QString* error);
+
 // GIF 89a, one frame, up to 256 colours (transparency kept when the palette has room).
 QByteArray encodeGif(const QImage& image);
 

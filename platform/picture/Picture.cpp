@@ -18,7 +18,7 @@ void setError(QString* error, const QString& text) {
 }
 
 // Formats nobody on Debian reads for us; opening one is reported, not attempted.
-const QStringList kUnreadable = {"psd", "hdp", "jxr", "wdp"};
+const QStringList kUnreadable = {"psd"};
 
 // Formats Qt reads and writes itself (jpe and pxm are other names of jpg and ppm).
 const QStringList kQtWritable = {"bmp", "ico", "jpg", "jpeg", "jpe", "png", "tif", "tiff",
@@ -69,9 +69,9 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error)
   }
   if (codecs::isJpeg2000(bytes)) return codecs::decodeJpeg2000(bytes, error);
   if (codecs::isDcx(bytes)) return codecs::decodeDcx(bytes, error);
-  if (bytes.startsWith("8BPS") || bytes.startsWith(QByteArray("II\xbc", 3))) {
-    setError(error, QStringLiteral("Pictures of this kind (%1) cannot be shown")
-                        .arg(bytes.startsWith("8BPS") ? "PSD" : "JPEG XR"));
+  if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
+  if (bytes.startsWith("8BPS")) {
+    setError(error, QStringLiteral("Pictures of this kind (PSD) cannot be shown"));
     return {};
   }
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
@@ -144,7 +144,7 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
 
 QStringList readableExtensions() {
   return {"jpg", "jpe", "jpeg", "jp2", "j2k", "tiff", "tif", "bmp", "ico", "tga", "png", "gif",
-          "wmf", "icns", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
+          "wmf", "icns", "hdp", "jxr", "wdp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
 }
 
 QStringList writableFormats() { return kQtWritable + kOwnWritable; }

@@ -157,6 +157,24 @@ TEST(Reading, ContentDecidesOverTheName) {
   }
 }
 
+TEST(Reading, JpegXrPicturesMadeByTheReferenceEncoderRead) {
+  QTemporaryDir dir;
+  const QImage img = blocks(70, 45);
+  ASSERT_TRUE(picture::write(img, dir.filePath("in.bmp")));
+  for (const char* ext : {"jxr", "hdp", "wdp"}) {
+    const QString out = dir.filePath(QStringLiteral("out.%1").arg(ext));
+    QByteArray log;
+    // -q 1: lossless
+    ASSERT_EQ(testing_support::runProgram("JxrEncApp", {"-i", dir.filePath("in.bmp"), "-o", out, "-q", "1"}, &log, &log), 0)
+        << log.toStdString();
+    QString error;
+    const QImage back = picture::read(out, &error);
+    ASSERT_FALSE(back.isNull()) << ext << ": " << error.toStdString();
+    EXPECT_EQ(back.size(), img.size());
+    EXPECT_EQ(maxChannelDiff(back, img), 0) << ext;
+  }
+}
+
 TEST(Reading, UnreadableKindsAndDamageGiveAnErrorNotAPicture) {
   QTemporaryDir dir;
   struct Bad {
