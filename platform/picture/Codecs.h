@@ -28,6 +28,10 @@ QByteArray encodeDcx(const QImage& image);
 bool isJxr(const QByteArray& bytes);
 QImage decodeJxr(const QByteArray& bytes, QString* error);
 
+// Photoshop: the flattened picture; read only.
+bool isPsd(const QByteArray& bytes);
+QImage decodePsd(const QByteArray& bytes, QString* error);
+
 // GIF 89a, one frame, up to 256 colours (transparency kept when the palette has room).
 QByteArray encodeGif(const QImage& image);
 

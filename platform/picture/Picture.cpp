@@ -17,9 +17,6 @@ void setError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
-// Formats nobody on Debian reads for us; opening one is reported, not attempted.
-const QStringList kUnreadable = {"psd"};
-
 // Formats Qt reads and writes itself (jpe and pxm are other names of jpg and ppm).
 const QStringList kQtWritable = {"bmp", "ico", "jpg", "jpeg", "jpe", "png", "tif", "tiff",
                                  "ppm", "pgm", "pbm", "pxm"};
@@ -70,18 +67,11 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error)
   if (codecs::isJpeg2000(bytes)) return codecs::decodeJpeg2000(bytes, error);
   if (codecs::isDcx(bytes)) return codecs::decodeDcx(bytes, error);
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
-  if (bytes.startsWith("8BPS")) {
-    setError(error, QStringLiteral("Pictures of this kind (PSD) cannot be shown"));
-    return {};
-  }
+  if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
   QImage img = readWithQt(bytes, {}, true, error);
   if (!img.isNull()) return img;
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
-  if (kUnreadable.contains(ext)) {
-    setError(error, QStringLiteral("Pictures of this kind (%1) cannot be shown").arg(ext.toUpper()));
-    return {};
-  }
   // Formats without a signature (Targa) are known only by their name.
   if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
   return img;
@@ -144,7 +134,7 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
 
 QStringList readableExtensions() {
   return {"jpg", "jpe", "jpeg", "jp2", "j2k", "tiff", "tif", "bmp", "ico", "tga", "png", "gif",
-          "wmf", "icns", "hdp", "jxr", "wdp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
+          "wmf", "icns", "psd", "hdp", "jxr", "wdp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
 }
 
 QStringList writableFormats() { return kQtWritable + kOwnWritable; }

@@ -175,6 +175,30 @@ TEST(Reading, JpegXrPicturesMadeByTheReferenceEncoderRead) {
   }
 }
 
+TEST(Reading, PhotoshopPicturesMadeByImageMagickRead) {
+  QTemporaryDir dir;
+  const QImage img = blocks(70, 45);
+  ASSERT_TRUE(picture::write(img, dir.filePath("in.png")));
+  struct Case {
+    const char* name;
+    QStringList options;
+    bool grey;
+  };
+  const Case cases[] = {{"rle.psd", {}, false},
+                        {"raw.psd", {"-compress", "none"}, false},
+                        {"deep.psd", {"-depth", "16"}, false},
+                        {"grey.psd", {"-colorspace", "Gray"}, true}};
+  for (const Case& c : cases) {
+    const QString out = dir.filePath(c.name);
+    ASSERT_EQ(testing_support::runProgram("convert", QStringList{dir.filePath("in.png")} + c.options + QStringList{out}), 0);
+    QString error;
+    const QImage back = picture::read(out, &error);
+    ASSERT_FALSE(back.isNull()) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(back.size(), img.size()) << c.name;
+    if (!c.grey) EXPECT_LE(maxChannelDiff(back, img), 1) << c.name;
+  }
+}
+
 TEST(Reading, UnreadableKindsAndDamageGiveAnErrorNotAPicture) {
   QTemporaryDir dir;
   struct Bad {
@@ -194,7 +218,10 @@ TEST(Reading, UnreadableKindsAndDamageGiveAnErrorNotAPicture) {
   hugeWmf[dibAt + 7] = char(0x7f);
   QByteArray cutJp2 = picture::encode(blocks(64, 64), "jp2");
   cutJp2.truncate(cutJp2.size() / 3);
+  QByteArray hugePsd("8BPS\x00\x01\0\0\0\0\0\0\x00\x03\x7f\xff\xff\xff\x7f\xff\xff\xff\x00\x08\x00\x03", 26);
+  hugePsd += QByteArray(40, '\0');
   const Bad cases[] = {{"a.psd", QByteArray("8BPS\x00\x01", 6) + QByteArray(40, '\0')},
+                       {"huge.psd", hugePsd},
                        {"a.jxr", QByteArray("II\xbc\x01", 4) + QByteArray(40, '\0')},
                        {"a.hdp", QByteArray("nothing useful")},
                        {"huge.pcx", hugePcx},
@@ -235,10 +262,10 @@ TEST(Writing, AFailedWriteLeavesTheOldFileWhole) {
 
 TEST(Formats, TheListsCoverWhatTheProgramsOffer) {
   for (const char* ext : {"jpg", "jpe", "jpeg", "jp2", "tiff", "tif", "j2k", "bmp", "ico", "tga", "png",
-                          "gif", "wmf", "icns"})
+                          "gif", "wmf", "icns", "psd", "hdp", "jxr", "wdp"})
     EXPECT_TRUE(picture::canRead(ext)) << ext;
   for (const char* f : {"bmp", "ico", "jpg", "jpeg", "png", "gif", "tif", "wmf", "pcx", "os2bmp", "tga",
                         "pxm", "ppm", "pgm", "pbm", "jp2", "j2k", "dcx"})
     EXPECT_TRUE(picture::canWrite(f)) << f;
-  EXPECT_FALSE(picture::canRead("psd"));
+  EXPECT_FALSE(picture::canRead("xyz"));
 }
