@@ -38,28 +38,27 @@ QImage noisy(int w, int h) {
   return img;
 }
 
-int maxChannelDiff(const QImage& a, const QImage& b) {
+struct Diff {
+  int worst = 0;    // largest channel difference
+  double mean = 0;  // mean channel difference
+};
+
+Diff channelDiff(const QImage& a, const QImage& b) {
   const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  int worst = 0;
+  Diff d;
   for (int j = 0; j < x.height(); ++j)
     for (int i = 0; i < x.width(); ++i) {
       const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q))});
+      for (int c : {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) {
+        d.worst = std::max(d.worst, c);
+        d.mean += c;
+      }
     }
-  return worst;
+  d.mean /= 3.0 * x.width() * x.height();
+  return d;
 }
 
-double meanChannelDiff(const QImage& a, const QImage& b) {
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  double sum = 0;
-  for (int j = 0; j < x.height(); ++j)
-    for (int i = 0; i < x.width(); ++i) {
-      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-    }
-  return sum / (3.0 * x.width() * x.height());
-}
+int maxChannelDiff(const QImage& a, const QImage& b) { return channelDiff(a, b).worst; }
 
 struct SaveCase {
   const char* format;  // passed to write
@@ -84,7 +83,7 @@ TEST_P(SaveFormats, WritesAFileThatReadsBackWithTheSameSize) {
   ASSERT_FALSE(back.isNull()) << c.format << ": " << error.toStdString();
   EXPECT_EQ(back.size(), img.size()) << c.format;
   if (c.lossy)
-    EXPECT_LE(meanChannelDiff(back, img), c.tolerance) << c.format;
+    EXPECT_LE(channelDiff(back, img).mean, c.tolerance) << c.format;
   else if (c.tolerance >= 0)
     EXPECT_LE(maxChannelDiff(back, img), c.tolerance) << c.format;
 }
