@@ -24,7 +24,8 @@ bool PhotosUndo::push(const QImage& picture, const QString& pictFileName) {
   if (position_ >= kMaxSnapshots) return false;
   ++position_;
   entries_[position_] = snapshotName(pictFileName, position_);
-  return picture::write(picture, pathOf(entries_[position_]), nullptr, QStringLiteral("png"));
+  // Light compression: a snapshot is taken after every edit and must not hold the window up.
+  return picture::write(picture, pathOf(entries_[position_]), nullptr, QStringLiteral("png"), 80);
 }
 
 std::optional<QImage> PhotosUndo::undo() {

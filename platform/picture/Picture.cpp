@@ -120,9 +120,9 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
   return out;
 }
 
-bool write(const QImage& image, const QString& path, QString* error, const QString& format) {
+bool write(const QImage& image, const QString& path, QString* error, const QString& format, int quality) {
   const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format;
-  const QByteArray bytes = encode(image, f, error);
+  const QByteArray bytes = encode(image, f, error, quality);
   if (bytes.isEmpty()) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

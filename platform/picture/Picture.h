@@ -13,7 +13,8 @@ QImage read(const QString& path, QString* error = nullptr);
 QImage decode(const QByteArray& bytes, const QString& extension, QString* error = nullptr);
 
 // Encodes the picture in a format named by an extension ("jpg", "png", "wmf", ...) or by
-// "os2bmp" for the OS/2 bitmap. quality (0..100) is used by jpg; -1 takes the default.
+// "os2bmp" for the OS/2 bitmap. quality (0..100) is used by jpg, and by png as the inverse of
+// its compression effort; -1 takes the default.
 QByteArray encode(const QImage& image, const QString& format, QString* error = nullptr,
                   int quality = -1);
 
@@ -21,7 +22,7 @@ QByteArray encode(const QImage& image, const QString& format, QString* error = n
 // temporary file renamed into place, so an existing file is replaced only once the new one
 // is complete. Returns false with an error text on failure.
 bool write(const QImage& image, const QString& path, QString* error = nullptr,
-           const QString& format = {});
+           const QString& format = {}, int quality = -1);
 
 // The extensions (lower case, no dot) read and written.
 QStringList readableExtensions();

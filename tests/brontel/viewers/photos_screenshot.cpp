@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   if (argc <= 1) picture::write(drawnPicture(), picture);
   brontel::TTamsel1 window;
   if (!window.startUp(root.path(), {})) return 1;
+  window.RUNQKSTRT_FLG = false;  // the quick-start window would cover the tab
   window.resize(1400, 900);
   window.show();
   window.ProcessFile(picture);
