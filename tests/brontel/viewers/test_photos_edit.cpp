@@ -137,7 +137,8 @@ TEST(PhotosUndoList, EdgeCases) {
   undo.setFolder(dir.path());
   EXPECT_FALSE(undo.undo());  // nothing shown yet
   // The list holds 301 snapshots; later edits stay applied without one.
-  for (int i = 0; i < 303; ++i) undo.push(samplePhoto(4, 4), "p.png");
+  const QImage tiny = samplePhoto(4, 4);
+  for (int i = 0; i < 303; ++i) undo.push(tiny, "p.png");
   EXPECT_EQ(undo.position(), 301);
   undo.undo();
   EXPECT_EQ(undo.position(), 300);
@@ -172,7 +173,9 @@ TEST(PictPrmt, SliderLabelRangeAndPreviewFollowTheEffect) {
 
 TEST(PictPrmt, ResizeLinksTheSidesUnlessAspectIsOff) {
   TPictPrmt1 prompt;
-  prompt.prepare("R", samplePhoto(4000, 3000));
+  QImage photo(4000, 3000, QImage::Format_RGB32);
+  photo.fill(Qt::gray);
+  prompt.prepare("R", photo);
   auto* w = prompt.findChild<QSpinBox*>("SPWIDTH");
   auto* h = prompt.findChild<QSpinBox*>("SPHEIGHT");
   EXPECT_EQ(w->value(), 4000);  // not squashed to a smaller maximum

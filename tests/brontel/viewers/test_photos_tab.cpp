@@ -133,6 +133,8 @@ TEST_F(PhotosFixture, EditsOfAGoToAEvenWhenTheCurrentFileMovedToB) {
   w.window->CURRENT_PATH = b;  // as a thumbnail double-click does before opening
   confirmAnswer = true;
   w.window->ProcessFile(b);
+  EXPECT_EQ(w.prompter.dialogsShown.count("TMessageWin1"), 1);
+  EXPECT_EQ(w.window->MESSAGEWIN_MSG, "Do you want to Save Changes to the File - A.png ?");
   EXPECT_EQ(argb(picture::read(a)), argb(edited));
   EXPECT_EQ(readFile(b), bBytes);
   EXPECT_EQ(tab->picture().size(), QSize(60, 40));
