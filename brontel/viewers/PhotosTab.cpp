@@ -349,28 +349,27 @@ void PhotosTab::Image1DblClick() {
 
 void PhotosTab::mnuHelpContClick() { main_.mnuHelpContClick(); }
 
+bool PhotosTab::handedOver(const QMetaMethod& signal, const QString& missing) {
+  if (isSignalConnected(signal)) return true;
+  main_.showStatus(missing);
+  return false;
+}
+
 void PhotosTab::mnuPrntFileClick() {
-  if (!isSignalConnected(QMetaMethod::fromSignal(&PhotosTab::printRequested))) {
-    main_.showStatus(QStringLiteral("Printing is not available yet"));
-    return;
-  }
-  emit printRequested(main_.PRINT_PATH);
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::printRequested), QStringLiteral("Printing is not available yet")))
+    emit printRequested(main_.PRINT_PATH);
 }
 
 void PhotosTab::SendPictBtnClick() {
-  if (!isSignalConnected(QMetaMethod::fromSignal(&PhotosTab::sendRequested))) {
-    main_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
-    return;
-  }
-  emit sendRequested(main_.PICTFILEPATH);
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::sendRequested),
+                 QStringLiteral("Sending to a peer is not available yet")))
+    emit sendRequested(main_.PICTFILEPATH);
 }
 
 void PhotosTab::InternetBtnClick() {
-  if (!isSignalConnected(QMetaMethod::fromSignal(&PhotosTab::internetRequested))) {
-    main_.showStatus(QStringLiteral("The web pictures window is not available yet"));
-    return;
-  }
-  emit internetRequested();
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::internetRequested),
+                 QStringLiteral("The web pictures window is not available yet")))
+    emit internetRequested();
 }
 
 void PhotosTab::mnuOpenClick() { main_.folders()->mnuOpenClick(); }

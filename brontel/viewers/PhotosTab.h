@@ -7,6 +7,7 @@
 #include "brontel/viewers/PhotosUndo.h"
 
 class QLabel;
+class QMetaMethod;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -105,6 +106,8 @@ class PhotosTab : public QWidget {
   void plainEffect(const QString& filter);
   void setPicture(const QImage& picture);
   bool saveTo(const QString& path);
+  // True when someone takes the signal; otherwise the status bar says `missing`.
+  bool handedOver(const QMetaMethod& signal, const QString& missing);
   // Save as; false only when a chosen file could not be written.
   bool saveAs();
 

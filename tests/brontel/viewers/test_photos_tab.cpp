@@ -329,3 +329,18 @@ TEST(PhotosClosing, AnEditedPictureIsOfferedForSavingInSingleFileModeBeforeAnyMo
   w.window.reset();
   EXPECT_FALSE(QDir(snapshots).exists());
 }
+
+TEST_F(PhotosFixture, PrintSendAndInternetHandOverOrSaySoInTheStatusBar) {
+  const QString a = write("A.png");
+  w.window->ProcessFile(a);
+  click("PrintPicBtn");
+  EXPECT_TRUE(w.window->Label1()->text().contains("Printing"));
+  QStringList got;
+  QObject::connect(tab, &PhotosTab::printRequested, [&](const QString& p) { got << "print " + p; });
+  QObject::connect(tab, &PhotosTab::sendRequested, [&](const QString& p) { got << "send " + p; });
+  QObject::connect(tab, &PhotosTab::internetRequested, [&] { got << "internet"; });
+  click("PrintPicBtn");
+  click("SendPictBtn");
+  click("InternetBtn");
+  EXPECT_EQ(got, (QStringList{"print " + a, "send " + a, "internet"}));
+}
