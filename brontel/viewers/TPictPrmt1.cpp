@@ -14,7 +14,8 @@
 namespace brontel {
 namespace {
 constexpr int kSteps = 1000;          // the slider moves in this many steps between its limits
-const QSize kPreviewSize(360, 270);  // previews run on a copy of this size, so they stay quick
+const QSize kPreviewSize(360, 270);  // shown at this size
+const QSize kPreviewWork(1024, 768);  // worked on at most at this size, so the slider stays live
 }  // namespace
 
 TPictPrmt1::TPictPrmt1(QWidget* parent) : QDialog(parent) {
@@ -93,8 +94,8 @@ void TPictPrmt1::prepare(const QString& letter, const QImage& picture) {
     Label1->setText(e->label);
     minimum_ = e->minimum;
     maximum_ = e->maximum;
-    picture_ = picture.width() > kPreviewSize.width() || picture.height() > kPreviewSize.height()
-                   ? picture.scaled(kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+    picture_ = picture.width() > kPreviewWork.width() || picture.height() > kPreviewWork.height()
+                   ? picture.scaled(kPreviewWork, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                    : picture;
     setValue(e->start);
   }
