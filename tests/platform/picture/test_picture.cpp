@@ -111,6 +111,32 @@ TEST(SaveFormatsDetail, OwnHeadersAreWhatOtherProgramsExpect) {
   EXPECT_TRUE(picture::encode(img, "j2k").startsWith(QByteArray("\xff\x4f\xff\x51", 4)));
 }
 
+// Another program's reader sees the same pixels in the files our own writers make.
+TEST(SaveFormatsDetail, ImageMagickReadsOurOwnWritersPixelForPixel) {
+  QTemporaryDir dir;
+  const QImage img = blocks(123, 77);
+  const QImage many = noisy(300, 200);
+  struct Case {
+    const char* format;
+    const char* file;
+    const QImage* picture;
+  };
+  const Case cases[] = {{"gif", "a.gif", &img},   {"gif", "many.gif", &many}, {"pcx", "a.pcx", &img},
+                        {"dcx", "a.dcx", &img},   {"tga", "a.tga", &img},      {"os2bmp", "os2.bmp", &img},
+                        {"jp2", "a.jp2", &img},   {"j2k", "a.j2k", &img}};
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(c.file);
+    ASSERT_TRUE(picture::write(*c.picture, path, nullptr, c.format)) << c.file;
+    const QString ppm = path + ".ppm";
+    ASSERT_EQ(testing_support::runProgram("convert", {path + "[0]", ppm}), 0) << c.file;
+    const QImage theirs(ppm);
+    ASSERT_EQ(theirs.size(), c.picture->size()) << c.file;
+    // GIF keeps at most 256 colours: compare with what our own reader sees.
+    const QImage expected = c.picture == &many ? picture::read(path) : *c.picture;
+    EXPECT_EQ(maxChannelDiff(theirs, expected), 0) << c.file;
+  }
+}
+
 TEST(SaveFormatsDetail, GifKeepsManyColoursAndTransparency) {
   QTemporaryDir dir;
   const QImage many = noisy(300, 200);
