@@ -1,5 +1,6 @@
 #include "brontel/viewers/PhotosTab.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,17 @@
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
+namespace {
+
+// An edit of a large photo takes a moment; the pointer says so meanwhile.
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
 
 PhotosTab::PhotosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabPhotos"));
@@ -241,6 +253,7 @@ void PhotosTab::valueEffect(const QString& letter) {
   main_.FRMEDIT_FLG = letter;
   if (!runPrompt()) return;
   try {
+    const BusyCursor busy;
     setPicture(applyPhotoEffect(letter, picture_, prompt_->value()));
     PushUndoSnapshot();
     main_.NEEDSAVE_FLG = true;
@@ -252,6 +265,7 @@ void PhotosTab::valueEffect(const QString& letter) {
 void PhotosTab::plainEffect(const QString& filter) {
   if (picture_.isNull()) return;
   try {
+    const BusyCursor busy;
     setPicture(applyPlainEffect(filter, picture_));
     PushUndoSnapshot();
     main_.NEEDSAVE_FLG = true;
@@ -281,6 +295,7 @@ void PhotosTab::ResizeBtnClick() {
   main_.FRMEDIT_FLG = QStringLiteral("R");
   if (!runPrompt()) return;
   PushUndoSnapshot();
+  const BusyCursor busy;
   ResizePicture(prompt_->newWidth(), prompt_->newHeight());
   main_.NEEDSAVE_FLG = true;
 }

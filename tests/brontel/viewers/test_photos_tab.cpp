@@ -77,27 +77,32 @@ struct PhotosFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(PhotosFixture, ThreeEffectsUndoneThreeTimesGiveTheOriginalBack) {
-  const QString path = write("Beach.png");
-  w.window->ProcessFile(path);
-  EXPECT_EQ(w.window->TabControl1()->currentWidget(), tab);
-  const QImage original = tab->picture();
-  EXPECT_TRUE(QFile::exists(temp("Beach@1.png")));
-  promptValues = {0.4, 3, 30};
-  click("BrightBtn");
-  click("BlurBtn");
-  click("SwirlBtn");
-  EXPECT_NE(argb(tab->picture()), argb(original));
-  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
-  for (int n = 2; n <= 4; ++n) EXPECT_TRUE(QFile::exists(temp(QStringLiteral("Beach@%1.png").arg(n)))) << n;
-  EXPECT_EQ(w.window->IMAGE_ARRPOS, 4);
-  for (int n = 4; n >= 2; --n) {
-    click("UndoBtn");
-    EXPECT_FALSE(QFile::exists(temp(QStringLiteral("Beach@%1.png").arg(n)))) << n;
+  // A lossy format too: the snapshots hold PNG bytes under the picture's own extension.
+  for (const QString ext : {"png", "jpg"}) {
+    const QString path = write("Beach." + ext);
+    w.window->ProcessFile(path);
+    EXPECT_EQ(w.window->TabControl1()->currentWidget(), tab);
+    const QImage original = tab->picture();
+    const auto snapshot = [&](int n) { return temp(QStringLiteral("Beach@%1.%2").arg(n).arg(ext)); };
+    EXPECT_TRUE(QFile::exists(snapshot(1)));
+    promptValues = {0.4, 3, 30};
+    click("BrightBtn");
+    click("BlurBtn");
+    click("SwirlBtn");
+    EXPECT_NE(argb(tab->picture()), argb(original));
+    EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(QFile::exists(snapshot(n))) << n;
+    EXPECT_EQ(w.window->IMAGE_ARRPOS, 4);
+    for (int n = 4; n >= 2; --n) {
+      click("UndoBtn");
+      EXPECT_FALSE(QFile::exists(snapshot(n))) << n;
+    }
+    EXPECT_EQ(argb(tab->picture()), argb(original)) << ext.toStdString();
+    click("UndoBtn");  // at the picture as opened: stays, its snapshot stays
+    EXPECT_EQ(argb(tab->picture()), argb(original));
+    EXPECT_TRUE(QFile::exists(snapshot(1)));
+    confirmAnswer = false;  // the next picture drops these edits
   }
-  EXPECT_EQ(argb(tab->picture()), argb(original));
-  click("UndoBtn");  // at the picture as opened: stays, its snapshot stays
-  EXPECT_EQ(argb(tab->picture()), argb(original));
-  EXPECT_TRUE(QFile::exists(temp("Beach@1.png")));
 }
 
 TEST_F(PhotosFixture, CancelInThePromptChangesNothing) {
