@@ -83,6 +83,12 @@ QImage read(const QString& path, QString* error) {
     setError(error, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
     return {};
   }
+  // No picture the programs can hold comes in a file this large; it is not read into memory.
+  constexpr qint64 kLargestFile = qint64(1) << 30;
+  if (f.size() > kLargestFile) {
+    setError(error, QStringLiteral("%1 is too large to be a picture that can be shown").arg(path));
+    return {};
+  }
   return decode(f.readAll(), QFileInfo(path).suffix(), error);
 }
 
