@@ -261,7 +261,14 @@ TEST(Reading, UnreadableKindsAndDamageGiveAnErrorNotAPicture) {
     EXPECT_TRUE(picture::read(path, &error).isNull()) << b.name;
     EXPECT_FALSE(error.isEmpty()) << b.name;
   }
+  // A file too large to be a picture is refused without being read (a sparse file here).
+  QFile huge(dir.filePath("huge.jpg"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize((qint64(1) << 30) + 1));
+  huge.close();
   QString error;
+  EXPECT_TRUE(picture::read(huge.fileName(), &error).isNull());
+  EXPECT_TRUE(error.contains("too large"));
   EXPECT_TRUE(picture::read(dir.filePath("missing.png"), &error).isNull());
   EXPECT_TRUE(error.contains("missing.png"));
 }
