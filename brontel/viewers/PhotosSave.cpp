@@ -18,6 +18,8 @@ QStringList photoSaveFilters() {
 
 int photoSaveFilterIndex(const QString& ext) { return int(kOffered.indexOf(ext.toLower())) + 1; }
 
+QString photoSaveExtension(int index) { return kOffered.value(index - 1); }
+
 QString GetPictureExt(const QString& path) { return QFileInfo(path).suffix().toLower(); }
 
 QString withDefaultExtension(const QString& chosen, const QString& ext) {

@@ -157,8 +157,10 @@ bool PhotosTab::ChkSaveEdits() {
     const bool ok =
         main_.confirm(QStringLiteral("Do you want to Save Changes to the File - %1 ?").arg(PICTFILENAME));
     if (ok) {
-      // A picture without a file (a captured frame) is offered the Save dialog instead.
-      if (!(saveTarget_.isEmpty() ? saveAs() : saveTo(saveTarget_))) return false;
+      // A picture without a file (a captured frame), or from a file of a kind we cannot
+      // write, is offered the Save dialog instead.
+      const bool ask = saveTarget_.isEmpty() || !picture::canWrite(GetPictureExt(saveTarget_));
+      if (!(ask ? saveAs() : saveTo(saveTarget_))) return false;
     }
   }
   main_.NEEDSAVE_FLG = false;
@@ -192,9 +194,9 @@ bool PhotosTab::saveAs() {
   if (chosen.isEmpty()) return true;
   const int chosenIndex = int(filters.indexOf(selected)) + 1;
   if (chosenIndex >= 1 && chosenIndex <= 8) saveFilterIndex_ = chosenIndex;
-  const QString defaultExt = ext.isEmpty() ? GetPictureExt(filters.value(saveFilterIndex_ - 1).section('*', 1, 1).remove(')'))
-                                           : ext;
-  chosen = withDefaultExtension(chosen, defaultExt);
+  // A name typed without extension takes the picture's own, when it is one we offer, else
+  // the chosen filter's.
+  chosen = withDefaultExtension(chosen, photoSaveFilterIndex(ext) ? ext : photoSaveExtension(saveFilterIndex_));
   if (!picture::canWrite(GetPictureExt(chosen))) {
     ui::warning(this, QStringLiteral("Save Picture"),
                 QStringLiteral("Pictures cannot be saved as %1: choose one of the offered formats.").arg(chosen));

@@ -91,6 +91,8 @@ TEST(PhotosSave, FilterIndexAndExtensions) {
   const QStringList exts = {"bmp", "ico", "jpg", "jpeg", "png", "gif", "tif", "wmf"};
   for (int i = 0; i < exts.size(); ++i) EXPECT_EQ(photoSaveFilterIndex(exts[i]), i + 1);
   EXPECT_EQ(photoSaveFilterIndex("jp2"), 0);
+  EXPECT_EQ(photoSaveExtension(6), "gif");
+  EXPECT_EQ(photoSaveExtension(9), "");
   EXPECT_EQ(photoSaveFilters().size(), 9);
   EXPECT_EQ(GetPictureExt("/a/b/Beach.JPG"), "jpg");
   EXPECT_EQ(GetPictureExt("/a/b.c/noext"), "");

@@ -257,6 +257,20 @@ TEST_F(PhotosFixture, AnUnreadablePictureLeavesTheTabAsItWas) {
   EXPECT_EQ(argb(tab->picture()), argb(photo(40, 30)));
 }
 
+TEST_F(PhotosFixture, APictureFromAFormatWeCannotWriteIsOfferedSaveAs) {
+  const QString psd = w.path("art.psd");
+  ASSERT_EQ(testing_support::runProgram("convert", {write("src.png"), psd}), 0);
+  const QByteArray psdBytes = readFile(psd);
+  w.window->ProcessFile(psd);
+  ASSERT_FALSE(tab->picture().isNull());
+  click("InvertBtn");
+  w.prompter.files << w.path("art-edited");
+  w.window->ProcessFile(write("next.png"));
+  EXPECT_EQ(readFile(psd), psdBytes);
+  EXPECT_TRUE(readFile(w.path("art-edited.bmp")).startsWith("BM"));  // the dialog's kept choice
+  EXPECT_TRUE(w.prompter.texts().isEmpty());
+}
+
 TEST_F(PhotosFixture, ACapturedFrameIsANewPictureWithoutASaveTarget) {
   const QString a = write("A.png");
   const QByteArray aBytes = readFile(a);
