@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaMethod>
@@ -24,17 +26,6 @@
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
-namespace {
-
-// An edit of a large photo takes a moment; the pointer says so meanwhile.
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
 
 PhotosTab::PhotosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabPhotos"));
@@ -111,6 +102,7 @@ bool PhotosTab::loadPicture(const QString& path) {
   main_.DRAW_FLG = false;
   main_.MOUSEDOWN_FLG = false;
   Image1_->setRubberBand({});
+  ++generation_;
   original_ = image;
   setPicture(image);
   saveTarget_ = path;
@@ -216,6 +208,7 @@ int PhotosTab::pictureHeight() const {
 // ---- undo ------------------------------------------------------------------------------------
 
 void PhotosTab::restartUndo() {
+  ++generation_;  // an edit still running belongs to the picture before
   undo_.reset();
   main_.IMAGE_ARRPOS = 0;
 }
@@ -227,6 +220,7 @@ void PhotosTab::PushUndoSnapshot() {
 }
 
 void PhotosTab::UndoLastEdit() {
+  if (busy_) return;
   const auto back = undo_.undo();
   main_.IMAGE_ARRPOS = undo_.position();
   if (!back) return;
@@ -254,25 +248,47 @@ bool PhotosTab::runPrompt() {
 void PhotosTab::valueEffect(const QString& letter) {
   main_.FRMEDIT_FLG = letter;
   if (!runPrompt()) return;
-  try {
-    const BusyCursor busy;
-    setPicture(applyPhotoEffect(letter, picture_, prompt_->value()));
-    PushUndoSnapshot();
-    main_.NEEDSAVE_FLG = true;
-  } catch (...) {
-    // An effect that fails leaves the picture as it was.
-  }
+  const double value = prompt_->value();
+  runEdit([letter, value](const QImage& p) { return applyPhotoEffect(letter, p, value); });
 }
 
 void PhotosTab::plainEffect(const QString& filter) {
-  if (picture_.isNull()) return;
-  try {
-    const BusyCursor busy;
-    setPicture(applyPlainEffect(filter, picture_));
-    PushUndoSnapshot();
-    main_.NEEDSAVE_FLG = true;
-  } catch (...) {
-  }
+  runEdit([filter](const QImage& p) { return applyPlainEffect(filter, p); });
+}
+
+void PhotosTab::runEdit(std::function<QImage(const QImage&)> work) {
+  if (busy_ || picture_.isNull()) return;
+  setBusy(true);
+  const quint64 generation = generation_;
+  auto* watcher = new QFutureWatcher<QImage>(this);
+  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+    const QImage result = watcher->result();
+    watcher->deleteLater();
+    setBusy(false);
+    if (generation == generation_ && !result.isNull()) {
+      setPicture(result);
+      PushUndoSnapshot();
+      main_.NEEDSAVE_FLG = true;
+    }
+    emit editFinished();
+  });
+  watcher->setFuture(QtConcurrent::run([work = std::move(work), copy = picture_] {
+    try {
+      return work(copy);
+    } catch (...) {
+      return QImage();  // an edit that fails leaves the picture as it was
+    }
+  }));
+}
+
+void PhotosTab::setBusy(bool on) {
+  busy_ = on;
+  for (const char* bar : {"ToolBar2", "ToolBar5"})
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(bar))) w->setEnabled(!on);
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void PhotosTab::BrightBtnClick() { valueEffect("B"); }
@@ -297,17 +313,14 @@ void PhotosTab::ResizeBtnClick() {
   main_.FRMEDIT_FLG = QStringLiteral("R");
   if (!runPrompt()) return;
   PushUndoSnapshot();
-  const BusyCursor busy;
   ResizePicture(prompt_->newWidth(), prompt_->newHeight());
   main_.NEEDSAVE_FLG = true;
 }
 
 void PhotosTab::ResizePicture(int width, int height) {
   const int w = std::clamp(width, kMinSide, kMaxSide), h = std::clamp(height, kMinSide, kMaxSide);
-  const QImage scaled = picture_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (scaled.isNull()) return;  // too large to hold: the picture stays
-  setPicture(scaled);
-  PushUndoSnapshot();
+  // A size too large to hold gives a null picture, and the picture stays.
+  runEdit([w, h](const QImage& p) { return p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
 }
 
 // ---- crop ------------------------------------------------------------------------------------
@@ -319,6 +332,7 @@ void PhotosTab::CropBtnClick() {
 }
 
 void PhotosTab::Image1MouseDown(QPointF pos, Qt::MouseButton button) {
+  if (busy_) return;
   if (button == Qt::RightButton) {
     main_.DRAW_FLG = false;
     main_.MOUSEDOWN_FLG = false;
@@ -343,7 +357,7 @@ void PhotosTab::Image1MouseMove(QPointF pos) {
 }
 
 void PhotosTab::Image1MouseUp(QPointF pos) {
-  if (!main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
+  if (busy_ || !main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
   WKENDREG_X = float(pos.x());
   WKENDREG_Y = float(pos.y());
   Image1_->setRubberBand({});

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
 
 #include "brontel/viewers/PhotosUndo.h"
 
@@ -44,6 +45,8 @@ class PhotosTab : public QWidget {
   void restartUndo();
 
   QImage picture() const { return picture_; }
+  // An edit is running away from the window; the tool bars wait for it.
+  bool isBusy() const { return busy_; }
   int pictureHeight() const;
   QString saveTarget() const { return saveTarget_; }
   const PhotosUndo& undoList() const { return undo_; }
@@ -65,6 +68,8 @@ class PhotosTab : public QWidget {
   void printRequested(const QString& path);
   void sendRequested(const QString& path);
   void internetRequested();
+  // An edit has finished (whether it changed the picture or not).
+  void editFinished();
 
  public slots:
   void BrightBtnClick();
@@ -105,6 +110,11 @@ class PhotosTab : public QWidget {
   void valueEffect(const QString& letter);
   void plainEffect(const QString& filter);
   void setPicture(const QImage& picture);
+  // Runs `work` on a copy of the picture off the window's thread; its result becomes the
+  // picture and the next snapshot. A result that arrives after another picture was opened is
+  // dropped, and a failing edit leaves the picture as it was.
+  void runEdit(std::function<QImage(const QImage&)> work);
+  void setBusy(bool on);
   bool saveTo(const QString& path);
   // True when someone takes the signal; otherwise the status bar says `missing`.
   bool handedOver(const QMetaMethod& signal, const QString& missing);
@@ -121,6 +131,8 @@ class PhotosTab : public QWidget {
   QString saveTarget_;
   PhotosUndo undo_;
   int saveFilterIndex_ = 1;
+  bool busy_ = false;
+  quint64 generation_ = 0;  // counts the pictures opened, so late results are recognised
 };
 
 }  // namespace brontel

@@ -67,10 +67,12 @@ struct PhotosFixture : ::testing::Test {
     EXPECT_TRUE(picture::write(img, path));
     return path;
   }
+  // Clicks a button and waits for the edit it starts, if any, to finish.
   void click(const char* name) {
     auto* b = w.find<QPushButton>(name);
     ASSERT_NE(b, nullptr) << name;
     b->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); })) << name;
   }
 };
 
@@ -338,6 +340,7 @@ TEST(PhotosClosing, AnEditedPictureIsOfferedForSavingInSingleFileModeBeforeAnyMo
   EXPECT_FALSE(snapshots.isEmpty());
   EXPECT_TRUE(QFile::exists(QDir(snapshots).filePath("Only@1.png")));
   w.find<QPushButton>("InvertBtn")->click();
+  ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->isBusy(); }));
   w.prompter.onExec = [](QDialog* d) {
     if (auto* ok = d->findChild<QPushButton*>("OKBtn")) ok->click();
     return d->result();
@@ -362,4 +365,18 @@ TEST_F(PhotosFixture, PrintSendAndInternetHandOverOrSaySoInTheStatusBar) {
   click("SendPictBtn");
   click("InternetBtn");
   EXPECT_EQ(got, (QStringList{"print " + a, "send " + a, "internet"}));
+}
+
+TEST_F(PhotosFixture, AnEditStillRunningWhenAnotherPictureOpensIsDropped) {
+  w.window->ProcessFile(write("A.png"));
+  w.find<QPushButton>("InvertBtn")->click();  // runs off the window's thread; not waited for
+  EXPECT_TRUE(tab->isBusy());
+  EXPECT_FALSE(w.find<QWidget>("ToolBar5")->isEnabled());
+  const QString b = write("B.png", photo(50, 40));
+  w.window->ProcessFile(b);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }));
+  EXPECT_EQ(argb(tab->picture()), argb(photo(50, 40)));
+  EXPECT_EQ(w.window->IMAGE_ARRPOS, 1);
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+  EXPECT_TRUE(w.find<QWidget>("ToolBar5")->isEnabled());
 }
