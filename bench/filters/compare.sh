@@ -2,7 +2,8 @@
 # Times our effects against ImageMagick on one picture, both on one thread.
 #   bench/filters/compare.sh [PICTURE]   (default: a 3000 x 2000 picture made here)
 # ImageMagick's time is its command's time less the time of the same command without the
-# operation (reading the picture), best of three; ours excludes reading as well.
+# operation (reading the picture), with the operation done five times in the command to rise
+# above the noise, divided by five; best of three runs. Ours excludes reading as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bench=${BENCH_FILTERS:-$root/build/bin/bench-filters}
@@ -28,7 +29,9 @@ ms() {  # best of three, in milliseconds
   echo "$best"
 }
 
-im() { convert -limit thread 1 "$picture" "$@" null:; }
+# ImageMagick reads its own cache format almost without cost, which keeps the subtraction small.
+convert "$picture" "$work/cache.mpc"
+im() { convert -limit thread 1 "$work/cache.mpc" "$@" null:; }
 
 base=$(ms im)
 declare -A ours
@@ -38,9 +41,10 @@ printf '%-28s %8s %8s %7s\n' "effect (ImageMagick)" "ours ms" "IM ms" "ratio"
 row() {  # name, ImageMagick arguments...
   local name=$1
   shift
-  local t
-  t=$(ms im "$@")
-  t=$((t - base))
+  local t args=()
+  for _ in 1 2 3 4 5; do args+=("$@"); done
+  t=$(ms im "${args[@]}")
+  t=$(((t - base) / 5))
   [ "$t" -lt 1 ] && t=1
   printf '%-28s %8s %8s %7s\n' "$name ($*)" "${ours[$name]}" "$t" \
     "$(awk -v a="${ours[$name]}" -v b="$t" 'BEGIN{printf "%.2f", a/b}')"
