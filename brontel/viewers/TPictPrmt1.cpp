@@ -62,6 +62,7 @@ TPictPrmt1::TPictPrmt1(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cancel);
   buttons->addWidget(help);
   grid->addLayout(buttons, 4, 0, 1, 4);
+  grid->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: the user cannot resize it
 
   connect(TrackBar1, &QSlider::valueChanged, this, &TPictPrmt1::TrackBar1Change);
   connect(SPWIDTH, &QSpinBox::valueChanged, this, &TPictPrmt1::SPWIDTHChange);
