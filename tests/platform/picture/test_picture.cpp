@@ -182,6 +182,17 @@ TEST(Reading, ContentDecidesOverTheName) {
   }
 }
 
+TEST(Reading, AMetafileWithoutThePlaceableHeaderReadsToo) {
+  QTemporaryDir dir;
+  const QImage img = blocks(41, 29);
+  const QByteArray placeable = picture::encode(img, "wmf");
+  writeFile(dir.filePath("plain.wmf"), placeable.mid(22));
+  QString error;
+  const QImage back = picture::read(dir.filePath("plain.wmf"), &error);
+  ASSERT_FALSE(back.isNull()) << error.toStdString();
+  EXPECT_EQ(maxChannelDiff(back, img), 0);
+}
+
 TEST(Reading, JpegXrPicturesMadeByTheReferenceEncoderRead) {
   QTemporaryDir dir;
   const QImage img = blocks(70, 45);
