@@ -346,9 +346,10 @@ void TTamsel1::FormCloseQuery() {
 }
 
 void TTamsel1::FormClose() {
+  // An edited picture is offered for saving however the window was started or used.
+  if (started_) photos_->ChkSaveEdits();
   CANCEL_FLG = true;
   if (FIRST_TIME_FLG || singleFile_ || !started_) return;
-  photos_->ChkSaveEdits();
   WINLEFT = x();
   WINTOP = y();
   WINHEIGHT = height();
