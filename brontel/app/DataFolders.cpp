@@ -39,6 +39,7 @@ QString rootUserOf(const QString& root) {
 QString tempMarkerName() { return QStringLiteral(".brontel-temp"); }
 
 bool isMarkedTempFolder(const QString& folder) {
+  if (folder.isEmpty()) return false;  // never the current folder by accident
   const QFileInfo mark(QDir(folder).filePath(tempMarkerName()));
   return mark.isFile() && !mark.isSymLink();
 }

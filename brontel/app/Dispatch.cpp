@@ -10,21 +10,13 @@
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
-#include "common/strings.h"
+#include "platform/archive/ArchiveFolder.h"
 #include "platform/archive/ZipExtract.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
 
 namespace {
-
-// The folder a zip is extracted into: beside it, named after it without its extension.
-QString extractionFolder(const QString& zipPath) {
-  const QString name = common::fileNameOf(zipPath);
-  const int dot = common::InStrRev(name, u'.');
-  const QString stem = dot > 0 ? name.left(dot - 1) : name;
-  return common::joinPath(common::folderOf(zipPath), stem);
-}
 
 // Runs one branch of the dispatch; a failure ends the dispatch quietly and leaves the tab with
 // what it had.
@@ -58,7 +50,14 @@ void TTamsel1::extractZipBeside(const QString& path) {
                              QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::NoButton) == QMessageBox::No)
     return;
-  const archive::ExtractResult result = archive::extractZip(path, extractionFolder(path));
+  const QString target = archive::extractionFolderFor(path);
+  if (target.isEmpty()) {
+    // "/d/.zip" has no name to give the folder; never extract straight into "/d".
+    ui::warning(this, QStringLiteral("Brontel Express"),
+                QStringLiteral("There is no folder name to extract \"%1\" into.").arg(path));
+    return;
+  }
+  const archive::ExtractResult result = archive::extractZip(path, target);
   if (!result.opened) {
     ui::warning(this, QStringLiteral("Brontel Express"),
                 QStringLiteral("The files could not be extracted from \"%1\": %2")
@@ -80,7 +79,7 @@ void TTamsel1::ProcessFile(const QString& path) {
   DetermineMedia(ext);
   if (IMAGEFILE_FLG) {
     quietly([&] {
-      photos_->ChkSaveEdits();
+      if (!photos_->ChkSaveEdits()) return;  // the edited picture could not be saved: it stays
       ClearTempFiles();
       if (QFileInfo(path).isFile()) photos_->loadPicture(path);
       setActiveTab(photos_);

@@ -14,6 +14,7 @@
 #include "brontel/app/Controls.h"
 #include "brontel/app/HelpTopics.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FoldersTab.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -91,7 +92,7 @@ void THelpWin1::showHelp(bool modal) {
 
 void THelpWin1::applyTextColour() {
   // The text follows the style through the colour of the main window's find box.
-  if (auto* find = main_.findChild<QLineEdit*>(QStringLiteral("Edit1"))) {
+  if (auto* find = main_.folders()->findChild<QLineEdit*>(QStringLiteral("Edit1"))) {
     QPalette p = Memo1_->palette();
     p.setColor(QPalette::Text, find->palette().color(QPalette::Text));
     Memo1_->setPalette(p);

@@ -170,7 +170,6 @@ void TTamsel1::setInitialValues() {
   FIRST_TIME_FLG = true;
   SKIP_FLG = false;
   IMAGE_ARRPOS = 0;
-  distribute_->findChild<QLabel*>(QStringLiteral("Label30"))->setText(QStringLiteral("Copy"));
 }
 
 void TTamsel1::setDataPaths(const QString& root) {
@@ -208,8 +207,8 @@ bool TTamsel1::startUp(const QString& root, const QStringList& arguments) {
 }
 
 bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
-  setInitialValues();
   setDataPaths(root);
+  setInitialValues();
   placeWindow();
   InitFileTypeTables(*this, BMP_PATH, ICON_TYPE);
   folders_->fillTypeFilter();
@@ -223,10 +222,8 @@ bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
     // Single-file mode touches no data files; its work files go to a folder of its own.
     singleFile_ = true;
     privateTemp_ = std::make_unique<QTemporaryDir>();
-    if (privateTemp_->isValid()) {
-      TEMP_PATH = privateTemp_->path() + FILE_DELIM;
-      markTempFolder(TEMP_PATH);
-    }
+    TEMP_PATH = privateTemp_->isValid() ? privateTemp_->path() + FILE_DELIM : QString();
+    if (!TEMP_PATH.isEmpty()) markTempFolder(TEMP_PATH);
     PICTFOLDER = TEMP_PATH;
     secrets_.load(ROOTPATH, false);
     return true;
@@ -362,9 +359,10 @@ void TTamsel1::FormCloseQuery() {
 }
 
 void TTamsel1::FormClose() {
+  // An edited picture is offered for saving however the window was started or used.
+  if (started_) photos_->ChkSaveEdits();
   CANCEL_FLG = true;
   if (FIRST_TIME_FLG || singleFile_ || !started_) return;
-  photos_->ChkSaveEdits();
   WINLEFT = x();
   WINTOP = y();
   WINHEIGHT = height();
@@ -464,6 +462,10 @@ void TTamsel1::OpenIconOptions() {
 void TTamsel1::OptionsBtnClick() {
   mnuSetOptionsClick();
   applyStyle(STYLE_NAME);
+}
+
+bool TTamsel1::AddFileToGroup(const QString& fileName, const QString& filePath) {
+  return organize_->AddFileToGroup(fileName, filePath);
 }
 
 bool TTamsel1::confirm(const QString& question) {

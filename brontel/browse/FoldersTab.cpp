@@ -1,7 +1,6 @@
 #include "brontel/browse/FoldersTab.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,12 +46,8 @@ FoldersTab::FoldersTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   DirectryView1_ = makeNamed<QTreeView>(this, "DirectryView1");
   column->addWidget(DirectryView1_, 1);
 
-  OpenDialog1_ = makeNamed<QFileDialog>(this, "OpenDialog1");
-  OpenDialog1_->setWindowTitle(QStringLiteral("Open Files to View"));
-  OpenDialog1_->setFileMode(QFileDialog::ExistingFiles);
-  OpenDialog1_->setOption(QFileDialog::ReadOnly, true);
-  OpenDialog1_->setSizeGripEnabled(true);
-  OpenDialog1_->hide();
+  OpenDialog1_ = makeNamed<OpenDialogSettings>(this, "OpenDialog1");
+  OpenDialog1_->title = QStringLiteral("Open Files to View");
 
   connect(options, &QPushButton::clicked, &main_, &TTamsel1::OptionsBtnClick);
   connect(about, &QPushButton::clicked, &main_, &TTamsel1::AboutBtnClick);
@@ -64,7 +59,7 @@ void FoldersTab::fillTypeFilter() {
   CMBFILTER_->clear();
   CMBFILTER_->addItems(main_.FILELABEL_ARR);
   CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
-  OpenDialog1_->setNameFilter(qtFilterText(main_, 15));
+  OpenDialog1_->filter = qtFilterText(main_, 15);
   main_.SKIP_FLG = false;
 }
 
@@ -91,7 +86,10 @@ DriveList FoldersTab::fillDrives(const VolumeSource& volumes) {
   return drives;
 }
 
-void FoldersTab::ShowFolderTree(const QString& folder) { lastShown_ = folder; }
+void FoldersTab::ShowFolderTree(const QString& folder) {
+  lastShown_ = folder;
+  main_.showStatus(folder);
+}
 
 void FoldersTab::setupTreeColumns() {}
 

@@ -4,7 +4,6 @@
 #include "brontel/browse/Volumes.h"
 
 class QComboBox;
-class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -12,6 +11,17 @@ class QTreeView;
 namespace brontel {
 
 class TTamsel1;
+
+// The settings the Folders tab's open dialog keeps between uses (title, filter, several files
+// at once); the dialog itself is run through the prompter.
+class OpenDialogSettings : public QObject {
+  Q_OBJECT
+ public:
+  explicit OpenDialogSettings(QObject* parent = nullptr) : QObject(parent) {}
+  QString title;
+  QString filter;
+  bool multiSelect = true;
+};
 
 // The "Folders" tab: drive box, type filter, history, find box and the folder tree.
 class FoldersTab : public QWidget {
@@ -38,6 +48,7 @@ class FoldersTab : public QWidget {
   void setBoldText(bool bold);
 
   QString lastShownFolder() const { return lastShown_; }
+  OpenDialogSettings* OpenDialog1() const { return OpenDialog1_; }
 
  public slots:
   void mnuOpenClick();
@@ -51,7 +62,7 @@ class FoldersTab : public QWidget {
   QComboBox* CMBHIST_;
   QLineEdit* Edit1_;
   QTreeView* DirectryView1_;
-  QFileDialog* OpenDialog1_;
+  OpenDialogSettings* OpenDialog1_;
   QString lastShown_;
 };
 

@@ -28,10 +28,12 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
+using testing_support::makeZip;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -56,18 +58,6 @@ QByteArray silentWav() {
   out.writeRawData("data", 4);
   out << bytes;
   return wav + QByteArray(int(bytes), '\0');
-}
-
-void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
-  QuaZip zip(path);
-  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const auto& [name, data] : entries) {
-    QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    f.write(data);
-    f.close();
-  }
-  zip.close();
 }
 
 // Writes one record the way the options dialog's OK does.
@@ -219,6 +209,10 @@ TEST(StartUp, FirstShowingMakesFoldersActiveAndShowsTheQuickStart) {
   EXPECT_EQ(s.find<QComboBox>("CMBFILTER")->currentIndex(), 18);
   EXPECT_EQ(s.find<QComboBox>("CMBFILTER2")->currentIndex(), 18);
   EXPECT_EQ(s.find<QLineEdit>("Edit1")->text(), "*.jpg");
+  auto* open = s.find<OpenDialogSettings>("OpenDialog1");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->title, "Open Files to View");
+  EXPECT_TRUE(open->filter.startsWith("Document and Text Files (*.TXT *.RTF"));
 }
 
 TEST(StartUp, QuickStartStaysHiddenWhenTheOptionsSaySo) {
@@ -503,4 +497,52 @@ TEST(TableViewer, IsStartedWithThePathAsOneArgumentBesideTheProgram) {
   const ProgramCall call = rastelCall("/opt/brontel/bin", path);
   EXPECT_EQ(call.program, "/opt/brontel/bin/rasteldbf");
   EXPECT_EQ(call.arguments, QStringList{path});
+}
+
+TEST(Volumes, DriveGoesBeforeBarePathsOnly) {
+  struct Case {
+    const char* wkdrv;
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {{"", "/", "/"},
+                        {"/media/stick", "/", "/media/stick/"},
+                        {"/media/stick", "Pictures", "/media/stick/Pictures"},
+                        {"", "Pictures", "/Pictures"},
+                        {"/media/stick", "/home/ann", "/home/ann"}};
+  for (const Case& c : cases) EXPECT_EQ(withDrive(c.wkdrv, c.path), c.expected) << c.path;
+}
+
+TEST(Volumes, PseudoFileSystemsAreLeftOut) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"ext4", "/", false},       {"xfs", "/srv", false},      {"vfat", "/media/usb", false},
+      {"proc", "/proc", true},    {"sysfs", "/sys", true},     {"tmpfs", "/run", true},
+      {"devtmpfs", "/dev", true}, {"cgroup2", "/sys/fs/cgroup", true},
+      {"squashfs", "/snap/x", true}, {"overlay", "/", false}, {"overlay", "/var/lib/x", true}};
+  for (const auto& [type, root, pseudo] : cases)
+    EXPECT_EQ(isPseudoFileSystem(type, root), pseudo) << type << " " << root;
+}
+
+TEST(ProcessFile, ATableViewerThatCannotStartIsReported) {
+  StartedWindow s;
+  s.startAndShow();
+  writeFile(s.path("people.dbf"), "x");
+  // The test program's folder holds no table viewer.
+  ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/rasteldbf"));
+  s.window->ProcessFile(s.path("people.dbf"));
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("rasteldbf"));
+  EXPECT_EQ(s.window->activeTab()->objectName(), "TabDatabase");
+  EXPECT_EQ(s.window->DATABASE_FILE, s.path("people.dbf"));
+}
+
+TEST(ProcessFile, AZipWithoutANameIsNeverExtractedIntoItsFolder) {
+  StartedWindow s;
+  s.startAndShow();
+  makeZip(s.path(".zip"), {{"loose.txt", "L"}});
+  s.prompter.answers = {QMessageBox::Yes};
+  s.window->ProcessFile(s.path(".zip"));
+  EXPECT_FALSE(QFileInfo::exists(s.path("loose.txt")));
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_EQ(s.prompter.messages[1].icon, QMessageBox::Warning);
 }
