@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -195,6 +196,20 @@ void applyPager(QTabWidget* pager, const ColorScheme& s) {
           .arg(gradientStyle({start, end, start, end}), gradientStyle({start, end, {}, {}}),
                s.color(S::MAINWINTXT_CLR).name(), start.name(),
                gradientStyle({hot, hotEnd, hotEnd, hot}), s.color(S::HOTKEYTXT_CLR).name()));
+}
+
+void applyTabSet(QTabBar* tabs, const ColorScheme& s) {
+  const QColor start = s.color(S::MAINWIN_CLR);
+  const QColor end = s.color(S::MAINWINEND_CLR);
+  const QColor hot = s.color(S::HOTKEY_CLR);
+  const QColor hotEnd = s.color(S::HOTKEYEND_CLR);
+  tabs->setStyleSheet(
+      QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; "
+                     "padding: 3px 8px; }\n"
+                     "QTabBar::tab:hover, QTabBar::tab:selected { background: %4; border-color: %5; }")
+          .arg(gradientStyle({start, end, start, end}), s.color(S::MAINWINTXT_CLR).name(),
+               start.name(), gradientStyle({hot, hotEnd, hot, hotEnd}),
+               s.color(S::HOTKEYTXT_CLR).name()));
 }
 
 void setBold(QWidget* widget, bool bold) {
