@@ -1,3 +1,5 @@
+#include "tests/support/MakeCab.h"  // first: see there
+
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/archive/ArchiveFolder.h"
+#include "platform/archive/CabExtract.h"
 #include "platform/archive/SafeName.h"
 #include "platform/archive/ZipExtract.h"
 #include "tests/support/TestFiles.h"
@@ -86,4 +90,56 @@ TEST(ZipExtract, NotAZipIsReported) {
   const ExtractResult r = extractZip(dir.filePath("b.zip"), dir.filePath("b"));
   EXPECT_FALSE(r.opened);
   EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST(ArchiveFolder, NamedLikeTheArchiveWithoutItsLastExtension) {
+  const QList<QPair<QString, QString>> cases = {
+      {"/d/a.zip", "/d/a"},         {"/d/a.b.zip", "/d/a.b"},  {"/d/A.CAB", "/d/A"},
+      {"/a.zip", "/a"},             {"rel/a.zip", "rel/a"},    {"/d/.zip", ""},
+      {"/d/noextension", ""},       {"/d/...zip", ""},         {"/d/ .zip", ""},
+  };
+  for (const auto& [archive, folder] : cases)
+    EXPECT_EQ(extractionFolderFor(archive), folder) << archive.toStdString();
+}
+
+TEST(CabExtract, ExtractsFilesAndFoldersKeepingExistingOnes) {
+  QTemporaryDir dir;
+  const QString cab = dir.filePath("c.cab");
+  ASSERT_TRUE(testing_support::makeCab(
+      cab, {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}, {"keep.txt", "new"}}));
+  testing_support::writeFile(dir.filePath("out/keep.txt"), "old");
+
+  const ExtractResult r = extractCab(cab, dir.filePath("out"));
+  ASSERT_TRUE(r.opened) << r.error.toStdString();
+  EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/a.txt")), "alpha");
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/sub/b.txt")), "beta");
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/keep.txt")), "old");
+  EXPECT_EQ(r.extracted.size(), 2);
+  ASSERT_EQ(r.skipped.size(), 1);
+  EXPECT_TRUE(r.skipped.first().startsWith("keep.txt"));
+  // The private unpacking folder is gone.
+  EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST(CabExtract, UnsafeNamesWriteNothingOutside) {
+  QTemporaryDir dir;
+  const QString cab = dir.filePath("c.cab");
+  ASSERT_TRUE(testing_support::makeCab(
+      cab, {{"..\\evil.txt", "bad"}, {"/abs.txt", "bad"}, {"ok.txt", "fine"}}));
+  const ExtractResult r = extractCab(cab, dir.filePath("out"));
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("evil.txt")));
+  EXPECT_FALSE(QFileInfo::exists("/abs.txt"));
+  EXPECT_EQ(testing_support::readFile(dir.filePath("out/ok.txt")), "fine");
+  EXPECT_EQ(r.skipped.size(), 2);
+}
+
+TEST(CabExtract, NotACabinetIsReported) {
+  QTemporaryDir dir;
+  testing_support::writeFile(dir.filePath("b.cab"), "not a cabinet");
+  const ExtractResult r = extractCab(dir.filePath("b.cab"), dir.filePath("b"));
+  EXPECT_FALSE(r.opened);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("b")));
 }

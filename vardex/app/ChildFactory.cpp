@@ -1,0 +1,91 @@
+#include "vardex/app/ChildFactory.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+
+namespace vardex {
+
+QString childClassName(ChildKind kind) {
+  switch (kind) {
+    case ChildKind::Picture: return QStringLiteral("TMDIChild1");
+    case ChildKind::Text: return QStringLiteral("TMDIChild2");
+    case ChildKind::Media: return QStringLiteral("TMDIChild3");
+    case ChildKind::Database: return QStringLiteral("TMDIChild4");
+    case ChildKind::Thumbnail: return QStringLiteral("TMDIChild5");
+    case ChildKind::LocateFiles: return QStringLiteral("TMDIChild8");
+  }
+  return QString();
+}
+
+namespace {
+
+class PlaceholderChild : public QWidget {
+ public:
+  PlaceholderChild(ChildKind kind, TTamsel1& main) : main_(main) {
+    setObjectName(childClassName(kind));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Globals1.CURRENT_FILE);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Globals1.CURRENT_FILE, this));
+    resize(400, 300);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    main_.RemoveWindowEntry(windowTitle());
+    event->accept();
+  }
+
+ private:
+  TTamsel1& main_;
+};
+
+}  // namespace
+
+QWidget* createPlaceholderChild(ChildKind kind, TTamsel1& main) {
+  return new PlaceholderChild(kind, main);
+}
+
+// Each kind has its own creator below, so the issue that builds a window changes only its own.
+
+static QWidget* createPictureChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::Picture, main);
+}
+
+static QWidget* createTextChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::Text, main);
+}
+
+static QWidget* createMediaChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::Media, main);
+}
+
+static QWidget* createDatabaseChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::Database, main);
+}
+
+static QWidget* createThumbnailChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::Thumbnail, main);
+}
+
+static QWidget* createLocateFilesChild(TTamsel1& main) {
+  return createPlaceholderChild(ChildKind::LocateFiles, main);
+}
+
+QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
+  switch (kind) {
+    case ChildKind::Picture: return createPictureChild(main);
+    case ChildKind::Text: return createTextChild(main);
+    case ChildKind::Media: return createMediaChild(main);
+    case ChildKind::Database: return createDatabaseChild(main);
+    case ChildKind::Thumbnail: return createThumbnailChild(main);
+    case ChildKind::LocateFiles: return createLocateFilesChild(main);
+  }
+  return nullptr;
+}
+
+}  // namespace vardex

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace vardex {
+
+class TTamsel1;
+
+// The kinds of child window the main window opens inside its multi-document area.
+enum class ChildKind {
+  Picture,      // TMDIChild1 "View Images and Pictures"
+  Text,         // TMDIChild2, text, documents and web pages
+  Media,        // TMDIChild3
+  Database,     // TMDIChild4
+  Thumbnail,    // TMDIChild5 "Display Picture ThumbNails"
+  LocateFiles,  // TMDIChild8 "Locate Files"
+};
+
+// The class name (and objectName) of the child window of a kind.
+QString childClassName(ChildKind kind);
+
+// Makes the child window of a kind. The window reads what it works on from Globals1 (the
+// opener sets CURRENT_FILE first) and from the main window; the main window puts it into its
+// multi-document area and shows it. The window deletes itself when closed.
+class ChildFactory {
+ public:
+  virtual ~ChildFactory() = default;
+  virtual QWidget* create(ChildKind kind, TTamsel1& main) = 0;
+};
+
+// The program's factory: each kind's window, or a placeholder for the kinds not built yet.
+class DefaultChildFactory : public ChildFactory {
+ public:
+  QWidget* create(ChildKind kind, TTamsel1& main) override;
+};
+
+// A stand-in child window: captioned with the current file, named after its kind's class, and
+// removing its window-box entry when it closes like the real windows.
+QWidget* createPlaceholderChild(ChildKind kind, TTamsel1& main);
+
+}  // namespace vardex

@@ -1,0 +1,30 @@
+#include "vardex/app/Dispatch.h"
+
+#include <QDir>
+
+namespace vardex {
+namespace dispatch {
+
+QString extensionOf(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u':'));
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return dot > cut ? path.mid(dot) : QString();
+}
+
+bool isWebAddress(const QString& text) {
+  if (text.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+      text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+      text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+    return true;
+  if (text.contains(u'/') || text.contains(u' ')) return false;
+  const QString ext = extensionOf(text).toUpper();
+  return ext == u".COM" || ext == u".NET" || ext == u".ORG" || ext == u".GOV";
+}
+
+QString absoluteArgument(const QString& argument, const QString& startFolder) {
+  if (argument.isEmpty() || isWebAddress(argument)) return argument;
+  return QDir::cleanPath(QDir(startFolder).absoluteFilePath(argument));
+}
+
+}  // namespace dispatch
+}  // namespace vardex

@@ -1,0 +1,34 @@
+#include "vardex/app/TLoadForm1.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+
+#include "common/paths.h"
+#include "vardex/app/AppTitle.h"
+
+namespace vardex {
+
+TLoadForm1::TLoadForm1(const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
+  setObjectName(QStringLiteral("TLoadForm1"));
+  setFixedSize(265, 77);
+  auto* layout = new QHBoxLayout(this);
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setPixmap(QPixmap(common::joinPath(programFolder, QStringLiteral("Bmps/Loading.bmp"))));
+  auto* text = new QLabel(QStringLiteral("Loading ") + applicationTitle(), this);
+  text->setObjectName(QStringLiteral("Label1"));
+  QFont font = text->font();
+  font.setPointSize(font.pointSize() + 4);
+  font.setBold(true);
+  text->setFont(font);
+  layout->addWidget(picture);
+  layout->addWidget(text, 1);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().center() - rect().center());
+}
+
+}  // namespace vardex

@@ -1,0 +1,71 @@
+#include "vardex/app/ToolWindows.h"
+
+#include <QDialog>
+
+namespace vardex {
+
+QWidget* createToolStandin(const QString& className) {
+  auto* dialog = new QDialog(nullptr);
+  dialog->setObjectName(className);
+  dialog->setWindowTitle(className.mid(1, className.size() - 2));
+  return dialog;
+}
+
+namespace {
+
+struct Slot {
+  QWidget* TToolWindows::*member;
+  const char* className;
+};
+
+// In the start-up order.
+const Slot kSlots[] = {
+    {&TToolWindows::SetFolder1, "TSetFolder1"},
+    {&TToolWindows::SetConf1, "TSetConf1"},
+    {&TToolWindows::FindFile1, "TFindFile1"},
+    {&TToolWindows::MailAddr1, "TMailAddr1"},
+    {&TToolWindows::PrintFile1, "TPrintFile1"},
+    {&TToolWindows::ORPrint1, "TORPrint1"},
+    {&TToolWindows::BkUpRest1, "TBkUpRest1"},
+    {&TToolWindows::DBLogin1, "TDBLogin1"},
+    {&TToolWindows::DBQuery1, "TDBQuery1"},
+    {&TToolWindows::CataLog1, "TCataLog1"},
+    {&TToolWindows::TextSrch1, "TTextSrch1"},
+    {&TToolWindows::CatlMain1, "TCatlMain1"},
+    {&TToolWindows::CatlMerg1, "TCatlMerg1"},
+    {&TToolWindows::CatlPrnt1, "TCatlPrnt1"},
+    {&TToolWindows::NewFolder1, "TNewFolder1"},
+    {&TToolWindows::CatlBack1, "TCatlBack1"},
+    {&TToolWindows::SysInfo1, "TSysInfo1"},
+    {&TToolWindows::About1, "TAbout1"},
+    {&TToolWindows::ReSize1, "TReSize1"},
+    {&TToolWindows::GetURL1, "TGetURL1"},
+    {&TToolWindows::Properties1, "TProperties1"},
+    {&TToolWindows::QuikTips1, "TQuikTips1"},
+    {&TToolWindows::CopyImg1, "TCopyImg1"},
+    {&TToolWindows::ImagPrmpt1, "TImagPrmpt1"},
+    {&TToolWindows::QuikShow1, "TQuikShow1"},
+    {&TToolWindows::EMailCfg1, "TEMailCfg1"},
+};
+
+}  // namespace
+
+TToolWindows::TToolWindows() {
+  for (const Slot& slot : kSlots) {
+    QWidget* w = createToolStandin(QString::fromLatin1(slot.className));
+    this->*slot.member = w;
+    owned_ << w;
+  }
+}
+
+TToolWindows::~TToolWindows() {
+  for (const QPointer<QWidget>& w : owned_) delete w.data();
+}
+
+QList<QWidget*> TToolWindows::all() const {
+  QList<QWidget*> out;
+  for (const QPointer<QWidget>& w : owned_) out << w.data();
+  return out;
+}
+
+}  // namespace vardex
