@@ -207,7 +207,8 @@ void applyTabSet(QTabBar* tabs, const ColorScheme& s) {
   tabs->setStyleSheet(
       QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; "
                      "padding: 3px 8px; }\n"
-                     "QTabBar::tab:hover, QTabBar::tab:selected { background: %4; border-color: %5; }")
+                     "QTabBar::tab:selected { border-color: %5; }\n"
+                     "QTabBar::tab:hover { background: %4; border-color: %5; }")
           .arg(gradientStyle({start, end, start, end}), s.color(S::MAINWINTXT_CLR).name(),
                start.name(), gradientStyle({hot, hotEnd, hot, hotEnd}),
                s.color(S::HOTKEYTXT_CLR).name()));
