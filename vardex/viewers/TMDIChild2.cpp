@@ -83,6 +83,9 @@ TMDIChild2::TMDIChild2(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   RichEdit1 = new QTextEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setReadOnly(true);
+  // Both scroll bars: lines are not wrapped, which also keeps a file with very long lines (or
+  // a binary file shown as text) from taking minutes to lay out.
+  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
   RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   RichEdit1->hide();
