@@ -16,6 +16,7 @@
 #include <QTextFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <sys/stat.h>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
@@ -308,6 +309,16 @@ TEST(TextWindow, AFileThatCannotBeShownIsOfferedToTheDesktop) {
   EXPECT_EQ(session.prompter.openedUrls.size(), 1);
   EXPECT_TRUE(address->RichEdit1->toPlainText().isEmpty());
   EXPECT_EQ(address->DOCFILE_SIZE, 0);
+
+  // A FIFO handed straight to a text window is a failed load: nothing blocks, nothing is offered.
+  const QString fifo = session.path("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  Globals1.CURRENT_FILE = fifo;
+  auto* pipeWindow = qobject_cast<TMDIChild2*>(session.window->openChild(vardex::ChildKind::Text));
+  ASSERT_TRUE(pipeWindow);
+  EXPECT_TRUE(pipeWindow->RichEdit1->toPlainText().isEmpty());
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  EXPECT_EQ(pipeWindow->DOCFILE_SIZE, 0);
 }
 
 TEST(TextWindow, GoToSelectedUrlOpensTheSelection) {
