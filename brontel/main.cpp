@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include "brontel/app/TTamsel1.h"
 #include "platform/ui/Guard.h"
 
@@ -5,6 +7,9 @@ int main(int argc, char** argv) {
   ui::GuardedApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Brontel"));
   brontel::TTamsel1 window;
+  // The data root is the folder the program is started in; a file named on the command line
+  // is shown alone.
+  if (!window.startUp(QDir::currentPath(), app.arguments().mid(1))) return 1;
   window.show();
   return app.exec();
 }

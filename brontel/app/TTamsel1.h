@@ -1,13 +1,188 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QPropertyAnimation;
+class QTabWidget;
+class QTemporaryDir;
+
+namespace cds {
+class Dataset;
+}
 
 namespace brontel {
 
-// The main window and the program's shared state.
-class TTamsel1 : public QMainWindow {
+class FoldersTab;
+class ThumbnailsTab;
+class PhotosTab;
+class VideosTab;
+class MusicTab;
+class DocumentsTab;
+class DatabaseTab;
+class OrganizeTab;
+class CatalogTab;
+class CloudTab;
+class DistributeTab;
+class TSetOptn1;
+class TQuikStart1;
+class TMessageWin1;
+class TAbout1;
+class THelpWin1;
+class TetheringAppProfile;
+class TetheringManager;
+class VolumeSource;
+
+// The main window and the program's shared state (the public fields of SharedState). It holds
+// the tab control, start-up and close; each tab is a class of its own that owns its controls,
+// and the window reaches a tab only through the tab's public operations.
+class TTamsel1 : public QMainWindow, public SharedState {
   Q_OBJECT
  public:
   explicit TTamsel1(QWidget* parent = nullptr);
+  ~TTamsel1() override;
+
+  // Runs the window's creation for data root `root` and the command-line arguments (program
+  // name left out), then creates the dialogs. Returns false when the program cannot go on (a
+  // data folder could not be created); the user has been told why.
+  bool startUp(const QString& root, const QStringList& arguments);
+
+  bool singleFileMode() const { return singleFile_; }
+
+  // The tabs, in tab order.
+  QTabWidget* TabControl1() const { return tabControl_; }
+  FoldersTab* folders() const { return folders_; }
+  ThumbnailsTab* thumbnails() const { return thumbnails_; }
+  PhotosTab* photos() const { return photos_; }
+  VideosTab* videos() const { return videos_; }
+  MusicTab* music() const { return music_; }
+  DocumentsTab* documents() const { return documents_; }
+  DatabaseTab* database() const { return database_; }
+  OrganizeTab* organize() const { return organize_; }
+  CatalogTab* catalog() const { return catalog_; }
+  CloudTab* cloud() const { return cloud_; }
+  DistributeTab* distribute() const { return distribute_; }
+  void setActiveTab(QWidget* tab);
+  QWidget* activeTab() const;
+
+  // Dialogs created at start-up (null before startUp).
+  TSetOptn1* SetOptn1() const { return setOptn1_; }
+  TQuikStart1* QuikStart1() const { return quikStart1_; }
+  TMessageWin1* MessageWin1() const { return messageWin1_; }
+  TAbout1* About1() const { return about1_; }
+  // The help window, created on first use.
+  THelpWin1* HelpWin1();
+
+  // Local-network sharing objects (stand-ins until sharing is built).
+  TetheringAppProfile* TetheringAppProfile1() const { return profile_; }
+  TetheringManager* TethMangr1() const { return manager_; }
+
+  // Status labels.
+  QLabel* Label1() const { return label1_; }
+  QLabel* Label2() const { return label2_; }
+  void showStatus(const QString& text);
+
+  // Secret settings (cloud keys, store page, database account, access code).
+  const SecretSettings& secrets() const { return secrets_; }
+  SecretSettings& secrets() { return secrets_; }
+
+  // The volume list the drive box is filled from (the system's by default; not owned).
+  void setVolumeSource(const VolumeSource* source) { volumes_ = source; }
+
+  // The options file in the data root.
+  QString optionsPath() const;
+
+  // Dispatch: classify and open a file in the tab for its kind.
+  void DetermineMedia(const QString& upperExtWithDot);
+  void ProcessFile(const QString& path);
+  void ClearTempFiles();
+
+  // Asks an OK/Cancel question through the confirmation window; true when OK was pressed.
+  bool confirm(const QString& question);
+
+  // Options.
+  void SetDefaultOptions();
+  void OpenOptions();
+  bool UpDateOptionsFile();
+  void SaveWindowOptions();
+  void SetGridColor();
+  // Opens "FldrIcons.cds" (created empty when missing) and keeps it open.
+  void OpenIconOptions();
+  cds::Dataset* ClientDataSet9() const { return iconFolders_.get(); }
+  void applyStyle(const QString& styleName);
+
+ public slots:
+  void TabControl1Change(int index);
+  void mnuExitClick();
+  void mnuThumbClick();
+  void OrgBtnClick();
+  void AboutBtnClick();
+  void MenuItem2Click();
+  void mnuHelpContClick();
+  void mnuSetOptionsClick();
+  void OptionsBtnClick();
+  void FormMouseMove();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildWindow();
+  void buildMenu();
+  void setInitialValues();
+  void setDataPaths(const QString& root);
+  bool FormCreate(const QString& root, const QStringList& arguments);
+  void createDialogs();
+  void FormShow();
+  void FormCloseQuery();
+  void FormClose();
+  void fillDriveBox();
+  void placeWindow();
+  void extractZipBeside(const QString& path);
+
+  QTabWidget* tabControl_ = nullptr;
+  FoldersTab* folders_ = nullptr;
+  ThumbnailsTab* thumbnails_ = nullptr;
+  PhotosTab* photos_ = nullptr;
+  VideosTab* videos_ = nullptr;
+  MusicTab* music_ = nullptr;
+  DocumentsTab* documents_ = nullptr;
+  DatabaseTab* database_ = nullptr;
+  OrganizeTab* organize_ = nullptr;
+  CatalogTab* catalog_ = nullptr;
+  CloudTab* cloud_ = nullptr;
+  DistributeTab* distribute_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QMenuBar* menuBar1_ = nullptr;
+  QPropertyAnimation* transitionAni_ = nullptr;
+
+  TSetOptn1* setOptn1_ = nullptr;
+  TQuikStart1* quikStart1_ = nullptr;
+  TMessageWin1* messageWin1_ = nullptr;
+  TAbout1* about1_ = nullptr;
+  QPointer<THelpWin1> helpWin1_;
+  TetheringAppProfile* profile_ = nullptr;
+  TetheringManager* manager_ = nullptr;
+
+  SecretSettings secrets_;
+  std::unique_ptr<VolumeSource> systemVolumes_;
+  const VolumeSource* volumes_ = nullptr;
+  std::unique_ptr<QTemporaryDir> privateTemp_;
+  std::unique_ptr<cds::Dataset> iconFolders_;  // single-file mode's work folder
+  bool singleFile_ = false;
+  bool started_ = false;
+  bool shown_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace brontel

@@ -1,0 +1,144 @@
+// Opening a file in the tab for its kind.
+#include <QFileInfo>
+#include <QLabel>
+
+#include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FoldersTab.h"
+#include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/DocumentsTab.h"
+#include "brontel/viewers/MusicTab.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/VideosTab.h"
+#include "common/paths.h"
+#include "common/strings.h"
+#include "platform/archive/ZipExtract.h"
+#include "platform/ui/Prompter.h"
+
+namespace brontel {
+
+namespace {
+
+// The folder a zip is extracted into: beside it, named after it without its extension.
+QString extractionFolder(const QString& zipPath) {
+  const QString name = common::fileNameOf(zipPath);
+  const int dot = common::InStrRev(name, u'.');
+  const QString stem = dot > 0 ? name.left(dot - 1) : name;
+  return common::joinPath(common::folderOf(zipPath), stem);
+}
+
+// Runs one branch of the dispatch; a failure ends the dispatch quietly and leaves the tab with
+// what it had.
+template <typename F>
+void quietly(F branch) {
+  try {
+    branch();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void TTamsel1::DetermineMedia(const QString& ext) {
+  const MediaKind k = brontel::DetermineMedia(*this, ext);
+  IMAGEFILE_FLG = k.IMAGEFILE_FLG;
+  MEDIAFILE_FLG = k.MEDIAFILE_FLG;
+  VIDEOFILE_FLG = k.VIDEOFILE_FLG;
+  MUSICFILE_FLG = k.MUSICFILE_FLG;
+  SOUNDFILE_FLG = k.SOUNDFILE_FLG;
+  TEXTFILE_FLG = k.TEXTFILE_FLG;
+  DOCUMENT_FLG = k.DOCUMENT_FLG;
+  HTMLFILE_FLG = k.HTMLFILE_FLG;
+  DATABASE_FLG = k.DATABASE_FLG;
+}
+
+void TTamsel1::extractZipBeside(const QString& path) {
+  const QString answer = QStringLiteral("Do you want to Extract the Files from - ") + path +
+                         QStringLiteral(" ?");
+  if (ui::prompter().message(this, QMessageBox::Warning, QStringLiteral("Brontel Express"), answer,
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::NoButton) == QMessageBox::No)
+    return;
+  const archive::ExtractResult result = archive::extractZip(path, extractionFolder(path));
+  if (!result.opened) {
+    ui::warning(this, QStringLiteral("Brontel Express"),
+                QStringLiteral("The files could not be extracted from \"%1\": %2")
+                    .arg(path, result.error));
+    return;
+  }
+  folders_->ShowFolderTree(common::folderOf(path));
+  const QString skipped = archive::skippedMessage(result);
+  if (!skipped.isEmpty()) ui::information(this, QStringLiteral("Brontel Express"), skipped);
+}
+
+void TTamsel1::ProcessFile(const QString& path) {
+  const QString ext = common::upperExtension(path);
+  if (ext.trimmed().isEmpty()) return;
+  if (ext == QLatin1String(".ZIP")) {
+    extractZipBeside(path);
+    return;
+  }
+  DetermineMedia(ext);
+  if (IMAGEFILE_FLG) {
+    quietly([&] {
+      photos_->ChkSaveEdits();
+      ClearTempFiles();
+      if (QFileInfo(path).isFile()) photos_->loadPicture(path);
+      setActiveTab(photos_);
+      PRINT_PATH = path;
+      CURRENT_PATH = path;
+    });
+    return;
+  }
+  if (VIDEOFILE_FLG) {
+    quietly([&] {
+      if (!videos_->openMedia(path)) return;
+      CURRVIDEO_PATH = path;
+      showStatus(path);
+      setActiveTab(videos_);
+    });
+    return;
+  }
+  if (MUSICFILE_FLG) {
+    quietly([&] {
+      if (!music_->openMedia(path)) return;
+      CURRMUSIC_PATH = path;
+      showStatus(path);
+      setActiveTab(music_);
+    });
+    return;
+  }
+  const bool ownFormat = ext == QLatin1String(".RTE");
+  if (ownFormat) TEXTFILE_FLG = true;
+  if (TEXTFILE_FLG && !DOCUMENT_FLG) {
+    documents_->showTextFile(path, ownFormat);
+    DOCFILE = path;
+    showStatus(path);
+    setActiveTab(documents_);
+    PRINT_PATH = path;
+    return;
+  }
+  if (TEXTFILE_FLG) {
+    documents_->showDocumentFile(path);
+    DOCFILE = path;
+    showStatus(path);
+    setActiveTab(documents_);
+    PRINT_PATH = path;
+    return;
+  }
+  if (DATABASE_FLG) {
+    quietly([&] {
+      database_->OpenDatabaseFile(path);
+      setActiveTab(database_);
+      PRINT_PATH = path;
+      DATABASE_FILE = path;
+      showStatus(path);
+    });
+    return;
+  }
+  documents_->showPlainText(path);
+  DOCFILE = path;
+  showStatus(path);
+  setActiveTab(documents_);
+}
+
+}  // namespace brontel

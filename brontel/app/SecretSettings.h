@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+
+namespace brontel {
+
+// Settings that must never sit in the code: cloud keys, the store page, the default database
+// account and the local-network access code. They live in an INI file beside the data that
+// only its owner can read.
+enum class Secret {
+  DropboxKey,
+  DropboxSecret,
+  StorePage,
+  DatabaseUser,
+  DatabasePassword,
+  NetworkCode,
+};
+
+class SecretSettings {
+ public:
+  static QString fileName();  // "Secrets.ini"
+
+  // Reads root's file. With mayCreate, a missing file is written with the defaults; without
+  // (single-file mode) a missing file is left missing and the defaults are used.
+  bool load(const QString& root, bool mayCreate, QString* error = nullptr);
+
+  QString value(Secret which) const;
+  // Stores one value (the file is kept at mode 0600). Refused in single-file mode.
+  bool setValue(Secret which, const QString& value, QString* error = nullptr);
+
+  QString path() const { return path_; }
+
+ private:
+  QString path_;
+  bool writable_ = false;
+  QString values_[6];
+};
+
+}  // namespace brontel

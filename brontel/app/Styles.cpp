@@ -1,0 +1,76 @@
+#include "brontel/app/Styles.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace brontel {
+
+QStringList styleNames() {
+  return {"Air.Style",
+          "Amakrits.Style",
+          "AquaGraphite.style",
+          "Blend.Style",
+          "Dark.style",
+          "BlackLarge.style",
+          "BlueLarge.style",
+          "GreenLarge.style",
+          "GoldenGraphite.style",
+          "Copper.Style",
+          "MaterialOxfordBlue.Style",
+          "Light.Style",
+          "BeigeGreen.Style",
+          "MaterialOxfordBlueSE.Style",
+          "Win10ModernGreen.Style",
+          "RubyGraphite.style",
+          "GrayGraphite.Style",
+          "CoralCrystal.Style",
+          "CoralDark.Style",
+          "EmeraldCrystal.Style",
+          "EmeraldDark.Style",
+          "Diamond.Style",
+          "Jet.Style",
+          "Radiant.Style",
+          "Sterling.Style",
+          "Vapor.Style",
+          "Transparent.Style",
+          "Blue.Style",
+          "Gray.Style",
+          "Green.Style",
+          "Purple.Style",
+          "Modern.Style",
+          "Calypso.Style",
+          "PuertoRico.Style",
+          "Stellar.Style",
+          "WedgewoodLight.Style"};
+}
+
+QRgb gridTextColour(int i) {
+  struct Range {
+    int first, last;
+    QRgb colour;
+  };
+  // Positions without a rule of their own (30, 33, 35) get white, like the dark styles.
+  static constexpr Range kRanges[] = {
+      {0, 4, 0xFFFFFFFF},   {5, 7, 0xFF0000FF},   {8, 8, 0xFFFFA500},   {9, 11, 0xFF000000},
+      {12, 12, 0xFF708090}, {13, 13, 0xFF4169E1}, {14, 14, 0xFFBC8F8F}, {15, 15, 0xFFFA8072},
+      {16, 16, 0xFF8A2BE2}, {17, 17, 0xFFF0FBFF}, {18, 21, 0xFF000000}, {22, 22, 0xFF0000FF},
+      {23, 23, 0xFF008000}, {24, 24, 0xFF808080}, {25, 25, 0xFFF0FBFF}, {26, 29, 0xFFFFA500},
+      {31, 31, 0xFFFFFFFF}, {32, 32, 0xFF008000}, {34, 34, 0xFF000080}};
+  if (i < 5) return 0xFFFFFFFF;
+  for (const Range& r : kRanges)
+    if (i >= r.first && i <= r.last) return r.colour;
+  return 0xFFFFFFFF;
+}
+
+bool applyStyleFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QString sheet = QString::fromUtf8(file.readAll());
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    app->setStyleSheet(sheet);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace brontel

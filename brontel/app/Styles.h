@@ -1,0 +1,18 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace brontel {
+
+// The style files the options dialog offers, in list order (the position picks the grid colour).
+QStringList styleNames();
+
+// Text colour of the grids and lists for the style at a list position (-1: none selected).
+QRgb gridTextColour(int styleIndex);
+
+// Applies the style sheet at path to the whole program. A missing or unreadable file changes
+// nothing and returns false.
+bool applyStyleFile(const QString& path);
+
+}  // namespace brontel
