@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 // A temporary folder that tests fill with folders, files, links and FIFOs by relative path.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "tests/support/QtPrinting.h"
 #include "platform/finder/Wildcard.h"
 
 using finder::extensionListed;
