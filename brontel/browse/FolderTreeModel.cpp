@@ -56,6 +56,7 @@ QString spaceText(const QString& path) {
 FolderTreeModel::FolderTreeModel(QObject* parent)
     : QAbstractItemModel(parent), m_root(std::make_unique<Node>()) {
   m_root->folder = true;
+  m_root->loaded = true;  // nothing to read until a root is set
 }
 
 FolderTreeModel::~FolderTreeModel() = default;
@@ -217,7 +218,7 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
   node->loaded = true;
   if (scratch.children.empty()) {
     // The expander disappears: the folder turned out empty.
-    emit dataChanged(parent, parent);
+    if (parent.isValid()) emit dataChanged(parent, parent);
     return;
   }
   beginInsertRows(parent, 0, static_cast<int>(scratch.children.size()) - 1);

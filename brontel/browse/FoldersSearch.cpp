@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
+#include <climits>
+
 #include "brontel/app/TTamsel1.h"
 #include "brontel/browse/FolderRules.h"
 #include "brontel/browse/FolderTreeModel.h"

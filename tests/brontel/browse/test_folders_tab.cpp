@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +20,12 @@
 #include "brontel/browse/FolderTreeModel.h"
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/browse/TNewFldr1.h"
+#include "brontel/organizer/OrganizeTab.h"
+#include "brontel/share/DistributeTab.h"
 #include "brontel/viewers/DocumentsTab.h"
+#include "brontel/viewers/MusicTab.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/VideosTab.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
 
@@ -363,18 +369,164 @@ TEST_F(FoldersTabTest, WalkListsFoldersAndCloseCancelsIt) {
 
 TEST_F(FoldersTabTest, OpenDialogOnTheFoldersAndPhotosTabs) {
   make({"pics/a.txt"});
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(QDir().mkpath(at("pics")));
+  ASSERT_TRUE(picture.save(at("pics/red.png")));
   show();
   main().SHOFLDTHUMS_FLG = true;
   QStringList filters;
+  QString chosenFilter;
+  QString file = at("pics/a.txt");
   w.prompter.onExec = [&](QDialog* d) {
     auto* dialog = qobject_cast<QFileDialog*>(d);
     filters = dialog->nameFilters();
-    dialog->selectFile(at("pics/a.txt"));
+    chosenFilter = dialog->selectedNameFilter();
+    dialog->selectFile(file);
     return int(QDialog::Accepted);
   };
-  w.find<QPushButton>("OpenBtn")->click();
+  // Folders: every filter but "All Files"; the file opens and its folder becomes current.
+  button("OpenBtn")->click();
+  EXPECT_EQ(w.prompter.dialogsShown, QStringList({"OpenDialog1"}));
   EXPECT_EQ(filters.size(), 18);
   EXPECT_EQ(main().DOCFILE, at("pics/a.txt"));
   EXPECT_EQ(main().SETFOLDER, at("pics/"));
   EXPECT_EQ(model->rootPath(), at("pics/"));
+
+  // Photos: the picture filters with the first chosen; the picture goes to the photo view.
+  main().setActiveTab(main().photos());
+  file = at("pics/red.png");
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(filters.size(), 9);
+  EXPECT_EQ(filters.indexOf(chosenFilter), 0);
+  EXPECT_EQ(main().PICTFILEPATH, at("pics/red.png"));
+  EXPECT_EQ(main().activeTab(), static_cast<QWidget*>(main().photos()));
+
+  // Cancelled: nothing happens.
+  w.prompter.onExec = [](QDialog*) { return int(QDialog::Rejected); };
+  main().PICTFILEPATH.clear();
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(main().PICTFILEPATH, QString());
+}
+
+TEST_F(FoldersTabTest, OpenDialogFiltersOnTheOtherTabs) {
+  make({"m/1.mp3", "m/2.mp3", "m/3.mp3", "m/4.mp3"});
+  show();
+  QStringList filters;
+  QString chosenFilter;
+  QStringList files;
+  w.prompter.onExec = [&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    filters = dialog->nameFilters();
+    chosenFilter = dialog->selectedNameFilter();
+    dialog->setDirectory(at("m"));
+    QStringList quoted;
+    for (const QString& f : files) quoted << u'"' + QFileInfo(f).fileName() + u'"';
+    dialog->selectFile(quoted.join(u' '));
+    return int(QDialog::Accepted);
+  };
+  QStringList musicList;
+  tab->openHooks().setMusicList = [&](const QStringList& list) { musicList = list; };
+
+  // Music with four files: the play list takes them all and the first plays.
+  files = {at("m/1.mp3"), at("m/2.mp3"), at("m/3.mp3"), at("m/4.mp3")};
+  main().setActiveTab(main().music());
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(filters.size(), 4);
+  EXPECT_EQ(chosenFilter, filters.value(1));  // "Music Files"
+  EXPECT_EQ(musicList, files);
+  EXPECT_TRUE(main().PLAY_MLIST_FLG);
+  EXPECT_EQ(main().MEDIA_CTN, 4);
+  EXPECT_EQ(main().MPLAY_CTN, 1);
+  EXPECT_EQ(main().CURRMUSIC_PATH, at("m/1.mp3"));
+  EXPECT_TRUE(main().FRMOPEN_FLG);
+
+  main().setActiveTab(main().videos());
+  files = {at("m/1.mp3")};
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(chosenFilter, filters.value(2));  // "Video Files"
+  EXPECT_FALSE(main().PLAY_VLIST_FLG);
+  EXPECT_EQ(main().CURRENT_PATH, at("m/1.mp3"));
+
+  // Organize: the checked type picks the filter; the files go to the chosen group.
+  QStringList added;
+  tab->openHooks().organizeFilterChoice = [] { return 12; };
+  tab->openHooks().AddOpenedFilesToGroup = [&](const QStringList& list) { added = list; };
+  main().setActiveTab(main().organize());
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(filters.size(), 18);
+  EXPECT_EQ(chosenFilter, filters.value(11));
+  EXPECT_EQ(added, files);
+
+  // Distribute without a chosen file type: a warning and no dialog.
+  main().setActiveTab(main().distribute());
+  const int shown = w.prompter.dialogsShown.size();
+  w.find<QAction>("mnuOpen")->trigger();
+  EXPECT_EQ(w.prompter.dialogsShown.size(), shown);
+  ASSERT_FALSE(w.prompter.messages.isEmpty());
+  EXPECT_EQ(w.prompter.messages.last().text, "Please Select a File Type to add files.");
+}
+
+TEST_F(FoldersTabTest, ShowFolderTreePutsTheDriveOnlyBeforeBarePaths) {
+  make({"a/in-a.txt", "top.txt"});
+  show();
+  struct Case { QString shown; QString loaded; };
+  const Case cases[] = {
+      {"/", fixture.path() + u'/'},
+      {"", fixture.path() + u'/'},
+      {"a", at("a")},
+      {at("a"), at("a")},
+      {"  " + at("a") + "  ", at("a")},
+  };
+  for (const Case& c : cases) {
+    tab->ShowFolderTree(c.shown);
+    EXPECT_EQ(model->rootPath(), c.loaded) << qPrintable(c.shown);
+  }
+  main().RELOADTHMBS_FLG = false;
+  tab->ShowFolderTree(at("a"));
+  EXPECT_TRUE(main().RELOADTHMBS_FLG);
+  EXPECT_EQ(topNames(), QStringList({"in-a.txt"}));
+}
+
+TEST_F(FoldersTabTest, FindNextByKeyIsRefusedDuringASearchAndReStartBeginsAgain) {
+  make({"a/1.jpg", "b/2.jpg", "c/3.jpg"});
+  show();
+  w.find<QLineEdit>("Edit1")->setText("*.jpg");
+  ASSERT_EQ(search("FindBtn"), kFound);
+  ASSERT_EQ(search("FindNxtBtn"), kFound);
+  EXPECT_EQ(main().SETFOLDER, at("b/"));
+
+  // Ctrl+N while a Find runs: refused with a status text, the running search goes on.
+  w.find<QLineEdit>("Edit1")->setText("never.there");
+  QSignalSpy ended(tab, &FoldersTab::searchEnded);
+  QString refused;
+  button("FindBtn")->click();
+  QTimer::singleShot(0, tab, [&] {
+    w.find<QAction>("mnuFindNext")->trigger();
+    refused = status();
+    button("FindBtn")->click();
+  });
+  ASSERT_TRUE(ended.wait(20000));
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_TRUE(refused.startsWith("A search is running")) << qPrintable(refused);
+
+  // ReStart puts the finder back at the drive root: Find Next then starts over.
+  button("MapBtn")->click();
+  w.find<QLineEdit>("Edit1")->setText("*.jpg");
+  tab->FILESEARCH = "*.jpg";
+  ASSERT_EQ(search("FindNxtBtn"), kFound);
+  EXPECT_EQ(main().SETFOLDER, at("a/"));
+}
+
+TEST_F(FoldersTabTest, ExpandAllOpensTheTopLevelAndCollapseAllClosesIt) {
+  make({"a/x/deep.txt", "b/y.txt"});
+  show();
+  button("PriorBtn")->click();
+  EXPECT_TRUE(tree->isExpanded(node("a")));
+  EXPECT_TRUE(tree->isExpanded(node("b")));
+  EXPECT_FALSE(tree->isExpanded(node("a/x")));
+  button("NextBtn")->click();
+  EXPECT_FALSE(tree->isExpanded(node("a")));
+  EXPECT_EQ(button("PriorBtn")->toolTip(), "Collapse All");
+  EXPECT_EQ(button("NextBtn")->toolTip(), "Expand All");
 }
