@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeView>
@@ -24,22 +25,6 @@
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
-
-namespace {
-
-// Sets SKIP_FLG for one scope and clears it on every way out.
-class SkipScope {
- public:
-  explicit SkipScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~SkipScope() { m_flag = false; }
-  SkipScope(const SkipScope&) = delete;
-  SkipScope& operator=(const SkipScope&) = delete;
-
- private:
-  bool& m_flag;
-};
-
-}  // namespace
 
 FoldersTab::FoldersTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabFolder"));
@@ -177,7 +162,7 @@ bool FoldersTab::eventFilter(QObject* watched, QEvent* event) {
 // ---- start-up ----
 
 void FoldersTab::fillTypeFilter() {
-  SkipScope skip(main_.SKIP_FLG);
+  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
   CMBFILTER_->clear();
   CMBFILTER_->addItems(main_.FILELABEL_ARR);
   CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
@@ -228,7 +213,7 @@ void FoldersTab::ShowFolderTree(const QString& folder) {
   DirectryView1_->setUpdatesEnabled(false);
   {
     // The reset clears the selection; that is no choice of the user's.
-    SkipScope skip(main_.SKIP_FLG);
+    const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
     model_->setRootPath(path);
   }
   DirectryView1_->setUpdatesEnabled(true);
@@ -282,9 +267,8 @@ void FoldersTab::showFolderExpanded(const QString& folder) {
   ShowFolderTree(folder);
   // Opening the found folder's sub-folders is part of showing it, not a choice of the user's
   // that moves the current folder.
-  loadingTree_ = true;
+  const QScopedValueRollback<bool> loading(loadingTree_, true);
   expandTopLevel();
-  loadingTree_ = false;
 }
 
 void FoldersTab::expandTopLevel() {
@@ -322,7 +306,7 @@ void FoldersTab::CMBFILTERChange() {
 
 void FoldersTab::applyTypeFilter(int index, const QString& typed) {
   if (main_.SKIP_FLG) return;
-  SkipScope skip(main_.SKIP_FLG);
+  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
   CMBFILTER_INDEX = index;
   const QString patterns =
       index < 0 || index >= main_.FILEFILTR_ARR.size() ? typed : main_.FILEFILTR_ARR.at(index);

@@ -1,5 +1,7 @@
 #include "platform/finder/FolderWalk.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <utility>
 
@@ -8,18 +10,6 @@
 namespace finder {
 
 namespace {
-
-// Marks a walk as running for the life of one public call.
-class RunningScope {
- public:
-  explicit RunningScope(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~RunningScope() { m_flag = false; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  bool& m_flag;
-};
 
 struct SubFolder {
   QString name;
@@ -57,7 +47,7 @@ bool FolderWalk::store(const QString& folder) {
 
 bool FolderWalk::BldFindArr(const QString& folder) {
   if (m_running) return false;
-  RunningScope scope(m_running);
+  const QScopedValueRollback<bool> running(m_running, true);
   m_cancelled = false;
   return expand(folder);
 }
@@ -70,7 +60,7 @@ bool FolderWalk::walk(const QString& start, bool storeStart) {
   if (m_running) return false;
   clear();
   if (storeStart) store(start);
-  RunningScope scope(m_running);
+  const QScopedValueRollback<bool> running(m_running, true);
   if (!expand(start)) return false;
   // The start folder at slot 0 has just been expanded; expanding it again would only count its
   // files twice.

@@ -1,5 +1,7 @@
 #include "platform/finder/WildFileFinder.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 #include "common/paths.h"
@@ -8,17 +10,6 @@
 namespace finder {
 
 namespace {
-
-class Flag {
- public:
-  explicit Flag(bool& flag) : m_flag(flag) { m_flag = true; }
-  ~Flag() { m_flag = false; }
-  Flag(const Flag&) = delete;
-  Flag& operator=(const Flag&) = delete;
-
- private:
-  bool& m_flag;
-};
 
 QByteArray joinRaw(const QByteArray& folder, const QByteArray& name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
@@ -46,7 +37,7 @@ void WildFileFinder::restart() {
 WildFileFinder::Step WildFileFinder::next() {
   if (m_inNext) return Step::Cancelled;
   {
-    Flag inNext(m_inNext);
+    const QScopedValueRollback<bool> inNext(m_inNext, true);
     if (!m_walking) {
       m_walking = true;
       m_reportedDepth = 0;
