@@ -137,6 +137,7 @@ TEST_F(FoldersTabTest, ExpandingSetsTheFolderAndNewFolderMakesItThere) {
     ok->click();
     return d->result();
   };
+  const QString currentBefore = QDir::currentPath();
   button("NewFldrBtn")->click();
   ASSERT_EQ(w.prompter.dialogsShown, QStringList({"TNewFldr1"}));
   EXPECT_EQ(labels, QStringList({at("a"), "Folder Name Cannot be Blank - Enter a Folder Name."}));
@@ -145,7 +146,7 @@ TEST_F(FoldersTabTest, ExpandingSetsTheFolderAndNewFolderMakesItThere) {
   ASSERT_EQ(w.prompter.messages.size(), 1);
   EXPECT_TRUE(w.prompter.messages.first().text.contains("a/b"));
   EXPECT_TRUE(w.prompter.messages.first().text.contains(at("a")));
-  EXPECT_EQ(QDir::currentPath(), QDir::currentPath());
+  EXPECT_EQ(QDir::currentPath(), currentBefore);
 }
 
 TEST_F(FoldersTabTest, NewFolderThatCannotBeMadeKeepsTheDialogOpen) {
@@ -529,4 +530,18 @@ TEST_F(FoldersTabTest, ExpandAllOpensTheTopLevelAndCollapseAllClosesIt) {
   EXPECT_FALSE(tree->isExpanded(node("a")));
   EXPECT_EQ(button("PriorBtn")->toolTip(), "Collapse All");
   EXPECT_EQ(button("NextBtn")->toolTip(), "Expand All");
+}
+
+TEST_F(FoldersTabTest, NewFolderUnderABareRootGoesOnTheCurrentVolume) {
+  show();
+  main().SETFOLDER = "/";
+  w.prompter.onExec = [&](QDialog* d) {
+    d->findChild<QLineEdit*>("Edit1")->setText("made here");
+    d->findChild<QPushButton*>("OKBtn")->click();
+    return d->result();
+  };
+  button("NewFldrBtn")->click();
+  EXPECT_TRUE(QFileInfo(at("made here")).isDir());
+  EXPECT_FALSE(QFileInfo::exists("/made here"));
+  EXPECT_TRUE(w.prompter.messages.isEmpty());
 }
