@@ -54,12 +54,18 @@ def run(cmd):
 
 
 def timed(cmd, runs):
-    times = []
+    """Median wall time and median processor time (user + system) of runs of cmd. The processor
+    time is what to compare on a busy machine, where the wall time also counts waiting."""
+    walls, cpus = [], []
     for _ in range(runs):
         t = time.perf_counter()
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-        times.append(time.perf_counter() - t)
-    return statistics.median(times)
+        p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(p.pid, 0)
+        walls.append(time.perf_counter() - t)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("%s failed" % " ".join(cmd))
+        cpus.append(usage.ru_utime + usage.ru_stime)
+    return statistics.median(walls), statistics.median(cpus)
 
 
 def check_sets(bench, root):
@@ -88,9 +94,10 @@ def main():
     bench = os.path.abspath(args.bin)
     os.makedirs(args.work, exist_ok=True)
 
-    print("%-9s %8s %8s %10s %10s %10s %7s %7s %9s" % (
-        "tree", "folders", "files", "walk s", "find -d s", "find -f s", "walk/d", "walk/f",
-        "us/folder"))
+    print("times in seconds, median of %d runs: wall (processor)" % args.runs)
+    print("%-9s %7s %7s %15s %15s %15s %11s %11s %9s" % (
+        "tree", "folders", "files", "walk", "find -type d", "find -type f", "walk/d",
+        "walk/f", "us/folder"))
     worst = 0.0
     for name, folders, files, fanout in TREES:
         root = os.path.join(args.work, name)
@@ -101,13 +108,17 @@ def main():
         walk = timed([bench, root], args.runs)
         find_d = timed(["find", root, "-type", "d"], args.runs)
         find_f = timed(["find", root, "-type", "f"], args.runs)
-        ratio_d, ratio_f = walk / find_d, walk / find_f
-        worst = max(worst, ratio_d, ratio_f)
-        print("%-9s %8d %8d %10.3f %10.3f %10.3f %7.2f %7.2f %9.2f" % (
-            name, nd, nf, walk, find_d, find_f, ratio_d, ratio_f, walk * 1e6 / nd))
+        ratio_d = (walk[0] / find_d[0], walk[1] / find_d[1])
+        ratio_f = (walk[0] / find_f[0], walk[1] / find_f[1])
+        worst = max(worst, ratio_d[1], ratio_f[1])
+        pair = lambda t: "%6.3f (%6.3f)" % t
+        ratio = lambda r: "%4.2f (%4.2f)" % r
+        print("%-9s %7d %7d %15s %15s %15s %11s %11s %9.1f" % (
+            name, nd, nf, pair(walk), pair(find_d), pair(find_f), ratio(ratio_d),
+            ratio(ratio_f), walk[1] * 1e6 / nd))
         if not args.keep:
             shutil.rmtree(root)
-    print("worst ratio %.2f (target 1.5)" % worst)
+    print("worst processor-time ratio %.2f (target 1.5); us/folder is processor time" % worst)
     return 0 if worst <= 1.5 else 1
 
 

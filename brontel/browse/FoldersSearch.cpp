@@ -80,6 +80,11 @@ void FoldersTab::FindBtnClick() {
 void FoldersTab::FindNxtBtnClick() {
   FRMSRCH_FLG = QStringLiteral("S");
   if (refuseWhileBusy()) return;
+  if (FILESEARCH.trimmed().isEmpty()) {
+    // Nothing was searched for yet: going on would walk the whole volume for an empty name.
+    FindBtnClick();
+    return;
+  }
   window()->setCursor(Qt::WaitCursor);
   FindNxtBtn_->setEnabled(false);
   busy_ = Busy::Finding;

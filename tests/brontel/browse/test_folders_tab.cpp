@@ -545,3 +545,12 @@ TEST_F(FoldersTabTest, NewFolderUnderABareRootGoesOnTheCurrentVolume) {
   EXPECT_FALSE(QFileInfo::exists("/made here"));
   EXPECT_TRUE(w.prompter.messages.isEmpty());
 }
+
+TEST_F(FoldersTabTest, FindNextBeforeAnyFindSearchesForTheFindBox) {
+  make({"a/one.png", "b/two.png"});
+  show();
+  w.find<QLineEdit>("Edit1")->setText("*.png");
+  ASSERT_EQ(search("FindNxtBtn"), kFound);
+  EXPECT_EQ(tab->FILESEARCH, "*.png");
+  EXPECT_EQ(main().SETFOLDER, at("a/"));
+}
