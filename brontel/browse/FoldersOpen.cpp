@@ -1,7 +1,7 @@
 // The shared open dialog: the Folders tab's Open button, the File menu's Open and the Open
 // buttons of the Photos, Videos and Music tabs. What it offers and what happens to the chosen
 // files depends on the tab that is active.
-#include <QFileDialog>
+#include <algorithm>
 
 #include "brontel/app/TTamsel1.h"
 #include "brontel/browse/FolderRules.h"
@@ -30,7 +30,7 @@ QStringList qtFilters(const FileTypeTables& t, int first, int last) {
 
 bool FoldersTab::prepareOpenDialog(QWidget* tab) {
   QStringList filters;
-  int choice = 0;
+  int choice = 0;  // 1-based; 0 keeps the one offered last time
   if (tab == main_.photos()) {
     filters = qtFilters(main_, 0, 8);
     choice = 1;
@@ -50,22 +50,25 @@ bool FoldersTab::prepareOpenDialog(QWidget* tab) {
       }
     }
   }
-  const QString previous = OpenDialog1_->selectedNameFilter();
-  OpenDialog1_->setNameFilters(filters);
-  if (choice > 0 && choice <= filters.size())
-    OpenDialog1_->selectNameFilter(filters.at(choice - 1));
-  else if (filters.contains(previous))
-    OpenDialog1_->selectNameFilter(previous);
+  if (choice > 0) openChoice_ = choice;
+  // The file chooser starts on its first filter, so the filter chosen for the tab goes first.
+  const int first = std::clamp(openChoice_, 1, static_cast<int>(filters.size())) - 1;
+  filters.move(first, 0);
+  OpenDialog1_->filter = filters.join(QStringLiteral(";;"));
   return true;
 }
 
 void FoldersTab::mnuOpenClick() {
   QWidget* tab = main_.activeTab();
   if (!prepareOpenDialog(tab)) return;
-  if (ui::prompter().exec(OpenDialog1_) != QDialog::Accepted) return;
-  const QStringList files = OpenDialog1_->selectedFiles();
+  const QString folder = OpenDialog1_->folder.isEmpty()
+                             ? withDrive(main_.WKDRV, main_.SETFOLDER.trimmed())
+                             : OpenDialog1_->folder;
+  QStringList files =
+      ui::prompter().openFileNames(this, OpenDialog1_->title, folder, OpenDialog1_->filter);
   if (files.isEmpty()) return;
-  OpenDialog1_->setDirectory(common::folderOf(files.first()));
+  if (!OpenDialog1_->multiSelect) files = files.mid(0, 1);
+  OpenDialog1_->folder = common::folderOf(files.first());
 
   if (tab == main_.videos() || tab == main_.music()) {
     openMediaFiles(files, tab == main_.videos());

@@ -4,7 +4,6 @@
 // finder, the folder list and CANCEL_FLG.
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -134,8 +133,7 @@ void FoldersTab::endSearchButtons() {
 }
 
 void FoldersTab::MapBtnClick() {
-  OpenDialog1_->setDirectory(main_.WKDRV + main_.FILE_DELIM);
-  OpenDialog1_->selectFile(QString());
+  OpenDialog1_->folder = main_.WKDRV + main_.FILE_DELIM;
   FindBtn_->setEnabled(true);
   FindNxtBtn_->setEnabled(true);
   FindBtn_->setText(QStringLiteral("Find"));

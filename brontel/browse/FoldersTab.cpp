@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -101,13 +100,9 @@ void FoldersTab::buildControls() {
             }));
   }
 
-  OpenDialog1_ = makeNamed<QFileDialog>(this, "OpenDialog1");
-  OpenDialog1_->setWindowTitle(QStringLiteral("Open Files to View"));
-  OpenDialog1_->setFileMode(QFileDialog::ExistingFiles);
-  OpenDialog1_->setOption(QFileDialog::ReadOnly, true);
-  OpenDialog1_->setOption(QFileDialog::DontUseNativeDialog, true);
-  OpenDialog1_->setSizeGripEnabled(true);
-  OpenDialog1_->hide();
+  OpenDialog1_ = new OpenDialogSettings(this);
+  OpenDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+  OpenDialog1_->title = QStringLiteral("Open Files to View");
 
   NewFldr1_ = new TNewFldr1(main_, this);
   NewFldr1_->hide();
@@ -167,7 +162,7 @@ void FoldersTab::fillTypeFilter() {
   CMBFILTER_->addItems(main_.FILELABEL_ARR);
   CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
   CMBFILTER_INDEX = main_.TOTAL_FILTERS;
-  OpenDialog1_->setNameFilter(qtFilterText(main_, 15));
+  OpenDialog1_->filter = qtFilterText(main_, 15);
 }
 
 void FoldersTab::selectAllFilesFilter() { CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS); }

@@ -10,7 +10,6 @@
 #include "platform/finder/FolderWalk.h"
 
 class QComboBox;
-class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
@@ -22,6 +21,18 @@ namespace brontel {
 class FolderTreeModel;
 class TNewFldr1;
 class TTamsel1;
+
+// The settings the Folders tab's open dialog keeps between uses (title, filter, several files
+// at once); the dialog itself is run through the prompter.
+class OpenDialogSettings : public QObject {
+  Q_OBJECT
+ public:
+  explicit OpenDialogSettings(QObject* parent = nullptr) : QObject(parent) {}
+  QString title;
+  QString filter;
+  bool multiSelect = true;
+  QString folder;  // where the dialog opens; the folder of the last file chosen
+};
 
 // What the shared open dialog hands over to tabs whose rooms are built elsewhere. Each tab sets
 // its part when it is made; a part left empty does nothing.
@@ -63,6 +74,7 @@ class FoldersTab : public QWidget {
 
   // The folder the tree shows now.
   QString lastShownFolder() const { return lastShown_; }
+  OpenDialogSettings* OpenDialog1() const { return OpenDialog1_; }
   FolderTreeModel* treeModel() const { return model_; }
 
   // The folder walk (FIND_ARR and its counters), shared by the folder listing and the catalog
@@ -126,8 +138,7 @@ class FoldersTab : public QWidget {
   void showStandardFolder(int location);
   void expandTopLevel();
   void showFolderExpanded(const QString& folder);
-  // The open dialog's filters and its first choice (1-based; 0 keeps the last) on a tab;
-  // false when the dialog is not to be shown.
+  // Sets the open dialog's filter for a tab; false when the dialog is not to be shown.
   bool prepareOpenDialog(QWidget* tab);
   void openMediaFiles(const QStringList& files, bool video);
   bool refuseWhileBusy();
@@ -143,7 +154,7 @@ class FoldersTab : public QWidget {
   QComboBox* CMBHIST_;
   QLineEdit* Edit1_;
   QTreeView* DirectryView1_;
-  QFileDialog* OpenDialog1_;
+  OpenDialogSettings* OpenDialog1_;
   QPushButton* FindBtn_;
   QPushButton* FindNxtBtn_;
   QPushButton* MapBtn_;
@@ -152,6 +163,7 @@ class FoldersTab : public QWidget {
   FolderTreeModel* model_;
   QString lastShown_;
   bool loadingTree_ = false;
+  int openChoice_ = 0;  // the filter the open dialog offered first last time (0-based)
 
   OpenDialogHooks hooks_;
   FileSearch search_;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,39 +371,33 @@ TEST_F(FoldersTabTest, OpenDialogOnTheFoldersAndPhotosTabs) {
   make({"pics/a.txt"});
   QImage picture(8, 6, QImage::Format_RGB32);
   picture.fill(Qt::red);
-  ASSERT_TRUE(QDir().mkpath(at("pics")));
   ASSERT_TRUE(picture.save(at("pics/red.png")));
   show();
+  OpenDialogSettings* dialog = tab->OpenDialog1();
+  ASSERT_EQ(w.find<OpenDialogSettings>("OpenDialog1"), dialog);
+  EXPECT_EQ(dialog->title, "Open Files to View");
   main().SHOFLDTHUMS_FLG = true;
-  QStringList filters;
-  QString chosenFilter;
-  QString file = at("pics/a.txt");
-  w.prompter.onExec = [&](QDialog* d) {
-    auto* dialog = qobject_cast<QFileDialog*>(d);
-    filters = dialog->nameFilters();
-    chosenFilter = dialog->selectedNameFilter();
-    dialog->selectFile(file);
-    return int(QDialog::Accepted);
-  };
+
   // Folders: every filter but "All Files"; the file opens and its folder becomes current.
+  w.prompter.fileLists << QStringList{at("pics/a.txt")};
   button("OpenBtn")->click();
-  EXPECT_EQ(w.prompter.dialogsShown, QStringList({"OpenDialog1"}));
-  EXPECT_EQ(filters.size(), 18);
+  EXPECT_EQ(dialog->filter.split(";;").size(), 18);
   EXPECT_EQ(main().DOCFILE, at("pics/a.txt"));
   EXPECT_EQ(main().SETFOLDER, at("pics/"));
   EXPECT_EQ(model->rootPath(), at("pics/"));
+  EXPECT_EQ(dialog->folder, at("pics"));
 
-  // Photos: the picture filters with the first chosen; the picture goes to the photo view.
+  // Photos: the picture filters, JPEG first; the picture goes to the photo view.
   main().setActiveTab(main().photos());
-  file = at("pics/red.png");
+  w.prompter.fileLists << QStringList{at("pics/red.png")};
   w.find<QAction>("mnuOpen")->trigger();
+  const QStringList filters = dialog->filter.split(";;");
   EXPECT_EQ(filters.size(), 9);
-  EXPECT_EQ(filters.indexOf(chosenFilter), 0);
+  EXPECT_TRUE(filters.first().startsWith("JPEG and JPEG2000")) << qPrintable(filters.first());
   EXPECT_EQ(main().PICTFILEPATH, at("pics/red.png"));
   EXPECT_EQ(main().activeTab(), static_cast<QWidget*>(main().photos()));
 
   // Cancelled: nothing happens.
-  w.prompter.onExec = [](QDialog*) { return int(QDialog::Rejected); };
   main().PICTFILEPATH.clear();
   w.find<QAction>("mnuOpen")->trigger();
   EXPECT_EQ(main().PICTFILEPATH, QString());
@@ -413,29 +406,19 @@ TEST_F(FoldersTabTest, OpenDialogOnTheFoldersAndPhotosTabs) {
 TEST_F(FoldersTabTest, OpenDialogFiltersOnTheOtherTabs) {
   make({"m/1.mp3", "m/2.mp3", "m/3.mp3", "m/4.mp3"});
   show();
-  QStringList filters;
-  QString chosenFilter;
-  QStringList files;
-  w.prompter.onExec = [&](QDialog* d) {
-    auto* dialog = qobject_cast<QFileDialog*>(d);
-    filters = dialog->nameFilters();
-    chosenFilter = dialog->selectedNameFilter();
-    dialog->setDirectory(at("m"));
-    QStringList quoted;
-    for (const QString& f : files) quoted << u'"' + QFileInfo(f).fileName() + u'"';
-    dialog->selectFile(quoted.join(u' '));
-    return int(QDialog::Accepted);
-  };
+  OpenDialogSettings* dialog = tab->OpenDialog1();
+  const auto firstFilter = [&] { return dialog->filter.split(";;").first(); };
   QStringList musicList;
   tab->openHooks().setMusicList = [&](const QStringList& list) { musicList = list; };
 
   // Music with four files: the play list takes them all and the first plays.
-  files = {at("m/1.mp3"), at("m/2.mp3"), at("m/3.mp3"), at("m/4.mp3")};
+  const QStringList four = {at("m/1.mp3"), at("m/2.mp3"), at("m/3.mp3"), at("m/4.mp3")};
   main().setActiveTab(main().music());
+  w.prompter.fileLists << four;
   w.find<QAction>("mnuOpen")->trigger();
-  EXPECT_EQ(filters.size(), 4);
-  EXPECT_EQ(chosenFilter, filters.value(1));  // "Music Files"
-  EXPECT_EQ(musicList, files);
+  EXPECT_EQ(dialog->filter.split(";;").size(), 4);
+  EXPECT_TRUE(firstFilter().startsWith("Music Files"));
+  EXPECT_EQ(musicList, four);
   EXPECT_TRUE(main().PLAY_MLIST_FLG);
   EXPECT_EQ(main().MEDIA_CTN, 4);
   EXPECT_EQ(main().MPLAY_CTN, 1);
@@ -443,9 +426,9 @@ TEST_F(FoldersTabTest, OpenDialogFiltersOnTheOtherTabs) {
   EXPECT_TRUE(main().FRMOPEN_FLG);
 
   main().setActiveTab(main().videos());
-  files = {at("m/1.mp3")};
+  w.prompter.fileLists << QStringList{at("m/1.mp3")};
   w.find<QAction>("mnuOpen")->trigger();
-  EXPECT_EQ(chosenFilter, filters.value(2));  // "Video Files"
+  EXPECT_TRUE(firstFilter().startsWith("Video Files"));
   EXPECT_FALSE(main().PLAY_VLIST_FLG);
   EXPECT_EQ(main().CURRENT_PATH, at("m/1.mp3"));
 
@@ -454,16 +437,17 @@ TEST_F(FoldersTabTest, OpenDialogFiltersOnTheOtherTabs) {
   tab->openHooks().organizeFilterChoice = [] { return 12; };
   tab->openHooks().AddOpenedFilesToGroup = [&](const QStringList& list) { added = list; };
   main().setActiveTab(main().organize());
+  w.prompter.fileLists << four;
   w.find<QAction>("mnuOpen")->trigger();
-  EXPECT_EQ(filters.size(), 18);
-  EXPECT_EQ(chosenFilter, filters.value(11));
-  EXPECT_EQ(added, files);
+  EXPECT_EQ(dialog->filter.split(";;").size(), 18);
+  EXPECT_TRUE(firstFilter().startsWith("Video Files"));
+  EXPECT_EQ(added, four);
 
   // Distribute without a chosen file type: a warning and no dialog.
   main().setActiveTab(main().distribute());
-  const int shown = w.prompter.dialogsShown.size();
+  w.prompter.fileLists << four;
   w.find<QAction>("mnuOpen")->trigger();
-  EXPECT_EQ(w.prompter.dialogsShown.size(), shown);
+  EXPECT_EQ(w.prompter.fileLists.size(), 1);  // not asked
   ASSERT_FALSE(w.prompter.messages.isEmpty());
   EXPECT_EQ(w.prompter.messages.last().text, "Please Select a File Type to add files.");
 }
