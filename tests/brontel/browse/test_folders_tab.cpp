@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 
 #include <QAction>
 #include <QApplication>
@@ -537,4 +540,24 @@ TEST_F(FoldersTabTest, FindNextBeforeAnyFindSearchesForTheFindBox) {
   ASSERT_EQ(search("FindNxtBtn"), kFound);
   EXPECT_EQ(tab->FILESEARCH, "*.png");
   EXPECT_EQ(main().SETFOLDER, at("a/"));
+}
+
+TEST_F(FoldersTabTest, SelectingAZipExtractsItAndReloadsTheTreeThere) {
+  ASSERT_TRUE(QDir().mkpath(at("z")));
+  {
+    QuaZip zip(at("z/pack.zip"));
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    QuaZipFile entry(&zip);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly, QuaZipNewInfo("inside.txt")));
+    entry.write("hello");
+    entry.close();
+    zip.close();
+  }
+  show();
+  tree->expand(node("z"));
+  w.prompter.answers << QMessageBox::Yes;
+  tree->setCurrentIndex(node("z/pack.zip"));
+  EXPECT_EQ(testing_support::readFile(at("z/pack/inside.txt")), "hello");
+  EXPECT_EQ(model->rootPath(), at("z"));
+  EXPECT_EQ(topNames(), QStringList({"pack", "pack.zip"}));
 }
