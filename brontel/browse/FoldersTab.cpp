@@ -213,6 +213,7 @@ void FoldersTab::ShowFolderTree(const QString& folder) {
   }
   DirectryView1_->setUpdatesEnabled(true);
   lastShown_ = path;
+  setStatus(path);
   main_.RELOADTHMBS_FLG = true;
 }
 

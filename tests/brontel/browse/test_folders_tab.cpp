@@ -97,6 +97,7 @@ TEST_F(FoldersTabTest, StartsAtTheDriveRootWithFoldersFirst) {
   show();
   EXPECT_EQ(main().WKDRV, fixture.path());
   EXPECT_EQ(model->rootPath(), fixture.path() + u'/');
+  EXPECT_EQ(status(), fixture.path() + u'/');
   EXPECT_EQ(topNames(), QStringList({"Docs", "z", "A.jpg", "b.txt"}));
   EXPECT_EQ(model->index(2, FolderTreeModel::TypeColumn).data().toString(), "JPG File");
   EXPECT_EQ(model->index(0, FolderTreeModel::TypeColumn).data().toString(), "File folder");
