@@ -1,66 +1,168 @@
 #include "brontel/browse/FoldersTab.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStandardPaths>
+#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FolderRules.h"
+#include "brontel/browse/FolderTreeModel.h"
+#include "brontel/browse/TNewFldr1.h"
+#include "common/paths.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
 
 namespace brontel {
 
 FoldersTab::FoldersTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabFolder"));
+  buildControls();
+  connectHandlers();
+}
+
+FoldersTab::~FoldersTab() = default;
+
+void FoldersTab::buildControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
+  // A tool bar folds what does not fit behind its extension button, so the tab never forces
+  // the window wider than the user makes it.
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  column->addWidget(bar);
 
   CMBDRVS_ = makeNamed<QComboBox>(this, "CMBDRVS");
-  CMBDRVS_->setToolTip(tr("Select Drive"));
+  CMBDRVS_->setToolTip(QStringLiteral("Select Drive to Display"));
   CMBFILTER_ = makeNamed<QComboBox>(this, "CMBFILTER");
-  CMBFILTER_->setToolTip(tr("Select File Type"));
+  CMBFILTER_->setEditable(true);
+  CMBFILTER_->setInsertPolicy(QComboBox::NoInsert);
+  CMBFILTER_->setToolTip(QStringLiteral("Select File Type to Display"));
   CMBFILTER_->setMinimumContentsLength(24);
   CMBFILTER_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CMBFILTER_->lineEdit()->installEventFilter(this);
   Edit1_ = makeNamed<QLineEdit>(this, "Edit1");
   Edit1_->setText(QStringLiteral("*.jpg"));
+  Edit1_->setToolTip(QStringLiteral("Enter FileName or File Type as *.jpg to Find"));
   Edit1_->setMaximumWidth(160);
-  auto* prior = makeButton(this, "PriorBtn", tr("Collapse"));
-  auto* next = makeButton(this, "NextBtn", tr("Expand"));
+  FindBtn_ = makeButton(this, "FindBtn", QStringLiteral("Find"));
+  FindNxtBtn_ = makeButton(this, "FindNxtBtn", QStringLiteral("Find Next"));
+  MapBtn_ = makeButton(this, "MapBtn", QStringLiteral("ReStart"));
+  MapBtn_->installEventFilter(this);
+  auto* prior = makeButton(this, "PriorBtn", QStringLiteral("Collapse"));
+  auto* next = makeButton(this, "NextBtn", QStringLiteral("Expand"));
+  auto* root = makeButton(this, "ExploreBtn", QStringLiteral("Root"));
+  auto* newFolder = makeButton(this, "NewFldrBtn", QStringLiteral("New Folder"));
+  auto* open = makeButton(this, "OpenBtn", QStringLiteral("Open"));
   CMBHIST_ = makeNamed<QComboBox>(this, "CMBHIST");
-  CMBHIST_->setToolTip(tr("Folder History"));
+  CMBHIST_->setToolTip(QStringLiteral("Select Display from recent history"));
   CMBHIST_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto* options = makeButton(this, "OptionsBtn", tr("Options"), tr("Set Brontel Options"));
   auto* about = makeButton(this, "AboutBtn", tr("About"), tr("About Brontel Express"));
   auto* help = makeButton(this, "HelpBtn1", tr("Help"));
-  for (QWidget* w : {static_cast<QWidget*>(CMBDRVS_), static_cast<QWidget*>(CMBFILTER_),
-                     static_cast<QWidget*>(Edit1_), static_cast<QWidget*>(prior),
-                     static_cast<QWidget*>(next), static_cast<QWidget*>(CMBHIST_),
-                     static_cast<QWidget*>(options), static_cast<QWidget*>(about),
-                     static_cast<QWidget*>(help)})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           CMBDRVS_, CMBFILTER_, Edit1_, FindBtn_, FindNxtBtn_, MapBtn_, prior, next, root,
+           newFolder, open, CMBHIST_, options, about, help})
     bar->addWidget(w);
 
+  model_ = new FolderTreeModel(this);
+  model_->colourOf = [this](const QString& type) -> std::optional<QColor> {
+    if (const std::optional<QRgb> rgb = nodeColour(main_, type)) return QColor::fromRgba(*rgb);
+    return std::nullopt;
+  };
   DirectryView1_ = makeNamed<QTreeView>(this, "DirectryView1");
+  DirectryView1_->setModel(model_);
+  DirectryView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DirectryView1_->setUniformRowHeights(true);
+  DirectryView1_->setContextMenuPolicy(Qt::CustomContextMenu);
   column->addWidget(DirectryView1_, 1);
 
-  OpenDialog1_ = makeNamed<OpenDialogSettings>(this, "OpenDialog1");
+  PopupMenu2_ = new QMenu(this);
+  PopupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+  const std::pair<const char*, void (FoldersTab::*)()> jumps[] = {
+      {"Documents", &FoldersTab::mnuDocumentsClick}, {"Music", &FoldersTab::mnuMusicClick},
+      {"Videos", &FoldersTab::mnuVideosClick}, {"Pictures", &FoldersTab::mnuPicturesClick}};
+  for (const auto& [word, handler] : jumps) {
+    QAction* a = PopupMenu2_->addAction(QString::fromLatin1(word));
+    a->setObjectName(QStringLiteral("mnu") + QString::fromLatin1(word));
+    connect(a, &QAction::triggered, this, ui::guard(this, [this, h = handler](bool) {
+              (this->*h)();
+            }));
+  }
+
+  OpenDialog1_ = new OpenDialogSettings(this);
+  OpenDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
   OpenDialog1_->title = QStringLiteral("Open Files to View");
+
+  NewFldr1_ = new TNewFldr1(main_, this);
+  NewFldr1_->hide();
 
   connect(options, &QPushButton::clicked, &main_, &TTamsel1::OptionsBtnClick);
   connect(about, &QPushButton::clicked, &main_, &TTamsel1::AboutBtnClick);
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(prior, &QPushButton::clicked, this, ui::guard(this, [this](bool) { PriorBtnClick(); }));
+  connect(next, &QPushButton::clicked, this, ui::guard(this, [this](bool) { NextBtnClick(); }));
+  connect(root, &QPushButton::clicked, this, ui::guard(this, [this](bool) { ExploreBtnClick(); }));
+  connect(newFolder, &QPushButton::clicked, this,
+          ui::guard(this, [this](bool) { NewFldrBtnClick(); }));
+  connect(open, &QPushButton::clicked, this, ui::guard(this, [this](bool) { mnuOpenClick(); }));
 }
 
+void FoldersTab::connectHandlers() {
+  connect(DirectryView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          ui::guard(this, [this](const QItemSelection&, const QItemSelection&) {
+            DirectryView1AfterSelectNode();
+          }));
+  connect(DirectryView1_, &QTreeView::expanded, this,
+          ui::guard(this, [this](const QModelIndex& i) { DirectryView1AfterExpandNode(i); }));
+  connect(DirectryView1_, &QTreeView::collapsed, this,
+          ui::guard(this, [this](const QModelIndex& i) { DirectryView1AfterCollapseNode(i); }));
+  connect(DirectryView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    PopupMenu2_->popup(DirectryView1_->viewport()->mapToGlobal(at));
+  });
+  connect(CMBDRVS_, &QComboBox::currentIndexChanged, this,
+          ui::guard(this, [this](int i) { CMBDRVSChange(i); }));
+  connect(CMBHIST_, &QComboBox::activated, this,
+          ui::guard(this, [this](int i) { CMBHISTChange(i); }));
+  connect(CMBFILTER_, &QComboBox::currentIndexChanged, this,
+          ui::guard(this, [this](int) { CMBFILTERChange(); }));
+  connect(CMBFILTER_->lineEdit(), &QLineEdit::textEdited, this,
+          ui::guard(this, [this](const QString& text) { applyTypeFilter(-1, text); }));
+  connect(Edit1_, &QLineEdit::textChanged, this,
+          ui::guard(this, [this](const QString& text) { Edit1Change(text); }));
+  connect(FindBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { FindBtnClick(); }));
+  connect(FindNxtBtn_, &QPushButton::clicked, this,
+          ui::guard(this, [this](bool) { FindNxtBtnClick(); }));
+  connect(MapBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { MapBtnClick(); }));
+}
+
+bool FoldersTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CMBFILTER_->lineEdit() && event->type() == QEvent::MouseButtonPress)
+    ui::guarded(this, [this] { CMBFILTERClick(); });
+  else if (watched == MapBtn_ && event->type() == QEvent::MouseButtonDblClick)
+    ui::guarded(this, [this] { MapBtnDblClick(); });
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- start-up ----
+
 void FoldersTab::fillTypeFilter() {
-  main_.SKIP_FLG = true;
+  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
   CMBFILTER_->clear();
   CMBFILTER_->addItems(main_.FILELABEL_ARR);
   CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
+  CMBFILTER_INDEX = main_.TOTAL_FILTERS;
   OpenDialog1_->filter = qtFilterText(main_, 15);
-  main_.SKIP_FLG = false;
 }
 
 void FoldersTab::selectAllFilesFilter() { CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS); }
@@ -86,12 +188,12 @@ DriveList FoldersTab::fillDrives(const VolumeSource& volumes) {
   return drives;
 }
 
-void FoldersTab::ShowFolderTree(const QString& folder) {
-  lastShown_ = folder;
-  main_.showStatus(folder);
+void FoldersTab::setupTreeColumns() {
+  QHeaderView* header = DirectryView1_->header();
+  header->setSectionsMovable(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  for (int c = 0; c < FolderTreeModel::ColumnCount; ++c) DirectryView1_->setColumnWidth(c, 200);
 }
-
-void FoldersTab::setupTreeColumns() {}
 
 void FoldersTab::setBoldText(bool bold) {
   QFont f = DirectryView1_->font();
@@ -99,8 +201,159 @@ void FoldersTab::setBoldText(bool bold) {
   DirectryView1_->setFont(f);
 }
 
-void FoldersTab::mnuOpenClick() {}
-void FoldersTab::FindBtnClick() {}
-void FoldersTab::FindNxtBtnClick() {}
+// ---- the tree ----
+
+void FoldersTab::ShowFolderTree(const QString& folder) {
+  const QString path = withDrive(main_.WKDRV, folder.trimmed());
+  DirectryView1_->setUpdatesEnabled(false);
+  {
+    // The reset clears the selection; that is no choice of the user's.
+    const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
+    model_->setRootPath(path);
+  }
+  DirectryView1_->setUpdatesEnabled(true);
+  lastShown_ = path;
+  setStatus(path);
+  main_.RELOADTHMBS_FLG = true;
+}
+
+void FoldersTab::DirectryView1AfterSelectNode() {
+  if (main_.SKIP_FLG) return;
+  const QModelIndexList chosen = DirectryView1_->selectionModel()->selectedRows();
+  if (chosen.isEmpty()) return;
+  OpenTreeSelection(chosen.first());
+}
+
+void FoldersTab::OpenTreeSelection(const QModelIndex& index) {
+  const QString path = model_->filePath(index);
+  setStatus(path);
+  const QString ext = common::upperExtension(path);
+  if (ext.isEmpty() || ext == QLatin1String(".")) return;
+  if (!QFileInfo(path.trimmed()).isFile()) return;
+  main_.ProcessFile(path);
+  AddToHistory(path);
+  if (path.contains(main_.FILE_DELIM2)) main_.SETFOLDER = folderWithSeparator(path).trimmed();
+}
+
+void FoldersTab::AddToHistory(const QString& path) {
+  if (CMBHIST_->findText(path, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
+  CMBHIST_->addItem(path);
+}
+
+void FoldersTab::DirectryView1AfterExpandNode(const QModelIndex& index) {
+  model_->load(index);
+  if (!loadingTree_) SetFolderFromNode(index);
+}
+
+void FoldersTab::DirectryView1AfterCollapseNode(const QModelIndex& index) {
+  if (!loadingTree_) SetFolderFromNode(index);
+}
+
+void FoldersTab::SetFolderFromNode(const QModelIndex& index) {
+  QString path = NormalizeUserPath(model_->filePath(index), main_.ROOT_USER);
+  if (!path.startsWith(main_.FILE_DELIM)) path.prepend(main_.FILE_DELIM);
+  setStatus(path);
+  main_.SETFOLDER = path;
+  main_.RELOADTHMBS_FLG = true;
+}
+
+void FoldersTab::PriorBtnClick() { expandTopLevel(); }
+
+void FoldersTab::showFolderExpanded(const QString& folder) {
+  ShowFolderTree(folder);
+  // Opening the found folder's sub-folders is part of showing it, not a choice of the user's
+  // that moves the current folder.
+  const QScopedValueRollback<bool> loading(loadingTree_, true);
+  expandTopLevel();
+}
+
+void FoldersTab::expandTopLevel() {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const QModelIndex index = model_->index(row, 0);
+    if (model_->isFolder(index)) DirectryView1_->expand(index);
+  }
+}
+
+void FoldersTab::NextBtnClick() { DirectryView1_->collapseAll(); }
+
+// ---- drives, history, type filter ----
+
+void FoldersTab::CMBDRVSChange(int index) {
+  if (main_.SKIP_FLG || CMBDRVS_->count() == 0 || index < 0) return;
+  QString drive = CMBDRVS_->itemText(index);
+  const qsizetype open = drive.indexOf(u'('), close = drive.indexOf(u')');
+  if (open >= 0 && close > open) drive = drive.mid(open + 1, close - open - 1).trimmed();
+  while (drive.endsWith(u'/')) drive.chop(1);
+  // The root volume's text is "": it is a drive like any other.
+  main_.WKDRV = drive;
+  ShowFolderTree(main_.WKDRV + main_.FILE_DELIM);
+  main_.SETFOLDER = main_.WKDRV + main_.FILE_DELIM;
+}
+
+void FoldersTab::CMBHISTChange(int index) {
+  if (CMBHIST_->count() == 0 || index < 0) return;
+  main_.ProcessFile(CMBHIST_->itemText(index));
+}
+
+void FoldersTab::CMBFILTERChange() {
+  if (main_.SKIP_FLG) return;
+  applyTypeFilter(CMBFILTER_->currentIndex(), CMBFILTER_->currentText());
+}
+
+void FoldersTab::applyTypeFilter(int index, const QString& typed) {
+  if (main_.SKIP_FLG) return;
+  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
+  CMBFILTER_INDEX = index;
+  const QString patterns =
+      index < 0 || index >= main_.FILEFILTR_ARR.size() ? typed : main_.FILEFILTR_ARR.at(index);
+  model_->setNameFilters(treeFilterPatterns(patterns));
+  setStatus(lastShown_);
+}
+
+void FoldersTab::CMBFILTERClick() {
+  // A click into the box leaves the list, so that a pattern can be typed.
+  CMBFILTER_->setCurrentIndex(-1);
+}
+
+void FoldersTab::Edit1Change(const QString& text) {
+  const int entry = filterEntryForExtension(common::upperExtension(text));
+  if (entry >= 0) {
+    if (CMBFILTER_->currentIndex() == entry)
+      applyTypeFilter(entry, QString());  // the same entry after a typed filter
+    else
+      CMBFILTER_->setCurrentIndex(entry);
+  }
+  if (BLDFINDARR_FLG) walk_.setPosition(0);
+}
+
+// ---- jumps and new folder ----
+
+void FoldersTab::ExploreBtnClick() {
+  main_.START_THUMBNAILS = main_.FILE_DELIM;
+  main_.SETFOLDER = main_.WKDRV + main_.FILE_DELIM;
+  ShowFolderTree(main_.SETFOLDER);
+}
+
+void FoldersTab::showStandardFolder(int location) {
+  main_.SETFOLDER =
+      QStandardPaths::writableLocation(static_cast<QStandardPaths::StandardLocation>(location));
+  ShowFolderTree(main_.SETFOLDER);
+}
+
+void FoldersTab::mnuDocumentsClick() { showStandardFolder(QStandardPaths::DocumentsLocation); }
+void FoldersTab::mnuMusicClick() { showStandardFolder(QStandardPaths::MusicLocation); }
+void FoldersTab::mnuVideosClick() { showStandardFolder(QStandardPaths::MoviesLocation); }
+void FoldersTab::mnuPicturesClick() { showStandardFolder(QStandardPaths::PicturesLocation); }
+
+void FoldersTab::NewFldrBtnClick() {
+  NewFldr1_->FormShow();
+  ui::prompter().exec(NewFldr1_);
+}
+
+void FoldersTab::setStatus(const QString& text) { main_.showStatus(text); }
+
+bool FoldersTab::FilterFiles(const QString& file, int index) const {
+  return brontel::FilterFiles(main_, file, index);
+}
 
 }  // namespace brontel
