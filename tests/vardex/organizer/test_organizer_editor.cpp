@@ -16,9 +16,11 @@
 
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
 #include "vardex/organizer/RadioGroup.h"
+#include "vardex/settings/GradientPanel.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -521,4 +523,77 @@ TEST(MainOrganizer, StartUpLoadsTheTreeAndIconsAreKeptByPath) {
   EXPECT_FALSE(w.LoadOrganizer());
   EXPECT_EQ(w.TreeView2->topLevelItemCount(), 10);
   EXPECT_EQ(treeTexts(w.TreeView2).size(), 10);
+}
+
+TEST(OrganizerEditor, CanonicalFilesSavedUnchangedAreRewrittenByteForByte) {
+  VardexSession s;
+  writeOrganizer(s,
+                 {"Holiday|@| |@|Summer pictures|@|A", "Road|@| |@|Straße nach Süden|@|V",
+                  "Mix|@| |@|songs|@|M", "Links|@| |@|pages|@|I"},
+                 {"Holiday|@|beach.jpg|@|/p/beach.jpg|@|On the beach|@|A",
+                  "Road|@|a.mp4|@|/v/a.mp4|@|Ausfahrt|@|V", "Mix|@|b.mp3|@|/m/b.mp3|@|b|@|M",
+                  "Mix|@|c.mp3|@|/m/c.mp3|@|c|@|M", "Links|@|d.htm|@|/w/d.htm|@|d|@|I"});
+  const QByteArray lists = readFile(s.path("Organizer.Ini"));
+  const QByteArray details = readFile(s.path("OrganizerD.Ini"));
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  ASSERT_TRUE(editor->SaveOrganizer());
+  EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+}
+
+TEST(OrganizerEditor, CommandsThatLeaveTheEditorSaveFirst) {
+  struct Case {
+    const char* command;
+    void (TMDIChild6::*handler)();
+    const char* shown;  // the tool window it shows, if any
+  };
+  const Case cases[] = {
+      {"print", &TMDIChild6::ORPrintBtnClick, "TORPrint1"},
+      {"backup", &TMDIChild6::ORBackRestBtnClick, "TBkUpRest1"},
+      {"new entry", &TMDIChild6::NewListBtnClick, nullptr},
+  };
+  for (const Case& c : cases) {
+    VardexSession s;
+    writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
+    TTamsel1& w = s.start();
+    TMDIChild6* editor = ShowOrganizerEditor(w);
+    EXPECT_TRUE(editor->AddFileToOrganizer("/p/beach.jpg"));
+    editor->ORExitBtnClick();
+    EXPECT_FALSE(editor->Frame2->isVisible());
+    (editor->*c.handler)();
+    EXPECT_FALSE(editor->ORGNCHG_FLG) << c.command;
+    EXPECT_EQ(fileLines(s, "OrganizerD.Ini").size(), 1) << c.command;
+    if (c.shown) {
+      QWidget* tool = nullptr;
+      for (QWidget* t : w.tools().all())
+        if (t->objectName() == c.shown) tool = t;
+      ASSERT_NE(tool, nullptr);
+      EXPECT_TRUE(tool->isVisible()) << c.command;
+      tool->hide();
+    } else {
+      EXPECT_TRUE(editor->Frame2->isVisible());
+    }
+  }
+}
+
+TEST(OrganizerEditor, IconChooserAndOpeningAFile) {
+  VardexSession s;
+  writeFile(s.path("p/a.jpg"), "x");
+  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"},
+                 {"Holiday|@|a.jpg|@|" + s.path("p/a.jpg") + "|@|a|@|A"});
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  s.prompter.files = {s.path("Bmps/album.bmp")};
+  editor->ORText2DblClick();
+  EXPECT_EQ(editor->ORText2->text(), s.path("Bmps/album.bmp"));
+  editor->ORText2DblClick();  // cancelled: the field keeps its text
+  EXPECT_EQ(editor->ORText2->text(), s.path("Bmps/album.bmp"));
+
+  clickNode(editor, "a.jpg - a");
+  emit editor->TreeView1->itemDoubleClicked(editor->TreeView1->currentItem(), 0);
+  EXPECT_EQ(Globals1.CURRENT_FILE, s.path("p/a.jpg"));
+  QStringList kinds;
+  for (const auto& [name, caption] : s.children()) kinds << name;
+  EXPECT_TRUE(kinds.contains("TMDIChild1"));
 }
