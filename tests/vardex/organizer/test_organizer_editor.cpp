@@ -16,6 +16,7 @@
 
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
@@ -596,4 +597,29 @@ TEST(OrganizerEditor, IconChooserAndOpeningAFile) {
   QStringList kinds;
   for (const auto& [name, caption] : s.children()) kinds << name;
   EXPECT_TRUE(kinds.contains("TMDIChild1"));
+}
+
+TEST(OrganizerEditor, ActivationMaximisesWhenTheOptionIsOnAndHelpHasAPage) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  Globals1.WINMAX_FLG = true;
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  w.mdiArea()->setActiveSubWindow(frameOf(editor));
+  EXPECT_TRUE(frameOf(editor)->isMaximized());
+  EXPECT_EQ(editor->ORGNEDIT_MODE, 0);  // no organizer file: the entry makes a new album
+
+  editor->ORHelpBtn_Click();
+  ASSERT_NE(w.helpWindow(), nullptr);
+  EXPECT_EQ(Globals1.HELPPATH, s.path("Help/Organizing_Files_in_Brontel.htm"));
+}
+
+TEST(OrganizerEditor, ClosingTheMainWindowSavesTheEditorsChanges) {
+  VardexSession s;
+  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  EXPECT_TRUE(editor->AddFileToOrganizer("/p/beach.jpg"));
+  w.close();
+  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
+            QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
 }
