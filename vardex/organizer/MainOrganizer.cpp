@@ -35,15 +35,16 @@ LoadResult loadTree(const QString& root, OrganizerTree* tree, OrganizerImages* i
 
 bool TTamsel1::LoadOrganizer() {
   organizer::MainOrganizer& state = organizer::mainOrganizer(*this);
-  const organizer::LoadResult result = organizer::loadTree(Globals1.ROOTPATH, &state.tree,
-                                                           &state.images);
+  const organizer::LoadResult result =
+      organizer::loadTree(Globals1.ROOTPATH, &state.tree, &state.images);
   organizer::fillTreeWidget(TreeView2, state.tree, state.images);
   if (!result.firstGroupCaption.isEmpty()) {
     CURRENTGRP_NAME = result.firstName;
     CURRENT_GROUP = result.firstGroupCaption;
     // The catalog page names the current album.
     if (QWidget* page = PageControl1->findChild<QWidget*>(QStringLiteral("TabSheet2")))
-      if (auto* label = page->findChild<QLabel*>(QStringLiteral("Label1"))) label->setText(CURRENTGRP_NAME);
+      if (auto* label = page->findChild<QLabel*>(QStringLiteral("Label1")))
+        label->setText(CURRENTGRP_NAME);
   }
   return result.ok;
 }

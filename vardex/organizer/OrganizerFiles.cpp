@@ -57,8 +57,10 @@ bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
   }
   if (!lists.commit()) {
     *error = lists.errorString();
-    if (hadDetails) common::writeFileAtomically(detailPath(root), oldDetails);
-    else QFile::remove(detailPath(root));
+    if (hadDetails)
+      common::writeFileAtomically(detailPath(root), oldDetails);
+    else
+      QFile::remove(detailPath(root));
     return false;
   }
   return true;

@@ -33,16 +33,16 @@ QIcon badge(const QColor& fill, const QString& mark) {
 
 OrganizerImages::OrganizerImages() {
   // Position 0 is the plain file picture; 1 to 10 are the group images of the group table.
-  icons_ << badge(QColor(0x70, 0x70, 0x70), QString())          // 0
-         << badge(QColor(0x2e, 0x7d, 0x32), QStringLiteral("A"))  // 1 photo albums
-         << badge(QColor(0xc6, 0x28, 0x28), QStringLiteral("V"))  // 2 video
-         << badge(QColor(0x6a, 0x1b, 0x9a), QStringLiteral("M"))  // 3 music
-         << badge(QColor(0x00, 0x83, 0x8f), QStringLiteral("W"))  // 4 sounds
-         << badge(QColor(0x45, 0x5a, 0x64), QStringLiteral("T"))  // 5 text
-         << badge(QColor(0x8d, 0x6e, 0x63), QStringLiteral("B"))  // 6 database
-         << badge(QColor(0x15, 0x65, 0xc0), QStringLiteral("D"))  // 7 documents
-         << badge(QColor(0x79, 0x55, 0x48), QStringLiteral("Z"))  // 8 archive
-         << badge(QColor(0xef, 0x8f, 0x00), QStringLiteral("F"))  // 9 favorites
+  icons_ << badge(QColor(0x70, 0x70, 0x70), QString())             // 0
+         << badge(QColor(0x2e, 0x7d, 0x32), QStringLiteral("A"))   // 1 photo albums
+         << badge(QColor(0xc6, 0x28, 0x28), QStringLiteral("V"))   // 2 video
+         << badge(QColor(0x6a, 0x1b, 0x9a), QStringLiteral("M"))   // 3 music
+         << badge(QColor(0x00, 0x83, 0x8f), QStringLiteral("W"))   // 4 sounds
+         << badge(QColor(0x45, 0x5a, 0x64), QStringLiteral("T"))   // 5 text
+         << badge(QColor(0x8d, 0x6e, 0x63), QStringLiteral("B"))   // 6 database
+         << badge(QColor(0x15, 0x65, 0xc0), QStringLiteral("D"))   // 7 documents
+         << badge(QColor(0x79, 0x55, 0x48), QStringLiteral("Z"))   // 8 archive
+         << badge(QColor(0xef, 0x8f, 0x00), QStringLiteral("F"))   // 9 favorites
          << badge(QColor(0x02, 0x77, 0xbd), QStringLiteral("I"));  // 10 internet
 }
 

@@ -5,11 +5,11 @@ namespace vardex::organizer {
 namespace {
 
 const GroupInfo kGroups[kGroupCount] = {
-    {u'A', "Photo Albums", "Album", 1},      {u'V', "Video Play Lists", "Video", 2},
-    {u'M', "Music Play Lists", "Music", 3},  {u'W', "Sounds/Waves", "Sound", 4},
-    {u'D', "Documents", "Document", 7},      {u'T', "Text/System", "Text/System", 5},
-    {u'B', "Database", "Database", 6},       {u'I', "Internet", "Internet", 10},
-    {u'F', "Favorites", "Favorites", 9},     {u'Z', "Archive", "Archive", 8},
+    {u'A', "Photo Albums", "Album", 1},     {u'V', "Video Play Lists", "Video", 2},
+    {u'M', "Music Play Lists", "Music", 3}, {u'W', "Sounds/Waves", "Sound", 4},
+    {u'D', "Documents", "Document", 7},     {u'T', "Text/System", "Text/System", 5},
+    {u'B', "Database", "Database", 6},      {u'I', "Internet", "Internet", 10},
+    {u'F', "Favorites", "Favorites", 9},    {u'Z', "Archive", "Archive", 8},
 };
 
 char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }

@@ -175,8 +175,7 @@ NodeRef OrganizerTree::addFile(const NodeRef& list, const TORRec& rec, const QSt
   return {list.group, list.list, int(files.size()) - 1};
 }
 
-bool OrganizerTree::update(const NodeRef& ref, const TORRec& rec, const QString& text,
-                           int image) {
+bool OrganizerTree::update(const NodeRef& ref, const TORRec& rec, const QString& text, int image) {
   OrganizerNode* n = mutableNode(ref);
   if (!n) return false;
   n->rec = rec;

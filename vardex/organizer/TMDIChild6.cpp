@@ -57,17 +57,17 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) 
 // The colour slots of the shared state in file order, to hand them to the appliers.
 ColorScheme schemeOfGlobals() {
   static constexpr qint32 TGlobals::*kSlots[ColorScheme::kSlotCount] = {
-      &TGlobals::MAINWIN_CLR,    &TGlobals::MAINWINEND_CLR,   &TGlobals::MAINWINTXT_CLR,
-      &TGlobals::TOOLBAR_CLR,    &TGlobals::TOOLBAREND_CLR,   &TGlobals::TOOLBARTXT_CLR,
-      &TGlobals::LISTBOX_CLR,    &TGlobals::LISTBOXTXT_CLR,   &TGlobals::ENTRY_CLR,
-      &TGlobals::ENTRYTXT_CLR,   &TGlobals::DISPLAY_CLR,      &TGlobals::DISPLAYTXT_CLR,
-      &TGlobals::THUMBNAIL_CLR,  &TGlobals::THUMBNAILTXT_CLR, &TGlobals::THUMBSEL_CLR,
-      &TGlobals::THUMBSELTXT_CLR, &TGlobals::SELECTWIN_CLR,   &TGlobals::SELECTWINEND_CLR,
-      &TGlobals::SELECTWINTXT_CLR, &TGlobals::QUIKTIPS_CLR,   &TGlobals::QUIKTIPSEND_CLR,
-      &TGlobals::QUIKTIPSTXT_CLR, &TGlobals::PICTURE_CLR,     &TGlobals::PICTUREEND_CLR,
-      &TGlobals::BUTTON_CLR,     &TGlobals::BUTTONEND_CLR,    &TGlobals::BUTTONTXT_CLR,
-      &TGlobals::HOTKEY_CLR,     &TGlobals::HOTKEYEND_CLR,    &TGlobals::HOTKEYTXT_CLR,
-      &TGlobals::DATAGRID_CLR,   &TGlobals::DATAGRIDEND_CLR,  &TGlobals::DATAGRIDTXT_CLR,
+      &TGlobals::MAINWIN_CLR,      &TGlobals::MAINWINEND_CLR,   &TGlobals::MAINWINTXT_CLR,
+      &TGlobals::TOOLBAR_CLR,      &TGlobals::TOOLBAREND_CLR,   &TGlobals::TOOLBARTXT_CLR,
+      &TGlobals::LISTBOX_CLR,      &TGlobals::LISTBOXTXT_CLR,   &TGlobals::ENTRY_CLR,
+      &TGlobals::ENTRYTXT_CLR,     &TGlobals::DISPLAY_CLR,      &TGlobals::DISPLAYTXT_CLR,
+      &TGlobals::THUMBNAIL_CLR,    &TGlobals::THUMBNAILTXT_CLR, &TGlobals::THUMBSEL_CLR,
+      &TGlobals::THUMBSELTXT_CLR,  &TGlobals::SELECTWIN_CLR,    &TGlobals::SELECTWINEND_CLR,
+      &TGlobals::SELECTWINTXT_CLR, &TGlobals::QUIKTIPS_CLR,     &TGlobals::QUIKTIPSEND_CLR,
+      &TGlobals::QUIKTIPSTXT_CLR,  &TGlobals::PICTURE_CLR,      &TGlobals::PICTUREEND_CLR,
+      &TGlobals::BUTTON_CLR,       &TGlobals::BUTTONEND_CLR,    &TGlobals::BUTTONTXT_CLR,
+      &TGlobals::HOTKEY_CLR,       &TGlobals::HOTKEYEND_CLR,    &TGlobals::HOTKEYTXT_CLR,
+      &TGlobals::DATAGRID_CLR,     &TGlobals::DATAGRIDEND_CLR,  &TGlobals::DATAGRIDTXT_CLR,
   };
   ColorScheme scheme;
   for (int i = 0; i < ColorScheme::kSlotCount; ++i)
@@ -91,8 +91,8 @@ const colors::WindowColoring& editorColoring() {
             "ORAddAll", "ORDelFileBtn", "ORDelAllBtn", "ORUpBtn", "ORDownBtn", "ORExitBtn",
             "ORBackRestBtn", "ORAdd", "ORSaveBtn", "ORHelpBtn"}},
       },
-      {"ORLabel1", "ORLabel2", "ORLabel3", "Label10", "Label11", "Label12", "RDORGN",
-       "TreeView1", "ORText1", "ORText2", "ORText3", "ORAdd", "ORSaveBtn", "ORHelpBtn"},
+      {"ORLabel1", "ORLabel2", "ORLabel3", "Label10", "Label11", "Label12", "RDORGN", "TreeView1",
+       "ORText1", "ORText2", "ORText3", "ORAdd", "ORSaveBtn", "ORHelpBtn"},
   };
   return table;
 }
@@ -124,14 +124,16 @@ void TMDIChild6::buildControls() {
   auto* header = new QHBoxLayout(Frame1);
   header->setContentsMargins(6, 4, 6, 4);
   Label11 = named(new QLabel(QStringLiteral("1. New Album / Play List"), Frame1), "Label11");
-  NewListBtn = toolButton(Frame1, "NewListBtn", QStringLiteral("New"),
-                          QStringLiteral("Create New Photo Album, Video PlayList or Music PlayList"));
+  NewListBtn =
+      toolButton(Frame1, "NewListBtn", QStringLiteral("New"),
+                 QStringLiteral("Create New Photo Album, Video PlayList or Music PlayList"));
   ORViewBtn = toolButton(Frame1, "ORViewBtn", QStringLiteral("View"),
                          QStringLiteral("View Photo Albums as ThumbNails"));
   ORPrintBtn = toolButton(Frame1, "ORPrintBtn", QStringLiteral("Print"),
                           QStringLiteral("Print All Photo Albums and Lists"));
-  ORBackRestBtn = toolButton(Frame1, "ORBackRestBtn", QStringLiteral("Backup"),
-                             QStringLiteral("Save Lists and Show Backup or Restore File Organizer."));
+  ORBackRestBtn =
+      toolButton(Frame1, "ORBackRestBtn", QStringLiteral("Backup"),
+                 QStringLiteral("Save Lists and Show Backup or Restore File Organizer."));
   ORSdeShwBtn = toolButton(Frame1, "ORSdeShwBtn", QStringLiteral("Play"),
                            QStringLiteral("Show Slide Show when playing Music."));
   Label10 = named(new QLabel(Frame1), "Label10");
@@ -154,8 +156,9 @@ void TMDIChild6::buildControls() {
                          QStringLiteral("Toggle between automatic and manual Selection"));
   ORAddBtn = toolButton(this, "ORAddBtn", QStringLiteral("Add"),
                         QStringLiteral("Select Highlighted File for Organizer"));
-  ORAddAll = toolButton(this, "ORAddAll", QStringLiteral("Add All"),
-                        QStringLiteral("Select all Pictures and Audio Files for Organizer in Open Folder"));
+  ORAddAll = toolButton(
+      this, "ORAddAll", QStringLiteral("Add All"),
+      QStringLiteral("Select all Pictures and Audio Files for Organizer in Open Folder"));
   ORDelFileBtn = toolButton(this, "ORDelFileBtn", QStringLiteral("Delete"),
                             QStringLiteral("Delete Selected File from Organizer"));
   ORDelAllBtn = toolButton(this, "ORDelAllBtn", QStringLiteral("Del All"),
@@ -184,9 +187,11 @@ void TMDIChild6::buildControls() {
   Frame2 = named(new GradientPanel(this), "Frame2");
   Frame2->setFixedWidth(330);
   auto* entry = new QGridLayout(Frame2);
-  auto* caption = named(new QLabel(QStringLiteral(
-      " Create Photo Album or Media Play List - Click New Button, Enter Information, Click Save Button. "),
-      Frame2), "Frame2Caption");
+  auto* caption =
+      named(new QLabel(QStringLiteral(" Create Photo Album or Media Play List - Click New Button, "
+                                      "Enter Information, Click Save Button. "),
+                       Frame2),
+            "Frame2Caption");
   caption->setWordWrap(true);
   ORLabel1 = named(new QLabel(QStringLiteral("Name:"), Frame2), "ORLabel1");
   ORText1 = named(new QLineEdit(Frame2), "ORText1");
@@ -276,7 +281,8 @@ void TMDIChild6::FormShow() {
   Globals1.ORGNAUTO_FLG = false;
   InitColors();
   Globals1.TIPS_TOPIC = QStringLiteral("O");
-  if (QWidget* frame = parentWidget(); frame && frame->height() < 460) frame->resize(frame->width(), 460);
+  if (QWidget* frame = parentWidget(); frame && frame->height() < 460)
+    frame->resize(frame->width(), 460);
   if (Globals1.STARTTIPS_FLG && main_.tools().QuikTips1) main_.tools().QuikTips1->show();
 }
 

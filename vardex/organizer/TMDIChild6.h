@@ -43,7 +43,8 @@ class TMDIChild6 : public QWidget {
   // Window state.
   QString ORLIST_NAME;   // name of the current album or list
   QString ORGROUP_TEXT;  // top-group caption of the current album or list
-  int ORGNEDIT_MODE = 1;  // what the entry edits: 0 a new album or list, 1 the current one, 2 the file
+  int ORGNEDIT_MODE =
+      1;  // what the entry edits: 0 a new album or list, 1 the current one, 2 the file
   bool ORGNCHG_FLG = false;
 
   bool LoadOrganizer();
@@ -73,8 +74,7 @@ class TMDIChild6 : public QWidget {
   QLabel *ORLabel1 = nullptr, *ORLabel2 = nullptr, *ORLabel3 = nullptr;
   QLineEdit *ORText1 = nullptr, *ORText2 = nullptr, *ORText3 = nullptr;
   organizer::RadioGroup* RDORGN = nullptr;
-  QPushButton *ORAdd = nullptr, *ORSaveBtn = nullptr, *ORHelpBtn = nullptr,
-              *ORExitBtn = nullptr;
+  QPushButton *ORAdd = nullptr, *ORSaveBtn = nullptr, *ORHelpBtn = nullptr, *ORExitBtn = nullptr;
 
  public slots:
   void FormActivate();

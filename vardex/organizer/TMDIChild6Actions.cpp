@@ -1,5 +1,6 @@
 // The organizer editor's handlers: loading and saving its tree, the entry panel, selecting,
 // deleting, moving, viewing, playing and adding files.
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMdiArea>
-#include <QAbstractButton>
 #include <QTreeWidget>
 
 #include "common/paths.h"
@@ -184,9 +184,12 @@ void TMDIChild6::ORSaveBtnClick() {
   NodeRef changed;
   if (group >= 0) {
     NodeRef existing;
-    if (ORGNEDIT_MODE == 0) ORLIST_NAME = target;
-    else if (ORGNEDIT_MODE == 1) existing = tree_.findList(ORLIST_NAME, target);
-    else if (NodeRef selected = selectedNode(); selected.level() == 2) existing = selected;
+    if (ORGNEDIT_MODE == 0)
+      ORLIST_NAME = target;
+    else if (ORGNEDIT_MODE == 1)
+      existing = tree_.findList(ORLIST_NAME, target);
+    else if (NodeRef selected = selectedNode(); selected.level() == 2)
+      existing = selected;
 
     if (existing.level() >= 1) {
       TORRec rec = tree_.node(existing)->rec;
@@ -269,9 +272,7 @@ void TMDIChild6::TreeView1DblClick() {
 // Deleting and moving.
 
 bool TMDIChild6::confirmDelete(const NodeRef& ref) {
-  QTreeWidgetItem* item = TreeView1->currentItem();
-  const QString text = item ? item->text(0) : QString();
-  (void)ref;
+  const QString text = ref.level() == 0 ? groupCaption(ref.group) : tree_.node(ref)->text;
   return ui::question(this, applicationTitle(),
                       QStringLiteral("Do You want to Delete the File from the Organizer Play "
                                      "Lists - %1?")
@@ -294,9 +295,7 @@ void TMDIChild6::ORDelFileBtnClick() {
 
 void TMDIChild6::ORDelAllBtnClick() {
   const NodeRef list = tree_.findList(ORLIST_NAME, ORGROUP_TEXT);
-  if (!list.valid()) return;
-  selectNode(list);
-  if (!confirmDelete(list)) return;
+  if (!list.valid() || !confirmDelete(list)) return;
   deleteNode(list);
 }
 
@@ -434,7 +433,12 @@ void TMDIChild6::TreeView1DragDrop() {}
 bool TMDIChild6::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-      if (watched == ORText1) ORText1Enter();
+      // Focus coming back with the window (after a message box, say) is no entering.
+      if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
+          reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        break;
+      if (watched == ORText1)
+        ORText1Enter();
       else if (qobject_cast<QAbstractButton*>(watched) && watched->parent() == RDORGN)
         RDORGNEnter();
       break;
@@ -459,7 +463,8 @@ bool TMDIChild6::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,18 +1,20 @@
 #pragma once
 // Helpers the organizer window tests share: organizer files in the session's data folder, the
 // editor opened through the main window, and its tree read back as text.
+#include <gtest/gtest.h>
+
 #include <QMdiSubWindow>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
+#include <ostream>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/organizer/TMDIChild6.h"
 
-#include <ostream>
-
 // Readable strings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace testing_support {
 

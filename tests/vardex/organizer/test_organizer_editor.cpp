@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-
-#include "common/textfile.h"
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
+#include "common/textfile.h"
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TMDIChild9.h"
@@ -110,8 +109,8 @@ TEST(OrganizerEditor, EditingAnAlbumKeepsItsGroupAndANewAlbumWithoutIconGetsABla
   EXPECT_EQ(editor->ORText1->text().size(), 35);
 
   ASSERT_TRUE(editor->SaveOrganizer());
-  EXPECT_EQ(fileLines(s, "Organizer.Ini"), (QStringList{"Holiday|@| |@|Autumn pictures|@|A",
-                                                        "Garden|@| |@|Flowers|@|A"}));
+  EXPECT_EQ(fileLines(s, "Organizer.Ini"),
+            (QStringList{"Holiday|@| |@|Autumn pictures|@|A", "Garden|@| |@|Flowers|@|A"}));
 }
 
 TEST(OrganizerEditor, EntriesThatCannotBeStoredAreRefused) {
@@ -121,8 +120,8 @@ TEST(OrganizerEditor, EntriesThatCannotBeStoredAreRefused) {
     QString message;
     QString title;
   };
-  const QString refused = QStringLiteral(
-      "Names, Paths and Descriptions cannot contain \"|@|\" or a line break.");
+  const QString refused =
+      QStringLiteral("Names, Paths and Descriptions cannot contain \"|@|\" or a line break.");
   const Case cases[] = {
       {"ORText2", "/no/such/icon.bmp", kNoFile, "Error! "},
       {"ORText3", "a |@| b", refused, "Brontel"},
@@ -218,8 +217,8 @@ TEST(OrganizerEditor, AddFileToOrganizerChecksTheKindOfFile) {
     bool added;
     QString message;
   };
-  const QString refused = QStringLiteral(
-      "Names, Paths and Descriptions cannot contain \"|@|\" or a line break.");
+  const QString refused =
+      QStringLiteral("Names, Paths and Descriptions cannot contain \"|@|\" or a line break.");
   const Case cases[] = {
       {0, "Photo Albums", "Holiday", "/p/beach.jpg", true, {}},
       {0, "Photo Albums", "Holiday", "/p/song.mp3", false, kWrongKind},
@@ -231,10 +230,8 @@ TEST(OrganizerEditor, AddFileToOrganizerChecksTheKindOfFile) {
       {0, "Photo Albums", "Holiday", "/p/a|@|b.jpg", false, refused},
   };
   VardexSession s;
-  writeOrganizer(s,
-                 {"Holiday|@| |@|h|@|A", "Songs|@| |@|s|@|M", "Waves|@| |@|w|@|W",
-                  "Docs|@| |@|d|@|D"},
-                 {});
+  writeOrganizer(
+      s, {"Holiday|@| |@|h|@|A", "Songs|@| |@|s|@|M", "Waves|@| |@|w|@|W", "Docs|@| |@|d|@|D"}, {});
   TTamsel1& w = s.start();
   TMDIChild6* editor = ShowOrganizerEditor(w);
   for (const Case& c : cases) {
@@ -338,7 +335,8 @@ TEST(OrganizerEditor, AFailedSaveKeepsTheOldFilesAndTheChanges) {
   editor->ORSaveBtnClick();
   EXPECT_FALSE(editor->SaveOrganizer());
   ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The Albums and Play Lists could not be saved"));
+  EXPECT_TRUE(
+      s.prompter.messages[0].text.startsWith("The Albums and Play Lists could not be saved"));
   EXPECT_TRUE(editor->ORGNCHG_FLG);
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), before);
   EXPECT_FALSE(itemNamed(w.TreeView2, "Trip - Spring"));
@@ -418,21 +416,21 @@ TEST(OrganizerEditor, MovingFilesAndLists) {
   editor->ORUpBtnClick();  // the first file stays
   EXPECT_EQ(files(), (QStringList{"b.jpg - b", "a.jpg - a"}));
   ASSERT_TRUE(editor->SaveOrganizer());
-  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
-            (QStringList{"Holiday|@|b.jpg|@|/p/b.jpg|@|b|@|A", "Holiday|@|a.jpg|@|/p/a.jpg|@|a|@|A"}));
+  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"), (QStringList{"Holiday|@|b.jpg|@|/p/b.jpg|@|b|@|A",
+                                                         "Holiday|@|a.jpg|@|/p/a.jpg|@|a|@|A"}));
 }
 
 TEST(OrganizerEditor, ViewingAndPlayingTheCurrentList) {
   VardexSession s;
   for (const char* name : {"p/a.jpg", "p/b.jpg", "m/one.mp3", "m/two.mp3"})
     writeFile(s.path(name), "x");
-  writeOrganizer(s,
-                 {"Holiday|@| |@|Summer|@|A", "Empty|@| |@|none|@|A", "Songs|@| |@|s|@|M",
-                  "Docs|@| |@|d|@|D"},
-                 {"Holiday|@|a.jpg|@|" + s.path("p/a.jpg") + "|@|a|@|A",
-                  "Holiday|@|b.jpg|@|" + s.path("p/b.jpg") + "|@|b|@|A",
-                  "Songs|@|one.mp3|@|" + s.path("m/one.mp3") + "|@|1|@|M",
-                  "Songs|@|two.mp3|@|" + s.path("m/two.mp3") + "|@|2|@|M"});
+  writeOrganizer(
+      s,
+      {"Holiday|@| |@|Summer|@|A", "Empty|@| |@|none|@|A", "Songs|@| |@|s|@|M", "Docs|@| |@|d|@|D"},
+      {"Holiday|@|a.jpg|@|" + s.path("p/a.jpg") + "|@|a|@|A",
+       "Holiday|@|b.jpg|@|" + s.path("p/b.jpg") + "|@|b|@|A",
+       "Songs|@|one.mp3|@|" + s.path("m/one.mp3") + "|@|1|@|M",
+       "Songs|@|two.mp3|@|" + s.path("m/two.mp3") + "|@|2|@|M"});
   TTamsel1& w = s.start();
   TMDIChild6* editor = ShowOrganizerEditor(w);
   const auto opened = [&] {
@@ -482,8 +480,7 @@ TEST(OrganizerEditor, ViewingAndPlayingTheCurrentList) {
   // No current list: the view button says so.
   editor->ORLIST_NAME = " ";
   editor->ORViewBtnClick();
-  EXPECT_EQ(s.prompter.texts(),
-            QStringList{"Please Click on a Photo Album to Display ThumbNails"});
+  EXPECT_EQ(s.prompter.texts(), QStringList{"Please Click on a Photo Album to Display ThumbNails"});
 }
 
 TEST(MainOrganizer, StartUpLoadsTheTreeAndIconsAreKeptByPath) {
@@ -622,4 +619,30 @@ TEST(OrganizerEditor, ClosingTheMainWindowSavesTheEditorsChanges) {
   w.close();
   EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
             QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
+}
+
+TEST(OrganizerEditor, EnteringTheNameOrGroupStartsANewEntryButFocusComingBackDoesNot) {
+  VardexSession s;
+  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  struct Case {
+    QWidget* target;
+    Qt::FocusReason reason;
+    int mode;
+  };
+  const Case cases[] = {
+      {editor->ORText1, Qt::MouseFocusReason, 0},
+      {editor->ORText1, Qt::TabFocusReason, 0},
+      {editor->RDORGN->button(3), Qt::MouseFocusReason, 0},
+      {editor->ORText1, Qt::ActiveWindowFocusReason, 1},
+      {editor->ORText3, Qt::MouseFocusReason, 1},
+  };
+  for (const Case& c : cases) {
+    clickNode(editor, "Holiday - Summer");
+    ASSERT_EQ(editor->ORGNEDIT_MODE, 1);
+    QFocusEvent focus(QEvent::FocusIn, c.reason);
+    QApplication::sendEvent(c.target, &focus);
+    EXPECT_EQ(editor->ORGNEDIT_MODE, c.mode) << c.target->objectName().toStdString() << c.reason;
+  }
 }

@@ -7,7 +7,9 @@
 #include "vardex/organizer/OrganizerFiles.h"
 #include "vardex/organizer/OrganizerTree.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 using namespace vardex::organizer;
 using namespace testing_support;
@@ -61,10 +63,9 @@ TEST(OrganizerModel, FixtureLoadsInTreeOrder) {
 }
 
 TEST(OrganizerModel, FindOrganizeIndex) {
-  const OrganizerTree tree =
-      loaded({"Holiday|@| |@|Summer pictures|@|A", "Été|@| |@|x|@|M",
-              "Photo Albums|@| |@|named like a group|@|V"},
-             {"Holiday|@|beach.jpg|@|/p/beach.jpg|@|d|@|A"});
+  const OrganizerTree tree = loaded({"Holiday|@| |@|Summer pictures|@|A", "Été|@| |@|x|@|M",
+                                     "Photo Albums|@| |@|named like a group|@|V"},
+                                    {"Holiday|@|beach.jpg|@|/p/beach.jpg|@|d|@|A"});
   // 0 Photo Albums, 1 Holiday, 2 beach.jpg, 3 Video Play Lists, 4 Photo Albums (list),
   // 5 Music Play Lists, 6 Été.
   struct Case {
@@ -73,11 +74,15 @@ TEST(OrganizerModel, FindOrganizeIndex) {
     int expected;
   };
   const Case cases[] = {
-      {"video play lists", "", 3},     {"HOLIDAY", "photo albums", 1},
-      {"Holiday", "Video Play Lists", -1}, {"Photo Albums", "", 0},
+      {"video play lists", "", 3},
+      {"HOLIDAY", "photo albums", 1},
+      {"Holiday", "Video Play Lists", -1},
+      {"Photo Albums", "", 0},
       {"Photo Albums", "Video Play Lists", 0},  // the top group comes first
-      {"beach.jpg", "holiday", 2},     {"BEACH.JPG", "Holiday", 2},
-      {"beach.jpg", "Photo Albums", -1}, {"Été", "music play lists", 6},
+      {"beach.jpg", "holiday", 2},
+      {"BEACH.JPG", "Holiday", 2},
+      {"beach.jpg", "Photo Albums", -1},
+      {"Été", "music play lists", 6},
       {"éTÉ", "Music Play Lists", -1},  // accented letters must match in case
       {"nothing", "", -1},
   };
@@ -91,13 +96,13 @@ TEST(OrganizerModel, LineRules) {
   LoadResult result;
   const OrganizerTree tree = loaded(
       {
-          "NoSeparator",                            // under the group before it: Photo Albums
-          "Clip|@| |@|d|@|V",                       // video
-          "Odd|@| |@|d|@|Q",                        // unknown letter: stays with the video list
-          "Lower|@| |@|d|@|v",                      // letters are exact: "v" is unknown too
-          "Twice|@||@|no path|@|A",                 // empty icon path: the group image
+          "NoSeparator",                              // under the group before it: Photo Albums
+          "Clip|@| |@|d|@|V",                         // video
+          "Odd|@| |@|d|@|Q",                          // unknown letter: stays with the video list
+          "Lower|@| |@|d|@|v",                        // letters are exact: "v" is unknown too
+          "Twice|@||@|no path|@|A",                   // empty icon path: the group image
           "Icon|@|/i/a.bmp|@|with icon|@|M|@|extra",  // a fifth field is ignored
-          "",                                        // an empty line: a record of empty fields
+          "",                                         // an empty line: a record of empty fields
       },
       {}, &result);
   EXPECT_EQ(result.firstName, "NoSeparator");
@@ -132,8 +137,7 @@ TEST(OrganizerModel, DetailLines) {
   const OrganizerTree tree = loaded(
       {"Holiday|@| |@|Summer|@|A", "Songs|@| |@|s|@|M", "A - B|@| |@|dash|@|M"},
       {
-          "Holiday|@|a.jpg|@|/p/a.jpg|@|one|@|A",
-          "holiday|@|b.jpg|@|/p/b.jpg|@|case ignored|@|A",
+          "Holiday|@|a.jpg|@|/p/a.jpg|@|one|@|A", "holiday|@|b.jpg|@|/p/b.jpg|@|case ignored|@|A",
           "Gone|@|c.jpg|@|/p/c.jpg|@|list missing|@|A",
           "Holiday|@|d.mp3|@|/p/d.mp3|@|wrong group|@|M",  // looked up among music lists
           "A - B|@|e.mp3|@|/p/e.mp3|@|kept|@|M",
@@ -199,9 +203,9 @@ TEST(OrganizerModel, EditsKeepTheFixedGroups) {
 
 TEST(OrganizerFiles, CanonicalFilesAreRewrittenByteForByte) {
   QTemporaryDir dir;
-  const QByteArray lists = crlf({"Holiday|@| |@|Summer pictures|@|A", "Ski|@| |@|Hiver à Zermatt|@|A",
-                                 "Road|@| |@|trip|@|V", "Mix|@| |@|Lieder für alle|@|M",
-                                 "Notes|@| |@|texts|@|T"});
+  const QByteArray lists =
+      crlf({"Holiday|@| |@|Summer pictures|@|A", "Ski|@| |@|Hiver à Zermatt|@|A",
+            "Road|@| |@|trip|@|V", "Mix|@| |@|Lieder für alle|@|M", "Notes|@| |@|texts|@|T"});
   const QByteArray details =
       crlf({"Holiday|@|beach.jpg|@|/p/beach.jpg|@|On the beach|@|A",
             "Holiday|@|dune.jpg|@|/p/dune.jpg|@|Dünen|@|A", "Road|@|a.mp4|@|/v/a.mp4|@|a|@|V",
@@ -250,8 +254,8 @@ TEST(OrganizerFiles, AFailedSaveKeepsBothOldFiles) {
     QTemporaryDir dir;
     const QByteArray oldLists = crlf({"Old|@| |@|o|@|A"});
     const QByteArray oldDetails = crlf({"Old|@|a.jpg|@|/a.jpg|@|a|@|A"});
-    const QString other = QString::fromLatin1(blocked) == "Organizer.Ini" ? "OrganizerD.Ini"
-                                                                          : "Organizer.Ini";
+    const QString other =
+        QString::fromLatin1(blocked) == "Organizer.Ini" ? "OrganizerD.Ini" : "Organizer.Ini";
     writeFile(dir.filePath(other), other == "Organizer.Ini" ? oldLists : oldDetails);
     ASSERT_TRUE(QDir(dir.path()).mkdir(blocked));
     QString error;
@@ -270,7 +274,9 @@ TEST(OrganizerRecord, StorableTexts) {
     const char* text;
     bool storable;
   };
-  const Case cases[] = {{"plain", true}, {"a - b", true}, {"a|b@c", true}, {"a|@|b", false},
-                        {"line\nbreak", false}, {"carriage\rreturn", false}, {"", true}};
-  for (const Case& c : cases) EXPECT_EQ(isStorable(QString::fromUtf8(c.text)), c.storable) << c.text;
+  const Case cases[] = {{"plain", true},  {"a - b", true},        {"a|b@c", true},
+                        {"a|@|b", false}, {"line\nbreak", false}, {"carriage\rreturn", false},
+                        {"", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(isStorable(QString::fromUtf8(c.text)), c.storable) << c.text;
 }
