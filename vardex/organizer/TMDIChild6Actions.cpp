@@ -142,6 +142,9 @@ void TMDIChild6::ORExitBtnClick() { Frame2->hide(); }
 void TMDIChild6::ORAddClick() {
   ORGNEDIT_MODE = 0;
   limitNameField(true);
+  // A new entry is an album or list, even when a file was shown last.
+  ORText2->setEnabled(true);
+  ORLabel2->setText(QStringLiteral("Icon Path:"));
   ORText1->clear();
   ORText2->clear();
   ORText3->clear();

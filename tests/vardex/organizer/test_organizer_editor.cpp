@@ -172,6 +172,12 @@ TEST(OrganizerEditor, AListNamedWithADashKeepsItsFilesThroughEditsAndAdds) {
   EXPECT_EQ(editor->ORLIST_NAME, "A - B");
   EXPECT_EQ(editor->ORGNEDIT_MODE, 2);
 
+  // New after a file: the entry is an album or list again, with its icon field.
+  editor->ORAddClick();
+  EXPECT_TRUE(editor->ORText2->isEnabled());
+  EXPECT_EQ(editor->ORLabel2->text(), "Icon Path:");
+  clickNode(editor, "one.mp3 - changed twice");
+
   EXPECT_TRUE(editor->AddFileToOrganizer("/m/two.mp3"));
   EXPECT_EQ(childTexts(itemNamed(editor->TreeView1, "A - B - dash")),
             (QStringList{"one.mp3 - changed twice", "two.mp3 - /m/two.mp3"}));
