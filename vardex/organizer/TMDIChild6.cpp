@@ -22,6 +22,7 @@
 #include "vardex/organizer/OrganizerTreeWidget.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/settings/GradientPanel.h"
+#include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/WindowColoring.h"
 
 namespace vardex {
@@ -52,27 +53,6 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) 
   auto* b = named(new QPushButton(text, parent), name);
   b->setAutoDefault(false);
   return b;
-}
-
-// The colour slots of the shared state in file order, to hand them to the appliers.
-ColorScheme schemeOfGlobals() {
-  static constexpr qint32 TGlobals::*kSlots[ColorScheme::kSlotCount] = {
-      &TGlobals::MAINWIN_CLR,      &TGlobals::MAINWINEND_CLR,   &TGlobals::MAINWINTXT_CLR,
-      &TGlobals::TOOLBAR_CLR,      &TGlobals::TOOLBAREND_CLR,   &TGlobals::TOOLBARTXT_CLR,
-      &TGlobals::LISTBOX_CLR,      &TGlobals::LISTBOXTXT_CLR,   &TGlobals::ENTRY_CLR,
-      &TGlobals::ENTRYTXT_CLR,     &TGlobals::DISPLAY_CLR,      &TGlobals::DISPLAYTXT_CLR,
-      &TGlobals::THUMBNAIL_CLR,    &TGlobals::THUMBNAILTXT_CLR, &TGlobals::THUMBSEL_CLR,
-      &TGlobals::THUMBSELTXT_CLR,  &TGlobals::SELECTWIN_CLR,    &TGlobals::SELECTWINEND_CLR,
-      &TGlobals::SELECTWINTXT_CLR, &TGlobals::QUIKTIPS_CLR,     &TGlobals::QUIKTIPSEND_CLR,
-      &TGlobals::QUIKTIPSTXT_CLR,  &TGlobals::PICTURE_CLR,      &TGlobals::PICTUREEND_CLR,
-      &TGlobals::BUTTON_CLR,       &TGlobals::BUTTONEND_CLR,    &TGlobals::BUTTONTXT_CLR,
-      &TGlobals::HOTKEY_CLR,       &TGlobals::HOTKEYEND_CLR,    &TGlobals::HOTKEYTXT_CLR,
-      &TGlobals::DATAGRID_CLR,     &TGlobals::DATAGRIDEND_CLR,  &TGlobals::DATAGRIDTXT_CLR,
-  };
-  ColorScheme scheme;
-  for (int i = 0; i < ColorScheme::kSlotCount; ++i)
-    scheme.setValue(ColorScheme::Slot(i), Globals1.*kSlots[i]);
-  return scheme;
 }
 
 const colors::WindowColoring& editorColoring() {
@@ -287,9 +267,9 @@ void TMDIChild6::FormShow() {
 }
 
 void TMDIChild6::InitColors() {
-  const ColorScheme scheme = schemeOfGlobals();
-  colors::applyColoring(this, editorColoring(), scheme,
-                        {Globals1.BOLDTEXT_FLG, Globals1.GRIDLINES_FLG});
+  colors::applySchemeColoring(this, editorColoring(), Globals1);
+  // The entry panel and the title take their own mix of the scheme's colours.
+  const ColorScheme scheme = schemeOf(Globals1);
   const QColor start = scheme.color(ColorScheme::SELECTWIN_CLR);
   const QColor end = scheme.color(ColorScheme::SELECTWINEND_CLR);
   const QColor caption = scheme.color(ColorScheme::MAINWINTXT_CLR);

@@ -13,6 +13,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
+#include "vardex/settings/SchemeColoring.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -27,25 +28,6 @@ TEST(OrganizerEditorShot, AnAlbumIsOpenInTheEditor) {
                   "Holiday|@|harbour.jpg|@|/home/me/Pictures/harbour.jpg|@|The harbour|@|A",
                   "Evening|@|nocturne.mp3|@|/home/me/Music/nocturne.mp3|@|Nocturne|@|M"});
   TTamsel1& w = s.start();
-  // The scheme's defaults for the rows the editor paints with.
-  const ColorScheme defaults;
-  const std::pair<qint32 TGlobals::*, ColorScheme::Slot> rows[] = {
-      {&TGlobals::MAINWINTXT_CLR, ColorScheme::MAINWINTXT_CLR},
-      {&TGlobals::SELECTWIN_CLR, ColorScheme::SELECTWIN_CLR},
-      {&TGlobals::SELECTWINEND_CLR, ColorScheme::SELECTWINEND_CLR},
-      {&TGlobals::SELECTWINTXT_CLR, ColorScheme::SELECTWINTXT_CLR},
-      {&TGlobals::LISTBOX_CLR, ColorScheme::LISTBOX_CLR},
-      {&TGlobals::LISTBOXTXT_CLR, ColorScheme::LISTBOXTXT_CLR},
-      {&TGlobals::ENTRY_CLR, ColorScheme::ENTRY_CLR},
-      {&TGlobals::ENTRYTXT_CLR, ColorScheme::ENTRYTXT_CLR},
-      {&TGlobals::BUTTON_CLR, ColorScheme::BUTTON_CLR},
-      {&TGlobals::BUTTONEND_CLR, ColorScheme::BUTTONEND_CLR},
-      {&TGlobals::BUTTONTXT_CLR, ColorScheme::BUTTONTXT_CLR},
-      {&TGlobals::HOTKEY_CLR, ColorScheme::HOTKEY_CLR},
-      {&TGlobals::HOTKEYEND_CLR, ColorScheme::HOTKEYEND_CLR},
-      {&TGlobals::HOTKEYTXT_CLR, ColorScheme::HOTKEYTXT_CLR},
-  };
-  for (const auto& [field, slot] : rows) Globals1.*field = defaults.value(slot);
   w.resize(1280, 800);
   TMDIChild6* editor = ShowOrganizerEditor(w);
   frameOf(editor)->showMaximized();
@@ -56,6 +38,14 @@ TEST(OrganizerEditorShot, AnAlbumIsOpenInTheEditor) {
   EXPECT_EQ(editor->Label10->text(), "Holiday - Summer pictures");
   EXPECT_EQ(editor->ORText1->text(), "Holiday");
   EXPECT_TRUE(editor->Frame2->isVisible());
+  // The entry panel runs from the selection-window colour to its end colour and back; the
+  // title is in the main window's text colour.
+  const ColorScheme scheme = schemeOf(Globals1);
+  EXPECT_EQ(editor->Frame2->gradient().from, scheme.color(ColorScheme::SELECTWIN_CLR));
+  EXPECT_EQ(editor->Frame2->gradient().to, scheme.color(ColorScheme::SELECTWINEND_CLR));
+  EXPECT_EQ(editor->Frame2->gradient().mirrorTo, scheme.color(ColorScheme::SELECTWIN_CLR));
+  EXPECT_EQ(editor->Label10->palette().color(QPalette::WindowText),
+            scheme.color(ColorScheme::MAINWINTXT_CLR));
 
   const QImage shot = w.grab().toImage();
   ASSERT_FALSE(shot.isNull());
