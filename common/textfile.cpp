@@ -99,13 +99,17 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
   return true;
 }
 
-bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
+QByteArray encodeLines(const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) {
     bytes += line.toUtf8();
     bytes += "\r\n";
   }
-  return writeFileAtomically(path, bytes, error);
+  return bytes;
+}
+
+bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
+  return writeFileAtomically(path, encodeLines(lines), error);
 }
 
 }  // namespace common

@@ -27,6 +27,9 @@ QString decodeText(const QByteArray& bytes);
 // Reads a text file's lines. Returns false (and leaves lines empty) when it cannot be read.
 bool readTextLines(const QString& path, QStringList* lines, QString* error = nullptr);
 
+// The bytes writeTextLines writes: each line in UTF-8 followed by CR LF.
+QByteArray encodeLines(const QStringList& lines);
+
 // Writes lines, each followed by CR LF, atomically. A failure leaves the old file as it was.
 bool writeTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 

@@ -27,6 +27,10 @@ struct TMainFields : KindFlags {
   QStringList FILELABEL_ARR, FILEFILTR_ARR;
   int LASTPICTURE = 0, LASTMEDIA = 0, LASTTEXT = 0, LASTDATA = 0;
 
+  // The album or list last chosen in the organizer tree (or the first one loaded).
+  QString CURRENTGRP_NAME;
+  QString CURRENT_GROUP;
+
   // Find and history state.
   QString FINDTYPE_MASK;
   QString LASTFIND_MASK;

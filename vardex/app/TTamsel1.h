@@ -70,14 +70,19 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   bool LoadColors();
   void InitColors();
   void LoadFolderList();
-  void LoadOrganizer();
-  void SaveOrganizer();
   void LoadHistory();
   void AddTodayHistoryNode();
   void AddHistoryEntry(const QString& text, int image);
   void SaveHistory();
   void SaveIPList();
   void SaveUrlList();
+
+  // The organizer (its room builds them): the tree of the organizer page read from the
+  // organizer files; the first node of that tree matching a name and a group (-1 for none);
+  // the editor's unsaved changes written at close.
+  bool LoadOrganizer();
+  int FindOrganizeIndex(const QString& name, const QString& group);
+  void SaveOrganizer();
 
   // Child windows: puts a window made by the factory into the multi-document area.
   QMdiSubWindow* addChildWindow(QWidget* child);

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace vardex::organizer {
+
+// The lines of both organizer files in the data folder. Returns false when "Organizer.Ini"
+// cannot be read; a missing detail file reads as no lines.
+bool readOrganizerFiles(const QString& root, QStringList* listLines, QStringList* detailLines);
+
+// Writes both files, each through a temporary file, and puts them in place only when both were
+// written whole; when the second cannot be put in place the first is given its old contents
+// back. Returns false (old files kept) with the reason in error.
+bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
+                         const QStringList& detailLines, QString* error);
+
+}  // namespace vardex::organizer
