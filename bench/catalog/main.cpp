@@ -1,0 +1,57 @@
+// bench-catalog ROOT FILE.sdb   builds a catalog of every file under ROOT (sub-folders on) into
+//                               FILE.sdb with the program's own build code, and prints the rows
+//                               added, the walk and database times and the peak memory.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include "vardex/catalog/CatalogBuilder.h"
+#include "vardex/catalog/CatalogKeys.h"
+#include "vardex/catalog/CatalogTypes.h"
+
+using namespace vardex::catalog;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  if (args.size() != 2) {
+    err << "usage: bench-catalog ROOT FILE.sdb\n";
+    return 2;
+  }
+  QElapsedTimer total;
+  total.start();
+  QFile::remove(args[1]);
+  QString error;
+  if (!TCatalogDB::create(args[1], &error)) {
+    err << "cannot create " << args[1] << ": " << error << "\n";
+    return 1;
+  }
+  BuildSpec spec;
+  spec.databasePath = args[1];
+  spec.header = {QStringLiteral("bench"), QStringLiteral("bench catalog"),
+                 QStringLiteral("All Files (*.*)"), DateToKey(QDate::currentDate()),
+                 TimeToKey(), dateTimeText(QDateTime::currentDateTime())};
+  spec.folders = {args[0]};
+  spec.patterns = includePatterns(QStringLiteral("*.*"));
+  spec.recurse = true;
+  CatalogBuilder builder;
+  const BuildResult r = builder.run(spec);
+  if (!r.opened) {
+    err << "cannot open " << args[1] << ": " << r.error << "\n";
+    return 1;
+  }
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  out << "rows " << r.added << "\n"
+      << "walk_s " << QString::number(r.walkNs / 1e9, 'f', 3) << "\n"
+      << "database_s " << QString::number(r.databaseNs / 1e9, 'f', 3) << "\n"
+      << "total_s " << QString::number(total.nsecsElapsed() / 1e9, 'f', 3) << "\n"
+      << "peak_kb " << usage.ru_maxrss << "\n";
+  return 0;
+}
