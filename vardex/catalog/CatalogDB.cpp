@@ -31,7 +31,9 @@ QString columnSql(const ColumnDef& c) {
 QString tableSql(const char* table, const std::vector<ColumnDef>& columns) {
   QStringList parts;
   for (const ColumnDef& c : columns) parts << columnSql(c);
-  return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), parts.join(QStringLiteral(", ")));
+  // The table names are plain words, written bare so that the schema reads as it was made.
+  return QStringLiteral("CREATE TABLE %1 (%2)")
+      .arg(QString::fromLatin1(table), parts.join(QStringLiteral(", ")));
 }
 
 // The insert and select lists, from the same table, without the row number.
@@ -168,7 +170,7 @@ bool TCatalogDB::create(const QString& path, QString* error) {
         QStringLiteral("BEGIN"),
         tableSql("Catalog", headerColumns()),
         tableSql("FileTable", fileColumns()),
-        QStringLiteral("CREATE INDEX \"FileLocationIndex\" ON \"FileTable\" (\"FileLocation\")"),
+        QStringLiteral("CREATE INDEX FileLocationIndex ON FileTable (\"FileLocation\")"),
         QStringLiteral("COMMIT")};
     QString why;
     for (const QString& sql : script) {
