@@ -1,6 +1,7 @@
 // bench-catalog ROOT FILE.sdb   builds a catalog of every file under ROOT (sub-folders on) into
 //                               FILE.sdb with the program's own build code, and prints the rows
 //                               added, the walk and database times and the peak memory.
+// bench-catalog --window ROOT   the same build started from the real windows (window.cpp).
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -15,7 +16,10 @@
 
 using namespace vardex::catalog;
 
+int runWindow(int argc, char** argv, const QString& root);
+
 int main(int argc, char** argv) {
+  if (argc == 3 && QByteArray(argv[1]) == "--window") return runWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);

@@ -18,6 +18,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogSort.h"
@@ -25,14 +26,6 @@
 namespace vardex::catalog {
 
 namespace {
-
-QToolButton* button(QWidget* parent, const char* name, const QString& hint, const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setText(text);
-  return b;
-}
 
 QAction* action(QWidget* owner, const char* name, const QString& caption, const QKeySequence& key) {
   auto* a = new QAction(caption, owner);
@@ -50,11 +43,11 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   setObjectName(QStringLiteral("TabSheet2"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
-  CatOpnBtn = button(this, "CatOpnBtn", QStringLiteral("Open New Catalog"), QStringLiteral("Open"));
-  CatNewBtn = button(this, "CatNewBtn", QStringLiteral("Edit Descriptions and Comments"),
+  CatOpnBtn = makeToolButton(this, "CatOpnBtn", QStringLiteral("Open New Catalog"), QStringLiteral("Open"));
+  CatNewBtn = makeToolButton(this, "CatNewBtn", QStringLiteral("Edit Descriptions and Comments"),
                      QStringLiteral("Edit"));
-  CatBrowseBtn = button(this, "CatBrowseBtn", QString(), QStringLiteral("Browse"));
-  CatSortBtn = button(this, "CatSortBtn", QStringLiteral("Sort Catalog by Fields on the Right"),
+  CatBrowseBtn = makeToolButton(this, "CatBrowseBtn", QString(), QStringLiteral("Browse"));
+  CatSortBtn = makeToolButton(this, "CatSortBtn", QStringLiteral("Sort Catalog by Fields on the Right"),
                       QStringLiteral("Sort"));
   CMBSORT = new QComboBox(this);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
@@ -121,6 +114,7 @@ void CatalogPage::setStopPicture(bool stop) {
       common::joinPath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Bmps")), name);
   CatNewBtn->setIcon(QIcon(path));
   CatNewBtn->setProperty("picture", name);
+  CatNewBtn->setText(stop ? QStringLiteral("Stop") : QStringLiteral("Edit"));
   CatNewBtn->setEnabled(true);
 }
 

@@ -26,6 +26,7 @@
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogDB.h"
 #include "vardex/catalog/CatalogFolders.h"
@@ -36,15 +37,6 @@
 namespace vardex::catalog {
 
 namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& hint,
-                        const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setText(text);
-  return b;
-}
 
 QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) {
   auto* b = new QPushButton(text, parent);
@@ -99,12 +91,12 @@ void TCataLog1::buildControls() {
   TreeView1 = new QTreeWidget(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
-  AddBtn1 = toolButton(this, "AddBtn1", QStringLiteral("Add Selected to List"), QStringLiteral("Add"));
-  AddAllBtn = toolButton(this, "AddAllBtn", QStringLiteral("Add All Folders to List"),
+  AddBtn1 = makeToolButton(this, "AddBtn1", QStringLiteral("Add Selected to List"), QStringLiteral("Add"));
+  AddAllBtn = makeToolButton(this, "AddAllBtn", QStringLiteral("Add All Folders to List"),
                          QStringLiteral("Add All"));
-  DeleteBtn = toolButton(this, "DeleteBtn", QStringLiteral("Delete Selected from List"),
+  DeleteBtn = makeToolButton(this, "DeleteBtn", QStringLiteral("Delete Selected from List"),
                          QStringLiteral("Delete"));
-  DeleteAllBtn = toolButton(this, "DeleteAllBtn", QStringLiteral("Remove all from the List"),
+  DeleteAllBtn = makeToolButton(this, "DeleteAllBtn", QStringLiteral("Remove all from the List"),
                             QStringLiteral("Delete All"));
   CMBFILTER = new QComboBox(this);
   CMBFILTER->setObjectName(QStringLiteral("CMBFILTER"));
