@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,7 +113,8 @@ void CatalogPage::setStopPicture(bool stop) {
   const QString name = stop ? QStringLiteral("Stop.Bmp") : QStringLiteral("New16_h.Bmp");
   const QString path =
       common::joinPath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Bmps")), name);
-  CatNewBtn->setIcon(QIcon(path));
+  // Without its picture the button shows its caption.
+  CatNewBtn->setIcon(QFileInfo::exists(path) ? QIcon(path) : QIcon());
   CatNewBtn->setProperty("picture", name);
   CatNewBtn->setText(stop ? QStringLiteral("Stop") : QStringLiteral("Edit"));
   CatNewBtn->setEnabled(true);

@@ -198,3 +198,18 @@ TEST(CatalogDatabase, TheHeaderRowReadsBack) {
   EXPECT_EQ(h->description, "my \"desc\"");
   EXPECT_EQ(h->time, "15:04:05 PM");
 }
+
+TEST(CatalogDatabase, ValuesLongerThanTheirWidthAreStoredWhole) {
+  Catalogs c;
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(c.make("Long")));
+  CatalogRow r = rowAt("/deep/" + QString(300, 'p') + "/" + QString(80, 'n') + ".jpeg2000");
+  r.FileExt = "JPEG2000";
+  ASSERT_TRUE(db.addRow(r));
+  ASSERT_TRUE(db.finish());
+  const auto back = db.locate(r.FileLocation);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->FileLocation.size(), r.FileLocation.size());
+  EXPECT_EQ(back->FileName, r.FileName);
+  EXPECT_EQ(back->FileExt, "JPEG2000");
+}
