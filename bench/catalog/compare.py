@@ -44,9 +44,11 @@ def make_tree(root, folders, files, fanout):
     os.rename(tmp, root)
 
 
-def timed(fn, runs):
+def timed(fn, runs, setup=None):
     times = []
     for _ in range(runs):
+        if setup:
+            setup()
         t = time.perf_counter()
         fn()
         times.append(time.perf_counter() - t)
@@ -84,8 +86,15 @@ def main():
                   "BEGIN;\nINSERT INTO FileTable (FileName, FileLocation, FileSize, Date) "
                   "SELECT p, p, s, t FROM staging;\nCOMMIT;\n" % tsv)
 
-        def run_import():
+        def fresh_import():
             shutil.copyfile(empty, imp)
+
+        def fresh_bench():
+            # Both sides start without the last run's database (unlinking it is not the build's).
+            if os.path.exists(db):
+                os.remove(db)
+
+        def run_import():
             subprocess.run(["sqlite3", imp], input=script.encode(), check=True)
 
         last = {}
@@ -95,8 +104,8 @@ def main():
             last.update(dict(line.split() for line in out.decode().splitlines()))
 
         t_find = timed(run_find, a.runs)
-        t_import = timed(run_import, a.runs)
-        t_bench = timed(run_bench, a.runs)
+        t_import = timed(run_import, a.runs, fresh_import)
+        t_bench = timed(run_bench, a.runs, fresh_bench)
         with open(tsv, "rb") as f:
             found = {line.split(b"\t")[0].decode() for line in f if line.strip()}
         con = sqlite3.connect(db)

@@ -2,8 +2,6 @@
 //                               FILE.sdb with the program's own build code, and prints the rows
 //                               added, the walk and database times and the peak memory.
 // bench-catalog --window ROOT   the same build started from the real windows (window.cpp).
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -50,12 +48,17 @@ int main(int argc, char** argv) {
     err << "cannot open " << args[1] << ": " << r.error << "\n";
     return 1;
   }
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
+  // The high-water mark of this program's own memory: getrusage's maximum would also carry the
+  // parent's size at fork over into ours.
+  qint64 peakKb = -1;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) peakKb = line.mid(6).trimmed().split(' ').first().toLongLong();
   out << "rows " << r.added << "\n"
       << "walk_s " << QString::number(r.walkNs / 1e9, 'f', 3) << "\n"
       << "database_s " << QString::number(r.databaseNs / 1e9, 'f', 3) << "\n"
       << "total_s " << QString::number(total.nsecsElapsed() / 1e9, 'f', 3) << "\n"
-      << "peak_kb " << usage.ru_maxrss << "\n";
+      << "peak_kb " << peakKb << "\n";
   return 0;
 }
