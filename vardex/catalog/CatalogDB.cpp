@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 
 #include <QDir>
 #include <QFile>
@@ -63,15 +62,14 @@ QString columnText(sqlite3_stmt* s, int at) {
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, at)) : QString();
 }
 
-// Binds a row without copying its texts again: the UTF-8 buffers live in *keep until the
-// statement has run.
-void bindRow(sqlite3_stmt* s, const CatalogRow& r, std::array<QByteArray, 13>* keep) {
+// Binds a row without copying its texts: SQLite reads them from the row, which outlives the
+// statement's run.
+void bindRow(sqlite3_stmt* s, const CatalogRow& r) {
   int i = 1;
-  std::size_t k = 0;
   auto text = [&](const QString& v) {
-    QByteArray& utf8 = (*keep)[k++];
-    utf8 = v.toUtf8();
-    sqlite3_bind_text(s, i++, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+    // A null pointer would bind NULL; every column holds text, "" at least.
+    const void* chars = v.isNull() ? static_cast<const void*>(u"") : v.utf16();
+    sqlite3_bind_text16(s, i++, chars, static_cast<int>(v.size() * 2), SQLITE_STATIC);
   };
   for (const QString* v : {&r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon,
                            &r.FileKeyword, &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize,
@@ -277,8 +275,7 @@ bool TCatalogDB::addRow(const CatalogRow& row) {
     }
   }
   if (!beginIfNeeded()) return false;
-  std::array<QByteArray, 13> keep;
-  bindRow(insert_, row, &keep);
+  bindRow(insert_, row);
   const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
