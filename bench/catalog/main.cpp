@@ -34,16 +34,16 @@ int main(int argc, char** argv) {
     err << "cannot create " << args[1] << ": " << error << "\n";
     return 1;
   }
-  BuildSpec spec;
-  spec.databasePath = args[1];
-  spec.header = {QStringLiteral("bench"), QStringLiteral("bench catalog"),
+  BuildRequest request;
+  request.databasePath = args[1];
+  request.header = {QStringLiteral("bench"), QStringLiteral("bench catalog"),
                  QStringLiteral("All Files (*.*)"), DateToKey(QDate::currentDate()),
                  TimeToKey(), dateTimeText(QDateTime::currentDateTime())};
-  spec.folders = {args[0]};
-  spec.patterns = includePatterns(QStringLiteral("*.*"));
-  spec.recurse = true;
+  request.folders = {args[0]};
+  request.patterns = includePatterns(QStringLiteral("*.*"));
+  request.recurse = true;
   CatalogBuilder builder;
-  const BuildResult r = builder.run(spec);
+  const BuildResult r = builder.run(request);
   if (!r.opened) {
     err << "cannot open " << args[1] << ": " << r.error << "\n";
     return 1;

@@ -33,24 +33,24 @@ class RowMaker {
 
 }  // namespace
 
-BuildResult CatalogBuilder::run(const BuildSpec& spec) {
+BuildResult CatalogBuilder::run(const BuildRequest& request) {
   BuildResult result;
   TCatalogDB db;
-  if (!db.open(spec.databasePath)) {
+  if (!db.open(request.databasePath)) {
     result.error = db.lastError();
     return result;
   }
   result.opened = true;
-  db.writeHeader(spec.header);  // a header that cannot be written is left out
+  db.writeHeader(request.header);  // a header that cannot be written is left out
 
   auto stop = [&] { return stopRequested && stopRequested(); };
   finder::WildFileFinder finder;
-  finder.setRecurse(spec.recurse);
-  for (const QString& p : spec.patterns) finder.addInclude(p);
+  finder.setRecurse(request.recurse);
+  for (const QString& p : request.patterns) finder.addInclude(p);
   finder.isCancelled = stop;
   finder.setWantStat(true);
 
-  RowMaker maker(spec.locale);
+  RowMaker maker(request.locale);
   QStringList batch;
   QElapsedTimer sinceBatch;
   sinceBatch.start();
@@ -64,7 +64,7 @@ BuildResult CatalogBuilder::run(const BuildSpec& spec) {
   };
 
   // No pattern means no file: the finder would otherwise take an empty list for every file.
-  const QStringList folders = spec.patterns.isEmpty() ? QStringList() : spec.folders;
+  const QStringList folders = request.patterns.isEmpty() ? QStringList() : request.folders;
   for (const QString& folder : folders) {
     finder.setStartFolder(folder);
     for (;;) {
@@ -87,7 +87,7 @@ BuildResult CatalogBuilder::run(const BuildSpec& spec) {
       db.addRow(row);  // a row that cannot be added is skipped
       lap(result.databaseNs);
       ++result.added;
-      if (spec.reportPaths) {
+      if (request.reportPaths) {
         batch << path;
         if (onPaths && sinceBatch.elapsed() >= kBatchMs) {
           onPaths(batch);
@@ -106,8 +106,8 @@ BuildResult CatalogBuilder::run(const BuildSpec& spec) {
   return result;
 }
 
-CatalogBuild::CatalogBuild(BuildSpec spec, std::function<bool()> stopFlag, QObject* parent)
-    : QThread(parent), spec_(std::move(spec)), sharedStop_(std::move(stopFlag)) {
+CatalogBuild::CatalogBuild(BuildRequest request, std::function<bool()> stopFlag, QObject* parent)
+    : QThread(parent), request_(std::move(request)), sharedStop_(std::move(stopFlag)) {
   setObjectName(QStringLiteral("CatalogBuild"));
 }
 
@@ -121,7 +121,7 @@ void CatalogBuild::run() {
   builder.stopRequested = [this] { return stop_.load() || (sharedStop_ && sharedStop_()); };
   builder.onPaths = [this](const QStringList& paths) { emit pathsAdded(paths); };
   builder.onCount = [this](qint64 n) { emit countChanged(n); };
-  result_ = builder.run(spec_);
+  result_ = builder.run(request_);
 }
 
 }  // namespace vardex::catalog

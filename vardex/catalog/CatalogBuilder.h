@@ -11,7 +11,7 @@
 namespace vardex::catalog {
 
 // Everything a build needs, copied when the build is made: the worker reads nothing shared.
-struct BuildSpec {
+struct BuildRequest {
   QString databasePath;
   CatalogHeader header;
   QStringList folders;   // start folders, in list order
@@ -46,7 +46,7 @@ class CatalogBuilder {
   static constexpr int kBatchMs = 100;
   static constexpr int kCountEvery = 250;
 
-  BuildResult run(const BuildSpec& spec);
+  BuildResult run(const BuildRequest& request);
 };
 
 // The build's worker thread. It starts when start() is called and owns its own database
@@ -55,7 +55,7 @@ class CatalogBuild : public QThread {
   Q_OBJECT
  public:
   // stopFlag: the shared stop request, read besides the build's own flag.
-  CatalogBuild(BuildSpec spec, std::function<bool()> stopFlag, QObject* parent = nullptr);
+  CatalogBuild(BuildRequest request, std::function<bool()> stopFlag, QObject* parent = nullptr);
   ~CatalogBuild() override;
 
   void requestStop() { stop_ = true; }
@@ -70,7 +70,7 @@ class CatalogBuild : public QThread {
   void run() override;
 
  private:
-  const BuildSpec spec_;
+  const BuildRequest request_;
   std::function<bool()> sharedStop_;
   std::atomic<bool> stop_{false};
   BuildResult result_;

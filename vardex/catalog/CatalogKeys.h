@@ -13,7 +13,7 @@ namespace vardex::catalog {
 
 // The year's digits, then the month and the day, each with two digits.
 QString DateToKey(const QDate& date);
-// Characters 5-6, "/", 7-8, "/", 1-4 of a key; a short key gives the pieces it has.
+// Characters 5-6, "/", 7-8, "/", 1-4 of a key; a short key gives the characters it has.
 QString KeyToDate(const QString& key);
 // The key of a time of day formatted with the locale's long time format.
 QString TimeToKey(const QTime& time, const QLocale& locale = QLocale());

@@ -129,9 +129,9 @@ void CatalogPage::setBuildControls(bool running) {
   MergeUpdateCatalogDatabases1->setEnabled(!running);
 }
 
-bool CatalogPage::startBuild(const BuildSpec& spec) {
+bool CatalogPage::startBuild(const BuildRequest& request) {
   if (busy()) return false;
-  auto* job = new CatalogBuild(spec, cancelRequested, this);
+  auto* job = new CatalogBuild(request, cancelRequested, this);
   job_ = job;
   Globals1.CATLBUILD_FLG = true;
   // The walk's start: flags, cursor, controls and labels.

@@ -33,7 +33,7 @@ class CatalogPage : public QWidget {
   // A catalog job (build or tree build) is running.
   bool busy() const { return !job_.isNull(); }
   // Starts a build (the catalog file already made); false when another job runs.
-  bool startBuild(const BuildSpec& spec);
+  bool startBuild(const BuildRequest& request);
 
   QToolButton* CatOpnBtn = nullptr;
   QToolButton* CatNewBtn = nullptr;

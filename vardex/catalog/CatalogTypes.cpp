@@ -130,10 +130,10 @@ QString catalogMask(int index, const QString& selectedCaption, const QString& bo
 
 QStringList includePatterns(const QString& mask) {
   QStringList out;
-  for (const QString& piece : mask.split(u';')) {
-    if (piece.isEmpty()) continue;
-    if (piece == u"*.*" || piece.contains(u'/')) out << piece;
-    else out << QStringLiteral("*/") + piece;
+  for (const QString& pattern : mask.split(u';')) {
+    if (pattern.isEmpty()) continue;
+    if (pattern == u"*.*" || pattern.contains(u'/')) out << pattern;
+    else out << QStringLiteral("*/") + pattern;
   }
   return out;
 }

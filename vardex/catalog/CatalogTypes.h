@@ -45,8 +45,8 @@ inline constexpr int kCombinedFilterIndex = 38;
 // combined entry, or the text itself when nothing is selected or the user typed over it.
 QString catalogMask(int index, const QString& selectedCaption, const QString& boxText);
 
-// The finder's include patterns for a mask. The finder matches full paths, so a piece naming
-// only a file ("*.JPG", "notes.txt") is put after "*/" to match the name; empty pieces add
+// The finder's include patterns for a mask. The finder matches full paths, so a pattern naming
+// only a file ("*.JPG", "notes.txt") is put after "*/" to match the name; empty patterns add
 // nothing. An empty list means that nothing is catalogued.
 QStringList includePatterns(const QString& mask);
 

@@ -307,20 +307,20 @@ void TCataLog1::OKBtn1Click() {
                     QStringLiteral("The Catalog %1 could not be made: %2").arg(path, error));
     return;
   }
-  BuildSpec spec;
-  spec.databasePath = path;
+  BuildRequest request;
+  request.databasePath = path;
   const QDateTime now = QDateTime::currentDateTime();
-  spec.header = {Globals1.CATALOG_NAME, Globals1.CATALOG_DESC, Globals1.CATALOG_FILTER,
+  request.header = {Globals1.CATALOG_NAME, Globals1.CATALOG_DESC, Globals1.CATALOG_FILTER,
                  DateToKey(now.date()), TimeToKey(now.time()), dateTimeText(now)};
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
-    spec.folders << TreeView1->topLevelItem(i)->text(0);
+    request.folders << TreeView1->topLevelItem(i)->text(0);
   const int index = CMBFILTER->currentIndex();
-  spec.patterns = includePatterns(
+  request.patterns = includePatterns(
       catalogMask(index, index >= 0 ? CMBFILTER->itemText(index) : QString(), CMBFILTER->currentText()));
-  spec.recurse = CHKSUBFOLDERS->isChecked();
-  spec.reportPaths = Globals1.CATLSHOWADD_FLG;
-  spec.locale = QLocale();
-  page_.startBuild(spec);
+  request.recurse = CHKSUBFOLDERS->isChecked();
+  request.reportPaths = Globals1.CATLSHOWADD_FLG;
+  request.locale = QLocale();
+  page_.startBuild(request);
   if (main_.StatusPanels.size() > 1) main_.StatusPanels[1]->setText(Globals1.CATALOG_NAME);
 }
 

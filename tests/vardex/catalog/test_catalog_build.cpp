@@ -33,15 +33,15 @@ struct Fixture {
 
   BuildResult build(const QString& mask, bool recurse = true, QStringList folders = {},
                     CatalogBuilder* builder = nullptr) {
-    BuildSpec spec;
-    spec.databasePath = db;
-    spec.header = {"c", "desc", mask, "20240305", "15:04:05 PM", "3/5/24 3:04:05 PM"};
-    spec.folders = folders.isEmpty() ? QStringList{tree} : folders;
-    spec.patterns = includePatterns(mask);
-    spec.recurse = recurse;
-    spec.locale = kUs;
+    BuildRequest request;
+    request.databasePath = db;
+    request.header = {"c", "desc", mask, "20240305", "15:04:05 PM", "3/5/24 3:04:05 PM"};
+    request.folders = folders.isEmpty() ? QStringList{tree} : folders;
+    request.patterns = includePatterns(mask);
+    request.recurse = recurse;
+    request.locale = kUs;
     CatalogBuilder local;
-    return (builder ? *builder : local).run(spec);
+    return (builder ? *builder : local).run(request);
   }
   QList<CatalogRow> rows() {
     TCatalogDB d;
@@ -228,12 +228,12 @@ TEST(CatalogBuild, PathsAreHandedOverInBatchesAndAllArrive) {
   QList<qint64> counts;
   builder.onPaths = [&](const QStringList& batch) { got += batch; };
   builder.onCount = [&](qint64 n) { counts << n; };
-  BuildSpec spec;
-  spec.databasePath = f.db;
-  spec.folders = {f.tree};
-  spec.patterns = includePatterns("*.*");
-  spec.reportPaths = true;
-  const BuildResult r = builder.run(spec);
+  BuildRequest request;
+  request.databasePath = f.db;
+  request.folders = {f.tree};
+  request.patterns = includePatterns("*.*");
+  request.reportPaths = true;
+  const BuildResult r = builder.run(request);
   EXPECT_EQ(got.size(), 600);
   EXPECT_EQ(QSet<QString>(got.begin(), got.end()).size(), 600);
   EXPECT_EQ(counts, (QList<qint64>{250, 500}));
@@ -242,15 +242,15 @@ TEST(CatalogBuild, PathsAreHandedOverInBatchesAndAllArrive) {
 
 TEST(CatalogBuild, ACatalogThatCannotBeOpenedAddsNothing) {
   QTemporaryDir dir;
-  BuildSpec spec;
-  spec.databasePath = dir.path() + "/missing.sdb";
-  spec.folders = {dir.path()};
-  spec.patterns = includePatterns("*.*");
+  BuildRequest request;
+  request.databasePath = dir.path() + "/missing.sdb";
+  request.folders = {dir.path()};
+  request.patterns = includePatterns("*.*");
   CatalogBuilder builder;
-  const BuildResult r = builder.run(spec);
+  const BuildResult r = builder.run(request);
   EXPECT_FALSE(r.opened);
   EXPECT_EQ(r.added, 0);
-  EXPECT_FALSE(QFileInfo::exists(spec.databasePath));
+  EXPECT_FALSE(QFileInfo::exists(request.databasePath));
 }
 
 TEST(CatalogTypes, TypeNamesAndIconsFollowTheKindTables) {

@@ -10,7 +10,7 @@ TEST(CatalogKeys, DateKeysPadMonthAndDayAndReadBack) {
   EXPECT_EQ(DateToKey(QDate(2024, 3, 5)), "20240305");
   EXPECT_EQ(DateToKey(QDate(1999, 12, 31)), "19991231");
   EXPECT_EQ(KeyToDate("20240305"), "03/05/2024");
-  // A short key gives the pieces that exist, with both "/" in place.
+  // A short key gives the characters it has, with both "/" in place.
   EXPECT_EQ(KeyToDate("2024"), "//2024");
   EXPECT_EQ(KeyToDate("202403"), "03//2024");
   EXPECT_EQ(KeyToDate(""), "//");

@@ -184,7 +184,7 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
   EXPECT_EQ(s.w->PageControl1->currentWidget(), s.page);
   EXPECT_EQ(s.w->StatusPanels[1]->text(), "Disk 1");
   // A second job is refused while this one runs, whatever starts it.
-  EXPECT_FALSE(s.page->startBuild(BuildSpec{}));
+  EXPECT_FALSE(s.page->startBuild(BuildRequest{}));
   s.d->OKBtn1Click();
   s.page->CatSortBtnClick();
   EXPECT_TRUE(s.prompter.messages.isEmpty());
