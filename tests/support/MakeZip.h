@@ -12,14 +12,22 @@
 
 namespace testing_support {
 
-// Writes a zip holding the given (entry name, bytes) entries, names stored as given.
-inline void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
+struct ZipEntry {
+  QString name;  // stored as given, so tests can plant "../x" or "/abs"
+  QByteArray data;
+  bool symlink = false;  // a Unix symbolic link whose target is data
+};
+
+// Writes a zip holding the given entries.
+inline void makeZip(const QString& path, const QList<ZipEntry>& entries) {
   QuaZip zip(path);
   ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const auto& [name, data] : entries) {
+  for (const ZipEntry& e : entries) {
+    QuaZipNewInfo info(e.name);
+    if (e.symlink) info.externalAttr = quint32(0120777) << 16;
     QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    f.write(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly, info));
+    f.write(e.data);
     f.close();
   }
   zip.close();

@@ -6,6 +6,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/viewers/TMDIChild2.h"
 
 namespace vardex {
 
@@ -56,9 +57,7 @@ static QWidget* createPictureChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Picture, main);
 }
 
-static QWidget* createTextChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Text, main);
-}
+static QWidget* createTextChild(TTamsel1& main) { return new TMDIChild2(main); }
 
 static QWidget* createMediaChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Media, main);

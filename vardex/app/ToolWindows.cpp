@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "vardex/viewers/TTextSrch1.h"
+
 namespace vardex {
 
 QWidget* createToolStandin(const QString& className) {
@@ -16,7 +18,10 @@ namespace {
 struct Slot {
   QWidget* TToolWindows::*member;
   const char* className;
+  QWidget* (*create)() = nullptr;  // the real window, once it is built; a stand-in otherwise
 };
+
+QWidget* createTextSrch() { return new TTextSrch1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
@@ -30,7 +35,7 @@ const Slot kSlots[] = {
     {&TToolWindows::DBLogin1, "TDBLogin1"},
     {&TToolWindows::DBQuery1, "TDBQuery1"},
     {&TToolWindows::CataLog1, "TCataLog1"},
-    {&TToolWindows::TextSrch1, "TTextSrch1"},
+    {&TToolWindows::TextSrch1, "TTextSrch1", &createTextSrch},
     {&TToolWindows::CatlMain1, "TCatlMain1"},
     {&TToolWindows::CatlMerg1, "TCatlMerg1"},
     {&TToolWindows::CatlPrnt1, "TCatlPrnt1"},
@@ -52,7 +57,7 @@ const Slot kSlots[] = {
 
 TToolWindows::TToolWindows() {
   for (const Slot& slot : kSlots) {
-    QWidget* w = createToolStandin(QString::fromLatin1(slot.className));
+    QWidget* w = slot.create ? slot.create() : createToolStandin(QString::fromLatin1(slot.className));
     this->*slot.member = w;
     owned_ << w;
   }

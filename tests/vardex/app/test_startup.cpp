@@ -82,7 +82,7 @@ TEST(Startup, ArgumentsOpenInOrderInsteadOfTheStartDocument) {
   ASSERT_EQ(history.size(), 2);
   EXPECT_TRUE(history.at(0).startsWith(a + " - "));
   EXPECT_EQ(images, QList<int>({5, 5}));
-  EXPECT_EQ(Globals1.PRINT_PATH, "");
+  EXPECT_EQ(Globals1.PRINT_PATH, b);  // the text window last shown hands its file to printing
   EXPECT_EQ(w.AdvOfficeMDITabSet1->count(), 3);
 }
 
