@@ -65,6 +65,15 @@ std::optional<FolderId> Folder::probe(const QByteArray& name) const {
   return id;
 }
 
+bool Folder::statFile(const char* name, qint64* size, qint64* modifiedSecs) const {
+  struct stat st;
+  if (!isOpen() || ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  *size = static_cast<qint64>(st.st_size);
+  *modifiedSecs = static_cast<qint64>(st.st_mtim.tv_sec);
+  return true;
+}
+
 void Folder::forEach(const std::function<bool(const char*, EntryKind)>& visit) const {
   if (!isOpen()) return;
   if (m_read && ::lseek(m_fd, 0, SEEK_SET) != 0) return;

@@ -53,6 +53,10 @@ class Folder {
   // Nothing for a symbolic link, a non-folder or a folder that cannot be opened.
   std::optional<FolderId> probe(const QByteArray& name) const;
 
+  // Size and modification second of a regular file directly in this folder, read relative to the
+  // open folder (no path lookup from the root); false for anything but a regular file.
+  bool statFile(const char* name, qint64* size, qint64* modifiedSecs) const;
+
   // Calls visit(name, kind) for every folder and regular file in it, in the order the file
   // system gives them ("." and ".." left out). Stops early when visit returns false.
   void forEach(const std::function<bool(const char* name, EntryKind kind)>& visit) const;

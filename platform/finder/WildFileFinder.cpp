@@ -64,9 +64,13 @@ WildFileFinder::Step WildFileFinder::next() {
         if (m_recurse) open(path, joinRaw(top.raw, entry.raw));
         continue;
       }
-      if (matches(path)) {
+      if (m_wantStat && !entry.statted) continue;  // gone or no longer a regular file
+      if (m_wantStat || matches(path)) {
         m_fullPath = path;
         m_fileName = entry.name;
+        m_statted = entry.statted;
+        m_size = entry.size;
+        m_modified = entry.modified;
         m_reportedDepth = m_stack.size();
         return Step::Found;
       }
@@ -95,7 +99,13 @@ bool WildFileFinder::open(const QString& path, const QByteArray& raw) {
 
   Frame frame{path, raw, dir.id(), {}, 0};
   dir.forEach([&](const char* name, EntryKind kind) {
-    frame.entries.push_back({decodeName(name), QByteArray(name), kind});
+    Entry entry{decodeName(name), QByteArray(name), kind};
+    if (m_wantStat && kind == EntryKind::File) {
+      // Only the files that will be reported are stat'ed; the others are left out here.
+      if (!matches(common::joinPath(path, entry.name))) return true;
+      entry.statted = dir.statFile(name, &entry.size, &entry.modified);
+    }
+    frame.entries.push_back(std::move(entry));
     return true;
   });
   std::sort(frame.entries.begin(), frame.entries.end(),

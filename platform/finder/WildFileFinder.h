@@ -49,6 +49,18 @@ class WildFileFinder {
 
   std::function<bool()> isCancelled;
 
+  // On: each folder's matching files are also stat'ed while the folder is listed (relative to the
+  // open folder, which costs far less than a lookup by full path later), and fileStat() gives the
+  // result for the file reported. A file that is no longer a regular file by then is not reported.
+  void setWantStat(bool on) { m_wantStat = on; }
+  // Size and modification second of the last file reported; false when not read.
+  bool fileStat(qint64* size, qint64* modifiedSecs) const {
+    if (!m_statted) return false;
+    *size = m_size;
+    *modifiedSecs = m_modified;
+    return true;
+  }
+
   // Goes on to the next matching file.
   Step next();
   // Abandons the rest of the last reported file's folder (its remaining files and sub-folders)
@@ -68,6 +80,9 @@ class WildFileFinder {
     QString name;
     QByteArray raw;
     EntryKind kind;
+    bool statted = false;
+    qint64 size = 0;
+    qint64 modified = 0;
   };
   struct Frame {
     QString path;
@@ -92,6 +107,10 @@ class WildFileFinder {
   std::size_t m_reportedDepth = 0;
   QString m_fullPath;
   QString m_fileName;
+  bool m_wantStat = false;
+  bool m_statted = false;
+  qint64 m_size = 0;
+  qint64 m_modified = 0;
 };
 
 }  // namespace finder

@@ -32,6 +32,8 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/app/standins/ShellListStandin.h"
 #include "vardex/app/standins/ShellTreeStandin.h"
+#include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/TCataLog1.h"
 
 namespace vardex {
 
@@ -68,7 +70,10 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   LOADING_FLG = true;
   buildControls();
   Tools = std::make_unique<TToolWindows>();
+  Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
 }
+
+void TTamsel1::CatalogEntireDisk1Click() { CatalogPage1->CatalogEntireDisk1Click(); }
 
 TTamsel1::~TTamsel1() {
   if (helpWindow_) delete helpWindow_.data();
@@ -87,6 +92,9 @@ void TTamsel1::buildControls() {
   toolbar->addWidget(TExplorerBtn);
   toolbar->addWidget(TFindBtn);
   toolbar->addWidget(TFindNxtBtn);
+  TCatlBtn = makeButton(toolbar, "TCatlBtn", QStringLiteral("Catalog Disk, CD Rom or DVD Device"),
+                        QStringLiteral("Catalog"));
+  toolbar->addWidget(TCatlBtn);
   TCMBWIN = new QComboBox(toolbar);
   TCMBWIN->setObjectName(QStringLiteral("TCMBWIN"));
   TCMBWIN->setMinimumWidth(200);
@@ -163,18 +171,12 @@ void TTamsel1::buildControls() {
   connect(CMBFILTER, &QComboBox::activated, this, &TTamsel1::CMBFILTERClick);
   PageControl1->addTab(TabSheet1, QStringLiteral("System"));
 
-  auto* catalogs = new QWidget;
-  catalogs->setObjectName(QStringLiteral("TabSheet2"));
-  auto* catalogLayout = new QVBoxLayout(catalogs);
-  CMBSORT = new QComboBox(catalogs);
-  CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
-  CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
-  TreeView1 = new QTreeWidget(catalogs);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setHeaderHidden(true);
-  catalogLayout->addWidget(CMBSORT);
-  catalogLayout->addWidget(TreeView1);
-  PageControl1->addTab(catalogs, QStringLiteral("Catalogs"));
+  CatalogPage1 = new catalog::CatalogPage(*this);
+  CMBSORT = CatalogPage1->CMBSORT;
+  TreeView1 = CatalogPage1->TreeView1;
+  addActions(CatalogPage1->TreeView1->actions());
+  connect(TCatlBtn, &QToolButton::clicked, this, &TTamsel1::CatalogEntireDisk1Click);
+  PageControl1->addTab(CatalogPage1, QStringLiteral("Catalogs"));
 
   TreeView2 = new QTreeWidget;
   TreeView2->setObjectName(QStringLiteral("TreeView2"));

@@ -17,9 +17,13 @@ class QStatusBar;
 class QTabBar;
 class QTabWidget;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace vardex {
+namespace catalog {
+class CatalogPage;
+}
 
 class ShellListStandin;
 class ShellTreeStandin;
@@ -104,8 +108,10 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QToolButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr,
               *FSoundBtn = nullptr, *FTextBtn = nullptr, *FDataBtn = nullptr,
               *FZipBtn = nullptr, *FAllBtn = nullptr, *FFolderListBtn = nullptr;
+  catalog::CatalogPage* CatalogPage1 = nullptr;  // the Catalog page
   QComboBox* CMBSORT = nullptr;
-  QTreeWidget* TreeView1 = nullptr;  // catalogs
+  QTreeView* TreeView1 = nullptr;  // catalogs
+  QToolButton* TCatlBtn = nullptr;
   QTreeWidget* TreeView2 = nullptr;  // organizer
   QTreeWidget* TreeView3 = nullptr;  // history
   QSplitter* Splitter1 = nullptr;
@@ -136,6 +142,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void FDataBtnClick();
   void FZipBtnClick();
   void FAllBtnClick();
+  void CatalogEntireDisk1Click();
 
  signals:
   // An archive extraction has ended (written or not); for the windows that follow it.

@@ -67,6 +67,14 @@ TToolWindows::~TToolWindows() {
   for (const QPointer<QWidget>& w : owned_) delete w.data();
 }
 
+void TToolWindows::replace(QWidget* TToolWindows::*member, QWidget* window) {
+  QWidget* standin = this->*member;
+  for (QPointer<QWidget>& w : owned_)
+    if (w == standin) w = window;
+  this->*member = window;
+  delete standin;
+}
+
 QList<QWidget*> TToolWindows::all() const {
   QList<QWidget*> out;
   for (const QPointer<QWidget>& w : owned_) out << w.data();

@@ -42,6 +42,9 @@ struct TToolWindows {
   QWidget* QuikShow1 = nullptr;
   QWidget* EMailCfg1 = nullptr;
 
+  // Puts a built window in the place of its stand-in (which is freed); owned here from then on.
+  void replace(QWidget* TToolWindows::*member, QWidget* window);
+
   // Every tool window, in creation order.
   QList<QWidget*> all() const;
 

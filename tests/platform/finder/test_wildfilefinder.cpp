@@ -167,3 +167,27 @@ TEST_F(FinderTest, SetStartFolderStartsOverEvenWhenUnchanged) {
   f.setStartFolder(root());
   EXPECT_EQ(steps(f), QStringList({"1.txt", "2.txt", "<end>"}));
 }
+
+TEST_F(FinderTest, StatWhileListingGivesSizeAndDateOfEachReportedFile) {
+  files({"a.txt", "b.jpg", "sub/c.txt"});
+  testing_support::writeFile(path("a.txt"), QByteArray(5000, 'a'));
+  struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("a.txt")).constData(), times, 0), 0);
+  fifo("pipe.txt");
+  WildFileFinder f;
+  f.setStartFolder(root());
+  f.addInclude("*.txt");
+  qint64 size = 0, modified = 0;
+  EXPECT_FALSE(f.fileStat(&size, &modified));  // nothing asked for, nothing read
+  f.setWantStat(true);
+  ASSERT_EQ(f.next(), Step::Found);
+  EXPECT_EQ(f.fileName(), "a.txt");
+  ASSERT_TRUE(f.fileStat(&size, &modified));
+  EXPECT_EQ(size, 5000);
+  EXPECT_EQ(modified, 1700000000);
+  ASSERT_EQ(f.next(), Step::Found);
+  EXPECT_EQ(f.fileName(), "c.txt");
+  ASSERT_TRUE(f.fileStat(&size, &modified));
+  EXPECT_EQ(size, 1);
+  EXPECT_EQ(f.next(), Step::End);
+}

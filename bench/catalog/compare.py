@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Times bench-catalog against find + sqlite3 on generated trees.
+
+  compare.py [--work DIR] [--bin PATH] [--runs N]
+
+For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
+warmed, then, in the same run and N times each (median reported):
+  - bench-catalog ROOT FILE.sdb, which prints its walk and database times and peak memory;
+  - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
+  - sqlite3 importing that file into a table of the catalog's schema (an empty catalog made by
+    bench-catalog), rows put into FileTable with its index.
+The catalog's FileLocation set is checked against find's. Target: bench-catalog within
+1.5 x (find + import), time growing linearly, peak memory flat.
+"""
+import argparse
+import os
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import time
+
+TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
+EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
+
+
+def make_tree(root, folders, files, fanout):
+    if os.path.isdir(root):
+        return
+    tmp = root + ".part"
+    shutil.rmtree(tmp, ignore_errors=True)
+    os.makedirs(tmp)
+    paths = [tmp]
+    for i in range(1, folders + 1):
+        parent = paths[(i - 1) // fanout]
+        p = os.path.join(parent, ("Dir%06d" if i % 2 else "dir%06d") % i)
+        os.mkdir(p)
+        paths.append(p)
+        for k in range(files):
+            name = ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)]
+            with open(os.path.join(p, name), "wb") as f:
+                f.write(b"x" * (k * 37))
+    os.rename(tmp, root)
+
+
+def timed(fn, runs, setup=None):
+    times = []
+    for _ in range(runs):
+        if setup:
+            setup()
+        t = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - t)
+    return statistics.median(times)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--work", default="/tmp/bench-catalog")
+    ap.add_argument("--bin", default=os.path.join(os.path.dirname(__file__), "../../build/bin/bench-catalog"))
+    ap.add_argument("--runs", type=int, default=3)
+    a = ap.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    empty = os.path.join(a.work, "empty.sdb")
+    subprocess.run([a.bin, os.path.join(a.work, "no-such-folder"), empty], check=True,
+                   stdout=subprocess.DEVNULL)
+    ok = True
+    print("%-8s %7s %8s %8s %8s %8s %8s %8s %9s %6s" % (
+        "tree", "files", "find_s", "import_s", "bench_s", "walk_s", "db_s", "ratio", "peak_kb", "same"))
+    for name, folders, files, fanout in TREES:
+        root = os.path.join(a.work, name)
+        make_tree(root, folders, files, fanout)
+        db = os.path.join(a.work, name + ".sdb")
+        tsv = os.path.join(a.work, name + ".tsv")
+        imp = os.path.join(a.work, name + "-import.sdb")
+        find_cmd = ["find", root, "-type", "f", "-printf", "%p\t%s\t%T@\n"]
+        subprocess.run(find_cmd, check=True, stdout=subprocess.DEVNULL)  # warm the caches
+
+        def run_find():
+            with open(tsv, "wb") as f:
+                subprocess.run(find_cmd, check=True, stdout=f)
+
+        script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
+                  ".mode tabs\n.import %s staging\n"
+                  "BEGIN;\nINSERT INTO FileTable (FileName, FileLocation, FileSize, Date) "
+                  "SELECT p, p, s, t FROM staging;\nCOMMIT;\n" % tsv)
+
+        def fresh_import():
+            shutil.copyfile(empty, imp)
+
+        def fresh_bench():
+            # Both sides start without the last run's database (unlinking it is not the build's).
+            if os.path.exists(db):
+                os.remove(db)
+
+        def run_import():
+            subprocess.run(["sqlite3", imp], input=script.encode(), check=True)
+
+        last = {}
+
+        def run_bench():
+            out = subprocess.run([a.bin, root, db], check=True, stdout=subprocess.PIPE).stdout
+            last.update(dict(line.split() for line in out.decode().splitlines()))
+
+        t_find = timed(run_find, a.runs)
+        t_import = timed(run_import, a.runs, fresh_import)
+        t_bench = timed(run_bench, a.runs, fresh_bench)
+        with open(tsv, "rb") as f:
+            found = {line.split(b"\t")[0].decode() for line in f if line.strip()}
+        con = sqlite3.connect(db)
+        stored = {r[0] for r in con.execute("SELECT FileLocation FROM FileTable")}
+        con.close()
+        same = found == stored
+        ratio = t_bench / (t_find + t_import)
+        ok = ok and same and ratio <= 1.5
+        print("%-8s %7d %8.3f %8.3f %8.3f %8s %8s %8.2f %9s %6s" % (
+            name, len(found), t_find, t_import, t_bench, last["walk_s"], last["database_s"],
+            ratio, last["peak_kb"], "yes" if same else "NO"))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "tests/support/TestFiles.h"
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/catalog/CatalogDB.h"
+#include "vardex/catalog/CatalogFolders.h"
+#include "vardex/catalog/CatalogModels.h"
+#include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/TCataLog1.h"
+
+using namespace vardex;
+using namespace vardex::catalog;
+using namespace testing_support;
+
+namespace {
+
+// A started session with the catalog dialog shown and a small tree of files to catalogue.
+struct CatalogSession : VardexSession {
+  QTemporaryDir files;
+  QString tree = files.path() + "/tree";
+  TTamsel1* w = nullptr;
+  TCataLog1* d = nullptr;
+  CatalogPage* page = nullptr;
+
+  CatalogSession() {
+    w = &start();
+    page = w->CatalogPage1;
+    d = qobject_cast<TCataLog1*>(w->tools().CataLog1);
+    for (const char* name : {"a.JPG", "b.jpg", "c.mp3", "d.zip", "e.xyz", "sub/f.png"})
+      writeFile(tree + "/" + name, "x");
+    w->TCatlBtn->click();
+  }
+  ~CatalogSession() { d->close(); }
+
+  // Fills the dialog for a build of the tree.
+  void fill(const QString& name, const QString& description = "my files", int filter = 37) {
+    d->goToFolder(tree);
+    d->AddBtn1Click();
+    d->CMBFILTER->setCurrentIndex(filter);
+    d->Text1->setText(name);
+    d->Text2->setText(description);
+  }
+  BuildResult okAndWait() {
+    QSignalSpy done(page, &CatalogPage::buildFinished);
+    d->OKBtn1->click();
+    if (done.isEmpty()) EXPECT_TRUE(done.wait(20000));
+    return done.isEmpty() ? BuildResult{} : done.first().first().value<BuildResult>();
+  }
+  QString catalog(const QString& name) const { return root + "/Catalogs/" + name + ".sdb"; }
+  qint64 rows(const QString& name) {
+    TCatalogDB db;
+    return db.open(catalog(name)) ? db.rowCount() : -1;
+  }
+};
+
+void expectIdle(CatalogSession& s) {
+  EXPECT_FALSE(s.page->busy());
+  EXPECT_FALSE(Globals1.CATLBUILD_FLG);
+  EXPECT_FALSE(Globals1.CATLPROGRESS_FLG);
+  EXPECT_FALSE(Globals1.CATLSORT_FLG);
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+  for (QWidget* b : {static_cast<QWidget*>(s.page->CatOpnBtn), static_cast<QWidget*>(s.page->CatBrowseBtn),
+                     static_cast<QWidget*>(s.page->CatSortBtn), static_cast<QWidget*>(s.w->TCatlBtn),
+                     static_cast<QWidget*>(s.d->OKBtn1)})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(s.page->CatalogPartorEntireDisk1->isEnabled());
+  EXPECT_TRUE(s.page->MergeUpdateCatalogDatabases1->isEnabled());
+  EXPECT_FALSE(s.page->CatProgressLbl->isVisible());
+  EXPECT_FALSE(s.page->CatCountLbl->isVisible());
+  EXPECT_EQ(s.page->CatNewBtn->property("picture").toString(), "New16_h.Bmp");
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(vardex::catalog::BuildResult)
+
+TEST(CatalogDialog, ShowsItsControlsAndFilters) {
+  CatalogSession s;
+  EXPECT_TRUE(s.d->isVisible());
+  EXPECT_EQ(s.d->windowTitle(), "Catalog Entire Disk or Select Folders to Catalog");
+  EXPECT_EQ(s.d->CMBFILTER->count(), 39);
+  EXPECT_EQ(s.d->CMBFILTER->itemText(37), "All Files (*.*)");
+  EXPECT_EQ(s.d->CMBFILTER->itemText(38), "All Picture, Multimedia, Documents, and Database Supported");
+  EXPECT_TRUE(s.d->CHKSUBFOLDERS->isChecked());
+  EXPECT_FALSE(s.d->CHKDSPNODES->isChecked());
+  EXPECT_EQ(s.d->Text1->maxLength(), 50);
+  EXPECT_EQ(s.d->Text2->maxLength(), 255);
+  EXPECT_EQ(Globals1.TIPS_TOPIC, "G");
+  EXPECT_EQ(s.d->listFolder(), "/");
+}
+
+TEST(CatalogDialog, EmptyFieldsAreNamedAndTheFocusGoesThere) {
+  const struct {
+    bool filter, name, description;
+    QString message;
+    const char* focus;
+  } cases[] = {
+      {false, true, true, "You must Select a Filter for Files to be listed in the Catalog.", "CMBFILTER"},
+      {true, false, true, "You must Enter a Name for the Catalog to separate from other Catalogs.", "Text1"},
+      {true, true, false, "You must Enter a Description for the Catalog.", "Text2"},
+      {false, false, false, "You must Select a Filter for Files to be listed in the Catalog.", "CMBFILTER"},
+  };
+  for (const auto& c : cases) {
+    CatalogSession s;
+    s.fill(c.name ? "Disk 1" : "  ", c.description ? "d" : " ");
+    if (!c.filter) s.d->CMBFILTER->setEditText(" ");
+    s.d->OKBtn1->click();
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text, c.message);
+    EXPECT_EQ(s.prompter.messages[0].title, applicationTitle());
+    ASSERT_TRUE(s.d->focusWidget());
+    EXPECT_EQ(s.d->focusWidget()->objectName(), c.focus);
+    EXPECT_FALSE(s.page->busy());
+    EXPECT_EQ(QDir(s.root + "/Catalogs").entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+TEST(CatalogDialog, ANameThatIsNoSafeFileNameIsRefusedAndWritesNothing) {
+  for (const char* name : {"../x", "a/b", ".hidden", ".."}) {
+    CatalogSession s;
+    s.fill(name);
+    s.d->OKBtn1->click();
+    ASSERT_EQ(s.prompter.messages.size(), 1) << name;
+    EXPECT_TRUE(s.prompter.messages[0].text.contains("cannot be used as a file name"));
+    EXPECT_EQ(s.d->focusWidget(), s.d->Text1);
+    EXPECT_FALSE(s.page->busy());
+    EXPECT_EQ(QDir(s.root + "/Catalogs").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_FALSE(QFileInfo::exists(s.root + "/x.sdb"));
+  }
+}
+
+TEST(CatalogDialog, AnExistingCatalogIsKeptWhenTheAnswerIsNo) {
+  CatalogSession s;
+  s.fill("Disk 1");
+  s.okAndWait();
+  ASSERT_EQ(s.rows("Disk 1"), 6);
+  s.prompter.answers = {QMessageBox::No};
+  s.d->OKBtn1->click();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_EQ(s.prompter.messages[0].text,
+            "Catalog File Already Exisits - Do You Want to Replace the Catalog ? ");
+  EXPECT_EQ(s.d->focusWidget(), s.d->Text2);
+  EXPECT_FALSE(s.page->busy());
+  EXPECT_EQ(Globals1.CATALOG_FILE, s.catalog("Disk 1"));
+  EXPECT_EQ(s.rows("Disk 1"), 6);
+}
+
+TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
+  CatalogSession s;
+  s.fill("Disk 1");
+  QSignalSpy done(s.page, &CatalogPage::buildFinished);
+  s.d->OKBtn1->click();
+  // While it runs: one job, its controls off, the stop picture and the progress label.
+  EXPECT_TRUE(s.page->busy());
+  EXPECT_FALSE(s.page->CatSortBtn->isEnabled());
+  EXPECT_FALSE(s.page->CatOpnBtn->isEnabled());
+  EXPECT_FALSE(s.page->CatBrowseBtn->isEnabled());
+  EXPECT_FALSE(s.w->TCatlBtn->isEnabled());
+  EXPECT_FALSE(s.d->OKBtn1->isEnabled());
+  EXPECT_FALSE(s.page->CatalogPartorEntireDisk1->isEnabled());
+  EXPECT_EQ(s.page->CatNewBtn->property("picture").toString(), "Stop.Bmp");
+  EXPECT_TRUE(s.page->CatProgressLbl->isVisible());
+  EXPECT_EQ(s.page->CatProgressLbl->text(), "Building Catalog - Disk 1");
+  EXPECT_EQ(s.w->PageControl1->currentWidget(), s.page);
+  EXPECT_EQ(s.w->StatusPanels[1]->text(), "Disk 1");
+  // A second job is refused while this one runs, whatever starts it.
+  EXPECT_FALSE(s.page->startBuild(BuildRequest{}));
+  s.d->OKBtn1Click();
+  s.page->CatSortBtnClick();
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_EQ(done.size(), 1);
+
+  expectIdle(s);
+  EXPECT_TRUE(Globals1.CATLFLAT_FLG);
+  EXPECT_EQ(s.page->TreeView1->model(), s.page->flatModel());
+  QAbstractItemModel* m = s.page->TreeView1->model();
+  ASSERT_EQ(m->rowCount(), 6);
+  QStringList shown;
+  for (int i = 0; i < 6; ++i) {
+    const QModelIndex at = m->index(i, 0);
+    shown << at.data().toString();
+    EXPECT_EQ(at.data(NodeDataRole).value<TCTRec>().location, at.data().toString());
+  }
+  EXPECT_EQ(shown.first(), s.tree + "/a.JPG");
+  EXPECT_EQ(m->index(0, 0).data(IconSlotRole).toInt(), 1);
+  EXPECT_EQ(m->index(2, 0).data(IconSlotRole).toInt(), 3);  // c.mp3
+  EXPECT_EQ(s.rows("Disk 1"), 6);
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(s.catalog("Disk 1")));
+  const auto header = db.readHeader();
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->name, "Disk 1");
+  EXPECT_EQ(header->description, "my files");
+  EXPECT_EQ(header->filter, "All Files (*.*)");
+  EXPECT_EQ(Globals1.CATALOG_FILE, s.catalog("Disk 1"));
+}
+
+TEST(CatalogBuildWindow, WithoutFilesShownTheTreeComesByTypeAtTheEnd) {
+  for (bool folders : {false, true}) {
+    CatalogSession s;
+    Globals1.CATLFOLDER_FLG = folders;
+    s.fill("Typed");
+    s.d->CHKDSPNODES->setChecked(true);
+    QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
+    s.okAndWait();
+    ASSERT_TRUE(sorted.wait(20000));
+    expectIdle(s);
+    EXPECT_FALSE(Globals1.CATLFLAT_FLG);
+    EXPECT_EQ(s.page->CMBSORT->currentIndex(), 1);
+    EXPECT_EQ(Globals1.CATLSORT_ORDER,
+              folders ? "FileType;FileLocation" : "FileType;FileName;FileLocation");
+    QStandardItemModel* m = s.page->treeModel();
+    ASSERT_EQ(s.page->TreeView1->model(), m);
+    QStringList groups;
+    for (int i = 0; i < m->rowCount(); ++i) groups << m->item(i)->text();
+    EXPECT_EQ(groups, (QStringList{"Favorites", "Internet", "Music", "Picture"}));
+    QStandardItem* pictures = m->item(3);
+    EXPECT_EQ(pictures->data(IconSlotRole).toInt(), 11);
+    if (!folders) {
+      ASSERT_EQ(pictures->rowCount(), 3);
+      QStandardItem* a = pictures->child(0);
+      EXPECT_TRUE(a->text().startsWith("a.JPG - " + s.tree + "/a.JPG - ")) << a->text().toStdString();
+      EXPECT_EQ(a->data(NodeDataRole).value<TCTRec>().location, s.tree + "/a.JPG");
+      EXPECT_EQ(a->data(IconSlotRole).toInt(), 1);
+      EXPECT_EQ(m->item(1)->child(0)->data(IconSlotRole).toInt(), 8);  // d.zip
+    } else {
+      ASSERT_EQ(pictures->rowCount(), 2);  // the tree, then its sub-folder
+      EXPECT_EQ(pictures->child(0)->text(), s.tree);
+      EXPECT_EQ(pictures->child(0)->rowCount(), 2);
+      EXPECT_EQ(pictures->child(1)->text(), s.tree + "/sub");
+      EXPECT_FALSE(pictures->child(0)->data(NodeDataRole).isValid());
+    }
+  }
+}
+
+TEST(CatalogBuildWindow, AStopLeavesAConsistentCatalogAndTheControlsBack) {
+  enum class Way { Escape, StopButton };
+  for (Way way : {Way::Escape, Way::StopButton}) {
+    CatalogSession s;
+    for (int i = 0; i < 3000; ++i)
+      writeFile(QString("%1/many/d%2/f%3.txt").arg(s.tree).arg(i % 30).arg(i), "x");
+    s.fill("Stopped");
+    QSignalSpy done(s.page, &CatalogPage::buildFinished);
+    s.d->OKBtn1->click();
+    if (way == Way::Escape) QTest::keyClick(s.page->TreeView1, Qt::Key_Escape);
+    else s.page->CatNewBtn->click();
+    ASSERT_TRUE(done.wait(20000));
+    const BuildResult r = done.first().first().value<BuildResult>();
+    expectIdle(s);
+    EXPECT_TRUE(s.prompter.messages.isEmpty());
+    TCatalogDB db;
+    ASSERT_TRUE(db.open(s.catalog("Stopped")));
+    EXPECT_TRUE(db.readHeader().has_value());
+    EXPECT_EQ(db.rowCount(), r.added);
+    if (r.stopped) EXPECT_LT(r.added, 3006);
+    // The maintenance stand-in is not opened by a stop.
+    EXPECT_FALSE(s.w->tools().CatlMain1->isVisible());
+  }
+}
+
+TEST(CatalogBuildWindow, AnEmptyFolderListAnsweredNoBuildsTheHeaderOnly) {
+  CatalogSession s;
+  s.d->CMBFILTER->setCurrentIndex(37);
+  s.d->Text1->setText("Empty");
+  s.d->Text2->setText("nothing");
+  s.prompter.answers = {QMessageBox::No};
+  s.okAndWait();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_EQ(s.prompter.messages[0].text, "Do you want to Select All Files on your C Drive ? ");
+  EXPECT_EQ(s.rows("Empty"), 0);
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(s.catalog("Empty")));
+  EXPECT_TRUE(db.readHeader().has_value());
+  expectIdle(s);
+}
+
+TEST(CatalogPageTest, SortNeedsAnOrder) {
+  CatalogSession s;
+  s.page->CMBSORT->setCurrentIndex(-1);
+  s.page->CatSortBtn->click();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_EQ(s.prompter.messages[0].text,
+            "You must Select Criteria for Sort on the Combo Box on the Right.");
+  EXPECT_FALSE(s.page->busy());
+}
+
+TEST(CatalogPageTest, TheNewButtonOpensTheMaintenanceWindowWhenNoJobRuns) {
+  CatalogSession s;
+  s.page->CatNewBtn->click();
+  EXPECT_TRUE(s.w->tools().CatlMain1->isVisible());
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+}
+
+TEST(CatalogDialog, FolderListEditing) {
+  CatalogSession s;
+  writeFile(s.tree + "/z.zip/inside", "x");  // a folder named like an archive is left out
+  writeFile(s.tree + "/Also/x", "x");
+  s.d->goToFolder(s.tree);
+  s.d->AddAllBtnClick();
+  s.d->AddAllBtnClick();  // nothing twice
+  QStringList listed;
+  for (int i = 0; i < s.d->TreeView1->topLevelItemCount(); ++i)
+    listed << s.d->TreeView1->topLevelItem(i)->text(0);
+  EXPECT_EQ(listed, (QStringList{s.tree + "/Also", s.tree + "/sub"}));
+  EXPECT_TRUE(s.d->ChkDuplicateFolder(s.tree + "/sub"));
+  EXPECT_FALSE(s.d->ChkDuplicateFolder(s.tree + "/SUB"));
+  s.d->TreeView1->setCurrentItem(s.d->TreeView1->topLevelItem(0));
+  s.d->DeleteBtnClick();
+  ASSERT_EQ(s.d->TreeView1->topLevelItemCount(), 1);
+  EXPECT_EQ(s.d->TreeView1->currentItem()->text(0), s.tree + "/sub");
+  s.d->DeleteAllBtnClick();
+  EXPECT_EQ(s.d->TreeView1->topLevelItemCount(), 0);
+}
+
+TEST(CatalogDialog, TheRootListsOnlyFoldersOfItsOwnDevice) {
+  const QStringList names = subFolderNames("/");
+  for (const char* other : {"proc", "sys"}) EXPECT_FALSE(names.contains(other)) << other;
+  EXPECT_TRUE(names.contains("usr") || names.contains("etc"));
+}

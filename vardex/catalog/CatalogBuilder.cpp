@@ -1,0 +1,127 @@
+#include "vardex/catalog/CatalogBuilder.h"
+
+#include <QElapsedTimer>
+
+#include "platform/finder/WildFileFinder.h"
+#include "vardex/catalog/CatalogTypes.h"
+
+namespace vardex::catalog {
+
+namespace {
+
+// Turns one file into its row. Files of one folder mostly share a modification second, so the
+// date and time texts of the last second are kept.
+class RowMaker {
+ public:
+  explicit RowMaker(const QLocale& locale) : locale_(locale) {}
+
+  CatalogRow make(const QString& path, qint64 size, qint64 secs) {
+    if (!haveLast_ || secs != lastSecs_) {
+      last_ = dateTextsOf(QDateTime::fromSecsSinceEpoch(secs), locale_);
+      lastSecs_ = secs;
+      haveLast_ = true;
+    }
+    return rowForFile(path, size, last_);
+  }
+
+ private:
+  QLocale locale_;
+  DateTexts last_;
+  qint64 lastSecs_ = 0;
+  bool haveLast_ = false;
+};
+
+}  // namespace
+
+BuildResult CatalogBuilder::run(const BuildRequest& request) {
+  BuildResult result;
+  TCatalogDB db;
+  if (!db.open(request.databasePath)) {
+    result.error = db.lastError();
+    return result;
+  }
+  result.opened = true;
+  db.writeHeader(request.header);  // a header that cannot be written is left out
+
+  auto stop = [&] { return stopRequested && stopRequested(); };
+  finder::WildFileFinder finder;
+  finder.setRecurse(request.recurse);
+  for (const QString& p : request.patterns) finder.addInclude(p);
+  finder.isCancelled = stop;
+  finder.setWantStat(true);
+
+  RowMaker maker(request.locale);
+  QStringList batch;
+  QElapsedTimer sinceBatch;
+  sinceBatch.start();
+  QElapsedTimer clock;
+  clock.start();
+  qint64 mark = clock.nsecsElapsed();
+  auto lap = [&](qint64& into) {
+    const qint64 now = clock.nsecsElapsed();
+    into += now - mark;
+    mark = now;
+  };
+
+  // No pattern means no file: the finder would otherwise take an empty list for every file.
+  const QStringList folders = request.patterns.isEmpty() ? QStringList() : request.folders;
+  for (const QString& folder : folders) {
+    finder.setStartFolder(folder);
+    for (;;) {
+      if (stop()) {
+        result.stopped = true;
+        break;
+      }
+      const auto step = finder.next();
+      if (step == finder::WildFileFinder::Step::Cancelled) {
+        result.stopped = true;
+        break;
+      }
+      if (step == finder::WildFileFinder::Step::End) break;
+      const QString path = finder.fullPath();
+      result.lastPath = path;
+      qint64 size = 0, modified = 0;
+      if (!finder.fileStat(&size, &modified)) continue;
+      const CatalogRow row = maker.make(path, size, modified);
+      lap(result.walkNs);
+      db.addRow(row);  // a row that cannot be added is skipped
+      lap(result.databaseNs);
+      ++result.added;
+      if (request.reportPaths) {
+        batch << path;
+        if (onPaths && sinceBatch.elapsed() >= kBatchMs) {
+          onPaths(batch);
+          batch.clear();
+          sinceBatch.restart();
+        }
+      }
+      if (onCount && result.added % kCountEvery == 0) onCount(result.added);
+    }
+    lap(result.walkNs);
+  }
+  db.finish();
+  db.close();
+  lap(result.databaseNs);
+  if (onPaths && !batch.isEmpty()) onPaths(batch);
+  return result;
+}
+
+CatalogBuild::CatalogBuild(BuildRequest request, std::function<bool()> stopFlag, QObject* parent)
+    : QThread(parent), request_(std::move(request)), sharedStop_(std::move(stopFlag)) {
+  setObjectName(QStringLiteral("CatalogBuild"));
+}
+
+CatalogBuild::~CatalogBuild() {
+  requestStop();
+  wait();
+}
+
+void CatalogBuild::run() {
+  CatalogBuilder builder;
+  builder.stopRequested = [this] { return stop_.load() || (sharedStop_ && sharedStop_()); };
+  builder.onPaths = [this](const QStringList& paths) { emit pathsAdded(paths); };
+  builder.onCount = [this](qint64 n) { emit countChanged(n); };
+  result_ = builder.run(request_);
+}
+
+}  // namespace vardex::catalog

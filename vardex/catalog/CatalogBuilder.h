@@ -1,0 +1,79 @@
+#pragma once
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
+#include "vardex/catalog/CatalogDB.h"
+
+namespace vardex::catalog {
+
+// Everything a build needs, copied when the build is made: the worker reads nothing shared.
+struct BuildRequest {
+  QString databasePath;
+  CatalogHeader header;
+  QStringList folders;   // start folders, in list order
+  QStringList patterns;  // the finder's include patterns (includePatterns()); empty: no file
+  bool recurse = true;
+  bool reportPaths = false;  // hand each added path to the window (files shown while adding)
+  QLocale locale;
+};
+
+struct BuildResult {
+  bool opened = false;  // the catalog could be opened for adding rows
+  bool stopped = false;
+  qint64 added = 0;
+  QString lastPath;  // the last file the finder gave
+  QString error;
+  qint64 walkNs = 0;      // time spent walking and reading file data
+  qint64 databaseNs = 0;  // time spent writing rows
+};
+
+// The build itself, with no thread or window: writes the header, walks every start folder with
+// the wildcard finder and adds a row per regular file. Sizes and dates come from lstat, never
+// from opening the file.
+class CatalogBuilder {
+ public:
+  // Asked before each file; true stops every folder's walk (the rows so far stay).
+  std::function<bool()> stopRequested;
+  // Added paths, handed over in batches at most every kBatchMs (and the rest at the end).
+  std::function<void(const QStringList&)> onPaths;
+  // The number of files added, every kCountEvery files.
+  std::function<void(qint64)> onCount;
+
+  static constexpr int kBatchMs = 100;
+  static constexpr int kCountEvery = 250;
+
+  BuildResult run(const BuildRequest& request);
+};
+
+// The build's worker thread. It starts when start() is called and owns its own database
+// connection; the signals arrive on the thread that made it.
+class CatalogBuild : public QThread {
+  Q_OBJECT
+ public:
+  // stopFlag: the shared stop request, read besides the build's own flag.
+  CatalogBuild(BuildRequest request, std::function<bool()> stopFlag, QObject* parent = nullptr);
+  ~CatalogBuild() override;
+
+  void requestStop() { stop_ = true; }
+  // Valid once finished() has been emitted.
+  const BuildResult& result() const { return result_; }
+
+ signals:
+  void pathsAdded(const QStringList& paths);
+  void countChanged(qint64 added);
+
+ protected:
+  void run() override;
+
+ private:
+  const BuildRequest request_;
+  std::function<bool()> sharedStop_;
+  std::atomic<bool> stop_{false};
+  BuildResult result_;
+};
+
+}  // namespace vardex::catalog

@@ -1,0 +1,341 @@
+#include "vardex/catalog/CatalogDB.h"
+
+#include <sqlite3.h>
+
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "common/paths.h"
+#include "platform/archive/SafeName.h"
+
+namespace vardex::catalog {
+
+namespace {
+
+// Marks a file as one of our catalogs ("VXCT"), so a stray SQLite file is not taken for one.
+constexpr int kApplicationId = 0x56584354;
+
+QString quoted(const char* name) { return u'"' + QString::fromLatin1(name) + u'"'; }
+
+QString columnSql(const ColumnDef& c) {
+  if (c.width == -2) return quoted(c.name) + QStringLiteral(" INTEGER PRIMARY KEY");
+  if (c.width == -1) return quoted(c.name) + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 0");
+  if (c.width == 0) return quoted(c.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+  return quoted(c.name) + QStringLiteral(" VARCHAR(%1) NOT NULL DEFAULT ''").arg(c.width);
+}
+
+QString tableSql(const char* table, const std::vector<ColumnDef>& columns) {
+  QStringList parts;
+  for (const ColumnDef& c : columns) parts << columnSql(c);
+  // The table names are plain words, written bare so that the schema reads as it was made.
+  return QStringLiteral("CREATE TABLE %1 (%2)")
+      .arg(QString::fromLatin1(table), parts.join(QStringLiteral(", ")));
+}
+
+// The insert and select lists, from the same table, without the row number.
+QString columnList(const std::vector<ColumnDef>& columns) {
+  QStringList names;
+  for (const ColumnDef& c : columns)
+    if (c.width != -2) names << quoted(c.name);
+  return names.join(QStringLiteral(", "));
+}
+
+struct Statement {
+  sqlite3_stmt* s = nullptr;
+  Statement(sqlite3* db, const QString& sql) {
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(s); }
+  explicit operator bool() const { return s != nullptr; }
+};
+
+void bindText(sqlite3_stmt* s, int at, const QString& value) {
+  const QByteArray utf8 = value.toUtf8();
+  sqlite3_bind_text(s, at, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* s, int at) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, at));
+  return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, at)) : QString();
+}
+
+// Binds a row without copying its texts: SQLite reads them from the row, which outlives the
+// statement's run.
+void bindRow(sqlite3_stmt* s, const CatalogRow& r) {
+  int i = 1;
+  auto text = [&](const QString& v) {
+    // A null pointer would bind NULL; every column holds text, "" at least.
+    const void* chars = v.isNull() ? static_cast<const void*>(u"") : v.utf16();
+    sqlite3_bind_text16(s, i++, chars, static_cast<int>(v.size() * 2), SQLITE_STATIC);
+  };
+  for (const QString* v : {&r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon,
+                           &r.FileKeyword, &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize,
+                           &r.Comments})
+    text(*v);
+  sqlite3_bind_int(s, i++, r.UseDescription ? 1 : 0);
+  for (const QString* v : {&r.Date, &r.Time, &r.DateTimeCreated}) text(*v);
+}
+
+CatalogRow readRow(sqlite3_stmt* s) {
+  CatalogRow r;
+  r.id = sqlite3_column_int64(s, 0);
+  int i = 1;
+  for (QString* v : {&r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon,
+                     &r.FileKeyword, &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize,
+                     &r.Comments})
+    *v = columnText(s, i++);
+  r.UseDescription = sqlite3_column_int(s, i++) != 0;
+  for (QString* v : {&r.Date, &r.Time, &r.DateTimeCreated}) *v = columnText(s, i++);
+  return r;
+}
+
+QString selectRows() {
+  return QStringLiteral("SELECT \"ID\", %1 FROM \"FileTable\"").arg(columnList(fileColumns()));
+}
+
+}  // namespace
+
+const std::vector<ColumnDef>& headerColumns() {
+  static const std::vector<ColumnDef> columns = {
+      {"ID", -2},           {"Catalog Name", 50}, {"Catalog Description", 255},
+      {"Filter", 255},      {"Date", 10},         {"Time", 12},
+      {"DateTimeCreated", 22}};
+  return columns;
+}
+
+const std::vector<ColumnDef>& fileColumns() {
+  static const std::vector<ColumnDef> columns = {
+      {"ID", -2},           {"FileName", 50},     {"FileLocation", 200}, {"FileDescription", 150},
+      {"FileIcon", 150},    {"FileKeyword", 50},  {"FilePriority", 25},  {"FileExt", 5},
+      {"FileType", 25},     {"FileSize", 20},     {"Comments", 0},       {"UseDescription", -1},
+      {"Date", 10},         {"Time", 12},         {"DateTimeCreated", 22}};
+  return columns;
+}
+
+const QStringList& sortOrders() {
+  static const QStringList orders = {
+      QStringLiteral("FileName;FileLocation"),      QStringLiteral("FileType;FileName;FileLocation"),
+      QStringLiteral("FileType;FileLocation"),      QStringLiteral("FileExt;FileName;FileLocation"),
+      QStringLiteral("FileExt;FileLocation"),       QStringLiteral("FileSize;FileLocation"),
+      QStringLiteral("FileKeyword;FileLocation"),   QStringLiteral("FilePriority;FileLocation"),
+      QStringLiteral("Date;Time;FileLocation")};
+  return orders;
+}
+
+bool isSortOrder(const QString& order) { return sortOrders().contains(order); }
+
+QString catalogsFolder(const QString& root) {
+  return common::joinPath(root, QStringLiteral("Catalogs"));
+}
+
+QString catalogFilePath(const QString& root, const QString& name) {
+  // A leading "." would make a hidden file that no catalog list shows.
+  if (name.isEmpty() || name.startsWith(u'.') || !archive::isSafeFileName(name)) return QString();
+  QString path;
+  if (!archive::safeChildPath(catalogsFolder(root), name + QLatin1String(kCatalogExtension), false,
+                              &path))
+    return QString();
+  return path;
+}
+
+TCatalogDB::~TCatalogDB() { close(); }
+
+bool TCatalogDB::create(const QString& path, QString* error) {
+  const QFileInfo target(path);
+  const QString temp = common::joinPath(
+      target.absolutePath(),
+      QStringLiteral(".new-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
+  auto failWith = [&](const QString& why) {
+    if (error) *error = why;
+    QFile::remove(temp);
+    return false;
+  };
+  {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(temp.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                        nullptr) != SQLITE_OK) {
+      const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no memory");
+      sqlite3_close(db);
+      return failWith(why);
+    }
+    const QStringList script = {
+        QStringLiteral("PRAGMA journal_mode=DELETE"),
+        QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId),
+        QStringLiteral("BEGIN"),
+        tableSql("Catalog", headerColumns()),
+        tableSql("FileTable", fileColumns()),
+        QStringLiteral("CREATE INDEX FileLocationIndex ON FileTable (\"FileLocation\")"),
+        QStringLiteral("COMMIT")};
+    QString why;
+    for (const QString& sql : script) {
+      if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = QString::fromUtf8(sqlite3_errmsg(db));
+        break;
+      }
+    }
+    if (sqlite3_close(db) != SQLITE_OK && why.isEmpty()) why = QStringLiteral("cannot close");
+    if (!why.isEmpty()) return failWith(why);
+  }
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+    return failWith(QStringLiteral("cannot rename into place"));
+  return true;
+}
+
+bool TCatalogDB::open(const QString& path) {
+  close();
+  error_.clear();
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    fail();
+    close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  Statement check(db_, QStringLiteral("PRAGMA application_id"));
+  if (!check || sqlite3_step(check.s) != SQLITE_ROW ||
+      sqlite3_column_int(check.s, 0) != kApplicationId) {
+    error_ = QStringLiteral("not a catalog");
+    close();
+    return false;
+  }
+  return true;
+}
+
+void TCatalogDB::close() {
+  if (!db_) return;
+  if (inTransaction_) finish();
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool TCatalogDB::fail() {
+  error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
+  return false;
+}
+
+bool TCatalogDB::exec(const char* sql) {
+  if (!db_) return false;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    return false;
+  }
+  return true;
+}
+
+bool TCatalogDB::writeHeader(const CatalogHeader& h) {
+  if (!db_) return false;
+  Statement s(db_, QStringLiteral("INSERT INTO \"Catalog\" (%1) VALUES (?, ?, ?, ?, ?, ?)")
+                       .arg(columnList(headerColumns())));
+  if (!s) return false;
+  int i = 1;
+  for (const QString* v : {&h.name, &h.description, &h.filter, &h.date, &h.time,
+                           &h.dateTimeCreated})
+    bindText(s.s, i++, *v);
+  return sqlite3_step(s.s) == SQLITE_DONE;
+}
+
+std::optional<CatalogHeader> TCatalogDB::readHeader() {
+  if (!db_) return std::nullopt;
+  Statement s(db_, QStringLiteral("SELECT %1 FROM \"Catalog\" ORDER BY \"ID\" LIMIT 1")
+                       .arg(columnList(headerColumns())));
+  if (!s || sqlite3_step(s.s) != SQLITE_ROW) return std::nullopt;
+  CatalogHeader h;
+  int i = 0;
+  for (QString* v : {&h.name, &h.description, &h.filter, &h.date, &h.time, &h.dateTimeCreated})
+    *v = columnText(s.s, i++);
+  return h;
+}
+
+bool TCatalogDB::beginIfNeeded() {
+  if (inTransaction_) return true;
+  if (!exec("BEGIN")) return false;
+  inTransaction_ = true;
+  pending_ = 0;
+  sinceCommit_.start();
+  return true;
+}
+
+bool TCatalogDB::addRow(const CatalogRow& row) {
+  if (!db_) return false;
+  if (!insert_) {
+    const QString sql =
+        QStringLiteral("INSERT INTO \"FileTable\" (%1) VALUES (?%2)")
+            .arg(columnList(fileColumns()),
+                 QStringLiteral(", ?").repeated(static_cast<int>(fileColumns().size()) - 2));
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &insert_, nullptr) != SQLITE_OK) {
+      error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+      insert_ = nullptr;
+      return false;
+    }
+  }
+  if (!beginIfNeeded()) return false;
+  bindRow(insert_, row);
+  const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
+  sqlite3_reset(insert_);
+  sqlite3_clear_bindings(insert_);
+  if (!ok) error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+  if (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs) finish();
+  return ok;
+}
+
+bool TCatalogDB::finish() {
+  if (!inTransaction_) return true;
+  inTransaction_ = false;
+  pending_ = 0;
+  if (exec("COMMIT")) return true;
+  exec("ROLLBACK");
+  return false;
+}
+
+bool TCatalogDB::forEachRow(const QString& order,
+                            const std::function<bool(const CatalogRow&)>& visit) {
+  if (!db_) return false;
+  QString sql = selectRows();
+  if (!order.isEmpty()) {
+    if (!isSortOrder(order)) return false;
+    QStringList columns;
+    for (const QString& c : order.split(u';')) columns << u'"' + c + u'"';
+    sql += QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", "));
+  } else {
+    sql += QStringLiteral(" ORDER BY \"ID\"");
+  }
+  Statement s(db_, sql);
+  if (!s) return fail();
+  int rc;
+  while ((rc = sqlite3_step(s.s)) == SQLITE_ROW)
+    if (!visit(readRow(s.s))) return true;
+  return rc == SQLITE_DONE;
+}
+
+std::optional<CatalogRow> TCatalogDB::locate(const QString& location) {
+  if (!db_) return std::nullopt;
+  Statement s(db_, selectRows() + QStringLiteral(" WHERE \"FileLocation\" = ? ORDER BY \"ID\" LIMIT 1"));
+  if (!s) return std::nullopt;
+  bindText(s.s, 1, location);
+  if (sqlite3_step(s.s) != SQLITE_ROW) return std::nullopt;
+  return readRow(s.s);
+}
+
+bool TCatalogDB::deleteByLocation(const QString& location) {
+  const std::optional<CatalogRow> row = locate(location);
+  if (!row || row->FileLocation != location) return false;
+  Statement s(db_, QStringLiteral("DELETE FROM \"FileTable\" WHERE \"ID\" = ?"));
+  if (!s) return false;
+  sqlite3_bind_int64(s.s, 1, row->id);
+  return sqlite3_step(s.s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+qint64 TCatalogDB::rowCount() {
+  if (!db_) return 0;
+  Statement s(db_, QStringLiteral("SELECT COUNT(*) FROM \"FileTable\""));
+  if (!s || sqlite3_step(s.s) != SQLITE_ROW) return 0;
+  return sqlite3_column_int64(s.s, 0);
+}
+
+}  // namespace vardex::catalog
