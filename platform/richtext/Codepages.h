@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace richtext {
+
+// The code page RTF means by a font's \fcharset; 0 when the charset says "use the document's".
+int codepageForCharset(int charset);
+
+// Decodes bytes of a Windows code page. Unknown code pages are read as Windows-1252, so text is
+// never dropped, only possibly shown with the wrong letters.
+QString decodeCodepage(const QByteArray& bytes, int codepage);
+
+// The Windows-1252 byte for a character, or -1 when that code page has none.
+int windows1252Byte(char16_t c);
+
+}  // namespace richtext

@@ -1,0 +1,121 @@
+#include "platform/richtext/RtfWriter.h"
+
+#include <QColor>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include "common/textfile.h"
+#include "platform/richtext/Codepages.h"
+
+namespace richtext {
+
+namespace {
+
+void appendEscaped(QByteArray& out, const QString& text) {
+  for (const QChar ch : text) {
+    const char16_t c = ch.unicode();
+    switch (c) {
+      case u'\\': out += "\\\\"; continue;
+      case u'{': out += "\\{"; continue;
+      case u'}': out += "\\}"; continue;
+      case u'\t': out += "\\tab "; continue;
+      case 0x2028: out += "\\line "; continue;
+      case 0x00A0: out += "\\~"; continue;
+      case 0x00AD: out += "\\-"; continue;
+      case 0x2011: out += "\\_"; continue;
+      case QChar::ObjectReplacementCharacter: continue;  // pictures and the like are not kept
+      default: break;
+    }
+    if (c < 0x20) continue;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += "\\u" + QByteArray::number(static_cast<qint16>(c));
+    const int fallback = windows1252Byte(c);
+    if (fallback >= 0) {
+      out += "\\'" + QByteArray::number(fallback, 16).rightJustified(2, '0');
+    } else {
+      out += '?';
+    }
+  }
+}
+
+QString familyOf(const QFont& font) {
+  const QStringList families = font.families();
+  QString name = families.isEmpty() ? font.family() : families.first();
+  name.replace(u';', u' ');  // a semicolon would end the font table entry
+  return name.isEmpty() ? QStringLiteral("Arial") : name;
+}
+
+struct Run {
+  QString text;
+  QFont font;
+  QColor color;  // invalid: the reader's default colour
+};
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc) {
+  const QFont base = doc.defaultFont();
+  QStringList fonts{familyOf(base)};
+  QList<QRgb> colors;
+  QList<QList<Run>> paragraphs;
+
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    QList<Run> runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat format = fragment.charFormat();
+      Run run{fragment.text(), format.font().resolve(base), QColor()};
+      if (format.foreground().style() != Qt::NoBrush) {
+        run.color = format.foreground().color();
+        if (!colors.contains(run.color.rgb())) colors.append(run.color.rgb());
+      }
+      const QString family = familyOf(run.font);
+      if (!fonts.contains(family)) fonts.append(family);
+      runs.append(run);
+    }
+    paragraphs.append(runs);
+  }
+
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  for (qsizetype i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+    appendEscaped(out, fonts.at(i));
+    out += ";}";
+  }
+  out += "}\n{\\colortbl;";
+  for (QRgb rgb : colors) {
+    out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) +
+           "\\blue" + QByteArray::number(qBlue(rgb)) + ";";
+  }
+  out += "}\n\\pard\\plain ";
+
+  for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+    if (p > 0) out += "\\par\n";
+    for (const Run& run : paragraphs.at(p)) {
+      double points = run.font.pointSizeF();
+      if (points <= 0) points = base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;
+      out += "{\\f" + QByteArray::number(fonts.indexOf(familyOf(run.font))) + "\\fs" +
+             QByteArray::number(qRound(points * 2));
+      if (run.font.bold()) out += "\\b";
+      if (run.font.italic()) out += "\\i";
+      if (run.font.underline()) out += "\\ul";
+      if (run.color.isValid()) out += "\\cf" + QByteArray::number(colors.indexOf(run.color.rgb()) + 1);
+      out += ' ';
+      appendEscaped(out, run.text);
+      out += '}';
+    }
+  }
+  out += "}\n";
+  return out;
+}
+
+bool saveRtf(const QString& path, const QTextDocument& doc, QString* error) {
+  return common::writeFileAtomically(path, writeRtf(doc), error);
+}
+
+}  // namespace richtext
