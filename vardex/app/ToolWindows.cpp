@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include "vardex/browse/TFindFile1.h"
+#include "vardex/browse/TNewFolder1.h"
+
 namespace vardex {
 
 QWidget* createToolStandin(const QString& className) {
@@ -16,13 +19,17 @@ namespace {
 struct Slot {
   QWidget* TToolWindows::*member;
   const char* className;
+  QWidget* (*make)() = nullptr;  // the window itself, once built; otherwise a stand-in
 };
+
+QWidget* makeFindFile() { return new TFindFile1; }
+QWidget* makeNewFolder() { return new TNewFolder1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
     {&TToolWindows::SetFolder1, "TSetFolder1"},
     {&TToolWindows::SetConf1, "TSetConf1"},
-    {&TToolWindows::FindFile1, "TFindFile1"},
+    {&TToolWindows::FindFile1, "TFindFile1", makeFindFile},
     {&TToolWindows::MailAddr1, "TMailAddr1"},
     {&TToolWindows::PrintFile1, "TPrintFile1"},
     {&TToolWindows::ORPrint1, "TORPrint1"},
@@ -34,7 +41,7 @@ const Slot kSlots[] = {
     {&TToolWindows::CatlMain1, "TCatlMain1"},
     {&TToolWindows::CatlMerg1, "TCatlMerg1"},
     {&TToolWindows::CatlPrnt1, "TCatlPrnt1"},
-    {&TToolWindows::NewFolder1, "TNewFolder1"},
+    {&TToolWindows::NewFolder1, "TNewFolder1", makeNewFolder},
     {&TToolWindows::CatlBack1, "TCatlBack1"},
     {&TToolWindows::SysInfo1, "TSysInfo1"},
     {&TToolWindows::About1, "TAbout1"},
@@ -52,7 +59,7 @@ const Slot kSlots[] = {
 
 TToolWindows::TToolWindows() {
   for (const Slot& slot : kSlots) {
-    QWidget* w = createToolStandin(QString::fromLatin1(slot.className));
+    QWidget* w = slot.make ? slot.make() : createToolStandin(QString::fromLatin1(slot.className));
     this->*slot.member = w;
     owned_ << w;
   }

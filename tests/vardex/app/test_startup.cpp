@@ -28,7 +28,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
-#include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/browse/TShellList.h"
 
 using namespace vardex;
 using testing_support::readFile;
@@ -501,9 +501,10 @@ TEST(Dispatch, FilterButtonsApplyTheirRows) {
   for (const char* name : {"a.mp3", "b.WMA", "c.m3u", "d.txt", "e.mid"}) writeFile(files.filePath(name), "x");
   w.PTxShList1->setFolder(files.path());
   w.FMusicBtn->click();
-  QStringList shown;
-  for (int i = 0; i < w.PTxShList1->count(); ++i) shown << w.PTxShList1->item(i)->text();
-  EXPECT_EQ(shown, QStringList({"a.mp3", "b.WMA", "c.m3u", "e.mid"}));
+  // The list reads its folder in the background.
+  const QStringList wanted{"a.mp3", "b.WMA", "c.m3u", "e.mid"};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == wanted; }, 5000))
+      << w.PTxShList1->shownNames().join(',').toStdString();
 
   Globals1.THMBCHG_FLG = false;
   w.CMBFILTER->setCurrentIndex(33);

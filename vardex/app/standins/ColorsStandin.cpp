@@ -8,6 +8,7 @@ void TTamsel1::SetDefaultColors() {}
 
 bool TTamsel1::LoadColors() { return false; }
 
-void TTamsel1::InitColors() {}
+// The controls of the folder pages already colour themselves from the scheme.
+void TTamsel1::InitColors() { InitBrowseColors(); }
 
 }  // namespace vardex
