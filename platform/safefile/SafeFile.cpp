@@ -1,7 +1,9 @@
 #include "platform/safefile/SafeFile.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -210,10 +212,20 @@ Outcome FileOps::copyOver(const QString& source, const QString& target) {
 }
 
 Outcome FileOps::trash(const QString& path) {
-  QFile file(path);
-  if (!file.exists() && !QFileInfo(path).isSymLink())
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink())
     return failed(QStringLiteral("%1 does not exist.").arg(path));
-  if (!file.moveToTrash()) return failed(file.errorString());
+  // Qt makes the trash folder but not the data folder it lives in; without that folder it
+  // "trashes" the file into a path relative to the current folder.
+  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  QString trashed;
+  if (!QFile::moveToTrash(path, &trashed))
+    return failed(QStringLiteral("%1 could not be moved to the trash.").arg(path));
+  if (!QFileInfo(trashed).isAbsolute() || !trashed.contains(QStringLiteral("Trash"))) {
+    // Put it back where it was: a file "trashed" anywhere else is lost to the user.
+    ::rename(native(QFileInfo(trashed).absoluteFilePath()).constData(), native(path).constData());
+    return failed(QStringLiteral("%1 could not be moved to the trash.").arg(path));
+  }
   return {Result::Done, {}};
 }
 

@@ -274,6 +274,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void setFindRunning(bool running);
   void findWorkerFinished();
   void showFindOutcome();
+  QString searchingCaption() const;
   void distribution(const QString& mode);
   void emailWindow(const QString& mode);
   void showTool(QWidget* tool, bool modal);

@@ -105,13 +105,13 @@ void TNewFolder1::OKBtn1Click() {
     tell(QStringLiteral("You must Enter a Folder Name to Create the New Folder."));
     return;
   }
-  if (QFileInfo(trimmed).isDir()) {
-    tell(QStringLiteral("Folder Already Exists at this Location - Please Enter a new Name."));
-    return;
-  }
   if (!archive::isSafeFileName(name)) {
     tell(QStringLiteral("A Folder Name cannot be \".\" or \"..\" or hold control characters - "
                         "Please Enter a new Name."));
+    return;
+  }
+  if (QFileInfo(trimmed).isDir()) {
+    tell(QStringLiteral("Folder Already Exists at this Location - Please Enter a new Name."));
     return;
   }
   Globals1.NEWFLDR_NAME = text;

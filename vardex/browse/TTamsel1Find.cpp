@@ -21,6 +21,10 @@ namespace vardex {
 
 TFindFile1* TTamsel1::findDialog() const { return qobject_cast<TFindFile1*>(Tools->FindFile1); }
 
+QString TTamsel1::searchingCaption() const {
+  return WINTITLE + QStringLiteral("         - Searching - ");
+}
+
 FindThread* TTamsel1::findWorker() const { return findThread_.data(); }
 
 QString TTamsel1::volumeRootOf(const QString& folder) {
@@ -61,9 +65,10 @@ void TTamsel1::TFindBtnClick() {
 
 void TTamsel1::TFindNxtBtnClick() {
   if (!TFindNxtBtn->isEnabled()) return;
-  setWindowTitle(WINTITLE + QStringLiteral("         - Searching - "));
+  setWindowTitle(searchingCaption());
   if (!LASTFIND_MASK.isEmpty()) FindFile(LASTFIND_MASK);
-  setWindowTitle(WINTITLE + QStringLiteral("  -  ") + PTxShList1->folder());
+  // The run goes on in its worker: the caption names the folder once the run has shown it.
+  if (!Globals1.FINDRUN_FLG) setWindowTitle(WINTITLE + QStringLiteral("  -  ") + PTxShList1->folder());
 }
 
 void TTamsel1::FindFile(const QString& mask) {
@@ -107,6 +112,8 @@ void TTamsel1::findWorkerFinished() {
   worker->deleteLater();
   QApplication::restoreOverrideCursor();
   CMBFILTER_INDEX = CMBFILTER->currentIndex();
+  if (windowTitle() == searchingCaption())
+    setWindowTitle(WINTITLE + QStringLiteral("  -  ") + PTxShList1->folder());
   Globals1.FINDRUN_FLG = false;
   setFindRunning(false);
   TFindBtn->setEnabled(true);

@@ -186,3 +186,18 @@ TEST(SafeFileCopy, CopiesBesideAndNeverReplaces) {
   EXPECT_EQ(readFile(dir.filePath("a.txt")), "alpha");
   EXPECT_EQ(entriesOf(dir.path()), (QStringList{"a.txt", "b.txt", "c.txt"}));
 }
+
+TEST(SafeFileTrash, GoesToTheUsersTrashEvenBeforeItsDataFolderExists) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("HOME", home.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", home.filePath("not/made/yet").toLocal8Bit());
+  writeFile(home.filePath("files/a.txt"), "trash me");
+  const auto outcome = FileOps().trash(home.filePath("files/a.txt"));
+  qputenv("HOME", oldHome);
+  qputenv("XDG_DATA_HOME", oldData);
+  ASSERT_EQ(outcome.result, Result::Done) << outcome.error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home.filePath("files/a.txt")));
+  EXPECT_EQ(readFile(home.filePath("not/made/yet/Trash/files/a.txt")), "trash me");
+  EXPECT_TRUE(QFileInfo::exists(home.filePath("not/made/yet/Trash/info/a.txt.trashinfo")));
+}
