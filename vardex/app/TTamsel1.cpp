@@ -321,6 +321,7 @@ void TTamsel1::openStartDocument() {
 
 bool TTamsel1::event(QEvent* event) {
   if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) FormPaint();
+  if (event->type() == QEvent::WindowActivate && !focusWidget()) setFocus();  // FormActivate
   return QMainWindow::event(event);
 }
 

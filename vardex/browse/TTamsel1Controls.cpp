@@ -311,6 +311,15 @@ void TTamsel1::connectBrowsing() {
   connect(PTxShList1, &TShellList::itemSelectionChanged, this, &TTamsel1::listItemSelected);
   connect(PTxShList1, &TShellList::fileActivated, this, &TTamsel1::listFileActivated);
   connect(PTxShList1, &TShellList::filesDropped, this, &TTamsel1::filesDropped);
+  // The tree reads folders in the background: it shows the list's folder once it has read it.
+  connect(FolderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString folder = PTxShList1->folder();
+    if (folder.isEmpty() || !folder.startsWith(loaded)) return;
+    const QModelIndex at = FolderModel->index(folder);
+    if (!at.isValid()) return;
+    PTxShTree1->setCurrentIndex(at);
+    PTxShTree1->scrollTo(at);
+  });
   connect(PTxShTree1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     PTxShList1->setFolder(FolderModel->filePath(index));
   });

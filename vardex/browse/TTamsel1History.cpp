@@ -84,6 +84,7 @@ bool TTamsel1::LoadHistory() {
     else
       TreeView3->addTopLevelItem(entry);
   }
+  TreeView3->expandAll();
   return true;
 }
 
@@ -115,6 +116,7 @@ void TTamsel1::AddHistoryEntry(const QString& text, int image) {
     day = historyNodeAt(HISTNODE_INDEX);
   }
   day->addChild(makeNode(text, false, image));
+  day->setExpanded(true);
 }
 
 void TTamsel1::SaveHistory() {

@@ -101,11 +101,9 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 }  // namespace
 
 void TTamsel1::emailWindow(const QString& mode) {
-  const bool exists = Globals1.FRMEMAIL_FLG;
-  QWidget* window = exists ? nullptr : showOrCreate(*this, ChildKind::EMail, &TGlobals::FRMEMAIL_FLG);
+  // The mode is in place before the window shows, whether it is made now or already exists.
   Globals1.EMAIL_MODE = mode;
-  if (exists) showOrCreate(*this, ChildKind::EMail, &TGlobals::FRMEMAIL_FLG);
-  else if (window) window->show();
+  showOrCreate(*this, ChildKind::EMail, &TGlobals::FRMEMAIL_FLG);
 }
 
 void TTamsel1::TEMailBtnClick() { emailWindow(QStringLiteral("R")); }
