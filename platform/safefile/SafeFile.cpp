@@ -161,16 +161,8 @@ Outcome FileOps::move(const QString& source, const QString& target) {
   // Another file system: copy beside the target, then link the copy in under its name.
   if (!S_ISREG(s.st_mode))
     return failed(QStringLiteral("%1 can only be moved within its own file system.").arg(source));
-  QString why;
-  const QString temporary = copyToTemporary(source, target, true, &why);
-  if (temporary.isEmpty()) return failed(why);
-  Temporary temp(-1, native(temporary));
-  if (::link(temp.path().constData(), dst.constData()) != 0) {
-    const int e = errno;
-    if (e == EEXIST) return {Result::TargetExists, {}};
-    return failed(systemError(target, e));
-  }
-  syncFolderOf(dst);
+  const Outcome copied = copy(source, target);
+  if (copied.result != Result::Done) return copied;
   if (::unlink(src.constData()) != 0) {
     // Both copies exist now; the target is complete, so nothing is lost.
     return failed(systemError(source, errno));

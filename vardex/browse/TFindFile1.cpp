@@ -12,6 +12,7 @@
 
 #include "platform/ui/Prompter.h"
 #include "vardex/browse/BrowseColors.h"
+#include "vardex/browse/Controls.h"
 #include "vardex/browse/FindTypes.h"
 
 namespace vardex {
@@ -62,24 +63,11 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  struct B {
-    const char* name;
-    const char* text;
-    const char* hint;
-    void (TFindFile1::*slot)();
-  };
-  for (const B& b : {B{"OKBtn1", "OK", "Find First Instance of Database Files Selected Above",
-                       &TFindFile1::OKBtn1Click},
-                     B{"CancelBtn", "Cancel", "Return to Main Window", &TFindFile1::CancelBtnClick},
-                     B{"HelpBtn", "Help", "Help with Find Database Files Window",
-                       &TFindFile1::HelpBtnClick}}) {
-    auto* button = new QPushButton(QString::fromLatin1(b.text), this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setToolTip(QString::fromLatin1(b.hint));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, b.slot);
-    buttons->addWidget(button);
-  }
+  addDialogButtons<TFindFile1>(
+      this, buttons,
+      {{"OKBtn1", "OK", "Find First Instance of Database Files Selected Above", &TFindFile1::OKBtn1Click},
+       {"CancelBtn", "Cancel", "Return to Main Window", &TFindFile1::CancelBtnClick},
+       {"HelpBtn", "Help", "Help with Find Database Files Window", &TFindFile1::HelpBtnClick}});
   layout->addLayout(buttons);
 }
 

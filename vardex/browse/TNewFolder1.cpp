@@ -13,6 +13,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/browse/BrowseColors.h"
+#include "vardex/browse/Controls.h"
 
 namespace vardex {
 
@@ -38,24 +39,11 @@ TNewFolder1::TNewFolder1(QWidget* parent) : QDialog(parent) {
   layout->addLayout(row);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  struct B {
-    const char* name;
-    const char* text;
-    const char* hint;
-    void (TNewFolder1::*slot)();
-  };
-  for (const B& b : {B{"OKBtn1", "OK", "Create New Folder", &TNewFolder1::OKBtn1Click},
-                     B{"CancelBtn", "Cancel", "Close Create New Folder Window",
-                       &TNewFolder1::CancelBtnClick},
-                     B{"HelpBtn", "Help", "Help with creating new Folder",
-                       &TNewFolder1::HelpBtnClick}}) {
-    auto* button = new QPushButton(QString::fromLatin1(b.text), this);
-    button->setObjectName(QString::fromLatin1(b.name));
-    button->setToolTip(QString::fromLatin1(b.hint));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, b.slot);
-    buttons->addWidget(button);
-  }
+  addDialogButtons<TNewFolder1>(
+      this, buttons,
+      {{"OKBtn1", "OK", "Create New Folder", &TNewFolder1::OKBtn1Click},
+       {"CancelBtn", "Cancel", "Close Create New Folder Window", &TNewFolder1::CancelBtnClick},
+       {"HelpBtn", "Help", "Help with creating new Folder", &TNewFolder1::HelpBtnClick}});
   layout->addLayout(buttons);
   connect(Text1, &QLineEdit::returnPressed, this, &TNewFolder1::OKBtn1Click);
 }
