@@ -346,6 +346,12 @@ void TTamsel1::connectBrowsing() {
 }
 
 void TTamsel1::InitBrowseColors() {
+  // The bars and the pager first: their style sheets must not undo the lists' palettes.
+  const ColorScheme scheme = schemeOf(Globals1);
+  if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) colors::applyToolBar(bar, scheme);
+  colors::applyMenuBar(menuBar(), scheme);
+  colors::applyStatusBar(StatusBar1, scheme);
+  colors::applyPager(PageControl1, scheme);
   colors::WindowColoring table;
   table.colourWindow = false;
   table.controls = {
@@ -357,11 +363,6 @@ void TTamsel1::InitBrowseColors() {
   table.boldList = {QStringLiteral("PTxShTree1"), QStringLiteral("PTxShList1"),
                     QStringLiteral("TreeView3"), QStringLiteral("CMBFILTER")};
   colourWindow(this, table);
-  const ColorScheme scheme = schemeOf(Globals1);
-  if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) colors::applyToolBar(bar, scheme);
-  colors::applyMenuBar(menuBar(), scheme);
-  colors::applyStatusBar(StatusBar1, scheme);
-  colors::applyPager(PageControl1, scheme);
 }
 
 }  // namespace vardex

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <sys/stat.h>
 #include <QComboBox>
+#include <QDialog>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
@@ -349,4 +350,43 @@ TEST(BrowseWindows, SpecialFoldersOpenALocateWindowWithoutATab) {
   for (const char* name : {"Controls1", "Printers1", "Nethood1", "Cookies1"})
     EXPECT_FALSE(s.w.PopupMenu2->findChild<QAction*>(name)->isEnabled()) << name;
   EXPECT_EQ(s.w.PopupMenu2->actions().size(), 28);
+}
+
+TEST(BrowseWindows, TheWindowMenuOffersItsActionsOnlyWithWindows) {
+  BrowseSession s;
+  QMenu* menu = s.w.menuBar()->findChild<QMenu*>("Window1");
+  ASSERT_TRUE(menu);
+  const auto enabled = [&] {
+    QStringList out;
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions().mid(0, 5)) out << (a->isEnabled() ? a->text() : "-");
+    return out;
+  };
+  for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList()) delete sub;
+  EXPECT_EQ(enabled(), (QStringList{"-", "-", "-", "-", "-"}));
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "a");
+  s.w.ProcessFile(files.filePath("a.txt"));
+  EXPECT_EQ(enabled(), (QStringList{"&Cascade", "&Minimize All", "Tile &Horizontally",
+                                    "&Tile Vertically", "&Arrange"}));
+  EXPECT_EQ(menu->actions().last()->text(), files.filePath("a.txt"));
+}
+
+TEST(BrowseWindows, TheControlsTakeTheColourScheme) {
+  BrowseSession s;
+  Globals1.ENTRY_CLR = 0x000000FF;    // red in the stored blue-green-red order
+  Globals1.LISTBOX_CLR = 0x0000FF00;  // green
+  s.w.InitColors();
+  EXPECT_EQ(s.w.CMBFILTER->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_EQ(s.w.PTxShList1->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(s.w.TreeView3->palette().color(QPalette::Base), QColor(0, 255, 0));
+  QColor findEntry;
+  s.prompter.onExec = [&](QDialog* dialog) {
+    dialog->show();
+    findEntry = dialog->findChild<QLineEdit*>("Text1")->palette().color(QPalette::Base);
+    dialog->hide();
+    return int(QDialog::Rejected);
+  };
+  s.w.TFindBtnClick();
+  EXPECT_EQ(findEntry, QColor(255, 0, 0));
 }
