@@ -58,10 +58,10 @@ TShellList::TShellList(QWidget* parent) : QTreeView(parent), model_(new QFileSys
               emit currentItemChanged(captionOf(current), pathOf(current), current.row());
           });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this](const QItemSelection& selected, const QItemSelection& deselected) {
-            for (const QItemSelection* s : {&selected, &deselected})
-              for (const QModelIndex& i : s->indexes())
-                if (i.column() == 0) emit itemSelectionChanged(captionOf(i), pathOf(i), i.row());
+          [this](const QItemSelection& selected) {
+            // Only items that became selected: a file the user moved away from is not picked.
+            for (const QModelIndex& i : selected.indexes())
+              if (i.column() == 0) emit itemSelected(captionOf(i), pathOf(i), i.row());
           });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (!index.isValid()) return;

@@ -44,8 +44,8 @@ class TShellList : public QTreeView {
   void maskChanged(const QString& mask);
   // The current item changed: its caption, full path and row.
   void currentItemChanged(const QString& caption, const QString& path, int row);
-  // An item was selected or deselected.
-  void itemSelectionChanged(const QString& caption, const QString& path, int row);
+  // An item became selected.
+  void itemSelected(const QString& caption, const QString& path, int row);
   // A file (not a folder) was double-clicked.
   void fileActivated(const QString& path);
   // Files were dropped on the list: to be copied (copy true) or moved into the folder shown.

@@ -63,10 +63,11 @@ void TTamsel1::listFolderChanged(const QString& folder) {
     PTxShTree1->setCurrentIndex(at);
     PTxShTree1->scrollTo(at);
   }
+  // Back and Forward change the folder too: the next thumbnail window must show it.
+  Globals1.THMBCHG_FLG = true;
   if (FLDRNAV_FLG) return;
   ListBox3->addItem(folder);
   ListBox3->setCurrentRow(ListBox3->count() - 1);
-  Globals1.THMBCHG_FLG = true;
 }
 
 void TTamsel1::goToVisited(int position) {

@@ -308,7 +308,7 @@ void TTamsel1::connectBrowsing() {
   // Every change of the list's filter makes the next thumbnail window a new one.
   connect(PTxShList1, &TShellList::maskChanged, this, [] { Globals1.THMBCHG_FLG = true; });
   connect(PTxShList1, &TShellList::currentItemChanged, this, &TTamsel1::listItemChanged);
-  connect(PTxShList1, &TShellList::itemSelectionChanged, this, &TTamsel1::listItemSelected);
+  connect(PTxShList1, &TShellList::itemSelected, this, &TTamsel1::listItemSelected);
   connect(PTxShList1, &TShellList::fileActivated, this, &TTamsel1::listFileActivated);
   connect(PTxShList1, &TShellList::filesDropped, this, &TTamsel1::filesDropped);
   // The tree reads folders in the background: it shows the list's folder once it has read it.

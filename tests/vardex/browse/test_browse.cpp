@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "tests/vardex/browse/BrowseSession.h"
+#include "tests/vardex/browse/RecordingChildren.h"
 #include "vardex/app/Globals.h"
 #include "vardex/browse/HistoryLog.h"
 #include "vardex/app/ToolWindows.h"
@@ -100,8 +101,10 @@ TEST(BrowseList, BackAndForwardFollowTheVisitedFolders) {
   s.w.PTxShList1->setFolder(b);
   s.w.Forward1Click();  // at the last: nothing
   EXPECT_EQ(s.w.PTxShList1->folder(), b);
+  Globals1.THMBCHG_FLG = false;
   s.w.Back1Click();
   EXPECT_EQ(s.w.PTxShList1->folder(), a);
+  EXPECT_TRUE(Globals1.THMBCHG_FLG);
   s.w.Forward1Click();
   EXPECT_EQ(s.w.PTxShList1->folder(), b);
   s.w.Back1Click();
@@ -389,4 +392,34 @@ TEST(BrowseWindows, TheControlsTakeTheColourScheme) {
   };
   s.w.TFindBtnClick();
   EXPECT_EQ(findEntry, QColor(255, 0, 0));
+}
+
+TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
+  BrowseSession s;
+  s.w.setChildFactory(std::make_unique<RecordingFactory>());
+  QTemporaryDir files;
+  for (const char* name : {"a.jpg", "b.jpg"}) writeFile(files.filePath(name), "x");
+  s.w.FAllBtn->click();
+  ASSERT_TRUE(s.show(files.path(), {"a.jpg", "b.jpg"}));
+  s.w.CreateAlbumsandPlayLists1Click();
+  s.w.TDistBtnClick();
+  const auto added = [&](const char* name) {
+    for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList())
+      if (sub->widget()->objectName() == name)
+        return static_cast<RecordingChild*>(sub->widget())->added;
+    return QStringList{"no window"};
+  };
+  Globals1.ORGNAUTO_FLG = Globals1.DISTAUTO_FLG = true;
+  const QString before = Globals1.CURRENT_FILE;
+  ASSERT_TRUE(s.pick("a.jpg"));
+  ASSERT_TRUE(s.pick("a.jpg"));  // the same file again adds nothing
+  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+  EXPECT_TRUE(added("TMDIChild7").isEmpty());
+  Globals1.ORGNAUTO_FLG = false;
+  ASSERT_TRUE(s.pick("b.jpg"));  // a.jpg, left behind, is not handed over
+  EXPECT_EQ(added("TMDIChild7"), QStringList{files.filePath("b.jpg")});
+  Globals1.DISTAUTO_FLG = false;
+  ASSERT_TRUE(s.pick("a.jpg"));
+  EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("a.jpg"));
+  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
 }
