@@ -52,6 +52,10 @@ FindOutcome runFind(finder::WildFileFinder& finder, const FindRequest& request,
       continue;
     }
     if (step == finder::WildFileFinder::Step::Found) {
+      // The pattern also lets through files inside a folder whose name has the prefix.
+      if (kind == FindKind::Prefix &&
+          !finder.fileName().startsWith(request.mask.chopped(1), Qt::CaseInsensitive))
+        continue;
       finder.skipFolder();
       return {false, finder.fullPath()};
     }

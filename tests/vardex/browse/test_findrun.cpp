@@ -78,7 +78,7 @@ TEST_F(FindRunTest, NameSearchFindsEachFileSoNamedIgnoringCase) {
 }
 
 TEST_F(FindRunTest, PrefixSearchFindsNamesBeginningWithTheText) {
-  files({"S/a/rep1.txt", "S/a/rep2.txt", "S/b/other.txt", "S/c/Rep3.doc"});
+  files({"S/a/rep1.txt", "S/a/rep2.txt", "S/b/other.txt", "S/b/report/inside.txt", "S/c/Rep3.doc"});
   finder.setStartFolder(dir.filePath("S"));
   EXPECT_EQ(runs({"rep*", 37, 37}, 3), (QStringList{"S/a/rep1.txt", "S/c/Rep3.doc", "S/c/Rep3.doc"}));
 }
