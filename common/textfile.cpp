@@ -15,7 +15,9 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeCp1252(const QByteArray& bytes) {
+}  // namespace
+
+QString decodeWindows1252(const QByteArray& bytes) {
   QString out;
   out.reserve(bytes.size());
   for (char c : bytes) {
@@ -25,13 +27,19 @@ QString decodeCp1252(const QByteArray& bytes) {
   return out;
 }
 
-}  // namespace
+int windows1252Byte(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i) {
+    if (kCp1252High[i] == c && !(c >= 0x80 && c < 0xA0)) return 0x80 + i;
+  }
+  return -1;
+}
 
 QString decodeLine(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
-  return decodeCp1252(bytes);
+  return decodeWindows1252(bytes);
 }
 
 QStringList decodeLines(QByteArray bytes) {

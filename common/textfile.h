@@ -9,6 +9,11 @@ namespace common {
 // into place; read accepting LF or CR LF, a UTF-8 byte-order mark, and Windows-1252 for any line
 // that is not valid UTF-8.
 
+// Windows-1252 both ways: the whole byte string, and the byte of one character (-1 when the code
+// page has none).
+QString decodeWindows1252(const QByteArray& bytes);
+int windows1252Byte(char16_t c);
+
 // Decodes one line: UTF-8 when valid, otherwise Windows-1252.
 QString decodeLine(const QByteArray& bytes);
 

@@ -1,11 +1,341 @@
 #include "rasteldbf/TRastel1.h"
 
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+#include "platform/dbf/TableModel.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+#include "rasteldbf/CommandLine.h"
+#include "rasteldbf/DbGrid.h"
+#include "rasteldbf/THelpWin1.h"
+
 namespace rasteldbf {
 
-TRastel1::TRastel1(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+const QString kCaption = QStringLiteral("View DBase File Formats");
+const QString kTitle = QStringLiteral("RastelDBF");
+constexpr int kMaxColumnWidth = 320;
+
+// The top bar keeps Return and Help at their distance from the right edge.
+class TopBar : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void anchorRight(QWidget* w, int fromRight) { anchored_.append({w, fromRight}); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    for (const auto& a : anchored_) a.first->move(width() - a.second, a.first->y());
+  }
+
+ private:
+  QList<QPair<QWidget*, int>> anchored_;
+};
+
+}  // namespace
+
+TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), arguments_(arguments) {
   setObjectName(QStringLiteral("TRastel1"));
-  setWindowTitle(QStringLiteral("RastelDBF"));
-  resize(900, 600);
+  setWindowTitle(kCaption);
+  resize(1089, 729);
+
+  model_ = new dbf::TableModel(this);
+  buildTopBar();
+  DBGrid1 = new DbGrid(this);
+  DBGrid1->setModel(model_);
+  setCentralWidget(DBGrid1);
+  buildStatusBar();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(5000);
+  connect(Timer1, &QTimer::timeout, this, [this] { ui::guarded(this, [this] { Timer1Timer(); }); });
+  Timer1->start();
+
+  connect(DBNavigator1, &DbNavigator::clicked, this,
+          ui::guard(this, [this](DbNavigator::Button b) { navigate(b); }));
+  connect(model_, &dbf::TableModel::stateChanged, this, [this] { updateNavigator(); });
+  connect(model_, &dbf::TableModel::notice, this, &TRastel1::showNotice);
+  connect(model_, &dbf::TableModel::moreRowsFound, this, [this] {
+    // A user waiting at the bottom of the grid gets the new rows without scrolling again.
+    QScrollBar* bar = DBGrid1->verticalScrollBar();
+    if (bar->value() >= bar->maximum() && model_->canFetchMore({})) model_->fetchMore({});
+  });
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now) { onCurrentRowChanged(now.row()); });
+  connect(DBGrid1->cellDelegate(), &DbCellDelegate::editorOpened, this,
+          [this](const QModelIndex& index) {
+            // Typing into a row puts it in edit state at once, so Post and Cancel apply to it.
+            if (!model_->edit(index.row())) showNotice(model_->errorString());
+          });
+  updateNavigator();
+
+  HelpWin1 = new THelpWin1(this);
+}
+
+TRastel1::~TRastel1() = default;
+
+void TRastel1::buildTopBar() {
+  auto* bar = new TopBar(this);
+  TMSFNCToolBarButton1 = bar;
+  bar->setObjectName(QStringLiteral("TMSFNCToolBarButton1"));
+  bar->setFixedHeight(40);
+  bar->setAttribute(Qt::WA_StyledBackground, true);
+  bar->setStyleSheet(QStringLiteral("#TMSFNCToolBarButton1 { background: rgb(205,214,233); }"));
+
+  TOpenBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                             QStringLiteral("Open"), bar);
+  TOpenBtn->setObjectName(QStringLiteral("TOpenBtn"));
+  TOpenBtn->setGeometry(10, 8, 100, 27);
+  connect(TOpenBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { TOpenBtnClick(); }); });
+
+  DBNavigator1 = new DbNavigator(bar);
+  DBNavigator1->setGeometry(216, 8, 265, 25);
+
+  ReturnBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                              QStringLiteral("Return"), bar);
+  ReturnBtn->setObjectName(QStringLiteral("ReturnBtn"));
+  ReturnBtn->setToolTip(QStringLiteral("Bring Table Back to Brontel"));
+  ReturnBtn->setGeometry(912, 8, 75, 28);
+  bar->anchorRight(ReturnBtn, 1089 - 912);
+  connect(ReturnBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { ReturnBtnClick(); }); });
+
+  HelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                            QStringLiteral("Help"), bar);
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  HelpBtn->setToolTip(QStringLiteral("Help with DBF Transfer"));
+  HelpBtn->setGeometry(1000, 8, 75, 28);
+  bar->anchorRight(HelpBtn, 1089 - 1000);
+  connect(HelpBtn, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { HelpBtnClick(); }); });
+
+  setMenuWidget(bar);
+}
+
+void TRastel1::buildStatusBar() {
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(33);
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setAttribute(Qt::WA_StyledBackground, true);
+  StatusBar1->setStyleSheet(QStringLiteral("#StatusBar1 { background: rgb(187,208,194); }"));
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(StatusBar1);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+  }
+  panels_[0]->setFixedWidth(450);
+  // 100 pixels as designed, wider when the locale's date and time need it.
+  panels_[1]->setMinimumWidth(100);
+  panels_[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  StatusBar1->addWidget(panels_[0]);
+  StatusBar1->addWidget(panels_[2], 1);
+  StatusBar1->addPermanentWidget(panels_[1]);
+  setStatusBar(StatusBar1);
+}
+
+void TRastel1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  ui::guarded(this, [this] { FormShow(); });
+}
+
+void TRastel1::FormShow() {
+  PARM_FILE = joinArguments(arguments_);
+  if (PARM_FILE.isEmpty()) return;
+  setWindowTitle(PARM_FILE);
+  TablePath split;
+  if (!splitTablePath(PARM_FILE, &split)) return;
+  if (!openTable(split.folder, split.name)) return;
+  DATABSE = PARM_FILE;
+  DBFTABLE_NAME = split.name;
+  panels_[0]->setText(DATABSE + QStringLiteral(" - ") + DBFTABLE_NAME);
+}
+
+void TRastel1::TOpenBtnClick() {
+  if (!postPending()) return;
+  const QString chosen = ui::prompter().openFileName(
+      this, QStringLiteral("Open"), DATABSE.isEmpty() ? QString() : DATABSE,
+      QStringLiteral("DBase Files (*.dbf *.DBF);;All Files (*)"));
+  if (chosen.isEmpty()) return;
+  model_->close();
+  panels_[2]->clear();
+  TablePath split;
+  if (!splitTablePath(chosen, &split)) return;
+  if (!openTable(split.folder, split.name)) return;
+  DATABSE = chosen;
+  DBFTABLE_NAME = split.name;
+  panels_[0]->setText(QStringLiteral(" Opened - ") + DATABSE + QStringLiteral(" - ") +
+                      DBFTABLE_NAME);
+}
+
+bool TRastel1::openTable(const QString& folder, const QString& name) {
+  panels_[2]->clear();
+  if (!model_->open(folder + name, openOptions_)) {
+    ui::critical(this, kTitle, model_->errorString());
+    return false;
+  }
+  showNotice(model_->table().readOnlyReason());
+  // Columns fit their first screenful, but a long memo does not push the rest out of sight.
+  QHeaderView* header = DBGrid1->horizontalHeader();
+  header->resizeSections(QHeaderView::ResizeToContents);
+  for (int c = 0; c < header->count(); ++c)
+    header->resizeSection(c, qMin(header->sectionSize(c), kMaxColumnWidth));
+  if (model_->rowCount() > 0) DBGrid1->setCurrentIndex(model_->index(0, 0));
+  updateNavigator();
+  return true;
+}
+
+void TRastel1::Timer1Timer() {
+  const QLocale locale;
+  const QDateTime now = QDateTime::currentDateTime();
+  panels_[1]->setText(locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                      locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void TRastel1::HelpBtnClick() {
+  HelpWin1->show();
+  HelpWin1->raise();
+}
+
+void TRastel1::ReturnBtnClick() { close(); }
+
+void TRastel1::closeEvent(QCloseEvent* event) {
+  if (!postPending()) {
+    event->ignore();
+    return;
+  }
+  HelpWin1->close();
+  QMainWindow::closeEvent(event);
+}
+
+bool TRastel1::postPending() {
+  DBGrid1->commitOpenEditor();
+  if (model_->checkBrowseMode()) return true;
+  ui::warning(this, kTitle,
+              QStringLiteral("The record cannot be saved: %1\n\nCorrect it or cancel the edit.")
+                  .arg(model_->errorString()));
+  if (model_->editRow() >= 0) goToRow(model_->editRow());
+  return false;
+}
+
+void TRastel1::goToRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  const int column = qMax(0, DBGrid1->currentIndex().column());
+  DBGrid1->setCurrentIndex(model_->index(row, column));
+  DBGrid1->scrollTo(model_->index(row, column));
+}
+
+void TRastel1::onCurrentRowChanged(int row) {
+  updateNavigator();
+  if (movingBack_ || model_->state() == dbf::TableModel::State::Browse || row == model_->editRow())
+    return;
+  // Leaving a row that is being edited posts it, as a data grid does.
+  if (model_->checkBrowseMode()) return;
+  movingBack_ = true;
+  QTimer::singleShot(0, this, [this] {
+    postPending();
+    movingBack_ = false;
+  });
+}
+
+void TRastel1::navigate(DbNavigator::Button button) {
+  const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+  switch (button) {
+    case DbNavigator::First:
+      if (postPending()) goToRow(0);
+      break;
+    case DbNavigator::Prior:
+      if (postPending()) goToRow(row - 1);
+      break;
+    case DbNavigator::Next:
+      if (postPending()) {
+        if (row + 1 >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
+        goToRow(row + 1);
+      }
+      break;
+    case DbNavigator::Last:
+      if (postPending()) {
+        model_->fetchAll();
+        goToRow(model_->rowCount() - 1);
+      }
+      break;
+    case DbNavigator::Insert: {
+      DBGrid1->commitOpenEditor();
+      const int added = model_->insertRow();
+      if (added < 0) {
+        ui::warning(this, kTitle, model_->errorString());
+        break;
+      }
+      DBGrid1->setCurrentIndex(model_->index(added, 0));
+      DBGrid1->scrollTo(model_->index(added, 0));
+      DBGrid1->edit(model_->index(added, 0));
+      break;
+    }
+    case DbNavigator::Delete: {
+      if (!DBGrid1->currentIndex().isValid()) break;
+      if (ui::question(this, kTitle, QStringLiteral("Delete record?")) != QMessageBox::Yes) break;
+      DBGrid1->commitOpenEditor();
+      if (!model_->deleteRow(row)) ui::warning(this, kTitle, model_->errorString());
+      break;
+    }
+    case DbNavigator::Edit:
+      if (!DBGrid1->currentIndex().isValid()) break;
+      if (!model_->edit(row)) {
+        ui::warning(this, kTitle, model_->errorString());
+        break;
+      }
+      DBGrid1->edit(DBGrid1->currentIndex());
+      break;
+    case DbNavigator::Post:
+      DBGrid1->commitOpenEditor();
+      if (!model_->post())
+        ui::warning(this, kTitle,
+                    QStringLiteral("The record cannot be saved: %1").arg(model_->errorString()));
+      break;
+    case DbNavigator::Cancel:
+      DBGrid1->discardOpenEditor();
+      model_->cancel();
+      break;
+    case DbNavigator::Refresh:
+      if (postPending() && !model_->refresh()) ui::critical(this, kTitle, model_->errorString());
+      break;
+    case DbNavigator::Count:
+      break;
+  }
+  updateNavigator();
+}
+
+void TRastel1::updateNavigator() {
+  const bool open = model_->isOpen();
+  const bool writable = open && !model_->table().isReadOnly();
+  const bool editing = model_->state() != dbf::TableModel::State::Browse;
+  for (auto b : {DbNavigator::First, DbNavigator::Prior, DbNavigator::Next, DbNavigator::Last,
+                 DbNavigator::Refresh})
+    DBNavigator1->setEnabled(b, open);
+  DBNavigator1->setEnabled(DbNavigator::Insert, writable);
+  DBNavigator1->setEnabled(DbNavigator::Delete, writable && model_->rowCount() > 0);
+  DBNavigator1->setEnabled(DbNavigator::Edit, writable && !editing && model_->rowCount() > 0);
+  DBNavigator1->setEnabled(DbNavigator::Post, editing);
+  DBNavigator1->setEnabled(DbNavigator::Cancel, editing);
+}
+
+void TRastel1::showNotice(const QString& text) {
+  panels_[2]->setText(text);
+  panels_[2]->setToolTip(text);
 }
 
 }  // namespace rasteldbf

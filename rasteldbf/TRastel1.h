@@ -1,13 +1,85 @@
 #pragma once
 #include <QMainWindow>
+#include <QStringList>
+
+#include "platform/dbf/Table.h"
+#include "rasteldbf/DbNavigator.h"
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QWidget;
+
+namespace dbf {
+class TableModel;
+}
 
 namespace rasteldbf {
 
-// The table viewer's one window.
+class DbGrid;
+class THelpWin1;
+
+// The table viewer's one window: a top bar with Open, the record navigator, Return and Help,
+// the grid over the open table, and a status bar with the table (panel 0), the clock (panel 1)
+// and notices such as a read-only table or an unreadable memo (panel 2).
 class TRastel1 : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TRastel1(QWidget* parent = nullptr);
+  // arguments: the command line without the program name.
+  explicit TRastel1(const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~TRastel1() override;
+
+  const QString& parmFile() const { return PARM_FILE; }
+  const QString& tablePath() const { return DATABSE; }
+  const QString& tableName() const { return DBFTABLE_NAME; }
+  dbf::TableModel* model() const { return model_; }
+  THelpWin1* helpWindow() const { return HelpWin1; }
+  // The clock of the table's header date (tests fix it).
+  void setOpenOptions(const dbf::OpenOptions& options) { openOptions_ = options; }
+
+ public slots:
+  void FormShow();
+  void TOpenBtnClick();
+  void Timer1Timer();
+  void HelpBtnClick();
+  void ReturnBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildTopBar();
+  void buildStatusBar();
+  bool openTable(const QString& folder, const QString& name);
+  // Writes what is being typed; false (after telling the user why) when it cannot be written.
+  bool postPending();
+  void navigate(DbNavigator::Button button);
+  void goToRow(int row);
+  void updateNavigator();
+  void onCurrentRowChanged(int row);
+  void showNotice(const QString& text);
+
+  QStringList arguments_;
+  QString PARM_FILE;
+  QString DATABSE;
+  QString DBFTABLE_NAME;
+  bool shown_ = false;
+  bool movingBack_ = false;
+  dbf::OpenOptions openOptions_;
+
+  QWidget* TMSFNCToolBarButton1;
+  QPushButton* TOpenBtn;
+  DbNavigator* DBNavigator1;
+  QPushButton* ReturnBtn;
+  QPushButton* HelpBtn;
+  DbGrid* DBGrid1;
+  QStatusBar* StatusBar1;
+  QLabel* panels_[3];
+  QTimer* Timer1;
+  dbf::TableModel* model_;
+  THelpWin1* HelpWin1;
 };
 
 }  // namespace rasteldbf

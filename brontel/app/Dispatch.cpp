@@ -79,7 +79,7 @@ void TTamsel1::ProcessFile(const QString& path) {
   DetermineMedia(ext);
   if (IMAGEFILE_FLG) {
     quietly([&] {
-      photos_->ChkSaveEdits();
+      if (!photos_->ChkSaveEdits()) return;  // the edited picture could not be saved: it stays
       ClearTempFiles();
       if (QFileInfo(path).isFile()) photos_->loadPicture(path);
       setActiveTab(photos_);

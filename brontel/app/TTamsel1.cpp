@@ -14,7 +14,9 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QDateTime>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "brontel/app/DataFolders.h"
@@ -96,6 +98,17 @@ void TTamsel1::buildWindow() {
 
   connect(tabControl_, &QTabWidget::currentChanged, this,
           ui::guard(this, [this](int index) { TabControl1Change(index); }));
+
+  auto* timer1 = new QTimer(this);
+  timer1->setObjectName(QStringLiteral("Timer1"));
+  connect(timer1, &QTimer::timeout, this, &TTamsel1::Timer1Timer);
+  timer1->start(1000);
+}
+
+void TTamsel1::Timer1Timer() {
+  label2_->setText(QDateTime::currentDateTime().toString());
+  if (activeTab() == videos_) videos_->clockTick();
+  if (activeTab() == music_) music_->clockTick();
 }
 
 void TTamsel1::buildMenu() {
@@ -346,9 +359,10 @@ void TTamsel1::FormCloseQuery() {
 }
 
 void TTamsel1::FormClose() {
+  // An edited picture is offered for saving however the window was started or used.
+  if (started_) photos_->ChkSaveEdits();
   CANCEL_FLG = true;
   if (FIRST_TIME_FLG || singleFile_ || !started_) return;
-  photos_->ChkSaveEdits();
   WINLEFT = x();
   WINTOP = y();
   WINHEIGHT = height();
@@ -382,9 +396,11 @@ void TTamsel1::TabControl1Change(int index) {
     if (RELOADTHMBS_FLG) thumbnails_->LoadThumbnails();
     showStatus(CURRENT_THUMBS);
   } else if (tab == videos_) {
+    videos_->activated();
     if (videos_->isPlaying()) showStatus(CURRVIDEO_PATH);
   } else if (tab == music_) {
-    if (music_->isPlaying()) showStatus(CURRENT_PATH);
+    music_->activated();
+    if (music_->isPlaying()) showStatus(CURRMUSIC_PATH);
   } else if (tab == photos_) {
     showStatus(PICTFILEPATH);
   } else if (tab == documents_) {
@@ -446,6 +462,10 @@ void TTamsel1::OpenIconOptions() {
 void TTamsel1::OptionsBtnClick() {
   mnuSetOptionsClick();
   applyStyle(STYLE_NAME);
+}
+
+bool TTamsel1::AddFileToGroup(const QString& fileName, const QString& filePath) {
+  return organize_->AddFileToGroup(fileName, filePath);
 }
 
 bool TTamsel1::confirm(const QString& question) {

@@ -104,6 +104,10 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void ProcessFile(const QString& path);
   void ClearTempFiles();
 
+  // Organizer: adds a file to the album or list named by CURRENT_GROUP and CURRENTGRP_NAME
+  // (warns when none is chosen); callers rebuild the tree with organize()->rebuildTree().
+  bool AddFileToGroup(const QString& fileName, const QString& filePath);
+
   // Asks an OK/Cancel question through the confirmation window; true when OK was pressed.
   bool confirm(const QString& question);
 
@@ -120,6 +124,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
 
  public slots:
   void TabControl1Change(int index);
+  // The clock: the date and time, and the position bar of an active media tab.
+  void Timer1Timer();
   void mnuExitClick();
   void mnuThumbClick();
   void OrgBtnClick();

@@ -1,14 +1,25 @@
 #pragma once
 #include <QWidget>
+#include <array>
 
+#include "brontel/organizer/Organizer.h"
+#include "brontel/organizer/OrganizerLayout.h"
+
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace brontel {
 
 class TTamsel1;
 
-// The "Organize" tab: photo albums and play lists kept in the organizer files.
+// The "Organize" tab: photo albums and play lists kept in the organizer files, shown as a tree
+// of top groups, albums or lists and files, with the panel that creates, renames and fills them.
 class OrganizeTab : public QWidget {
   Q_OBJECT
  public:
@@ -27,10 +38,83 @@ class OrganizeTab : public QWidget {
   // Gives the list-name box the focus when the tab becomes active.
   void focusListName();
 
+  // Adds one file to the album or list named by CURRENT_GROUP and CURRENTGRP_NAME; warns and
+  // adds nothing when none has been chosen. The tree is not rebuilt. True when it was added.
+  bool AddFileToGroup(const QString& fileName, const QString& filePath);
+  // The Open command's end on this tab: adds every chosen file, then reloads the organizer.
+  void AddOpenedFilesToGroup(const QStringList& paths);
+  // The file-type filter the Open command preselects for the checked type (1-based; 0 leaves
+  // the filter as it was).
+  int addFilesFilterIndex() const;
+
+  // The organizer reload: files closed and opened again, the tree rebuilt, and the combo boxes
+  // refilled when withCombos.
+  void OrganizerReload(bool withCombos);
+  // Rebuilds the tree from the open files.
+  void rebuildTree();
+
+  // Index of the first entry equal to name (case matters) in the album, music or video list
+  // box; -1 when there is none.
+  int GetAPListIndex(const QString& name) const;
+  int GetMPListIndex(const QString& name) const;
+  int GetVPListIndex(const QString& name) const;
+
+  // The top-group position whose radio button is checked.
+  int checkedTopGroup() const;
+  // Checks the radio button of CURRENT_GROUP.
+  void SetGroupRadio();
+
+  // The record files, for the tabs that play, print or copy lists.
+  Organizer& organizer() { return organizer_; }
+
+ public slots:
+  void TreeView1Click();
+  void TreeView1DblClick();
+  void OrNewBtnClick();
+  void OrSaveBtnClick();
+  void ORAddBtnClick();
+  void ORDeltBtnClick();
+  void ORRefreshBtnClick();
+  void ORPrintBtnClick();
+  void Edit4DblClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void buildPanel(QWidget* panel);
+  void openFiles();
+  void showOpenError();
+  bool saveGroup(qint64 id);
+  bool saveItem(qint64 id);
+  void addToPlayListCombo(const QString& group, const QString& name);
+  void deleteGroupNode(QTreeWidgetItem* node);
+  void deleteFileNode(QTreeWidgetItem* node);
+  void removeNodes(const QList<QTreeWidgetItem*>& nodes);
+  QStringList namesUnderTopGroup(int position) const;
+
   TTamsel1& main_;
+  Organizer organizer_;
+  bool newListPending_ = false;  // New List was pressed and Save List has not posted it yet
+  bool rebuilding_ = false;      // the tree's selection moves by program, not by the user
+
+  QPushButton* OrNewBtn_;
+  QPushButton* OrSaveBtn_;
+  QPushButton* ORAddBtn_;
+  QPushButton* ORDeltBtn_;
+  QPushButton* ORRefreshBtn_;
+  QPushButton* ORPrintBtn_;
+  QSplitter* Splitter1_;
   QTreeWidget* TreeView1_;
+  QWidget* Panel1_;
+  QLabel* Label3_;
+  QLabel* Label4_;
+  QLabel* Label5_;
   QLineEdit* Edit2_;
+  QLineEdit* Edit3_;
+  QLineEdit* Edit4_;
+  QGroupBox* GRPTYPE_;
+  std::array<QRadioButton*, TOP_GROUP_COUNT> radios_{};  // by top-group position
 };
 
 }  // namespace brontel

@@ -1,24 +1,41 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
 class QListWidget;
+class QPushButton;
 class QSlider;
+
+namespace media {
+class Player;
+}
 
 namespace brontel {
 
+class MediaTrackBar;
+class PlayerBars;
 class TTamsel1;
 
-// The "Music" tab: the music player, and the slide show of an album with a music play list.
+// The "Music" tab: the music player (MediaPlayer2) with its position and volume bars, and the
+// slide show of an album with a music play list.
 class MusicTab : public QWidget {
   Q_OBJECT
  public:
   explicit MusicTab(TTamsel1& main, QWidget* parent = nullptr);
+  ~MusicTab() override;
 
-  // Opens a music file and starts playing it. Returns false when it cannot be opened.
+  // Opens a music file and starts playing it. Returns false, leaving what played before, when
+  // it cannot be opened.
   bool openMedia(const QString& path);
-  bool isPlaying() const { return false; }
+  bool isPlaying() const;
+  // The tab became active: while playing, the position bar spans the duration.
+  void activated();
+  // The clock's tick while the tab is active: the position bar follows the player.
+  void clockTick();
+
+  media::Player* MediaPlayer2() const { return player_; }
 
   // Fills the transition list with the transition effects there are.
   void loadTransitions();
@@ -27,14 +44,24 @@ class MusicTab : public QWidget {
   // The one-pixel slider that the transition animation moves.
   QSlider* transitionSlider() const { return TrackBar5_; }
 
+ public slots:
+  void PlayBtn2Click();
+  void StopBtn2Click();
+  void TrackBar3Change();
+  void TrackBar4Change();
+
  private:
   TTamsel1& main_;
-  QSlider* TrackBar3_;
-  QSlider* TrackBar4_;
+  media::Player* player_;
+  MediaTrackBar* TrackBar3_;
+  MediaTrackBar* TrackBar4_;
+  std::unique_ptr<PlayerBars> bars_;
   QSlider* TrackBar5_;
   QComboBox* CMBALBUM_;
   QComboBox* CMBPLYLST_;
+  QComboBox* CMBTIME_;
   QListWidget* ListBox1_;
+  QPushButton* ImgeMGo_;
 };
 
 }  // namespace brontel

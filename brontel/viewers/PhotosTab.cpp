@@ -1,14 +1,29 @@
 #include "brontel/viewers/PhotosTab.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FoldersTab.h"
+#include "brontel/viewers/PhotosEffects.h"
+#include "brontel/viewers/PhotosSave.h"
+#include "brontel/viewers/PhotosView.h"
+#include "brontel/viewers/TPictPrmt1.h"
+#include "common/paths.h"
+#include "common/strings.h"
+#include "platform/filters/Filter.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Prompter.h"
 
 namespace brontel {
 
@@ -16,64 +31,378 @@ PhotosTab::PhotosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
   setObjectName(QStringLiteral("TabPhotos"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
-  auto* help = makeButton(this, "HelpBtn3", tr("Help"));
-  bar->addStretch(1);
-  bar->addWidget(help);
-  scroll_ = makeNamed<QScrollArea>(this, "PhotoScroll");
-  Image1_ = makeNamed<QLabel>(scroll_, "Image1");
-  Image1_->setAlignment(Qt::AlignCenter);
-  scroll_->setWidget(Image1_);
-  scroll_->setWidgetResizable(true);
-  column->addWidget(scroll_, 1);
+  buildToolBars(column);
+  ScrollBox1_ = makeNamed<QScrollArea>(this, "ScrollBox1");
+  Image1_ = new PhotosView(ScrollBox1_);
+  ScrollBox1_->setWidget(Image1_);
+  ScrollBox1_->setWidgetResizable(true);
+  ScrollBox1_->setAlignment(Qt::AlignCenter);
+  column->addWidget(ScrollBox1_, 1);
   Image2_ = makeNamed<QLabel>(this, "Image2");
+  Image2_->setFixedSize(50, 50);
   Image2_->hide();
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  prompt_ = new TPictPrmt1(this);
+  connect(prompt_, &TPictPrmt1::helpRequested, this, &PhotosTab::mnuHelpContClick);
+  connect(Image1_, &PhotosView::doubleClicked, this, &PhotosTab::Image1DblClick);
+  connect(Image1_, &PhotosView::pressed, this, &PhotosTab::Image1MouseDown);
+  connect(Image1_, &PhotosView::moved, this, &PhotosTab::Image1MouseMove);
+  connect(Image1_, &PhotosView::released, this, &PhotosTab::Image1MouseUp);
 }
 
+void PhotosTab::buildToolBars(QVBoxLayout* column) {
+  using Slot = void (PhotosTab::*)();
+  struct Button {
+    const char* name;
+    const char* caption;
+    Slot slot;
+  };
+  const Button upper[] = {
+      {"BrightBtn", "Bright", &PhotosTab::BrightBtnClick},   {"ContrstBtn", "Contrast", &PhotosTab::ContrstBtnClick},
+      {"HueBtn", "Hue", &PhotosTab::HueBtnClick},            {"InvertBtn", "Invert", &PhotosTab::InvertBtnClick},
+      {"GrayBtn", "Gray", &PhotosTab::GrayBtnClick},         {"HelpBtn3", "Help", &PhotosTab::mnuHelpContClick},
+      {"EmBossBtn", "Emboss", &PhotosTab::EmBossBtnClick},   {"PencilBtn", "Pencil", &PhotosTab::PencilBtnClick},
+      {"PaperBtn", "Paper", &PhotosTab::PaperBtnClick},      {"ToonBtn", "Toon", &PhotosTab::ToonBtnClick},
+      {"PrintPicBtn", "Print", &PhotosTab::mnuPrntFileClick}, {"SendPictBtn", "Send", &PhotosTab::SendPictBtnClick},
+      {"InternetBtn", "Internet", &PhotosTab::InternetBtnClick}, {"OpenPictBtn", "Open", &PhotosTab::mnuOpenClick},
+  };
+  const Button lower[] = {
+      {"UndoBtn", "Undo", &PhotosTab::UndoBtnClick},       {"CropBtn", "Crop", &PhotosTab::CropBtnClick},
+      {"BlurBtn", "Blur", &PhotosTab::BlurBtnClick},       {"SharpBtn", "Sharpen", &PhotosTab::SharpBtnClick},
+      {"ResizeBtn", "Resize", &PhotosTab::ResizeBtnClick}, {"WaveBtn", "Wave", &PhotosTab::WaveBtnClick},
+      {"RippleBtn", "Ripple", &PhotosTab::RippleBtnClick}, {"MagnBtn", "Magnify", &PhotosTab::MagnBtnClick},
+      {"SwirlBtn", "Swirl", &PhotosTab::SwirlBtnClick},    {"BandsBtn", "Bands", &PhotosTab::BandsBtnClick},
+      {"SavePicBtn", "Save", &PhotosTab::SavePicBtnClick}, {"RotateBtn", "Rotate", &PhotosTab::RotateBtnClick},
+  };
+  auto bar = [&](const char* name, const auto& buttons) {
+    // A tool bar folds the buttons that do not fit into its extension menu, so the window
+    // can still be made narrow.
+    auto* w = makeNamed<QToolBar>(this, name);
+    for (const Button& b : buttons) {
+      auto* button = makeButton(w, b.name, QString::fromLatin1(b.caption));
+      connect(button, &QPushButton::clicked, this, b.slot);
+      w->addWidget(button);
+    }
+    column->addWidget(w);
+  };
+  bar("ToolBar2", upper);
+  bar("ToolBar5", lower);
+}
+
+// ---- pictures in and out ------------------------------------------------------------------
+
 bool PhotosTab::loadPicture(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  picture_ = image;
+  QString error;
+  const QImage image = picture::read(path, &error);
+  if (image.isNull()) {
+    main_.showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
+    // The picture on show stays; its undo list starts again from it.
+    if (!picture_.isNull() && undo_.position() == 0) PushUndoSnapshot();
+    return false;
+  }
+  main_.DRAW_FLG = false;
+  main_.MOUSEDOWN_FLG = false;
+  Image1_->setRubberBand({});
+  ++generation_;
   original_ = image;
-  showPicture();
+  setPicture(image);
+  saveTarget_ = path;
+  main_.NEEDSAVE_FLG = false;
   SetupImage(path);
   return true;
 }
 
 void PhotosTab::loadNewPicture(const QImage& picture) {
-  ChkSaveEdits();
-  picture_ = picture;
+  if (!ChkSaveEdits()) return;
+  main_.ClearTempFiles();
+  main_.DRAW_FLG = false;
+  main_.MOUSEDOWN_FLG = false;
   original_ = picture;
-  showPicture();
+  setPicture(picture);
+  saveTarget_.clear();
   main_.PICTFILEPATH.clear();
   main_.CURRENT_PATH.clear();
+  PICTFILENAME = QStringLiteral("Capture.png");
+  PushUndoSnapshot();
   main_.NEEDSAVE_FLG = true;
+  main_.showStatus(QStringLiteral("Captured picture (not saved yet)"));
   main_.setActiveTab(this);
 }
 
 void PhotosTab::SetupImage(const QString& path) {
   main_.PICTFILEPATH = path;
-  main_.NEEDSAVE_FLG = false;
+  const int pos = common::InStrRev(path, main_.FILE_DELIM2);
+  PICTFILENAME = pos < 1 ? path : path.mid(pos);
+  PushUndoSnapshot();
   main_.showStatus(path);
+}
+
+void PhotosTab::setPicture(const QImage& picture) {
+  picture_ = picture;
+  Image1_->setPicture(picture_);
+  Image2_->setPixmap(QPixmap::fromImage(original_.scaled(50, 50, Qt::KeepAspectRatio)));
 }
 
 bool PhotosTab::needSave() const { return main_.NEEDSAVE_FLG; }
 
-void PhotosTab::ChkSaveEdits() {}
+bool PhotosTab::ChkSaveEdits() {
+  if (main_.NEEDSAVE_FLG && !picture_.isNull()) {
+    const bool ok =
+        main_.confirm(QStringLiteral("Do you want to Save Changes to the File - %1 ?").arg(PICTFILENAME));
+    if (ok) {
+      // A picture without a file (a captured frame), or from a file of a kind we cannot
+      // write, is offered the Save dialog instead.
+      const bool ask = saveTarget_.isEmpty() || !picture::canWrite(GetPictureExt(saveTarget_));
+      if (!(ask ? saveAs() : saveTo(saveTarget_))) return false;
+    }
+  }
+  main_.NEEDSAVE_FLG = false;
+  return true;
+}
 
-void PhotosTab::restartUndo() { main_.IMAGE_ARRPOS = 0; }
+bool PhotosTab::saveTo(const QString& path) {
+  QString error;
+  if (!picture::write(picture_, path, &error)) {
+    ui::warning(this, QStringLiteral("Save Picture"),
+                QStringLiteral("The picture could not be saved to %1.\n%2").arg(path, error));
+    return false;
+  }
+  main_.NEEDSAVE_FLG = false;
+  return true;
+}
+
+void PhotosTab::SavePicBtnClick() { saveAs(); }
+
+bool PhotosTab::saveAs() {
+  if (picture_.isNull()) return true;
+  const QString ext = GetPictureExt(saveTarget_);
+  if (const int index = photoSaveFilterIndex(ext)) saveFilterIndex_ = index;
+  const QStringList filters = photoSaveFilters();
+  QString selected = filters.value(saveFilterIndex_ - 1);
+  QString start = HLDPATH2;
+  if (!saveTarget_.isEmpty()) start = common::joinPath(HLDPATH2.isEmpty() ? QFileInfo(saveTarget_).path() : HLDPATH2,
+                                                       QFileInfo(saveTarget_).fileName());
+  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save Picture"), start,
+                                               filters.join(QStringLiteral(";;")), &selected);
+  if (chosen.isEmpty()) return true;
+  const int chosenIndex = int(filters.indexOf(selected)) + 1;
+  if (chosenIndex >= 1 && chosenIndex <= 8) saveFilterIndex_ = chosenIndex;
+  // A name typed without extension takes the picture's own, when it is one we offer, else
+  // the chosen filter's.
+  chosen = withDefaultExtension(chosen, photoSaveFilterIndex(ext) ? ext : photoSaveExtension(saveFilterIndex_));
+  if (!picture::canWrite(GetPictureExt(chosen))) {
+    ui::warning(this, QStringLiteral("Save Picture"),
+                QStringLiteral("Pictures cannot be saved as %1: choose one of the offered formats.").arg(chosen));
+    return false;
+  }
+  if (!saveTo(chosen)) return false;
+  saveTarget_ = chosen;
+  const int pos = common::InStrRev(chosen, main_.FILE_DELIM2);
+  HLDPATH2 = pos < 1 ? chosen : chosen.left(pos - 1);
+  return true;
+}
 
 int PhotosTab::pictureHeight() const {
   return picture_.isNull() ? main_.IMAGE1_HEIGHT : Image1_->height();
 }
 
-void PhotosTab::showPicture() {
-  Image1_->setPixmap(QPixmap::fromImage(picture_));
-  Image2_->setPixmap(QPixmap::fromImage(original_));
+// ---- undo ------------------------------------------------------------------------------------
+
+void PhotosTab::restartUndo() {
+  ++generation_;  // an edit still running belongs to the picture before
+  undo_.reset();
+  main_.IMAGE_ARRPOS = 0;
 }
+
+void PhotosTab::PushUndoSnapshot() {
+  undo_.setFolder(main_.PICTFOLDER);
+  undo_.push(picture_, PICTFILENAME);
+  main_.IMAGE_ARRPOS = undo_.position();
+}
+
+void PhotosTab::UndoLastEdit() {
+  if (busy_) return;
+  const auto back = undo_.undo();
+  main_.IMAGE_ARRPOS = undo_.position();
+  if (!back) return;
+  original_ = *back;
+  setPicture(*back);
+}
+
+void PhotosTab::UndoBtnClick() { UndoLastEdit(); }
+
+// ---- effects ---------------------------------------------------------------------------------
+
+bool PhotosTab::runPrompt() {
+  if (picture_.isNull()) return false;
+  prompt_->prepare(main_.FRMEDIT_FLG, picture_);
+  main_.PICPRMPT_FLG = true;
+  main_.CANCEL_FLG = true;
+  const int result = ui::prompter().exec(prompt_);
+  main_.PICPRMPT_FLG = false;
+  if (result != QDialog::Accepted) return false;
+  main_.CANCEL_FLG = false;
+  main_.NEEDSAVE_FLG = true;
+  return true;
+}
+
+void PhotosTab::valueEffect(const QString& letter) {
+  main_.FRMEDIT_FLG = letter;
+  if (!runPrompt()) return;
+  const double value = prompt_->value();
+  runEdit([letter, value](const QImage& p) { return applyPhotoEffect(letter, p, value); });
+}
+
+void PhotosTab::plainEffect(const QString& filter) {
+  runEdit([filter](const QImage& p) { return applyPlainEffect(filter, p); });
+}
+
+void PhotosTab::runEdit(std::function<QImage(const QImage&)> work) {
+  if (busy_ || picture_.isNull()) return;
+  setBusy(true);
+  const quint64 generation = generation_;
+  auto* watcher = new QFutureWatcher<QImage>(this);
+  connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+    const QImage result = watcher->result();
+    watcher->deleteLater();
+    setBusy(false);
+    if (generation == generation_ && !result.isNull()) {
+      setPicture(result);
+      PushUndoSnapshot();
+      main_.NEEDSAVE_FLG = true;
+    }
+    emit editFinished();
+  });
+  watcher->setFuture(QtConcurrent::run([work = std::move(work), copy = picture_] {
+    try {
+      return work(copy);
+    } catch (...) {
+      return QImage();  // an edit that fails leaves the picture as it was
+    }
+  }));
+}
+
+void PhotosTab::setBusy(bool on) {
+  busy_ = on;
+  for (const char* bar : {"ToolBar2", "ToolBar5"})
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(bar))) w->setEnabled(!on);
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void PhotosTab::BrightBtnClick() { valueEffect("B"); }
+void PhotosTab::ContrstBtnClick() { valueEffect("C"); }
+void PhotosTab::HueBtnClick() { valueEffect("H"); }
+void PhotosTab::WaveBtnClick() { valueEffect("W"); }
+void PhotosTab::RippleBtnClick() { valueEffect("I"); }
+void PhotosTab::MagnBtnClick() { valueEffect("M"); }
+void PhotosTab::SwirlBtnClick() { valueEffect("A"); }
+void PhotosTab::BandsBtnClick() { valueEffect("N"); }
+void PhotosTab::EmBossBtnClick() { valueEffect("E"); }
+void PhotosTab::PencilBtnClick() { valueEffect("P"); }
+void PhotosTab::PaperBtnClick() { valueEffect("D"); }
+void PhotosTab::ToonBtnClick() { valueEffect("T"); }
+void PhotosTab::BlurBtnClick() { valueEffect("L"); }
+void PhotosTab::SharpBtnClick() { valueEffect("S"); }
+void PhotosTab::RotateBtnClick() { valueEffect("O"); }
+void PhotosTab::InvertBtnClick() { plainEffect("Invert"); }
+void PhotosTab::GrayBtnClick() { plainEffect("Monochrome"); }
+
+void PhotosTab::ResizeBtnClick() {
+  main_.FRMEDIT_FLG = QStringLiteral("R");
+  if (!runPrompt()) return;
+  PushUndoSnapshot();
+  ResizePicture(prompt_->newWidth(), prompt_->newHeight());
+  main_.NEEDSAVE_FLG = true;
+}
+
+void PhotosTab::ResizePicture(int width, int height) {
+  const int w = std::clamp(width, kMinSide, kMaxSide), h = std::clamp(height, kMinSide, kMaxSide);
+  // A size too large to hold gives a null picture, and the picture stays.
+  runEdit([w, h](const QImage& p) { return p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+}
+
+// ---- crop ------------------------------------------------------------------------------------
+
+void PhotosTab::CropBtnClick() {
+  if (picture_.isNull()) return;
+  main_.NEEDSAVE_FLG = true;
+  main_.DRAW_FLG = true;
+}
+
+void PhotosTab::Image1MouseDown(QPointF pos, Qt::MouseButton button) {
+  if (busy_) return;
+  if (button == Qt::RightButton) {
+    main_.DRAW_FLG = false;
+    main_.MOUSEDOWN_FLG = false;
+    Image1_->setRubberBand({});
+    return;
+  }
+  if (!main_.DRAW_FLG) return;
+  WKBGNREG_X = WKENDREG_X = float(pos.x());
+  WKBGNREG_Y = WKENDREG_Y = float(pos.y());
+  main_.MOUSEDOWN_FLG = true;
+  original_ = picture_;
+  WKRECT = QRectF(pos, QSizeF(1, 1));
+}
+
+void PhotosTab::Image1MouseMove(QPointF pos) {
+  if (!main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
+  WKENDREG_X = float(pos.x());
+  WKENDREG_Y = float(pos.y());
+  // The far corner is where the pointer is, whichever way the drag goes.
+  WKRECT = QRectF(QPointF(WKBGNREG_X, WKBGNREG_Y), pos).normalized();
+  Image1_->setRubberBand(WKRECT);
+}
+
+void PhotosTab::Image1MouseUp(QPointF pos) {
+  if (busy_ || !main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
+  WKENDREG_X = float(pos.x());
+  WKENDREG_Y = float(pos.y());
+  Image1_->setRubberBand({});
+  main_.DRAW_FLG = false;
+  const QRect cut = cropRect(QPointF(WKBGNREG_X, WKBGNREG_Y), pos, Image1_->drawnRect(), picture_.size());
+  // A click without a drag, or a drag beside the picture, cuts nothing.
+  if (cut.width() < 1 || cut.height() < 1 || QPointF(WKBGNREG_X, WKBGNREG_Y) == pos) return;
+  setPicture(filters::applyEffect("Crop", picture_,
+                                  {{"LeftTop", QPointF(cut.topLeft())},
+                                   {"RightBottom", QPointF(cut.right() + 1, cut.bottom() + 1)}}));
+  PushUndoSnapshot();
+}
+
+void PhotosTab::Image1DblClick() {
+  Image1_->setWrapMode(Image1_->wrapMode() == PhotosView::WrapMode::Stretch ? PhotosView::WrapMode::Original
+                                                                             : PhotosView::WrapMode::Stretch);
+}
+
+// ---- other tabs and windows ------------------------------------------------------------------
+
+void PhotosTab::mnuHelpContClick() { main_.mnuHelpContClick(); }
+
+bool PhotosTab::handedOver(const QMetaMethod& signal, const QString& missing) {
+  if (isSignalConnected(signal)) return true;
+  main_.showStatus(missing);
+  return false;
+}
+
+void PhotosTab::mnuPrntFileClick() {
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::printRequested), QStringLiteral("Printing is not available yet")))
+    emit printRequested(main_.PRINT_PATH);
+}
+
+void PhotosTab::SendPictBtnClick() {
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::sendRequested),
+                 QStringLiteral("Sending to a peer is not available yet")))
+    emit sendRequested(main_.PICTFILEPATH);
+}
+
+void PhotosTab::InternetBtnClick() {
+  if (handedOver(QMetaMethod::fromSignal(&PhotosTab::internetRequested),
+                 QStringLiteral("The web pictures window is not available yet")))
+    emit internetRequested();
+}
+
+void PhotosTab::mnuOpenClick() { main_.folders()->mnuOpenClick(); }
 
 }  // namespace brontel

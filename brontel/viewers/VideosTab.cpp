@@ -1,44 +1,159 @@
 #include "brontel/viewers/VideosTab.h"
 
 #include <QComboBox>
-#include <QFileInfo>
-#include <QHBoxLayout>
+#include <QToolBar>
+#include <QImageWriter>
 #include <QLabel>
-#include <QSlider>
+#include <QSaveFile>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FoldersTab.h"
+#include "brontel/viewers/MediaBars.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "platform/media/Player.h"
+#include "platform/media/VideoView.h"
 
 namespace brontel {
 
+namespace {
+const QString kNormalVideo = QStringLiteral("setpts=1.0*PTS");
+const QString kNormalAudio = QStringLiteral("atempo=1.0");
+}  // namespace
+
 VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabVideos"));
+  player_ = new media::Player(this);
+  player_->setObjectName(QStringLiteral("MediaPlayer1"));
+
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
-  TrackBar1_ = makeNamed<QSlider>(this, "TrackBar1", Qt::Horizontal);
-  TrackBar2_ = makeNamed<QSlider>(this, "TrackBar2", Qt::Horizontal);
+  // A tool bar folds what does not fit into its menu, so the window can be narrow.
+  auto* toolBar = makeNamed<QToolBar>(this, "ToolBar3");
+  column->addWidget(toolBar);
+
+  TrackBar1_ = makeNamed<MediaTrackBar>(toolBar, "TrackBar1");
+  auto* play = makeButton(toolBar, "PlayBtn", tr("Play"), QStringLiteral("Play Video"));
+  auto* stop = makeButton(toolBar, "StopBtn", tr("Stop"), QStringLiteral("Stop Playing Video"));
+  TrackBar2_ = makeNamed<MediaTrackBar>(toolBar, "TrackBar2");
   TrackBar2_->setToolTip(QStringLiteral("Volume"));
   TrackBar2_->setMaximumWidth(120);
-  CMBVPLST_ = makeNamed<QComboBox>(this, "CMBVPLST");
+  auto* help = makeButton(toolBar, "HelpBtn4", tr("Help"));
+  // Play-list and sending controls: in place, inert until play lists and sharing are built.
+  CMBVPLST_ = makeNamed<QComboBox>(toolBar, "CMBVPLST");
   CMBVPLST_->setToolTip(QStringLiteral("Select PlayList"));
-  auto* label29 = makeNamed<QLabel>(this, "Label29");
+  auto* add = makeButton(toolBar, "AddPLstBtn", tr("Add"), QStringLiteral("Add to Playlist"));
+  ImageVLstGo_ = makeButton(toolBar, "ImageVLstGo", QStringLiteral("\u25B6"), QStringLiteral("Run PlayList"));
+  auto* label29 = makeNamed<QLabel>(toolBar, "Label29");
   label29->hide();
-  auto* help = makeButton(this, "HelpBtn4", tr("Help"));
-  bar->addWidget(TrackBar1_, 1);
-  bar->addWidget(TrackBar2_);
-  bar->addWidget(CMBVPLST_);
-  bar->addWidget(label29);
-  bar->addWidget(help);
-  MediaPlayerControl1_ = makeNamed<QWidget>(this, "MediaPlayerControl1");
+  auto* send = makeButton(toolBar, "SendVidBtn", tr("Send"));
+  auto* capture = makeButton(toolBar, "CaptureBtn", tr("Capture"));
+  auto* faster = makeButton(toolBar, "FastBtn", tr("Faster"));
+  auto* slower = makeButton(toolBar, "SlowBtn", tr("Slower"));
+  auto* step = makeButton(toolBar, "StepFrwdBtn", tr("Step Next"));
+  auto* open = makeButton(toolBar, "VidOpnBtn", tr("Open"));
+  TrackBar1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  TrackBar1_->setMinimumWidth(160);
+  toolBar->addWidget(TrackBar1_);
+  for (QWidget* w : std::initializer_list<QWidget*>{play, stop, TrackBar2_, help, CMBVPLST_, add, ImageVLstGo_,
+                                                    label29, send, capture, faster, slower, step, open})
+    toolBar->addWidget(w);
+
+  bars_ = std::make_unique<PlayerBars>(player_, TrackBar1_, TrackBar2_);
+
+  MediaPlayerControl1_ = makeNamed<media::VideoView>(this, "MediaPlayerControl1");
+  MediaPlayerControl1_->setPlayer(player_);
   column->addWidget(MediaPlayerControl1_, 1);
+
+  connect(play, &QPushButton::clicked, this, &VideosTab::PlayBtnClick);
+  connect(stop, &QPushButton::clicked, this, &VideosTab::StopBtnClick);
+  connect(step, &QPushButton::clicked, this, &VideosTab::StepFrwdBtnClick);
+  connect(slower, &QPushButton::clicked, this, &VideosTab::SlowBtnClick);
+  connect(faster, &QPushButton::clicked, this, &VideosTab::FastBtnClick);
+  connect(capture, &QPushButton::clicked, this, &VideosTab::CaptureBtnClick);
+  connect(TrackBar1_, &MediaTrackBar::changed, this, &VideosTab::TrackBar1Change);
+  connect(TrackBar2_, &MediaTrackBar::changed, this, &VideosTab::TrackBar2Change);
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(open, &QPushButton::clicked, this, [this] { main_.folders()->mnuOpenClick(); });
+  connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { main_.showStatus(m); });
 }
 
-bool VideosTab::openMedia(const QString& path) { return QFileInfo(path).isFile(); }
+VideosTab::~VideosTab() = default;
+
+bool VideosTab::openMedia(const QString& path) {
+  if (!player_->open(path)) return false;
+  player_->play();
+  player_->setVideoFilter(kNormalVideo);
+  player_->setAudioFilter(kNormalAudio);
+  bars_->opened();
+  return true;
+}
+
+bool VideosTab::isPlaying() const { return player_->isPlaying(); }
 
 void VideosTab::setViewVisible(bool visible) { MediaPlayerControl1_->setVisible(visible); }
+
+void VideosTab::activated() {
+  if (player_->isPlaying()) bars_->spanDuration();
+}
+
+void VideosTab::clockTick() { bars_->follow(); }
+
+void VideosTab::PlayBtnClick() { player_->play(); }
+
+void VideosTab::StopBtnClick() {
+  player_->pause();
+  ImageVLstGo_->setEnabled(true);
+}
+
+void VideosTab::StepFrwdBtnClick() { player_->stepFrame(); }
+
+void VideosTab::SlowBtnClick() {
+  setSpeed(QStringLiteral("setpts=2.0*PTS"), QStringLiteral("atempo=0.5"));
+}
+
+void VideosTab::FastBtnClick() {
+  setSpeed(QStringLiteral("setpts=0.5*PTS"), QStringLiteral("atempo=2.0"));
+}
+
+void VideosTab::setSpeed(const QString& videoFilter, const QString& audioFilter) {
+  // From normal speed each time, so the speeds do not pile up.
+  player_->setVideoFilter(kNormalVideo);
+  player_->setAudioFilter(kNormalAudio);
+  // Positions stay in source time at every speed, so the bar keeps the duration as its end.
+  bars_->spanDuration();
+  const double at = player_->position();
+  player_->setVideoFilter(videoFilter);
+  player_->setAudioFilter(audioFilter);
+  player_->setPosition(at);
+}
+
+void VideosTab::CaptureBtnClick() {
+  const QImage frame = player_->currentImage().copy();
+  if (frame.isNull()) {
+    main_.showStatus(tr("There is no video picture to capture"));
+    return;
+  }
+  const QString target = main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("a.bmp");
+  QSaveFile file(target);
+  QImageWriter writer(&file, "bmp");
+  if (!file.open(QIODevice::WriteOnly) || !writer.write(frame) || !file.commit()) {
+    main_.showStatus(tr("Cannot write %1: %2").arg(target, writer.errorString()));
+    return;
+  }
+  // An edited photo that is not saved yet is left alone. The frame goes to the photo view
+  // while this tab stays in front.
+  if (!main_.NEEDSAVE_FLG) {
+    QWidget* const active = main_.activeTab();
+    main_.photos()->loadNewPicture(frame);
+    main_.setActiveTab(active);
+  }
+}
+
+void VideosTab::TrackBar1Change() { bars_->positionMoved(); }
+
+void VideosTab::TrackBar2Change() { bars_->volumeMoved(); }
 
 }  // namespace brontel

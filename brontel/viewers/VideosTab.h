@@ -1,32 +1,64 @@
 #pragma once
 #include <QWidget>
+#include <memory>
 
 class QComboBox;
-class QSlider;
+class QLabel;
+class QPushButton;
+
+namespace media {
+class Player;
+class VideoView;
+}
 
 namespace brontel {
 
+class MediaTrackBar;
+class PlayerBars;
 class TTamsel1;
 
-// The "Videos" tab: the video player with its position and volume bars and play lists.
+// The "Videos" tab: the video player (MediaPlayer1, shown in MediaPlayerControl1) with its
+// position and volume bars, frame step, half and double speed, and the frame capture.
 class VideosTab : public QWidget {
   Q_OBJECT
  public:
   explicit VideosTab(TTamsel1& main, QWidget* parent = nullptr);
+  ~VideosTab() override;
 
-  // Opens a video file and starts playing it at normal speed. Returns false, leaving what
+  // Opens a video file or address and plays it at normal speed. Returns false, leaving what
   // played before, when it cannot be opened.
   bool openMedia(const QString& path);
-  bool isPlaying() const { return false; }
+  bool isPlaying() const;
   // The video view shows only while the tab is active.
   void setViewVisible(bool visible);
+  // The tab became active: while playing, the position bar spans the duration.
+  void activated();
+  // The clock's tick while the tab is active: the position bar follows the player.
+  void clockTick();
+
+  media::Player* MediaPlayer1() const { return player_; }
+
+ public slots:
+  void PlayBtnClick();
+  void StopBtnClick();
+  void StepFrwdBtnClick();
+  void SlowBtnClick();
+  void FastBtnClick();
+  void CaptureBtnClick();
+  void TrackBar1Change();
+  void TrackBar2Change();
 
  private:
+  void setSpeed(const QString& videoFilter, const QString& audioFilter);
+
   TTamsel1& main_;
-  QWidget* MediaPlayerControl1_;
-  QSlider* TrackBar1_;
-  QSlider* TrackBar2_;
+  media::Player* player_;
+  media::VideoView* MediaPlayerControl1_;
+  MediaTrackBar* TrackBar1_;
+  MediaTrackBar* TrackBar2_;
+  std::unique_ptr<PlayerBars> bars_;
   QComboBox* CMBVPLST_;
+  QPushButton* ImageVLstGo_;
 };
 
 }  // namespace brontel

@@ -2,25 +2,11 @@
 
 #include <QStringDecoder>
 
+#include "common/textfile.h"
+
 namespace richtext {
 
 namespace {
-
-// 0x80..0x9F of Windows-1252; the rest of its upper half equals Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decode1252(const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b)));
-  }
-  return out;
-}
 
 const char* codecName(int codepage) {
   switch (codepage) {
@@ -77,15 +63,7 @@ QString decodeCodepage(const QByteArray& bytes, int codepage) {
       if (!decoder.hasError()) return text;
     }
   }
-  return decode1252(bytes);
-}
-
-int windows1252Byte(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-  for (int i = 0; i < 32; ++i) {
-    if (kCp1252High[i] == c && !(c >= 0x80 && c < 0xA0)) return 0x80 + i;
-  }
-  return -1;
+  return common::decodeWindows1252(bytes);
 }
 
 }  // namespace richtext

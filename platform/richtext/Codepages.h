@@ -11,7 +11,4 @@ int codepageForCharset(int charset);
 // never dropped, only possibly shown with the wrong letters.
 QString decodeCodepage(const QByteArray& bytes, int codepage);
 
-// The Windows-1252 byte for a character, or -1 when that code page has none.
-int windows1252Byte(char16_t c);
-
 }  // namespace richtext

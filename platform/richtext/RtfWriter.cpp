@@ -33,7 +33,7 @@ void appendEscaped(QByteArray& out, const QString& text) {
       continue;
     }
     out += "\\u" + QByteArray::number(static_cast<qint16>(c));
-    const int fallback = windows1252Byte(c);
+    const int fallback = common::windows1252Byte(c);
     if (fallback >= 0) {
       out += "\\'" + QByteArray::number(fallback, 16).rightJustified(2, '0');
     } else {

@@ -1,6 +1,8 @@
 #include "platform/webview/EngineBrowser.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <unistd.h>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -124,6 +126,18 @@ void EngineBrowser::fetchText(std::function<void(const QString&)> done) {
 
 void EngineBrowser::runScript(const QString& script, std::function<void(const QVariant&)> done) {
   page_->runJavaScript(script, [done = std::move(done)](const QVariant& v) { done(v); });
+}
+
+bool engineAvailable() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == u"offscreen" || platform == u"minimal") return false;
+  if (::geteuid() == 0) {
+    const bool sandboxOff =
+        qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0 ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"));
+    if (!sandboxOff) return false;
+  }
+  return true;
 }
 
 void prepareApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }

@@ -45,6 +45,11 @@ class WebBrowser : public QWidget {
   QUrl search_{QStringLiteral("https://duckduckgo.com/")};
 };
 
+// Whether the engine can run here: not without a real display (offscreen or minimal platforms),
+// and not as root unless its sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX), which the
+// engine refuses by ending the process. Callers show pages another way when it cannot.
+bool engineAvailable();
+
 // Call before the QApplication is made: the engine shares its drawing contexts with the widgets.
 void prepareApplication();
 

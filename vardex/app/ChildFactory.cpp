@@ -6,6 +6,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/viewers/TMDIChild2.h"
 
 namespace vardex {
 
@@ -37,7 +38,7 @@ class PlaceholderChild : public QWidget {
     setWindowTitle(Globals1.CURRENT_FILE);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Globals1.CURRENT_FILE, this));
-    resize(400, 300);
+    resize(360, 240);
   }
 
  protected:
@@ -67,9 +68,7 @@ static QWidget* createPictureChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Picture, main);
 }
 
-static QWidget* createTextChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Text, main);
-}
+static QWidget* createTextChild(TTamsel1& main) { return new TMDIChild2(main); }
 
 static QWidget* createMediaChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Media, main);

@@ -1,6 +1,7 @@
 #include "vardex/app/Dispatch.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vardex {
 namespace dispatch {
@@ -22,8 +23,11 @@ bool isWebAddress(const QString& text) {
 }
 
 QString absoluteArgument(const QString& argument, const QString& startFolder) {
-  if (argument.isEmpty() || isWebAddress(argument)) return argument;
-  return QDir::cleanPath(QDir(startFolder).absoluteFilePath(argument));
+  if (argument.isEmpty()) return argument;
+  const QString path = QDir::cleanPath(QDir(startFolder).absoluteFilePath(argument));
+  // A file of that name wins over a look-alike address ("www.notes.txt" in the start folder).
+  if (QFileInfo::exists(path)) return path;
+  return isWebAddress(argument) ? argument : path;
 }
 
 }  // namespace dispatch

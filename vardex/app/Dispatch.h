@@ -14,8 +14,8 @@ QString extensionOf(const QString& path);
 // .com, .net, .org or .gov.
 bool isWebAddress(const QString& text);
 
-// A command-line argument as ProcessFile takes it: web addresses unchanged, anything else made
-// absolute against the folder the program was started in.
+// A command-line argument as ProcessFile takes it: made absolute against the folder the program
+// was started in, except a web address that names no file there.
 QString absoluteArgument(const QString& argument, const QString& startFolder);
 
 }  // namespace dispatch

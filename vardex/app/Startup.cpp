@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 
-#include "vardex/app/AppTitle.h"
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/TLoadForm1.h"
 #include "vardex/app/TTamsel1.h"
@@ -18,7 +17,6 @@ QStringList startupArguments(const QStringList& arguments, const QString& startF
 }
 
 int runVardex(QApplication& app) {
-  QApplication::setApplicationDisplayName(applicationTitle());
   const QString programFolder = QCoreApplication::applicationDirPath();
   auto* loadForm = new TLoadForm1(programFolder);
   loadForm->show();

@@ -5,8 +5,7 @@ class QApplication;
 
 namespace vardex {
 
-// The program entry after the application object exists: sets the application title, shows the
-// loading window, creates the main window and its tool windows, shows the main window and runs
+// The program entry after the application object exists: shows the loading window, creates the main window and its tool windows, shows the main window and runs
 // the event loop. Returns the process's exit status.
 int runVardex(QApplication& app);
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -97,6 +97,7 @@ void TTamsel1::buildControls() {
   auto* catalogLayout = new QVBoxLayout(catalogs);
   CMBSORT = new QComboBox(catalogs);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
+  CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
   TreeView1 = new QTreeWidget(catalogs);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
@@ -213,7 +214,9 @@ void TTamsel1::InitVariables() {
   CMBFILTER->addItems(FILELABEL_ARR);
   CMBSORT->clear();
   CMBSORT->addItems({QStringLiteral("File Name"), QStringLiteral("File Type"),
-                     QStringLiteral("File Size"), QStringLiteral("File Date")});
+                     QStringLiteral("File Extension"), QStringLiteral("File Size"),
+                     QStringLiteral("Search Word"), QStringLiteral("Priority"),
+                     QStringLiteral("File Date")});
   CMBSORT->setCurrentIndex(1);
 }
 
@@ -246,6 +249,7 @@ void TTamsel1::FormShow() {
   move(20, 20);
   resize(740, 626);
   InitVariables();
+  Splitter1->setSizes({PAGER_WIDTH, width() - PAGER_WIDTH});
   SetDefaultColors();
   SetDefaultOptions(Globals1);
 
@@ -294,7 +298,8 @@ void TTamsel1::applyStoredFilter() {
   CURRENT_FILTER = inTable ? filetypes::maskOfRow(CMBFILTER_INDEX) : QStringLiteral("*.*");
   CMBFILTER->setCurrentIndex(inTable ? CMBFILTER_INDEX : -1);
   PTxShList1->setMask(CURRENT_FILTER);
-  PTxShList1->setFolder(CURRENT_FOLDER);
+  // No folder yet (a first start): the user's home, where a file manager opens.
+  PTxShList1->setFolder(CURRENT_FOLDER.isEmpty() ? QDir::homePath() : CURRENT_FOLDER);
 }
 
 void TTamsel1::applyStoredRectangle() {
@@ -369,6 +374,10 @@ void TTamsel1::FormCloseQuery() {
       if (sub->widget() && sub->widget()->property("tag").toInt() == 1) sub->close();
   });
   step([&] { ClearTempFolder(); });
+  // The help window closes first, so the rectangle it writes back reaches the options file.
+  step([&] {
+    if (helpWindow_) helpWindow_->close();
+  });
 }
 
 void TTamsel1::FormClose() {

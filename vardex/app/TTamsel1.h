@@ -102,8 +102,6 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void CopyRenameFile(const QString& mode);
   void SaveActiveFileAs();
   void SetFileList(const QString& title, const QString& baseFolder);
-  // Colours of the controls of the folder pages, the toolbar and the window box.
-  void InitBrowseColors();
   // The file layer the file commands use (the main window owns it).
   void setFileOps(std::unique_ptr<safefile::FileOps> ops);
   safefile::FileOps& fileOps() { return *fileOps_; }

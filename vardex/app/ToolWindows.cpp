@@ -4,6 +4,7 @@
 
 #include "vardex/browse/TFindFile1.h"
 #include "vardex/browse/TNewFolder1.h"
+#include "vardex/viewers/TTextSrch1.h"
 
 namespace vardex {
 
@@ -19,17 +20,18 @@ namespace {
 struct Slot {
   QWidget* TToolWindows::*member;
   const char* className;
-  QWidget* (*make)() = nullptr;  // the window itself, once built; otherwise a stand-in
+  QWidget* (*create)() = nullptr;  // the real window, once it is built; a stand-in otherwise
 };
 
-QWidget* makeFindFile() { return new TFindFile1; }
-QWidget* makeNewFolder() { return new TNewFolder1; }
+QWidget* createFindFile() { return new TFindFile1; }
+QWidget* createTextSrch() { return new TTextSrch1; }
+QWidget* createNewFolder() { return new TNewFolder1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
     {&TToolWindows::SetFolder1, "TSetFolder1"},
     {&TToolWindows::SetConf1, "TSetConf1"},
-    {&TToolWindows::FindFile1, "TFindFile1", makeFindFile},
+    {&TToolWindows::FindFile1, "TFindFile1", &createFindFile},
     {&TToolWindows::MailAddr1, "TMailAddr1"},
     {&TToolWindows::PrintFile1, "TPrintFile1"},
     {&TToolWindows::ORPrint1, "TORPrint1"},
@@ -37,11 +39,11 @@ const Slot kSlots[] = {
     {&TToolWindows::DBLogin1, "TDBLogin1"},
     {&TToolWindows::DBQuery1, "TDBQuery1"},
     {&TToolWindows::CataLog1, "TCataLog1"},
-    {&TToolWindows::TextSrch1, "TTextSrch1"},
+    {&TToolWindows::TextSrch1, "TTextSrch1", &createTextSrch},
     {&TToolWindows::CatlMain1, "TCatlMain1"},
     {&TToolWindows::CatlMerg1, "TCatlMerg1"},
     {&TToolWindows::CatlPrnt1, "TCatlPrnt1"},
-    {&TToolWindows::NewFolder1, "TNewFolder1", makeNewFolder},
+    {&TToolWindows::NewFolder1, "TNewFolder1", &createNewFolder},
     {&TToolWindows::CatlBack1, "TCatlBack1"},
     {&TToolWindows::SysInfo1, "TSysInfo1"},
     {&TToolWindows::About1, "TAbout1"},
@@ -59,7 +61,7 @@ const Slot kSlots[] = {
 
 TToolWindows::TToolWindows() {
   for (const Slot& slot : kSlots) {
-    QWidget* w = slot.make ? slot.make() : createToolStandin(QString::fromLatin1(slot.className));
+    QWidget* w = slot.create ? slot.create() : createToolStandin(QString::fromLatin1(slot.className));
     this->*slot.member = w;
     owned_ << w;
   }

@@ -11,9 +11,10 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Prompter.h"
-#include "vardex/browse/BrowseColors.h"
+#include "vardex/app/Globals.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/FindTypes.h"
+#include "vardex/settings/SchemeColoring.h"
 
 namespace vardex {
 
@@ -93,7 +94,7 @@ void TFindFile1::InitColors() {
                     {colors::Kind::Choice, choices},
                     {colors::Kind::GlowButton, buttons}};
   table.boldList = QStringList{QStringLiteral("Text1")} + choices + buttons;
-  colourWindow(this, table);
+  colors::applySchemeColoring(this, table, Globals1);
 }
 
 void TFindFile1::RDFIND01Click() {

@@ -12,7 +12,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
-#include "vardex/browse/BrowseColors.h"
+#include "vardex/settings/SchemeColoring.h"
 #include "vardex/browse/Controls.h"
 
 namespace vardex {
@@ -76,7 +76,7 @@ void TNewFolder1::InitColors() {
                     {colors::Kind::Entry, {QStringLiteral("Text1")}},
                     {colors::Kind::GlowButton, buttons}};
   table.boldList = QStringList{QStringLiteral("Text1"), QStringLiteral("Label1")} + buttons;
-  colourWindow(this, table);
+  colors::applySchemeColoring(this, table, Globals1);
 }
 
 void TNewFolder1::tell(const QString& text) {

@@ -21,7 +21,6 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
-#include "vardex/browse/BrowseColors.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/SpecialFolders.h"
@@ -146,9 +145,10 @@ void TTamsel1::buildBrowsing() {
   FAllBtn = makeButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
   FFolderListBtn = makeButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
-                         FAllBtn, FFolderListBtn})
+                         FAllBtn, FFolderListBtn}) {
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
     buttons->addWidget(b);
-  buttons->addStretch();
+  }
   system->addLayout(buttons);
   PageControl1->addTab(TabSheet1, QStringLiteral("System"));
   PageControl1->setTabsClosable(true);
@@ -343,26 +343,6 @@ void TTamsel1::connectBrowsing() {
     if (MDIArea->subWindowList().contains(tab)) tab->close();
   });
   connect(MDIArea, &QMdiArea::subWindowActivated, this, &TTamsel1::childActivated);
-}
-
-void TTamsel1::InitBrowseColors() {
-  // The bars and the pager first: their style sheets must not undo the lists' palettes.
-  const ColorScheme scheme = schemeOf(Globals1);
-  if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1"))) colors::applyToolBar(bar, scheme);
-  colors::applyMenuBar(menuBar(), scheme);
-  colors::applyStatusBar(StatusBar1, scheme);
-  colors::applyPager(PageControl1, scheme);
-  colors::WindowColoring table;
-  table.colourWindow = false;
-  table.controls = {
-      {colors::Kind::List, {QStringLiteral("PTxShCombo1"), QStringLiteral("PTxShTree1"),
-                            QStringLiteral("TreeView3"), QStringLiteral("TCMBWIN")}},
-      {colors::Kind::ListWithGridLines, {QStringLiteral("PTxShList1")}},
-      {colors::Kind::Entry, {QStringLiteral("CMBFILTER")}},
-  };
-  table.boldList = {QStringLiteral("PTxShTree1"), QStringLiteral("PTxShList1"),
-                    QStringLiteral("TreeView3"), QStringLiteral("CMBFILTER")};
-  colourWindow(this, table);
 }
 
 }  // namespace vardex

@@ -33,6 +33,8 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
         if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->removeTab(i);
     });
   }
+  // A child shows at the size it asked for, with room for the frame; a new one cascades.
+  sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
   return sub;
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -54,7 +55,7 @@ GlowAppearance glowAppearance(const ColorScheme& s) {
 QString glowButtonStyleSheet(const GlowAppearance& a) {
   return QStringLiteral(
              "QAbstractButton { background: %1; border: 1px solid %2; border-radius: 3px; "
-             "color: %3; padding: 3px 8px; }\n"
+             "color: %3; padding: 1px 3px; }\n"
              "QAbstractButton:hover, QAbstractButton:pressed, QAbstractButton:checked { "
              "background: %4; border: 1px solid %5; }\n"
              "QAbstractButton:disabled { color: %6; }")
@@ -183,21 +184,40 @@ void applyStatusBar(QStatusBar* bar, const ColorScheme& s) {
 }
 
 void applyPager(QTabWidget* pager, const ColorScheme& s) {
+  // Only the tab bar takes a style sheet: one on the pager would reach every control of its
+  // pages. The pages take their gradient through their palettes (applyPage).
   const QColor start = s.color(S::MAINWIN_CLR);
   const QColor end = s.color(S::MAINWINEND_CLR);
   const QColor hot = s.color(S::HOTKEY_CLR);
   const QColor hotEnd = s.color(S::HOTKEYEND_CLR);
-  pager->setStyleSheet(
-      QStringLiteral("QTabWidget::pane { background: %1; }\n"
-                     "QTabBar::tab { background: %2; color: %3; border: 1px solid %4; "
+  pager->tabBar()->setStyleSheet(
+      QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; "
                      "padding: 3px 8px; }\n"
-                     "QTabBar::tab:hover { background: %5; border-color: %6; }")
-          .arg(gradientStyle({start, end, start, end}), gradientStyle({start, end, {}, {}}),
-               s.color(S::MAINWINTXT_CLR).name(), start.name(),
-               gradientStyle({hot, hotEnd, hotEnd, hot}), s.color(S::HOTKEYTXT_CLR).name()));
+                     "QTabBar::tab:hover { background: %4; border-color: %5; }")
+          .arg(gradientStyle({start, end, {}, {}}), s.color(S::MAINWINTXT_CLR).name(),
+               start.name(), gradientStyle({hot, hotEnd, hotEnd, hot}),
+               s.color(S::HOTKEYTXT_CLR).name()));
+}
+
+void applyTabSet(QTabBar* tabs, const ColorScheme& s) {
+  const QColor start = s.color(S::MAINWIN_CLR);
+  const QColor end = s.color(S::MAINWINEND_CLR);
+  const QColor hot = s.color(S::HOTKEY_CLR);
+  const QColor hotEnd = s.color(S::HOTKEYEND_CLR);
+  tabs->setStyleSheet(
+      QStringLiteral("QTabBar::tab { background: %1; color: %2; border: 1px solid %3; "
+                     "padding: 3px 8px; }\n"
+                     "QTabBar::tab:selected { border-color: %5; }\n"
+                     "QTabBar::tab:hover { background: %4; border-color: %5; }")
+          .arg(gradientStyle({start, end, start, end}), s.color(S::MAINWINTXT_CLR).name(),
+               start.name(), gradientStyle({hot, hotEnd, hot, hotEnd}),
+               s.color(S::HOTKEYTXT_CLR).name()));
 }
 
 void setBold(QWidget* widget, bool bold) {
+  // Only a real change sets a font: a set font is fixed against later font changes of the
+  // parent and makes controls such as combo boxes measure their contents again.
+  if (widget->font().bold() == bold) return;
   QFont font = widget->font();
   font.setBold(bold);
   widget->setFont(font);

@@ -10,6 +10,7 @@ class QAbstractItemView;
 class QLabel;
 class QMenuBar;
 class QStatusBar;
+class QTabBar;
 class QTabWidget;
 class QToolBar;
 class QWidget;
@@ -64,6 +65,8 @@ void applyMenuBar(QMenuBar* bar, const ColorScheme& scheme);
 void applyToolBar(QToolBar* bar, const ColorScheme& scheme);
 void applyStatusBar(QStatusBar* bar, const ColorScheme& scheme);
 void applyPager(QTabWidget* pager, const ColorScheme& scheme);
+// The tab set that lists the open child windows.
+void applyTabSet(QTabBar* tabs, const ColorScheme& scheme);
 
 // Bold on or off; set both ways, so clearing the option takes the bold away again.
 void setBold(QWidget* widget, bool bold);

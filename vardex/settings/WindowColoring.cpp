@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace vardex::colors {
@@ -52,17 +53,31 @@ void applyOne(QWidget* w, Kind kind, const RowColors& row, const ColorScheme& sc
 
 }  // namespace
 
+QWidget* findOwnControl(QWidget* window, const QString& name) {
+  for (QWidget* w : window->findChildren<QWidget*>(name)) {
+    bool own = true;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+      if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) {
+        own = false;
+        break;
+      }
+    }
+    if (own) return w;
+  }
+  return nullptr;
+}
+
 void applyColoring(QWidget* window, const WindowColoring& table, const ColorScheme& scheme,
                    const ColoringOptions& options) {
   const RowColors row = rowColors(scheme, table.row);
   if (table.colourWindow) applyWindow(window, row);
   for (const ControlGroup& group : table.controls) {
     for (const QString& name : group.names) {
-      if (auto* w = window->findChild<QWidget*>(name)) applyOne(w, group.kind, row, scheme, options);
+      if (auto* w = findOwnControl(window, name)) applyOne(w, group.kind, row, scheme, options);
     }
   }
   for (const QString& name : table.boldList) {
-    if (auto* w = window->findChild<QWidget*>(name)) setBold(w, options.boldText);
+    if (auto* w = findOwnControl(window, name)) setBold(w, options.boldText);
   }
 }
 

@@ -44,6 +44,9 @@ struct ColoringOptions {
   bool gridLines = false;  // GRIDLINES_FLG
 };
 
+// A window's own control of that name: not one inside a child window or a dialog it holds.
+QWidget* findOwnControl(QWidget* window, const QString& name);
+
 // Applies a window's table. Controls the window does not (yet) have are passed over, so a
 // window can carry its full table while parts of it are still to come.
 void applyColoring(QWidget* window, const WindowColoring& table, const ColorScheme& scheme,

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDir>
 #include <QApplication>
 #include <QLabel>
@@ -27,10 +28,12 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
+using testing_support::makeZip;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -42,16 +45,19 @@ QStringList subfolders(const QString& root) {
   return names;
 }
 
-void makeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
-  QuaZip zip(path);
-  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const auto& [name, data] : entries) {
-    QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-    f.write(data);
-    f.close();
-  }
-  zip.close();
+// A tenth of a second of silence as a WAV file: the players open what the file holds.
+QByteArray silentWav() {
+  const quint32 rate = 8000, bytes = rate / 10 * 2;
+  QByteArray wav;
+  QDataStream out(&wav, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + bytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << rate << rate * 2 << quint16(2) << quint16(16);
+  out.writeRawData("data", 4);
+  out << bytes;
+  return wav + QByteArray(int(bytes), '\0');
 }
 
 // Writes one record the way the options dialog's OK does.
@@ -236,8 +242,8 @@ TEST(ProcessFile, KindsGoToTheirTabs) {
   const Case cases[] = {
       {"readme.TXT", "plain", "TabDocs", false},
       {"page.htm", "<p>web</p>", "TabDocs", true},
-      {"clip.mp4", "x", "TabVideos", false},
-      {"song.mp3", "x", "TabMusic", false},
+      {"clip.mp4", silentWav(), "TabVideos", false},
+      {"song.mp3", silentWav(), "TabMusic", false},
       {"table.cds", "x", "TabDatabase", false},
   };
   for (const Case& c : cases) {

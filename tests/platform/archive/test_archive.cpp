@@ -14,33 +14,11 @@
 #include "platform/archive/CabExtract.h"
 #include "platform/archive/SafeName.h"
 #include "platform/archive/ZipExtract.h"
+#include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
 using namespace archive;
-
-namespace {
-
-struct Entry {
-  QString name;
-  QByteArray data;
-  bool symlink = false;
-};
-
-void makeZip(const QString& path, const QList<Entry>& entries) {
-  QuaZip zip(path);
-  ASSERT_TRUE(zip.open(QuaZip::mdCreate));
-  for (const Entry& e : entries) {
-    QuaZipNewInfo info(e.name);
-    if (e.symlink) info.externalAttr = quint32(0120777) << 16;
-    QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, info));
-    f.write(e.data);
-    f.close();
-  }
-  zip.close();
-}
-
-}  // namespace
+using testing_support::makeZip;
 
 TEST(SafeName, TableOfNames) {
   struct Case { const char* name; bool single; bool nested; };

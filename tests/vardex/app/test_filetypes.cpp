@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/FileTypes.h"
 
@@ -124,4 +127,10 @@ TEST(Dispatch, ExtensionsAndWebAddresses) {
   EXPECT_EQ(dispatch::absoluteArgument("../b.txt", "/start/here"), "/start/b.txt");
   EXPECT_EQ(dispatch::absoluteArgument("/abs/b.txt", "/start"), "/abs/b.txt");
   EXPECT_EQ(dispatch::absoluteArgument("https://x.com/a", "/start"), "https://x.com/a");
+  EXPECT_EQ(dispatch::absoluteArgument("www.notes.txt", "/start"), "www.notes.txt");
+  QTemporaryDir dir;
+  QFile file(dir.filePath("www.notes.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_EQ(dispatch::absoluteArgument("www.notes.txt", dir.path()), dir.filePath("www.notes.txt"));
 }

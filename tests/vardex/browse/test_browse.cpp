@@ -274,7 +274,8 @@ TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
   auto* child = new QWidget;
   child->setWindowTitle("with menus");
   auto* own = new QMenuBar(child);
-  own->addMenu("&Edit")->setObjectName("ChildEdit");
+  QMenu* childEdit = own->addMenu("&Edit");
+  childEdit->setObjectName("ChildEdit");
   s.w.addChildWindow(child);
   s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
   const auto captions = [&] {
@@ -286,7 +287,15 @@ TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
   EXPECT_LT(captions().indexOf("&Edit"), captions().indexOf("&Window"));
   QTemporaryDir files;
   writeFile(files.filePath("a.txt"), "a");
-  s.w.ProcessFile(files.filePath("a.txt"));  // a window without menus becomes active
+  // Another window becomes active: the first one's menus leave, the text window's own join.
+  s.w.ProcessFile(files.filePath("a.txt"));
+  EXPECT_FALSE(s.w.menuBar()->actions().contains(childEdit->menuAction()));
+  EXPECT_TRUE(captions().contains("&View"));
+  EXPECT_LT(captions().indexOf("&View"), captions().indexOf("&Window"));
+  // A window without menus leaves the main window's own.
+  writeFile(files.filePath("b.jpg"), "b");
+  s.w.ProcessFile(files.filePath("b.jpg"));
+  EXPECT_FALSE(captions().contains("&View"));
   EXPECT_FALSE(captions().contains("&Edit"));
 }
 
@@ -380,7 +389,8 @@ TEST(BrowseWindows, TheControlsTakeTheColourScheme) {
   Globals1.ENTRY_CLR = 0x000000FF;    // red in the stored blue-green-red order
   Globals1.LISTBOX_CLR = 0x0000FF00;  // green
   s.w.InitColors();
-  EXPECT_EQ(s.w.CMBFILTER->palette().color(QPalette::Base), QColor(255, 0, 0));
+  // The filter box is a list by the scheme's rule; the find dialog's name box is an entry.
+  EXPECT_EQ(s.w.CMBFILTER->palette().color(QPalette::Base), QColor(0, 255, 0));
   EXPECT_EQ(s.w.PTxShList1->palette().color(QPalette::Base), QColor(0, 255, 0));
   EXPECT_EQ(s.w.TreeView3->palette().color(QPalette::Base), QColor(0, 255, 0));
   QColor findEntry;

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace brontel {
+
+// The save dialog's filter entries, one per offered format in the documented order, then
+// "All Files".
+QStringList photoSaveFilters();
+// The 1-based filter index for an extension (bmp 1 ... wmf 8), 0 when it is not offered.
+int photoSaveFilterIndex(const QString& ext);
+// The extension of a 1-based filter index ("" for "All Files").
+QString photoSaveExtension(int index);
+// The extension of a path without its dot, lower case, "" when there is none (GetPictureExt).
+QString GetPictureExt(const QString& path);
+// The chosen name with the default extension added when it has none.
+QString withDefaultExtension(const QString& chosen, const QString& ext);
+
+}  // namespace brontel

@@ -1,0 +1,114 @@
+#include "platform/dbf/CodePage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace dbf {
+
+namespace {
+
+struct Driver {
+  quint8 id;
+  const char* name;
+};
+
+// Language-driver bytes of dBase and FoxPro tables and the code page each one names.
+constexpr Driver kDrivers[] = {
+    {0x01, "CP437"},  {0x02, "CP850"},  {0x03, "CP1252"}, {0x04, "MACINTOSH"},    {0x08, "CP865"},
+    {0x09, "CP437"},  {0x0A, "CP850"},  {0x0B, "CP437"},  {0x0D, "CP437"},        {0x0E, "CP850"},
+    {0x0F, "CP437"},  {0x10, "CP850"},  {0x11, "CP437"},  {0x12, "CP850"},        {0x13, "CP932"},
+    {0x14, "CP850"},  {0x15, "CP437"},  {0x16, "CP850"},  {0x17, "CP865"},        {0x18, "CP437"},
+    {0x19, "CP437"},  {0x1A, "CP850"},  {0x1B, "CP437"},  {0x1C, "CP863"},        {0x1D, "CP850"},
+    {0x1F, "CP852"},  {0x22, "CP852"},  {0x23, "CP852"},  {0x24, "CP860"},        {0x25, "CP850"},
+    {0x26, "CP866"},  {0x37, "CP850"},  {0x40, "CP852"},  {0x4D, "CP936"},        {0x4E, "CP949"},
+    {0x4F, "CP950"},  {0x50, "CP874"},  {0x57, "CP1252"}, {0x58, "CP1252"},       {0x59, "CP1252"},
+    {0x64, "CP852"},  {0x65, "CP866"},  {0x66, "CP865"},  {0x67, "CP861"},        {0x6A, "CP737"},
+    {0x6B, "CP857"},  {0x78, "CP950"},  {0x79, "CP949"},  {0x7A, "CP936"},        {0x7B, "CP932"},
+    {0x7C, "CP874"},  {0x7D, "CP1255"}, {0x7E, "CP1256"}, {0x96, "MAC-CYRILLIC"}, {0xC8, "CP1250"},
+    {0xC9, "CP1251"}, {0xCA, "CP1254"}, {0xCB, "CP1253"},
+};
+
+bool isAscii(const char* data, int size) {
+  for (int i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+  return true;
+}
+
+iconv_t handle(void* h) { return static_cast<iconv_t>(h); }
+bool valid(void* h) { return h != reinterpret_cast<void*>(-1) && h != nullptr; }
+
+}  // namespace
+
+QByteArray CodePage::nameFor(quint8 languageDriver) {
+  for (const Driver& d : kDrivers)
+    if (d.id == languageDriver) return d.name;
+  return "CP1252";
+}
+
+CodePage::CodePage(const QByteArray& iconvName) : name_(iconvName) {
+  toUtf8_ = iconv_open("UTF-8", name_.constData());
+  fromUtf8_ = iconv_open(name_.constData(), "UTF-8");
+  if (!valid(toUtf8_) || !valid(fromUtf8_)) {
+    // A code page this system's iconv lacks: fall back to Windows-1252 rather than failing open.
+    if (valid(toUtf8_)) iconv_close(handle(toUtf8_));
+    if (valid(fromUtf8_)) iconv_close(handle(fromUtf8_));
+    name_ = "CP1252";
+    toUtf8_ = iconv_open("UTF-8", "CP1252");
+    fromUtf8_ = iconv_open("CP1252", "UTF-8");
+  }
+}
+
+CodePage::~CodePage() {
+  if (valid(toUtf8_)) iconv_close(handle(toUtf8_));
+  if (valid(fromUtf8_)) iconv_close(handle(fromUtf8_));
+}
+
+QString CodePage::decode(const char* data, int size) const {
+  if (size <= 0) return QString();
+  if (isAscii(data, size) || !valid(toUtf8_)) return QString::fromLatin1(data, size);
+  iconv(handle(toUtf8_), nullptr, nullptr, nullptr, nullptr);
+  QByteArray out(size * 4 + 8, Qt::Uninitialized);
+  char* in = const_cast<char*>(data);
+  size_t inLeft = size_t(size);
+  char* dst = out.data();
+  size_t outLeft = size_t(out.size());
+  QString text;
+  while (inLeft > 0) {
+    if (iconv(handle(toUtf8_), &in, &inLeft, &dst, &outLeft) != size_t(-1)) break;
+    if (errno == E2BIG) break;  // cannot happen with four bytes out per byte in
+    // A byte with no character, or a cut-off multi-byte sequence: mark it and go on.
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    if (outLeft < 3) break;
+    memcpy(dst, kReplacement, 3);
+    dst += 3;
+    outLeft -= 3;
+    ++in;
+    --inLeft;
+  }
+  return QString::fromUtf8(out.constData(), qsizetype(dst - out.constData()));
+}
+
+bool CodePage::encode(const QString& text, QByteArray* out) const {
+  const QByteArray utf8 = text.toUtf8();
+  if (isAscii(utf8.constData(), int(utf8.size()))) {
+    *out = utf8;
+    return true;
+  }
+  if (!valid(fromUtf8_)) return false;
+  iconv(handle(fromUtf8_), nullptr, nullptr, nullptr, nullptr);
+  QByteArray buffer(utf8.size() * 2 + 8, Qt::Uninitialized);
+  char* in = const_cast<char*>(utf8.constData());
+  size_t inLeft = size_t(utf8.size());
+  char* dst = buffer.data();
+  size_t outLeft = size_t(buffer.size());
+  if (iconv(handle(fromUtf8_), &in, &inLeft, &dst, &outLeft) == size_t(-1)) return false;
+  // Flush any shift sequence a stateful code page still holds.
+  if (iconv(handle(fromUtf8_), nullptr, nullptr, &dst, &outLeft) == size_t(-1)) return false;
+  buffer.truncate(qsizetype(dst - buffer.constData()));
+  *out = buffer;
+  return true;
+}
+
+}  // namespace dbf

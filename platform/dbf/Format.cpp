@@ -1,0 +1,132 @@
+#include "platform/dbf/Format.h"
+
+#include <cctype>
+
+namespace dbf {
+
+bool Field::isWritable() const {
+  switch (type) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'L':
+    case 'M':
+      return true;
+    default:
+      return false;
+  }
+}
+
+quint16 le16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint16(u[0] | (u[1] << 8));
+}
+quint32 le32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint32(u[0]) | (quint32(u[1]) << 8) | (quint32(u[2]) << 16) | (quint32(u[3]) << 24);
+}
+quint32 be32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+quint16 be16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint16((u[0] << 8) | u[1]);
+}
+void putLe32(char* p, quint32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+int headerBytesWanted(const QByteArray& prefix) {
+  if (prefix.size() < kHeaderPrefix) return kHeaderPrefix;
+  return le16(prefix.constData() + kOffHeaderLength);
+}
+
+static QDate headerDate(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  // Years past 99 are counted on from 1900, as later writers do.
+  return QDate(1900 + u[0], u[1], u[2]);
+}
+
+bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (fileSize < kHeaderPrefix + 1 || bytes.size() < kHeaderPrefix)
+    return fail(QStringLiteral("The file is too short to be a dBase table."));
+  const char* p = bytes.constData();
+  Header h;
+  h.version = quint8(p[kOffVersion]);
+  h.lastUpdate = headerDate(p + kOffDate);
+  h.recordCount = le32(p + kOffCount);
+  h.headerLength = le16(p + kOffHeaderLength);
+  h.recordLength = le16(p + kOffRecordLength);
+  h.productionIndex = p[kOffIndexFlag] != 0;
+  h.languageDriver = quint8(p[kOffLanguage]);
+
+  if (h.headerLength < kHeaderPrefix + 1 || h.headerLength > fileSize)
+    return fail(QStringLiteral("The header length %1 does not fit the file of %2 bytes.")
+                    .arg(h.headerLength)
+                    .arg(fileSize));
+  if (bytes.size() < h.headerLength) return fail(QStringLiteral("The header is cut short."));
+  if (h.recordLength < 2)
+    return fail(QStringLiteral("The record length %1 is not valid.").arg(h.recordLength));
+  if (h.recordCount > 0 && qint64(h.headerLength) + h.recordLength > fileSize)
+    return fail(QStringLiteral("The record length %1 reaches past the end of the file.")
+                    .arg(h.recordLength));
+
+  int offset = 1;  // byte 0 of a record is the deleted flag
+  for (int at = kHeaderPrefix; at < h.headerLength; at += kDescriptorSize) {
+    if (p[at] == kDescriptorEnd) break;
+    if (at + kDescriptorSize > h.headerLength)
+      return fail(QStringLiteral("The field descriptors run past the header."));
+    const char* d = p + at;
+    Field f;
+    f.name = QString::fromLatin1(d, int(qstrnlen(d, 11))).trimmed();
+    f.type = char(std::toupper(static_cast<unsigned char>(d[11])));
+    f.length = static_cast<unsigned char>(d[16]);
+    f.decimals = static_cast<unsigned char>(d[17]);
+    f.offset = offset;
+    if (f.length == 0) return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
+    offset += f.length;
+    if (offset > h.recordLength)
+      return fail(QStringLiteral("The field %1 reaches past the record length %2.")
+                      .arg(f.name)
+                      .arg(h.recordLength));
+    h.fields << f;
+  }
+  if (h.fields.isEmpty()) return fail(QStringLiteral("The table has no fields."));
+  *out = h;
+  return true;
+}
+
+MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
+  if (!hasMemoFields) return MemoKind::None;
+  switch (version) {
+    case kDbase4Memo:
+      return MemoKind::Dbase4;
+    case kFoxPro2Memo:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+      return MemoKind::FoxPro;
+    default:
+      return MemoKind::Dbase3;
+  }
+}
+
+bool isWritableVersion(quint8 version) {
+  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo || version == 0x04;
+}
+
+QByteArray headerDateBytes(const QDate& date) {
+  QByteArray b(3, '\0');
+  b[0] = char(qBound(0, date.year() - 1900, 255));
+  b[1] = char(date.month());
+  b[2] = char(date.day());
+  return b;
+}
+
+}  // namespace dbf

@@ -1,0 +1,83 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+// The bytes of a dBase table file: header, field descriptors and their checks. Nothing here
+// touches a file; Table reads and writes, this says what the bytes mean.
+namespace dbf {
+
+inline constexpr int kHeaderPrefix = 32;      // fixed part of the header
+inline constexpr int kDescriptorSize = 32;    // one field descriptor
+inline constexpr char kDescriptorEnd = 0x0D;  // ends the field descriptors
+inline constexpr char kEndOfFile = 0x1A;      // after the last record
+inline constexpr char kLive = ' ';
+inline constexpr char kDeleted = '*';
+
+// Header offsets.
+inline constexpr int kOffVersion = 0;
+inline constexpr int kOffDate = 1;           // YY MM DD, year counted from 1900
+inline constexpr int kOffCount = 4;          // uint32 little-endian
+inline constexpr int kOffHeaderLength = 8;   // uint16
+inline constexpr int kOffRecordLength = 10;  // uint16
+inline constexpr int kOffIndexFlag = 28;     // production index present
+inline constexpr int kOffLanguage = 29;      // language driver
+
+// Version bytes we know by name.
+inline constexpr quint8 kDbase3 = 0x03;
+inline constexpr quint8 kDbase3Memo = 0x83;
+inline constexpr quint8 kDbase4Memo = 0x8B;
+inline constexpr quint8 kFoxPro2Memo = 0xF5;
+
+// How the memo file of a table is laid out.
+enum class MemoKind { None, Dbase3, Dbase4, FoxPro };
+
+struct Field {
+  QString name;
+  char type = 'C';
+  int length = 0;
+  int decimals = 0;
+  int offset = 0;  // within the record, after the deleted flag
+
+  bool isMemo() const { return type == 'M'; }
+  // Types we can write; the rest are shown as text only.
+  bool isWritable() const;
+};
+
+struct Header {
+  quint8 version = 0;
+  QDate lastUpdate;
+  quint32 recordCount = 0;
+  quint16 headerLength = 0;
+  quint16 recordLength = 0;
+  bool productionIndex = false;
+  quint8 languageDriver = 0;
+  QList<Field> fields;
+};
+
+// Little- and big-endian integers at a byte offset.
+quint16 le16(const char* p);
+quint32 le32(const char* p);
+quint32 be32(const char* p);
+quint16 be16(const char* p);
+void putLe32(char* p, quint32 v);
+
+// Reads the header out of its bytes (at least the fixed part and the descriptors up to 0x0D).
+// Every length and offset is checked against fileSize; on failure returns false with a message.
+bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString* error);
+
+// How many header bytes parseHeader needs: the whole header as its length field says (bounded).
+int headerBytesWanted(const QByteArray& prefix);
+
+// The memo layout a version byte promises (None when the table has no memo file).
+MemoKind memoKindFor(quint8 version, bool hasMemoFields);
+
+// Whether we write back tables of this version.
+bool isWritableVersion(quint8 version);
+
+// The three date bytes of the header.
+QByteArray headerDateBytes(const QDate& date);
+
+}  // namespace dbf

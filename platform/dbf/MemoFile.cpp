@@ -1,0 +1,180 @@
+#include "platform/dbf/MemoFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dbf/FileIo.h"
+
+namespace dbf {
+
+namespace {
+
+constexpr int kHeaderSize = 512;
+constexpr int kDbase3Block = 512;
+constexpr int kOffDbase4BlockSize = 20;  // uint16 little-endian
+constexpr int kOffFoxBlockSize = 6;      // uint16 big-endian
+constexpr int kDbase4BlockHeader = 8;    // FF FF 08 00, then the length including these 8
+// Memo text is not allowed to claim more than this, so a damaged length cannot eat memory.
+constexpr quint32 kMaxMemo = 64u * 1024 * 1024;
+
+}  // namespace
+
+MemoFile::~MemoFile() { close(); }
+
+QString MemoFile::findBeside(const QString& tablePath, MemoKind kind) {
+  if (kind == MemoKind::None) return QString();
+  const QFileInfo table(tablePath);
+  const QString wanted =
+      table.completeBaseName() +
+      (kind == MemoKind::FoxPro ? QStringLiteral(".fpt") : QStringLiteral(".dbt"));
+  const QString exact = table.dir().filePath(wanted);
+  if (QFileInfo::exists(exact)) return exact;
+  const QStringList names = table.dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& name : names)
+    if (name.compare(wanted, Qt::CaseInsensitive) == 0) return table.dir().filePath(name);
+  return QString();
+}
+
+bool MemoFile::open(const QString& path, MemoKind kind, bool writable, QString* error) {
+  close();
+  fd_ = ::open(QFile::encodeName(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = QStringLiteral("The memo file %1 cannot be opened.").arg(path);
+    return false;
+  }
+  struct stat st {};
+  ::fstat(fd_, &st);
+  size_ = st.st_size;
+  kind_ = kind;
+  char header[kHeaderSize] = {};
+  if (size_ < 8 || !readAt(0, header, qMin<qint64>(size_, kHeaderSize))) {
+    close();
+    *error = QStringLiteral("The memo file %1 is too short.").arg(path);
+    return false;
+  }
+  blockSize_ = kDbase3Block;
+  if (kind == MemoKind::Dbase4) {
+    const int size = le16(header + kOffDbase4BlockSize);
+    if (size >= 64 && size <= 32768 && size % 64 == 0) blockSize_ = size;
+  } else if (kind == MemoKind::FoxPro) {
+    const int size = be16(header + kOffFoxBlockSize);
+    blockSize_ = size > 0 ? size : 1;
+  }
+  return true;
+}
+
+void MemoFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+bool MemoFile::readAt(qint64 offset, char* into, qint64 size) const {
+  return readFully(fd_, offset, into, size);
+}
+
+bool MemoFile::writeAt(qint64 offset, const char* from, qint64 size) {
+  if (!writeFully(fd_, offset, from, size)) return false;
+  if (offset + size > size_) size_ = offset + size;
+  return true;
+}
+
+bool MemoFile::read(quint32 block, QByteArray* out, QString* error) const {
+  out->clear();
+  if (block == 0) return true;
+  const qint64 start = qint64(block) * blockSize_;
+  if (start >= size_) {
+    *error = QStringLiteral("memo block %1 lies past the end of the memo file").arg(block);
+    return false;
+  }
+  if (kind_ == MemoKind::Dbase3) {
+    // Text runs to the first 0x1A (two of them end it; one alone also ends it in practice).
+    QByteArray text;
+    QByteArray chunk(kDbase3Block, Qt::Uninitialized);
+    for (qint64 at = start; at < size_; at += chunk.size()) {
+      const qint64 n = qMin<qint64>(chunk.size(), size_ - at);
+      if (!readAt(at, chunk.data(), n)) break;
+      const int end = int(QByteArrayView(chunk.constData(), n).indexOf(kEndOfFile));
+      if (end >= 0) {
+        text.append(chunk.constData(), end);
+        *out = text;
+        return true;
+      }
+      text.append(chunk.constData(), n);
+      if (quint32(text.size()) > kMaxMemo) break;
+    }
+    *out = text;  // no end mark before the end of the file: take what is there
+    return true;
+  }
+  char head[8];
+  if (start + 8 > size_ || !readAt(start, head, 8)) {
+    *error = QStringLiteral("memo block %1 is cut short").arg(block);
+    return false;
+  }
+  quint32 length = 0;
+  qint64 dataStart = start + 8;
+  if (kind_ == MemoKind::Dbase4) {
+    if (quint8(head[0]) != 0xFF || quint8(head[1]) != 0xFF) {
+      *error = QStringLiteral("memo block %1 does not start a memo").arg(block);
+      return false;
+    }
+    const quint32 total = le32(head + 4);
+    length = total >= kDbase4BlockHeader ? total - kDbase4BlockHeader : 0;
+  } else {
+    length = be32(head + 4);
+  }
+  if (length > kMaxMemo || dataStart + length > size_) {
+    *error = QStringLiteral("memo block %1 claims more bytes than the memo file holds").arg(block);
+    return false;
+  }
+  QByteArray data(qsizetype(length), Qt::Uninitialized);
+  if (length > 0 && !readAt(dataStart, data.data(), length)) {
+    *error = QStringLiteral("memo block %1 cannot be read").arg(block);
+    return false;
+  }
+  *out = data;
+  return true;
+}
+
+quint32 MemoFile::append(const QByteArray& data, QString* error) {
+  if (kind_ != MemoKind::Dbase3 && kind_ != MemoKind::Dbase4) {
+    *error = QStringLiteral("This memo file is read-only.");
+    return 0;
+  }
+  char head[4];
+  if (!readAt(0, head, 4)) {
+    *error = QStringLiteral("The memo file header cannot be read.");
+    return 0;
+  }
+  quint32 next = le32(head);
+  // A next-free pointer inside the header or behind the end would overwrite memos: start
+  // at the first whole block past the end instead.
+  const quint32 endBlock = quint32((size_ + blockSize_ - 1) / blockSize_);
+  if (next < 1 || next < endBlock) next = qMax<quint32>(endBlock, 1);
+
+  QByteArray block;
+  if (kind_ == MemoKind::Dbase3) {
+    block = data + QByteArray(2, kEndOfFile);
+  } else {
+    block = QByteArray("\xFF\xFF\x08\x00", 4) + QByteArray(4, '\0') + data;
+    putLe32(block.data() + 4, quint32(data.size() + kDbase4BlockHeader));
+  }
+  const int blocks = int((block.size() + blockSize_ - 1) / blockSize_);
+  block = block.leftJustified(qsizetype(blocks) * blockSize_, '\0');
+  char newNext[4];
+  putLe32(newNext, next + quint32(blocks));
+  // Data first, then the pointer: a crash in between leaves unused bytes, never a bad memo.
+  if (!writeAt(qint64(next) * blockSize_, block.constData(), block.size()) ||
+      !writeAt(0, newNext, 4)) {
+    *error = QStringLiteral("The memo file cannot be written.");
+    return 0;
+  }
+  return next;
+}
+
+}  // namespace dbf

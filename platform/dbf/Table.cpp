@@ -1,0 +1,276 @@
+#include "platform/dbf/Table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "platform/dbf/FileIo.h"
+#include "platform/dbf/Values.h"
+
+namespace dbf {
+
+namespace {
+
+// The production index beside a table, found ignoring case.
+bool hasIndexFileBeside(const QString& tablePath, const QString& extension) {
+  const QFileInfo table(tablePath);
+  const QString wanted = table.completeBaseName() + extension;
+  const QStringList names = table.dir().entryList(QDir::Files | QDir::Hidden);
+  for (const QString& name : names)
+    if (name.compare(wanted, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// An open-file-description lock: held per open table, so two tables in one process exclude
+// each other as two programs do, and it goes away with the descriptor.
+bool lockForWriting(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+}  // namespace
+
+Table::Table() : codePage_(std::make_unique<CodePage>()) {}
+Table::~Table() { close(); }
+
+bool Table::fail(const QString& why) {
+  error_ = why;
+  return false;
+}
+
+void Table::close() {
+  if (memo_) memo_->close();
+  memo_.reset();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  header_ = Header();
+  readOnlyReason_.clear();
+  memoProblem_.clear();
+  memoKind_ = MemoKind::None;
+}
+
+bool Table::open(const QString& path, const OpenOptions& options) {
+  close();
+  error_.clear();
+  path_ = path;
+  clock_ = options.clock ? options.clock : [] { return QDate::currentDate(); };
+  const QByteArray native = QFile::encodeName(path);
+  bool wantWrite = !options.readOnly;
+  if (wantWrite) {
+    fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+      readOnlyReason_ = QStringLiteral("The file cannot be written; opened read-only.");
+  } else {
+    readOnlyReason_ = QStringLiteral("Opened read-only.");
+  }
+  if (fd_ < 0) fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const QString why = QString::fromLocal8Bit(strerror(errno));
+    close();
+    return fail(QStringLiteral("%1 cannot be opened: %2.").arg(path, why));
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close();
+    return fail(QStringLiteral("%1 is not a file.").arg(path));
+  }
+  const qint64 size = st.st_size;
+  QByteArray head(qMin<qint64>(size, kHeaderPrefix), Qt::Uninitialized);
+  if (!readAt(0, head.data(), head.size())) head.clear();
+  const int wanted = headerBytesWanted(head);
+  if (head.size() == kHeaderPrefix && wanted > kHeaderPrefix && wanted <= size) {
+    head.resize(wanted);
+    if (!readAt(0, head.data(), wanted)) head.truncate(kHeaderPrefix);
+  }
+  QString why;
+  if (!parseHeader(head, size, &header_, &why)) {
+    close();
+    return fail(QStringLiteral("%1 is not a dBase table we can read: %2").arg(path, why));
+  }
+  const quint32 present = quint32((size - header_.headerLength) / header_.recordLength);
+  if (header_.recordCount > present) {
+    header_.recordCount = present;
+    if (readOnlyReason_.isEmpty())
+      readOnlyReason_ =
+          QStringLiteral("The file is shorter than its header says; opened read-only.");
+  }
+  codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
+
+  if (readOnlyReason_.isEmpty() && !isWritableVersion(header_.version))
+    readOnlyReason_ = header_.version == kFoxPro2Memo
+                          ? QStringLiteral("FoxPro table: opened read-only.")
+                          : QStringLiteral("Table version 0x%1: opened read-only.")
+                                .arg(header_.version, 2, 16, QChar(u'0'));
+  if (readOnlyReason_.isEmpty() && hasIndexFileBeside(path, QStringLiteral(".mdx")))
+    readOnlyReason_ = QStringLiteral(
+        "The table has a production index (.mdx) that we do not maintain; opened read-only.");
+  if (readOnlyReason_.isEmpty() && !lockForWriting(fd_))
+    readOnlyReason_ = QStringLiteral("The table is being edited elsewhere; opened read-only.");
+
+  bool hasMemo = false;
+  for (const Field& f : header_.fields) hasMemo = hasMemo || f.isMemo();
+  memoKind_ = memoKindFor(header_.version, hasMemo);
+  if (memoKind_ != MemoKind::None) {
+    const QString memoPath = MemoFile::findBeside(path, memoKind_);
+    memo_ = std::make_unique<MemoFile>();
+    QString memoError;
+    if (memoPath.isEmpty()) {
+      memoProblem_ = QStringLiteral("the memo file is missing");
+      memo_.reset();
+    } else if (!memo_->open(memoPath, memoKind_, !isReadOnly(), &memoError)) {
+      memoProblem_ = memoError;
+      memo_.reset();
+    }
+  }
+  return true;
+}
+
+int Table::fieldIndex(const QString& name) const {
+  for (int i = 0; i < header_.fields.size(); ++i)
+    if (header_.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+bool Table::readAt(qint64 offset, char* into, qint64 size) const {
+  return readFully(fd_, offset, into, size);
+}
+
+bool Table::writeAt(qint64 offset, const char* from, qint64 size) {
+  if (writeFully(fd_, offset, from, size)) return true;
+  return fail(QStringLiteral("%1 cannot be written: %2.")
+                  .arg(path_, QString::fromLocal8Bit(strerror(errno))));
+}
+
+bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {
+  if (fd_ < 0 || first >= header_.recordCount || count > header_.recordCount - first) return false;
+  out->resize(qsizetype(count) * header_.recordLength);
+  return readAt(recordOffset(first), out->data(), out->size());
+}
+
+QString Table::text(const char* raw, int field, QString* warning) const {
+  const Field& f = header_.fields[field];
+  if (!f.isMemo()) return fieldText(f, raw + f.offset, *codePage_);
+  const quint32 block = memoBlock(f, raw + f.offset);
+  if (block == 0) return QString();
+  QString why = memoProblem_;
+  QByteArray bytes;
+  if (why.isEmpty() && memo_->read(block, &bytes, &why)) return codePage_->decode(bytes);
+  if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
+  return QString();
+}
+
+QVariant Table::value(const char* raw, int field, QString* warning) const {
+  const Field& f = header_.fields[field];
+  if (f.isMemo()) return text(raw, field, warning);
+  return fieldValue(f, raw + f.offset, *codePage_);
+}
+
+bool Table::writable() {
+  if (fd_ < 0) return fail(QStringLiteral("No table is open."));
+  if (isReadOnly()) return fail(readOnlyReason_);
+  return true;
+}
+
+bool Table::validate(const Changes& changes, QString* error) const {
+  for (auto it = changes.begin(); it != changes.end(); ++it) {
+    if (it.key() < 0 || it.key() >= header_.fields.size()) {
+      *error = QStringLiteral("There is no field %1.").arg(it.key());
+      return false;
+    }
+    const Field& f = header_.fields[it.key()];
+    if (f.isMemo()) {
+      QByteArray bytes;
+      if (!it.value().toString().isEmpty() && !memo_) {
+        *error = QStringLiteral("%1: %2.").arg(f.name, memoProblem_);
+        return false;
+      }
+      if (!codePage_->encode(it.value().toString(), &bytes)) {
+        *error = QStringLiteral("%1: the text holds characters that code page %2 cannot store.")
+                     .arg(f.name, QString::fromLatin1(codePage_->name()));
+        return false;
+      }
+      continue;
+    }
+    QByteArray bytes;
+    if (!encodeField(f, it.value(), *codePage_, &bytes, error)) return false;
+  }
+  return true;
+}
+
+bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
+  QString why;
+  if (!validate(changes, &why)) return fail(why);
+  for (auto it = changes.begin(); it != changes.end(); ++it) {
+    const Field& f = header_.fields[it.key()];
+    QByteArray bytes;
+    if (f.isMemo()) {
+      const QString text = it.value().toString();
+      // An unchanged memo keeps its block; rewriting it would only grow the memo file.
+      if (text == this->text(raw->constData(), it.key())) continue;
+      quint32 block = 0;
+      if (!text.isEmpty()) {
+        QByteArray encoded;
+        codePage_->encode(text, &encoded);
+        block = memo_->append(encoded, &why);
+        if (block == 0) return fail(why);
+      }
+      bytes = memoBlockBytes(f, block);
+    } else {
+      encodeField(f, it.value(), *codePage_, &bytes, &why);
+    }
+    raw->replace(f.offset, f.length, bytes);
+  }
+  return true;
+}
+
+bool Table::touchDate() {
+  const QByteArray date = headerDateBytes(clock_());
+  if (!writeAt(kOffDate, date.constData(), date.size())) return false;
+  header_.lastUpdate = clock_();
+  return true;
+}
+
+bool Table::updateRecord(quint32 record, const Changes& changes) {
+  if (!writable()) return false;
+  QByteArray raw;
+  if (!readRecord(record, &raw))
+    return fail(QStringLiteral("Record %1 cannot be read.").arg(record + 1));
+  if (!applyChanges(&raw, changes)) return false;
+  return writeAt(recordOffset(record), raw.constData(), raw.size()) && touchDate();
+}
+
+bool Table::appendRecord(const Changes& changes, quint32* record) {
+  if (!writable()) return false;
+  QByteArray raw(header_.recordLength, ' ');
+  if (!applyChanges(&raw, changes)) return false;
+  const quint32 number = header_.recordCount;
+  raw.append(kEndOfFile);
+  if (!writeAt(recordOffset(number), raw.constData(), raw.size())) return false;
+  // The count goes last, with the date: until then the file reads as before.
+  QByteArray stamp = headerDateBytes(clock_()) + QByteArray(4, '\0');
+  putLe32(stamp.data() + 3, number + 1);
+  if (!writeAt(kOffDate, stamp.constData(), stamp.size())) return false;
+  header_.recordCount = number + 1;
+  header_.lastUpdate = clock_();
+  if (record) *record = number;
+  return true;
+}
+
+bool Table::deleteRecord(quint32 record) {
+  if (!writable()) return false;
+  if (record >= header_.recordCount)
+    return fail(QStringLiteral("There is no record %1.").arg(record + 1));
+  const char mark = kDeleted;
+  return writeAt(recordOffset(record), &mark, 1) && touchDate();
+}
+
+}  // namespace dbf

@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "platform/dbf/CodePage.h"
+#include "platform/dbf/Format.h"
+#include "platform/dbf/MemoFile.h"
+
+// One dBase table with its memo file, read on demand and edited in place.
+//
+// Writes keep the file valid at every step: an edit writes the record, then the header date;
+// an append writes the record and the end mark, then the count; a memo goes to the memo file
+// before the record points at it. A writable table holds an advisory write lock so two writers
+// never meet; a second opener gets the table read-only.
+namespace dbf {
+
+struct OpenOptions {
+  bool readOnly = false;
+  // Today's date for the header's last-update field; tests fix it for byte-exact files.
+  std::function<QDate()> clock;
+};
+
+// Changed fields of one record, by field position: a QString as the grid shows it, or a typed
+// value (QDate, bool, numbers). A null QVariant blanks the field.
+using Changes = QMap<int, QVariant>;
+
+class Table {
+ public:
+  Table();
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  bool open(const QString& path, const OpenOptions& options = {});
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  QString path() const { return path_; }
+  // The reason of the last failure (open, read or write).
+  QString errorString() const { return error_; }
+
+  bool isReadOnly() const { return !readOnlyReason_.isEmpty(); }
+  // Why the table is read-only, for the user ("" when it is writable).
+  QString readOnlyReason() const { return readOnlyReason_; }
+
+  const Header& header() const { return header_; }
+  const QList<Field>& fields() const { return header_.fields; }
+  int fieldIndex(const QString& name) const;
+  quint32 recordCount() const { return header_.recordCount; }
+  const CodePage& codePage() const { return *codePage_; }
+  MemoKind memoKind() const { return memoKind_; }
+
+  // Raw records first..first+count-1, back to back; false when they cannot be read.
+  bool readRecords(quint32 first, quint32 count, QByteArray* out) const;
+  bool readRecord(quint32 record, QByteArray* out) const { return readRecords(record, 1, out); }
+  static bool isDeleted(const QByteArray& raw) { return !raw.isEmpty() && raw[0] == kDeleted; }
+
+  // A field of a raw record, as text for the grid or as a typed value. A memo field gives its
+  // text; when the memo cannot be read it gives "" and *warning tells why.
+  QString text(const char* raw, int field, QString* warning = nullptr) const;
+  QVariant value(const char* raw, int field, QString* warning = nullptr) const;
+
+  // Checks every change against its field; false with a message at the first that fails.
+  bool validate(const Changes& changes, QString* error) const;
+
+  bool updateRecord(quint32 record, const Changes& changes);
+  // Appends a record (blank but for the changes); *record gets its number.
+  bool appendRecord(const Changes& changes, quint32* record = nullptr);
+  bool deleteRecord(quint32 record);
+
+ private:
+  bool fail(const QString& why);
+  bool writable();
+  bool readAt(qint64 offset, char* into, qint64 size) const;
+  bool writeAt(qint64 offset, const char* from, qint64 size);
+  bool touchDate();
+  // Applies changes to a raw record; memo text goes to the memo file first.
+  bool applyChanges(QByteArray* raw, const Changes& changes);
+  qint64 recordOffset(quint32 record) const {
+    return qint64(header_.headerLength) + qint64(record) * header_.recordLength;
+  }
+
+  int fd_ = -1;
+  QString path_;
+  QString error_;
+  QString readOnlyReason_;
+  Header header_;
+  MemoKind memoKind_ = MemoKind::None;
+  std::unique_ptr<CodePage> codePage_;
+  std::unique_ptr<MemoFile> memo_;
+  QString memoProblem_;  // why memos cannot be read at all ("" when they can)
+  std::function<QDate()> clock_;
+};
+
+}  // namespace dbf

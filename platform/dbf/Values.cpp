@@ -1,0 +1,240 @@
+#include "platform/dbf/Values.h"
+
+#include <QRegularExpression>
+#include <charconv>
+
+namespace dbf {
+
+namespace {
+
+// The field's bytes without leading and trailing blanks (and NULs some writers pad with).
+QByteArrayView trimmedBytes(const char* bytes, int length) {
+  int begin = 0, end = length;
+  while (begin < end && (bytes[begin] == ' ' || bytes[begin] == '\0')) ++begin;
+  while (end > begin && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0')) --end;
+  return QByteArrayView(bytes + begin, end - begin);
+}
+
+int rightTrimmedLength(const char* bytes, int length) {
+  while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0')) --length;
+  return length;
+}
+
+// yyyymmdd, read by hand: whole tables are read value by value, and this runs for each date.
+QDate storedDate(const char* bytes) {
+  int parts[3] = {0, 0, 0};
+  const int widths[3] = {4, 2, 2};
+  const char* p = bytes;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < widths[i]; ++k, ++p) {
+      if (*p < '0' || *p > '9') return QDate();
+      parts[i] = parts[i] * 10 + (*p - '0');
+    }
+  }
+  return QDate(parts[0], parts[1], parts[2]);
+}
+
+QString fail(QString* error, const Field& f, const QString& why) {
+  if (error) *error = QStringLiteral("%1: %2").arg(f.name, why);
+  return QString();
+}
+
+// A number as text, checked for its decimals and laid out right-aligned in the field's width.
+bool encodeNumber(const Field& f, QString text, QByteArray* out, QString* error) {
+  text = text.trimmed();
+  if (text.isEmpty()) {
+    *out = QByteArray(f.length, ' ');
+    return true;
+  }
+  static const QRegularExpression kNumber(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  const auto m = kNumber.match(text);
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
+    fail(error, f, QStringLiteral("\"%1\" is not a number.").arg(text));
+    return false;
+  }
+  QString whole = m.captured(2);
+  QString fraction = m.captured(3);
+  while (fraction.endsWith(u'0') && fraction.size() > f.decimals) fraction.chop(1);
+  if (fraction.size() > f.decimals) {
+    fail(error, f, QStringLiteral("%1 has more than %2 decimals.").arg(text).arg(f.decimals));
+    return false;
+  }
+  while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  fraction = fraction.leftJustified(f.decimals, u'0');
+  QString digits = whole;
+  if (f.decimals > 0) digits += u'.' + fraction;
+  const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+  if (m.captured(1) == u"-" && !zero) digits.prepend(u'-');
+  if (digits.size() > f.length) {
+    fail(error, f, QStringLiteral("%1 does not fit in %2 characters.").arg(text).arg(f.length));
+    return false;
+  }
+  *out = digits.rightJustified(f.length, u' ').toLatin1();
+  return true;
+}
+
+bool encodeDate(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  QDate date;
+  if (value.metaType().id() == QMetaType::QDate) {
+    date = value.toDate();
+  } else {
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+      *out = QByteArray(f.length, ' ');
+      return true;
+    }
+    date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid()) date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!date.isValid()) {
+      fail(error, f, QStringLiteral("\"%1\" is not a date (yyyy-mm-dd).").arg(text));
+      return false;
+    }
+  }
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999 || f.length != 8) {
+    fail(error, f, QStringLiteral("the date cannot be stored."));
+    return false;
+  }
+  *out = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+  return true;
+}
+
+bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  QString text;
+  if (value.metaType().id() == QMetaType::Bool)
+    text = value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+  else
+    text = value.toString().trimmed().toUpper();
+  char c = 0;
+  if (text.isEmpty() || text == u"?")
+    c = ' ';
+  else if (text == u"T" || text == u"Y" || text == u"TRUE" || text == u"YES")
+    c = 'T';
+  else if (text == u"F" || text == u"N" || text == u"FALSE" || text == u"NO")
+    c = 'F';
+  if (c == 0 || f.length != 1) {
+    fail(error, f, QStringLiteral("\"%1\" is not a logical value (T or F).").arg(text));
+    return false;
+  }
+  *out = QByteArray(1, c);
+  return true;
+}
+
+}  // namespace
+
+QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
+  switch (f.type) {
+    case 'N':
+    case 'F':
+      return QString::fromLatin1(trimmedBytes(bytes, f.length).toByteArray());
+    case 'D': {
+      const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
+      if (d.isValid()) return d.toString(Qt::ISODate);
+      return QString::fromLatin1(trimmedBytes(bytes, f.length).toByteArray());
+    }
+    case 'L': {
+      const char c = char(std::toupper(static_cast<unsigned char>(bytes[0])));
+      if (c == 'T' || c == 'Y') return QStringLiteral("T");
+      if (c == 'F' || c == 'N') return QStringLiteral("F");
+      return QString();
+    }
+    default:
+      return cp.decode(bytes, rightTrimmedLength(bytes, f.length));
+  }
+}
+
+QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
+  switch (f.type) {
+    case 'N':
+    case 'F': {
+      QByteArrayView t = trimmedBytes(bytes, f.length);
+      if (t.isEmpty()) return QVariant();
+      if (t.front() == '+') t = t.sliced(1);
+      const char* end = t.data() + t.size();
+      if (f.decimals == 0) {
+        qlonglong v = 0;
+        const auto r = std::from_chars(t.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end) return v;
+      }
+      double d = 0;
+      const auto r = std::from_chars(t.data(), end, d);
+      return r.ec == std::errc() && r.ptr == end ? QVariant(d) : QVariant();
+    }
+    case 'D': {
+      const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case 'L': {
+      const char c = char(std::toupper(static_cast<unsigned char>(bytes[0])));
+      if (c == 'T' || c == 'Y') return true;
+      if (c == 'F' || c == 'N') return false;
+      return QVariant();
+    }
+    default:
+      return fieldText(f, bytes, cp);
+  }
+}
+
+quint32 memoBlock(const Field& f, const char* bytes) {
+  if (f.length == 4) return le32(bytes);
+  const QByteArrayView t = trimmedBytes(bytes, f.length);
+  quint32 block = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), block);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() ? block : 0;
+}
+
+QByteArray memoBlockBytes(const Field& f, quint32 block) {
+  if (f.length == 4) {
+    QByteArray b(4, '\0');
+    putLe32(b.data(), block);
+    return b;
+  }
+  if (block == 0) return QByteArray(f.length, ' ');
+  return QByteArray::number(block).rightJustified(f.length, ' ');
+}
+
+bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
+                 QString* error) {
+  if (!f.isWritable() || f.isMemo()) {
+    fail(error, f, QStringLiteral("fields of type %1 cannot be changed here.").arg(QChar(f.type)));
+    return false;
+  }
+  switch (f.type) {
+    case 'N':
+    case 'F': {
+      QString text;
+      if (value.metaType().id() == QMetaType::Double)
+        text = QString::number(value.toDouble(), 'f', f.decimals);
+      else
+        text = value.toString();
+      return encodeNumber(f, text, out, error);
+    }
+    case 'D':
+      return encodeDate(f, value, out, error);
+    case 'L':
+      return encodeLogical(f, value, out, error);
+    default: {
+      const QString text = value.toString();
+      QByteArray bytes;
+      if (!cp.encode(text, &bytes)) {
+        fail(error, f,
+             QStringLiteral("\"%1\" holds characters that code page %2 cannot store.")
+                 .arg(text, QString::fromLatin1(cp.name())));
+        return false;
+      }
+      // Trailing blanks are padding anyway; anything else past the width would be cut off.
+      while (bytes.size() > f.length && bytes.endsWith(' ')) bytes.chop(1);
+      if (bytes.size() > f.length) {
+        fail(error, f,
+             QStringLiteral("the text is %1 bytes long, the field holds %2.")
+                 .arg(bytes.size())
+                 .arg(f.length));
+        return false;
+      }
+      *out = bytes.leftJustified(f.length, ' ');
+      return true;
+    }
+  }
+}
+
+}  // namespace dbf

@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "platform/dbf/CodePage.h"
+#include "platform/dbf/Format.h"
+
+// One field's bytes as a value and back, with the checks a value passes before it is written.
+namespace dbf {
+
+// The text a grid shows and edits: C right-trimmed, N and F as stored without blanks,
+// D as yyyy-MM-dd (the stored text when it is no date), L as "T" or "F" ("" when unset).
+// Memo fields are not handled here (their bytes are a block number).
+QString fieldText(const Field& f, const char* bytes, const CodePage& cp);
+
+// The typed value: QString, qlonglong or double, QDate, bool; a null QVariant when blank.
+QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp);
+
+// The memo block number a memo field holds; 0 when blank. Ten ASCII digits in dBase and
+// FoxPro 2, a four-byte little-endian number in Visual FoxPro's four-byte memo fields.
+quint32 memoBlock(const Field& f, const char* bytes);
+QByteArray memoBlockBytes(const Field& f, quint32 block);
+
+// The field's bytes (exactly f.length) for a value given as typed value or as the text the
+// grid shows. A null or empty value writes a blank field. Returns false with a message
+// naming the field when the value does not fit its width, decimals or type, or the code page.
+bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
+                 QString* error);
+
+}  // namespace dbf

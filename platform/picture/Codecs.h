@@ -1,0 +1,42 @@
+#pragma once
+// Our own codecs behind picture::read and picture::write.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace picture::codecs {
+
+// JPEG 2000 through OpenJPEG: jp2 boxes or a bare code stream.
+bool isJpeg2000(const QByteArray& bytes, bool* codeStream = nullptr);
+QImage decodeJpeg2000(const QByteArray& bytes, QString* error);
+QByteArray encodeJpeg2000(const QImage& image, bool codeStream, QString* error);
+
+// Windows metafile: we write one bitmap record and read the first bitmap record back.
+bool isWmf(const QByteArray& bytes);
+QImage decodeWmf(const QByteArray& bytes, QString* error);
+QByteArray encodeWmf(const QImage& image, QString* error);
+
+// PCX (24-bit, 8-bit with palette, 1-bit) and DCX, the multi-page PCX (first page read).
+bool isDcx(const QByteArray& bytes);
+bool isPcx(const QByteArray& bytes);
+QImage decodePcx(const QByteArray& bytes, QString* error);
+QImage decodeDcx(const QByteArray& bytes, QString* error);
+QByteArray encodePcx(const QImage& image);
+QByteArray encodeDcx(const QImage& image);
+
+// JPEG XR (hdp, jxr, wdp): read only.
+bool isJxr(const QByteArray& bytes);
+QImage decodeJxr(const QByteArray& bytes, QString* error);
+
+// Photoshop: the flattened picture; read only.
+bool isPsd(const QByteArray& bytes);
+QImage decodePsd(const QByteArray& bytes, QString* error);
+
+// GIF 89a, one frame, up to 256 colours (transparency kept when the palette has room).
+QByteArray encodeGif(const QImage& image);
+
+// Uncompressed true-colour Targa, and the OS/2 (core header) bitmap.
+QByteArray encodeTga(const QImage& image);
+QByteArray encodeOs2Bmp(const QImage& image, QString* error);
+
+}  // namespace picture::codecs

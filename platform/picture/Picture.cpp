@@ -1,0 +1,151 @@
+#include "platform/picture/Picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "platform/picture/Codecs.h"
+
+namespace picture {
+namespace {
+
+void setError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+// Formats Qt reads and writes itself (jpe and pxm are other names of jpg and ppm).
+const QStringList kQtWritable = {"bmp", "ico", "jpg", "jpeg", "jpe", "png", "tif", "tiff",
+                                 "ppm", "pgm", "pbm", "pxm"};
+const QStringList kOwnWritable = {"gif", "wmf", "pcx", "dcx", "tga", "os2bmp", "jp2", "j2k"};
+
+QByteArray qtFormatOf(const QString& format) {
+  if (format == "jpe") return "jpg";
+  if (format == "pxm") return "ppm";
+  if (format == "tif") return "tiff";
+  return format.toLatin1();
+}
+
+QImage flattened(const QImage& image) {
+  if (!image.hasAlphaChannel()) return image;
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter p(&flat);
+  p.drawImage(0, 0, image);
+  return flat;
+}
+
+QImage readWithQt(const QByteArray& bytes, const QByteArray& format, bool byContent, QString* error) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setDecideFormatFromContent(byContent);
+  reader.setAutoTransform(true);
+  QImage img = reader.read();
+  if (img.isNull()) setError(error, reader.errorString());
+  return img;
+}
+
+}  // namespace
+
+bool sizeAllowed(qint64 width, qint64 height) {
+  if (width <= 0 || height <= 0 || width > 1'000'000 || height > 1'000'000) return false;
+  const int limitMb = QImageReader::allocationLimit();
+  return limitMb <= 0 || width * height * 4 <= qint64(limitMb) * 1024 * 1024;
+}
+
+QImage decode(const QByteArray& bytes, const QString& extension, QString* error) {
+  const QString ext = extension.toLower();
+  if (bytes.isEmpty()) {
+    setError(error, QStringLiteral("The file is empty"));
+    return {};
+  }
+  if (codecs::isJpeg2000(bytes)) return codecs::decodeJpeg2000(bytes, error);
+  if (codecs::isDcx(bytes)) return codecs::decodeDcx(bytes, error);
+  if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
+  if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
+  if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
+  QImage img = readWithQt(bytes, {}, true, error);
+  if (!img.isNull()) return img;
+  if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
+  // Formats without a signature (Targa) are known only by their name.
+  if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
+  return img;
+}
+
+QImage read(const QString& path, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    setError(error, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+    return {};
+  }
+  // No picture the programs can hold comes in a file this large; it is not read into memory.
+  constexpr qint64 kLargestFile = qint64(1) << 30;
+  if (f.size() > kLargestFile) {
+    setError(error, QStringLiteral("%1 is too large to be a picture that can be shown").arg(path));
+    return {};
+  }
+  return decode(f.readAll(), QFileInfo(path).suffix(), error);
+}
+
+QByteArray encode(const QImage& image, const QString& format, QString* error, int quality) {
+  const QString f = format.toLower();
+  if (image.isNull()) {
+    setError(error, QStringLiteral("There is no picture to save"));
+    return {};
+  }
+  if (f == "gif") return codecs::encodeGif(image);
+  if (f == "wmf") return codecs::encodeWmf(image, error);
+  if (f == "pcx") return codecs::encodePcx(image);
+  if (f == "dcx") return codecs::encodeDcx(image);
+  if (f == "tga") return codecs::encodeTga(image);
+  if (f == "os2bmp") return codecs::encodeOs2Bmp(image, error);
+  if (f == "jp2" || f == "j2k") return codecs::encodeJpeg2000(image, f == "j2k", error);
+  if (!kQtWritable.contains(f)) {
+    setError(error, QStringLiteral("Pictures cannot be saved as %1").arg(f.toUpper()));
+    return {};
+  }
+  QImage src = image;
+  if (f == "jpg" || f == "jpeg" || f == "jpe") src = flattened(image);
+  // An icon holds at most 256 × 256 pixels: larger pictures are scaled down to fit.
+  if (f == "ico" && (src.width() > 256 || src.height() > 256))
+    src = src.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, qtFormatOf(f));
+  if (quality >= 0) writer.setQuality(quality);
+  if (!writer.write(src)) {
+    setError(error, writer.errorString());
+    return {};
+  }
+  return out;
+}
+
+bool write(const QImage& image, const QString& path, QString* error, const QString& format, int quality) {
+  const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format;
+  const QByteArray bytes = encode(image, f, error, quality);
+  if (bytes.isEmpty()) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+QStringList readableExtensions() {
+  return {"jpg", "jpe", "jpeg", "jp2", "j2k", "tiff", "tif", "bmp", "ico", "tga", "png", "gif",
+          "wmf", "icns", "psd", "hdp", "jxr", "wdp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
+}
+
+QStringList writableFormats() { return kQtWritable + kOwnWritable; }
+
+bool canRead(const QString& extension) { return readableExtensions().contains(extension.toLower()); }
+bool canWrite(const QString& format) { return writableFormats().contains(format.toLower()); }
+
+}  // namespace picture

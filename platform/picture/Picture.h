@@ -1,0 +1,37 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace picture {
+
+// Reads a picture. The content decides the format when it is recognisable (so a file whose
+// name says one format and whose bytes hold another still reads); otherwise the extension.
+// A null image and an error text when it cannot be read.
+QImage read(const QString& path, QString* error = nullptr);
+QImage decode(const QByteArray& bytes, const QString& extension, QString* error = nullptr);
+
+// Encodes the picture in a format named by an extension ("jpg", "png", "wmf", ...) or by
+// "os2bmp" for the OS/2 bitmap. quality (0..100) is used by jpg, and by png as the inverse of
+// its compression effort; -1 takes the default.
+QByteArray encode(const QImage& image, const QString& format, QString* error = nullptr,
+                  int quality = -1);
+
+// Writes the picture in the format its extension names (or `format` when given) through a
+// temporary file renamed into place, so an existing file is replaced only once the new one
+// is complete. Returns false with an error text on failure.
+bool write(const QImage& image, const QString& path, QString* error = nullptr,
+           const QString& format = {}, int quality = -1);
+
+// The extensions (lower case, no dot) read and written.
+QStringList readableExtensions();
+QStringList writableFormats();
+bool canRead(const QString& extension);
+bool canWrite(const QString& format);
+
+// Our own decoders refuse pictures larger than Qt's image allocation limit, checked from
+// the header before anything is allocated.
+bool sizeAllowed(qint64 width, qint64 height);
+
+}  // namespace picture

@@ -1,0 +1,74 @@
+// Writers for two simple formats Qt reads but does not write.
+#include "platform/picture/Bytes.h"
+#include "platform/picture/Codecs.h"
+
+namespace picture::codecs {
+
+using namespace bytes;
+
+// Uncompressed Targa, rows from the top: 32 bits with alpha, otherwise 24.
+QByteArray encodeTga(const QImage& image) {
+  const bool alpha = image.hasAlphaChannel();
+  const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QByteArray out;
+  put8(out, 0);  // no image id
+  put8(out, 0);  // no colour map
+  put8(out, 2);  // true colour
+  out.append(5, '\0');
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, src.width());
+  put16(out, src.height());
+  put8(out, alpha ? 32 : 24);
+  put8(out, 0x20 | (alpha ? 8 : 0));  // top-left origin, alpha bits
+  out.reserve(out.size() + qsizetype(src.width()) * src.height() * (alpha ? 4 : 3));
+  for (int y = 0; y < src.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (int x = 0; x < src.width(); ++x) {
+      put8(out, qBlue(row[x]));
+      put8(out, qGreen(row[x]));
+      put8(out, qRed(row[x]));
+      if (alpha) put8(out, qAlpha(row[x]));
+    }
+  }
+  // The version 2 footer, which readers look for to trust the header.
+  put32(out, 0);
+  put32(out, 0);
+  out.append("TRUEVISION-XFILE.", 17);
+  put8(out, 0);
+  return out;
+}
+
+// OS/2 1.x bitmap: the 12-byte core header and 24-bit rows from the bottom.
+QByteArray encodeOs2Bmp(const QImage& image, QString* error) {
+  if (image.width() > 65535 || image.height() > 65535) {
+    if (error) *error = QStringLiteral("An OS/2 bitmap holds pictures up to 65535 pixels a side");
+    return {};
+  }
+  const QImage src = image.convertToFormat(QImage::Format_RGB32);
+  const int w = src.width(), h = src.height();
+  const int stride = (w * 3 + 3) & ~3;
+  QByteArray out;
+  put8(out, 'B');
+  put8(out, 'M');
+  put32(out, uint32_t(26 + qint64(stride) * h));
+  put32(out, 0);
+  put32(out, 26);
+  put32(out, 12);
+  put16(out, w);
+  put16(out, h);
+  put16(out, 1);
+  put16(out, 24);
+  for (int y = h - 1; y >= 0; --y) {
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      put8(out, qBlue(row[x]));
+      put8(out, qGreen(row[x]));
+      put8(out, qRed(row[x]));
+    }
+    out.append(stride - w * 3, '\0');
+  }
+  return out;
+}
+
+}  // namespace picture::codecs

@@ -1,0 +1,48 @@
+#pragma once
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace dbf {
+class TableModel;
+}
+
+namespace rasteldbf {
+
+// Cells of a dBase table: memo fields edit in a multi-line box, and the open editor can be
+// committed on demand so a button press never loses what is being typed.
+class DbCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+  // Hands the open editor's text to the model and closes it; false when none is open.
+  bool commitOpenEditor();
+  // Closes the open editor and forgets what it holds.
+  void discardOpenEditor();
+
+ signals:
+  // An editor opened on a cell: typing has begun on that row.
+  void editorOpened(const QModelIndex& index) const;
+
+ private:
+  mutable QPointer<QWidget> open_;
+};
+
+class DbGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit DbGrid(QWidget* parent = nullptr);
+  void commitOpenEditor() { delegate_->commitOpenEditor(); }
+  void discardOpenEditor() { delegate_->discardOpenEditor(); }
+  DbCellDelegate* cellDelegate() const { return delegate_; }
+
+ private:
+  DbCellDelegate* delegate_;
+};
+
+}  // namespace rasteldbf

@@ -1,0 +1,382 @@
+// The Photos tab in a started main window: opening, effects through the value prompt, undo
+// through the snapshot files, crop, resize, rotation, the save question and Save.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "brontel/viewers/PhotosEffects.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/PhotosView.h"
+#include "brontel/viewers/TPictPrmt1.h"
+#include "platform/picture/Picture.h"
+#include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/TestFiles.h"
+
+using namespace brontel;
+using brontel_tests::StartedWindow;
+using testing_support::readFile;
+
+namespace {
+
+QImage photo(int w = 120, int h = 80) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 2, y * 3, (x / 10 + y / 10) % 2 ? 200 : 40));
+  return img;
+}
+
+QImage argb(const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); }
+
+// The main window with the Photos tab and a prompter that answers its dialogs.
+struct PhotosFixture : ::testing::Test {
+  StartedWindow w;
+  PhotosTab* tab = nullptr;
+  QStringList savePaths;      // where each Save dialog started
+  QList<double> promptValues;  // the value the prompt is given, in order; OK after each
+  bool confirmAnswer = true;   // the answer to the save question
+
+  void SetUp() override {
+    ASSERT_TRUE(w.start());
+    w.window->resize(900, 700);
+    w.window->show();
+    tab = w.window->photos();
+    w.prompter.onExec = [this](QDialog* d) {
+      if (d->objectName() == "TPictPrmt1") {
+        auto* p = static_cast<TPictPrmt1*>(d);
+        if (promptValues.isEmpty()) return int(QDialog::Rejected);
+        p->setValue(promptValues.takeFirst());
+        p->findChild<QPushButton*>("OKBtn")->click();
+        return d->result();
+      }
+      if (d->objectName() == "TMessageWin1") {
+        d->findChild<QPushButton*>(confirmAnswer ? "OKBtn" : "CancelBtn")->click();
+        return d->result();
+      }
+      return int(QDialog::Rejected);
+    };
+  }
+  QString temp(const QString& name) const { return QDir(w.window->PICTFOLDER).filePath(name); }
+  QString write(const QString& name, const QImage& img = photo()) {
+    const QString path = w.path(name);
+    EXPECT_TRUE(picture::write(img, path));
+    return path;
+  }
+  // Clicks a button and waits for the edit it starts, if any, to finish.
+  void click(const char* name) {
+    auto* b = w.find<QPushButton>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); })) << name;
+  }
+};
+
+}  // namespace
+
+TEST_F(PhotosFixture, ThreeEffectsUndoneThreeTimesGiveTheOriginalBack) {
+  // A lossy format too: the snapshots hold PNG bytes under the picture's own extension.
+  for (const QString ext : {"png", "jpg"}) {
+    const QString path = write("Beach." + ext);
+    w.window->ProcessFile(path);
+    EXPECT_EQ(w.window->TabControl1()->currentWidget(), tab);
+    const QImage original = tab->picture();
+    const auto snapshot = [&](int n) { return temp(QStringLiteral("Beach@%1.%2").arg(n).arg(ext)); };
+    EXPECT_TRUE(QFile::exists(snapshot(1)));
+    promptValues = {0.4, 3, 30};
+    click("BrightBtn");
+    click("BlurBtn");
+    click("SwirlBtn");
+    EXPECT_NE(argb(tab->picture()), argb(original));
+    EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(QFile::exists(snapshot(n))) << n;
+    EXPECT_EQ(w.window->IMAGE_ARRPOS, 4);
+    for (int n = 4; n >= 2; --n) {
+      click("UndoBtn");
+      EXPECT_FALSE(QFile::exists(snapshot(n))) << n;
+    }
+    EXPECT_EQ(argb(tab->picture()), argb(original)) << ext.toStdString();
+    click("UndoBtn");  // at the picture as opened: stays, its snapshot stays
+    EXPECT_EQ(argb(tab->picture()), argb(original));
+    EXPECT_TRUE(QFile::exists(snapshot(1)));
+    confirmAnswer = false;  // the next picture drops these edits
+  }
+}
+
+TEST_F(PhotosFixture, CancelInThePromptChangesNothing) {
+  w.window->ProcessFile(write("a.png"));
+  const QImage before = tab->picture();
+  promptValues.clear();
+  click("HueBtn");
+  EXPECT_EQ(argb(tab->picture()), argb(before));
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+  EXPECT_TRUE(w.window->CANCEL_FLG);
+  EXPECT_EQ(w.prompter.dialogsShown.last(), "TPictPrmt1");
+}
+
+TEST_F(PhotosFixture, InvertAndGrayNeedNoPrompt) {
+  w.window->ProcessFile(write("a.png"));
+  const QImage before = tab->picture();
+  click("InvertBtn");
+  click("InvertBtn");
+  EXPECT_EQ(argb(tab->picture()), argb(before));
+  click("GrayBtn");
+  const QImage grey = argb(tab->picture());
+  EXPECT_EQ(qRed(grey.pixel(50, 10)), qBlue(grey.pixel(50, 10)));
+  EXPECT_TRUE(w.prompter.dialogsShown.filter("TPictPrmt1").isEmpty());
+}
+
+TEST_F(PhotosFixture, EditsOfAGoToAEvenWhenTheCurrentFileMovedToB) {
+  const QString a = write("A.png");
+  const QString b = write("B.png", photo(60, 40));
+  const QByteArray bBytes = readFile(b);
+  w.window->ProcessFile(a);
+  click("InvertBtn");
+  const QImage edited = tab->picture();
+  w.window->CURRENT_PATH = b;  // as a thumbnail double-click does before opening
+  confirmAnswer = true;
+  w.window->ProcessFile(b);
+  EXPECT_EQ(w.prompter.dialogsShown.count("TMessageWin1"), 1);
+  EXPECT_EQ(w.window->MESSAGEWIN_MSG, "Do you want to Save Changes to the File - A.png ?");
+  EXPECT_EQ(argb(picture::read(a)), argb(edited));
+  EXPECT_EQ(readFile(b), bBytes);
+  EXPECT_EQ(tab->picture().size(), QSize(60, 40));
+  EXPECT_TRUE(w.prompter.texts().isEmpty());
+}
+
+TEST_F(PhotosFixture, NoMeansTheEditsAreDroppedAndTheFileKept) {
+  const QString a = write("A.png");
+  const QByteArray aBytes = readFile(a);
+  w.window->ProcessFile(a);
+  click("InvertBtn");
+  confirmAnswer = false;
+  w.window->ProcessFile(write("B.png"));
+  EXPECT_EQ(readFile(a), aBytes);
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+}
+
+TEST_F(PhotosFixture, AFailedSaveNamesTheFileAndKeepsTheEditedPicture) {
+  const QString a = write("A.png");
+  w.window->ProcessFile(a);
+  click("InvertBtn");
+  const QImage edited = tab->picture();
+  // The save target can no longer be written: a folder now stands in its place.
+  ASSERT_TRUE(QFile::remove(a));
+  ASSERT_TRUE(QDir().mkdir(a));
+  w.window->ProcessFile(write("B.png", photo(30, 30)));
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains(a));
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+  EXPECT_EQ(argb(tab->picture()), argb(edited));
+}
+
+TEST_F(PhotosFixture, SaveOffersTheOwnTargetsExtensionAndWritesEachFormat) {
+  const QString a = write("A.gif");
+  w.window->ProcessFile(a);
+  w.window->CURRENT_PATH = w.path("song.mp3");  // another tab's current file
+  const QStringList exts = {"bmp", "ico", "jpg", "jpeg", "png", "gif", "tif", "wmf"};
+  for (const QString& ext : exts) w.prompter.files << w.path("out/saved." + ext);
+  QDir().mkpath(w.path("out"));
+  for (int i = 0; i < exts.size(); ++i) click("SavePicBtn");
+  for (const QString& ext : exts) {
+    const QImage back = picture::read(w.path("out/saved." + ext));
+    EXPECT_EQ(back.size(), tab->picture().size()) << ext.toStdString();
+  }
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+  EXPECT_EQ(tab->HLDPATH2, w.path("out"));
+  EXPECT_EQ(tab->saveTarget(), w.path("out/saved.wmf"));
+}
+
+TEST_F(PhotosFixture, RotateSwapsTheSidesAndResizeKeepsTheRatio) {
+  w.window->ProcessFile(write("a.png", photo(120, 80)));
+  promptValues = {90};
+  click("RotateBtn");
+  EXPECT_EQ(tab->picture().size(), QSize(80, 120));
+  const int before = w.window->IMAGE_ARRPOS;
+  w.prompter.onExec = [](QDialog* d) {
+    d->findChild<QSpinBox*>("SPWIDTH")->setValue(40);
+    d->findChild<QPushButton*>("OKBtn")->click();
+    return d->result();
+  };
+  click("ResizeBtn");
+  EXPECT_EQ(tab->picture().size(), QSize(40, 60));
+  EXPECT_EQ(w.window->IMAGE_ARRPOS, before + 2);  // one snapshot before, one after
+  click("UndoBtn");
+  EXPECT_EQ(tab->picture().size(), QSize(80, 120));
+}
+
+TEST_F(PhotosFixture, CropCutsTheDraggedRectangleInPicturePixels) {
+  w.window->ProcessFile(write("a.png", photo(120, 80)));
+  auto* view = tab->view();
+  const QRectF drawn = view->drawnRect();
+  const QPoint origin = drawn.topLeft().toPoint();
+  click("CropBtn");
+  EXPECT_TRUE(w.window->DRAW_FLG);
+  QTest::mousePress(view, Qt::LeftButton, {}, origin + QPoint(70, 50));
+  QTest::mouseMove(view, origin + QPoint(20, 10));  // dragged up and to the left
+  QTest::mouseRelease(view, Qt::LeftButton, {}, origin + QPoint(20, 10));
+  EXPECT_EQ(tab->picture().size(), QSize(50, 40));
+  EXPECT_EQ(argb(tab->picture()).pixel(0, 0), argb(photo()).pixel(20, 10));
+  EXPECT_FALSE(w.window->DRAW_FLG);
+  // A right-button press ends drawing mode without cutting.
+  click("CropBtn");
+  QTest::mousePress(view, Qt::RightButton, {}, origin + QPoint(5, 5));
+  QTest::mousePress(view, Qt::LeftButton, {}, origin + QPoint(5, 5));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, origin + QPoint(30, 30));
+  EXPECT_EQ(tab->picture().size(), QSize(50, 40));
+  // The next picture starts without drawing mode or any cut.
+  click("CropBtn");
+  w.window->ProcessFile(write("b.png", photo(90, 70)));
+  EXPECT_FALSE(w.window->DRAW_FLG);
+  EXPECT_EQ(tab->picture().size(), QSize(90, 70));
+}
+
+TEST_F(PhotosFixture, DoubleClickSwitchesBetweenOriginalAndStretch) {
+  w.window->ProcessFile(write("a.png", photo(40, 30)));
+  auto* view = tab->view();
+  EXPECT_EQ(view->wrapMode(), PhotosView::WrapMode::Original);
+  EXPECT_EQ(view->drawnRect().size(), QSizeF(40, 30));
+  QTest::mouseDClick(view, Qt::LeftButton);
+  EXPECT_EQ(view->wrapMode(), PhotosView::WrapMode::Stretch);
+  EXPECT_EQ(view->drawnRect(), QRectF(view->rect()));
+  QTest::mouseDClick(view, Qt::LeftButton);
+  EXPECT_EQ(view->wrapMode(), PhotosView::WrapMode::Original);
+}
+
+TEST_F(PhotosFixture, AnUnreadablePictureLeavesTheTabAsItWas) {
+  w.window->ProcessFile(write("a.png", photo(40, 30)));
+  const QString bad = w.path("broken.psd");
+  testing_support::writeFile(bad, "8BPS not really");
+  w.window->ProcessFile(bad);
+  EXPECT_EQ(tab->picture().size(), QSize(40, 30));
+  EXPECT_TRUE(w.window->Label1()->text().contains("broken.psd"));
+  click("InvertBtn");
+  click("UndoBtn");  // the undo list goes on from the picture on show
+  EXPECT_EQ(argb(tab->picture()), argb(photo(40, 30)));
+}
+
+TEST_F(PhotosFixture, APictureFromAFormatWeCannotWriteIsOfferedSaveAs) {
+  const QString psd = w.path("art.psd");
+  ASSERT_EQ(testing_support::runProgram("convert", {write("src.png"), psd}), 0);
+  const QByteArray psdBytes = readFile(psd);
+  w.window->ProcessFile(psd);
+  ASSERT_FALSE(tab->picture().isNull());
+  click("InvertBtn");
+  w.prompter.files << w.path("art-edited");
+  w.window->ProcessFile(write("next.png"));
+  EXPECT_EQ(readFile(psd), psdBytes);
+  EXPECT_TRUE(readFile(w.path("art-edited.bmp")).startsWith("BM"));  // the dialog's kept choice
+  EXPECT_TRUE(w.prompter.texts().isEmpty());
+}
+
+TEST_F(PhotosFixture, ACapturedFrameIsANewPictureWithoutASaveTarget) {
+  const QString a = write("A.png");
+  const QByteArray aBytes = readFile(a);
+  w.window->ProcessFile(a);
+  tab->loadNewPicture(photo(64, 48));
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+  EXPECT_TRUE(tab->saveTarget().isEmpty());
+  EXPECT_EQ(w.window->IMAGE_ARRPOS, 1);
+  click("UndoBtn");
+  EXPECT_EQ(tab->picture().size(), QSize(64, 48));  // never back into A's snapshots
+  // Answering OK to the save question offers the Save dialog; cancelling it writes nothing.
+  w.window->ProcessFile(write("B.png"));
+  EXPECT_EQ(readFile(a), aBytes);
+  EXPECT_TRUE(w.prompter.dialogsShown.contains("TMessageWin1"));
+}
+
+namespace {
+
+// Records where the Save dialog starts and which filter it offers first.
+struct RecordingPrompter : testing_support::ScriptedPrompter {
+  QString lastPath, lastFilters, lastSelected;
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& path, const QString& filter,
+                       QString* selected) override {
+    lastPath = path;
+    lastFilters = filter;
+    lastSelected = selected ? *selected : QString();
+    return ScriptedPrompter::saveFileName(parent, caption, path, filter, selected);
+  }
+};
+
+}  // namespace
+
+TEST_F(PhotosFixture, SaveStartsFromThePhotosOwnTargetNotTheCurrentFile) {
+  const QString a = write("A.gif");
+  w.window->ProcessFile(a);
+  w.window->CURRENT_PATH = w.path("song.mp3");  // media opens set it to a song
+  RecordingPrompter rec;
+  rec.onExec = w.prompter.onExec;
+  rec.files << w.path("plain");  // typed without an extension
+  click("SavePicBtn");
+  EXPECT_TRUE(rec.lastSelected.startsWith("Gif")) << rec.lastSelected.toStdString();
+  EXPECT_TRUE(rec.lastPath.endsWith("A.gif")) << rec.lastPath.toStdString();
+  EXPECT_TRUE(rec.lastFilters.startsWith("Bitmap (*.bmp);;Icon (*.ico)"));
+  EXPECT_TRUE(readFile(w.path("plain.gif")).startsWith("GIF89a"));
+  // An extension nobody can write is refused with a message, and nothing is written.
+  rec.files << w.path("odd.xyz");
+  click("SavePicBtn");
+  EXPECT_FALSE(QFile::exists(w.path("odd.xyz")));
+  ASSERT_EQ(rec.messages.size(), 1);
+  EXPECT_TRUE(rec.messages[0].text.contains("odd.xyz"));
+}
+
+TEST(PhotosClosing, AnEditedPictureIsOfferedForSavingInSingleFileModeBeforeAnyMouseMove) {
+  StartedWindow w;
+  const QString path = w.path("Only.png");
+  ASSERT_TRUE(picture::write(photo(), path));
+  ASSERT_TRUE(w.start({path}));
+  w.window->show();
+  ASSERT_TRUE(w.window->singleFileMode());
+  ASSERT_TRUE(w.window->FIRST_TIME_FLG);
+  auto* tab = w.window->photos();
+  ASSERT_EQ(tab->picture().size(), photo().size());
+  // The snapshots go to a private folder, not the current one.
+  const QString snapshots = w.window->PICTFOLDER;
+  EXPECT_FALSE(snapshots.isEmpty());
+  EXPECT_TRUE(QFile::exists(QDir(snapshots).filePath("Only@1.png")));
+  w.find<QPushButton>("InvertBtn")->click();
+  ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->isBusy(); }));
+  w.prompter.onExec = [](QDialog* d) {
+    if (auto* ok = d->findChild<QPushButton*>("OKBtn")) ok->click();
+    return d->result();
+  };
+  w.window->close();
+  EXPECT_TRUE(w.prompter.dialogsShown.contains("TMessageWin1"));
+  EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
+  w.window.reset();
+  EXPECT_FALSE(QDir(snapshots).exists());
+}
+
+TEST_F(PhotosFixture, PrintSendAndInternetHandOverOrSaySoInTheStatusBar) {
+  const QString a = write("A.png");
+  w.window->ProcessFile(a);
+  click("PrintPicBtn");
+  EXPECT_TRUE(w.window->Label1()->text().contains("Printing"));
+  QStringList got;
+  QObject::connect(tab, &PhotosTab::printRequested, [&](const QString& p) { got << "print " + p; });
+  QObject::connect(tab, &PhotosTab::sendRequested, [&](const QString& p) { got << "send " + p; });
+  QObject::connect(tab, &PhotosTab::internetRequested, [&] { got << "internet"; });
+  click("PrintPicBtn");
+  click("SendPictBtn");
+  click("InternetBtn");
+  EXPECT_EQ(got, (QStringList{"print " + a, "send " + a, "internet"}));
+}
+
+TEST_F(PhotosFixture, AnEditStillRunningWhenAnotherPictureOpensIsDropped) {
+  w.window->ProcessFile(write("A.png"));
+  w.find<QPushButton>("InvertBtn")->click();  // runs off the window's thread; not waited for
+  EXPECT_TRUE(tab->isBusy());
+  EXPECT_FALSE(w.find<QWidget>("ToolBar5")->isEnabled());
+  const QString b = write("B.png", photo(50, 40));
+  w.window->ProcessFile(b);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }));
+  EXPECT_EQ(argb(tab->picture()), argb(photo(50, 40)));
+  EXPECT_EQ(w.window->IMAGE_ARRPOS, 1);
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+  EXPECT_TRUE(w.find<QWidget>("ToolBar5")->isEnabled());
+}

@@ -1,0 +1,50 @@
+#include "tests/platform/dbf/DbfTestHelpers.h"
+
+#include <QDir>
+
+#include "tests/support/TestFiles.h"
+
+namespace dbf_testing {
+
+QDate fixedToday() { return QDate(2026, 12, 16); }
+
+dbf::OpenOptions fixedClock() {
+  dbf::OpenOptions o;
+  o.clock = [] { return fixedToday(); };
+  return o;
+}
+
+TableSpec sampleSpec(quint8 version) {
+  TableSpec s;
+  s.version = version;
+  s.fields = {{"NAME", 'C', 12}, {"QTY", 'N', 5}, {"PRICE", 'N', 8, 2},
+              {"BORN", 'D', 8},  {"OK", 'L', 1},  {"NOTES", 'M', 10}};
+  s.records = {
+      record(s, {"Anna", right("12", 5), right("3.25", 8), "20010203", "T", right("1", 10)}),
+      record(s, {"Gone", right("1", 5), right("1.00", 8), "", "F", ""}, true),
+      record(s, {"Zo\xEB", right("-4", 5), right("0.50", 8), "19991231", "?", right("2", 10)}),
+  };
+  return s;
+}
+
+QList<QByteArray> sampleMemos() { return {"first memo", "second\r\nmemo"}; }
+
+QString writeSample(const QString& folder, const QString& name, quint8 version) {
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(sampleSpec(version)));
+  testing_support::writeFile(QDir(folder).filePath(name + QStringLiteral(".dbt")),
+                             version == 0x8B ? buildDbt4(sampleMemos()) : buildDbt3(sampleMemos()));
+  return path;
+}
+
+QJsonObject dbfread(const QString& path, const QString& encoding) {
+  QByteArray out, err;
+  const QString script = qEnvironmentVariable("SUITE_SOURCE_DIR") +
+                         QStringLiteral("/tests/platform/dbf/dbfread_dump.py");
+  const int rc = testing_support::runProgram(QStringLiteral("/usr/bin/python3"),
+                                             {script, path, encoding}, &out, &err);
+  if (rc != 0) qWarning("dbfread failed: %s", err.constData());
+  return QJsonDocument::fromJson(out).object();
+}
+
+}  // namespace dbf_testing

@@ -1,0 +1,27 @@
+#pragma once
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include "platform/dbf/Table.h"
+#include "tests/platform/dbf/DbfBuilder.h"
+
+// What the engine tests and the viewer tests share: the standard table and the outside readers.
+namespace dbf_testing {
+
+// The date the injected clock gives, and the options that fix it.
+QDate fixedToday();
+dbf::OpenOptions fixedClock();
+
+// A small table of every writable type with a memo file: three records, the second deleted.
+// version 0x83 writes a dBase III memo file, 0x8B a dBase IV one (512-byte blocks).
+TableSpec sampleSpec(quint8 version = 0x83);
+QList<QByteArray> sampleMemos();
+// Writes <folder>/<name>.dbf and its memo file; returns the table's path.
+QString writeSample(const QString& folder, const QString& name = QStringLiteral("sample"),
+                    quint8 version = 0x83);
+
+// The table as dbfread (/usr/bin/python3) reads it: {"live": [...], "deleted": [...]}.
+QJsonObject dbfread(const QString& path, const QString& encoding = QStringLiteral("cp1252"));
+
+}  // namespace dbf_testing

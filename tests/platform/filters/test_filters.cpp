@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "platform/filters/Filter.h"
+
+using filters::Filter;
+
+namespace {
+
+// A picture with smooth gradients, hard edges and saturated colours, so every effect has
+// something to change.
+QImage samplePicture(int w = 96, int h = 64, bool alpha = false) {
+  QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int r = x * 255 / (w - 1), g = y * 255 / (h - 1), b = ((x / 8 + y / 8) % 2) ? 220 : 30;
+      if (x > w / 2 && y > h / 2) r = g = 40;  // a dark block with a sharp edge
+      img.setPixel(x, y, qRgba(r, g, b, alpha ? 255 - x : 255));
+    }
+  return img;
+}
+
+QImage argb(const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); }
+
+double meanLuma(const QImage& img) {
+  const QImage a = argb(img);
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) sum += qGray(a.pixel(x, y));
+  return sum / (a.width() * a.height());
+}
+
+// Mean absolute difference between neighbours: a measure of sharpness.
+double roughness(const QImage& img) {
+  const QImage a = argb(img);
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 1; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(a.pixel(x - 1, y)));
+  return sum / (a.width() * a.height());
+}
+
+QImage run(const QString& name, const QList<std::pair<QString, QVariant>>& values,
+           const QImage& in = samplePicture()) {
+  return filters::applyEffect(name, in, values);
+}
+
+}  // namespace
+
+struct IdentityCase {
+  const char* filter;
+  const char* param;
+  double value;
+};
+
+class FilterIdentity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(FilterIdentity, LeavesThePictureUnchanged) {
+  const IdentityCase c = GetParam();
+  for (bool alpha : {false, true}) {
+    const QImage in = samplePicture(96, 64, alpha);
+    const QImage out = run(c.filter, {{c.param, c.value}}, in);
+    EXPECT_EQ(argb(out), argb(in)) << c.filter << " " << c.param << "=" << c.value << " alpha " << alpha;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilterIdentity,
+    ::testing::Values(IdentityCase{"Contrast", "Brightness", 0}, IdentityCase{"Contrast", "Contrast", 1},
+                      IdentityCase{"HueAdjust", "Hue", 0}, IdentityCase{"Ripple", "Amplitude", 0},
+                      IdentityCase{"Magnify", "Magnification", 1}, IdentityCase{"Swirl", "SpiralStrength", 0},
+                      IdentityCase{"Bands", "BandDensity", 0}, IdentityCase{"Sharpen", "Amount", 0}));
+
+struct ChangeCase {
+  const char* filter;
+  const char* param;  // empty: no parameter
+  double value;
+};
+
+class FilterChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FilterChanges, ChangesThePictureAndKeepsItsSize) {
+  const ChangeCase c = GetParam();
+  const QImage in = samplePicture();
+  QList<std::pair<QString, QVariant>> values;
+  if (*c.param) values.append({c.param, c.value});
+  const QImage out = run(c.filter, values, in);
+  EXPECT_EQ(out.size(), in.size()) << c.filter;
+  EXPECT_NE(argb(out), argb(in)) << c.filter;
+}
+
+// Every button's filter at a value away from its identity, with the parameter the button moves.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FilterChanges,
+    ::testing::Values(ChangeCase{"Contrast", "Brightness", 0.3}, ChangeCase{"Contrast", "Contrast", 1.6},
+                      ChangeCase{"HueAdjust", "Hue", 0.4}, ChangeCase{"Invert", "", 0},
+                      ChangeCase{"Monochrome", "", 0}, ChangeCase{"Wave", "WaveSize", 100},
+                      ChangeCase{"Ripple", "Amplitude", 0.5}, ChangeCase{"Magnify", "Magnification", 3},
+                      ChangeCase{"Swirl", "SpiralStrength", 30}, ChangeCase{"Bands", "BandDensity", 10},
+                      ChangeCase{"Emboss", "Amount", 0.7}, ChangeCase{"PencilStroke", "brushSize", 5},
+                      ChangeCase{"PaperSketch", "brushSize", 3}, ChangeCase{"Toon", "Levels", 4},
+                      ChangeCase{"BoxBlur", "BlurAmount", 2}, ChangeCase{"Sharpen", "Amount", 1.5}));
+
+TEST(FilterDirections, EachEffectMovesTheWayItsNameSays) {
+  const QImage in = samplePicture();
+  EXPECT_GT(meanLuma(run("Contrast", {{"Brightness", 0.3}})), meanLuma(in) + 30);
+  EXPECT_LT(meanLuma(run("Contrast", {{"Brightness", -0.3}})), meanLuma(in) - 30);
+  // More contrast spreads the values: a dark pixel gets darker, a light one lighter.
+  const QImage strong = argb(run("Contrast", {{"Contrast", 1.8}}));
+  EXPECT_LT(qGray(strong.pixel(70, 50)), qGray(argb(in).pixel(70, 50)));
+  EXPECT_GT(qRed(strong.pixel(95, 0)), 250);
+  // Invert twice is the identity; once it mirrors each channel.
+  const QImage once = run("Invert", {});
+  EXPECT_EQ(qRed(argb(once).pixel(0, 0)), 255 - qRed(argb(in).pixel(0, 0)));
+  EXPECT_EQ(argb(run("Invert", {}, once)), argb(in));
+  // Monochrome: r = g = b everywhere.
+  const QImage grey = argb(run("Monochrome", {}));
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      const QRgb p = grey.pixel(x, y);
+      ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+    }
+  // Hue turns colours but keeps greys and roughly keeps the brightness.
+  const QImage hue = argb(run("HueAdjust", {{"Hue", 0.5}}));
+  EXPECT_NEAR(meanLuma(hue), meanLuma(in), 25);
+  QImage greyIn(8, 8, QImage::Format_RGB32);
+  greyIn.fill(qRgb(90, 90, 90));
+  EXPECT_EQ(argb(run("HueAdjust", {{"Hue", 0.7}}, greyIn)), argb(greyIn));
+  // Blur smooths, sharpen roughens, each more with a larger value.
+  const double base = roughness(in);
+  const double blur1 = roughness(run("BoxBlur", {{"BlurAmount", 1}}));
+  const double blur5 = roughness(run("BoxBlur", {{"BlurAmount", 5}}));
+  EXPECT_LT(blur1, base);
+  EXPECT_LT(blur5, blur1);
+  const double sharp1 = roughness(run("Sharpen", {{"Amount", 0.5}}));
+  const double sharp2 = roughness(run("Sharpen", {{"Amount", 2}}));
+  EXPECT_GT(sharp1, base);
+  EXPECT_GT(sharp2, sharp1);
+  // Toon: at most Levels values per channel.
+  const QImage toon = argb(run("Toon", {{"Levels", 3}}));
+  QSet<int> reds;
+  for (int x = 0; x < toon.width(); ++x) reds.insert(qRed(toon.pixel(x, 5)));
+  EXPECT_LE(reds.size(), 4);  // three levels plus the black of the outlines
+  // Bands darken some rows and never lighten.
+  EXPECT_LT(meanLuma(run("Bands", {{"BandDensity", 10}})), meanLuma(in) - 10);
+  // Magnify enlarges the middle: the pixel next to the centre shows what is closer to it.
+  const QImage lens = argb(run("Magnify", {{"Magnification", 4}}));
+  EXPECT_EQ(lens.pixel(0, 0), argb(in).pixel(0, 0));  // outside the lens nothing moves
+  EXPECT_NE(lens.pixel(56, 32), argb(in).pixel(56, 32));
+}
+
+TEST(FilterDirections, AlphaIsKeptByColourEffects) {
+  const QImage in = samplePicture(96, 64, true);
+  for (const char* name : {"Invert", "Monochrome"}) {
+    const QImage out = argb(run(name, {}, in));
+    EXPECT_EQ(qAlpha(out.pixel(10, 3)), qAlpha(argb(in).pixel(10, 3))) << name;
+  }
+}
+
+TEST(FilterLookup, NamesIgnoreCaseAndCategoriesStayApart) {
+  EXPECT_TRUE(Filter::effect("boxblur").has_value());
+  EXPECT_TRUE(Filter::effect("CONTRAST").has_value());
+  EXPECT_FALSE(Filter::effect("NoSuchEffect").has_value());
+  EXPECT_FALSE(Filter::effect("Fade").has_value());  // a transition is not an effect
+  EXPECT_TRUE(Filter::transition("fade").has_value());
+  EXPECT_FALSE(Filter::transition("Swirl").has_value());
+  for (const QString& t : Filter::transitionNames())
+    for (const QString& e : Filter::effectNames()) EXPECT_NE(t.compare(e, Qt::CaseInsensitive), 0);
+  EXPECT_EQ(Filter::transitionNames(),
+            (QStringList{"Fade", "Dissolve", "Slide", "Wipe", "Blinds", "Circle", "Pixelate", "SwirlTransition"}));
+}
+
+// The parameter each button moves, at its position in the description.
+TEST(FilterLookup, ParameterTablesHoldTheDocumentedPositionsAndRanges) {
+  struct Row {
+    const char* filter;
+    int position;
+    const char* param;
+    double lo, hi;
+  };
+  const Row rows[] = {{"Contrast", 0, "Brightness", -1, 1}, {"Contrast", 1, "Contrast", 0, 2},
+                      {"HueAdjust", 0, "Hue", -1, 1},       {"Wave", 1, "WaveSize", 32, 256},
+                      {"Ripple", 1, "Amplitude", 0, 1},     {"Magnify", 2, "Magnification", 1, 5},
+                      {"Swirl", 1, "SpiralStrength", -70, 70}, {"Bands", 0, "BandDensity", 0, 150},
+                      {"Emboss", 0, "Amount", 0, 1},        {"PencilStroke", 0, "brushSize", 1, 19},
+                      {"PaperSketch", 0, "brushSize", 0.6, 10}, {"Toon", 0, "Levels", 3, 15},
+                      {"BoxBlur", 0, "BlurAmount", 0.01, 10}, {"Sharpen", 0, "Amount", 0, 2}};
+  for (const Row& r : rows) {
+    auto f = Filter::effect(r.filter);
+    ASSERT_TRUE(f) << r.filter;
+    ASSERT_GT(f->rec().params.size(), r.position) << r.filter;
+    const auto& p = f->rec().params[r.position];
+    EXPECT_EQ(p.name, r.param) << r.filter;
+    EXPECT_DOUBLE_EQ(p.minimum, r.lo) << r.filter;
+    EXPECT_DOUBLE_EQ(p.maximum, r.hi) << r.filter;
+  }
+}
+
+TEST(FilterLookup, ValuesAreClampedAndUnknownParametersRefused) {
+  auto f = Filter::effect("Contrast");
+  f->setValue("brightness", 7);
+  EXPECT_DOUBLE_EQ(f->value("Brightness").toDouble(), 1.0);
+  EXPECT_THROW(f->setValue("Gamma", 1), std::invalid_argument);
+  EXPECT_THROW(f->output(), std::runtime_error);  // no input
+  EXPECT_THROW(filters::applyEffect("Nope", samplePicture()), std::invalid_argument);
+}
+
+TEST(Crop, CutsToTheRectangleInEitherCornerOrderAndClamps) {
+  const QImage in = samplePicture();
+  const QImage out = run("Crop", {{"LeftTop", QPointF(50, 40)}, {"RightBottom", QPointF(10, 20)}}, in);
+  ASSERT_EQ(out.size(), QSize(40, 20));
+  EXPECT_EQ(argb(out).pixel(0, 0), argb(in).pixel(10, 20));
+  const QImage clamped = run("Crop", {{"LeftTop", QPointF(80, 50)}, {"RightBottom", QPointF(500, 500)}}, in);
+  EXPECT_EQ(clamped.size(), QSize(16, 14));
+}
+
+class TransitionContract : public ::testing::TestWithParam<QString> {};
+
+TEST_P(TransitionContract, ZeroGivesInputAndHundredGivesTarget) {
+  auto t = Filter::transition(GetParam());
+  ASSERT_TRUE(t);
+  const QImage from = samplePicture();
+  const QImage to = run("Invert", {}, from);
+  t->setInput(from);
+  t->setTarget(to);
+  t->setValue("Progress", 0);
+  EXPECT_EQ(argb(t->output()), argb(from));
+  t->setValue("Progress", 100);
+  EXPECT_EQ(argb(t->output()), argb(to));
+  t->setValue("Progress", 50);
+  const QImage mid = argb(t->output());
+  EXPECT_EQ(mid.size(), from.size());
+  EXPECT_NE(mid, argb(from));
+  EXPECT_NE(mid, argb(to));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, TransitionContract, ::testing::ValuesIn(Filter::transitionNames()));
+
+TEST(TransitionContractSizes, ATargetOfAnotherSizeIsScaledToTheInput) {
+  auto t = Filter::transition("Wipe");
+  t->setInput(samplePicture(96, 64));
+  t->setTarget(samplePicture(30, 20));
+  t->setValue("Progress", 60);
+  EXPECT_EQ(t->output().size(), QSize(96, 64));
+  EXPECT_THROW(Filter::transition("Fade")->output(), std::runtime_error);
+}

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/dbf/TableModel.h"
+#include "rasteldbf/CommandLine.h"
+#include "rasteldbf/THelpWin1.h"
+#include "rasteldbf/TRastel1.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestFiles.h"
+
+using namespace dbf_testing;
+using rasteldbf::TRastel1;
+using testing_support::readFile;
+using testing_support::ScriptedPrompter;
+using testing_support::writeFile;
+
+namespace {
+
+QString panel(const TRastel1& w, int i) {
+  return w.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+}
+
+void press(const TRastel1& w, const char* name) {
+  auto* button = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+  ASSERT_NE(button, nullptr) << name;
+  ASSERT_TRUE(button->isEnabled()) << name;
+  button->click();
+}
+
+QTableView* grid(const TRastel1& w) { return w.findChild<QTableView*>(QStringLiteral("DBGrid1")); }
+
+// Types into the grid's open editor, leaving it open.
+void typeIntoOpenEditor(TRastel1& w, const QString& text) {
+  QTableView* g = grid(w);
+  QLineEdit* editor = nullptr;
+  QTRY_VERIFY((editor = g->viewport()->findChild<QLineEdit*>()) != nullptr);
+  editor->selectAll();
+  // QTest types only what a keyboard's keys name; other characters come as if pasted.
+  bool ascii = true;
+  for (QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
+  if (ascii)
+    QTest::keyClicks(editor, text);
+  else
+    editor->insert(text);
+}
+
+// Opens the grid's editor on a cell and types into it, leaving the editor open.
+void typeInto(TRastel1& w, int row, int column, const QString& text) {
+  QTableView* g = grid(w);
+  const QModelIndex index = g->model()->index(row, column);
+  g->setCurrentIndex(index);
+  // The editor of the cell before is gone only once its deferred delete has run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g->edit(index);
+  typeIntoOpenEditor(w, text);
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+
+  std::unique_ptr<TRastel1> start(const QStringList& arguments) {
+    auto w = std::make_unique<TRastel1>(arguments);
+    w->setOpenOptions(fixedClock());
+    w->show();
+    return w;
+  }
+};
+
+}  // namespace
+
+TEST(CommandLine, ArgumentsAreJoinedWithOneBlankAndTrimmed) {
+  const struct {
+    QStringList arguments;
+    const char* joined;
+  } cases[] = {
+      {{}, ""},
+      {{"/data/t.dbf"}, "/data/t.dbf"},
+      {{"/data/my", "dir/my", "table.dbf"}, "/data/my dir/my table.dbf"},
+      {{"  /data/t.dbf\t\n"}, "/data/t.dbf"},
+      {{"/a/two", "", "blanks.dbf"}, "/a/two  blanks.dbf"},
+      {{"\x01", " "}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rasteldbf::joinArguments(c.arguments), QString::fromUtf8(c.joined))
+        << c.arguments.join('|').toStdString();
+}
+
+TEST(CommandLine, PathsSplitAtTheLastSlash) {
+  const struct {
+    const char* path;
+    bool split;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/data/t.dbf", true, "/data/", "t.dbf"},
+      {"/my dir/my table.dbf", true, "/my dir/", "my table.dbf"},
+      {"/data/   t.dbf", true, "/data/", "t.dbf"},
+      {"/t.dbf", true, "/", "t.dbf"},
+      {"t.dbf", false, "", ""},
+      {"C:\\data\\t.dbf", false, "", ""},  // a backslash is part of a Linux file name
+  };
+  for (const auto& c : cases) {
+    rasteldbf::TablePath out;
+    EXPECT_EQ(rasteldbf::splitTablePath(QString::fromUtf8(c.path), &out), c.split) << c.path;
+    if (!c.split) continue;
+    EXPECT_EQ(out.folder, QString::fromUtf8(c.folder));
+    EXPECT_EQ(out.name, QString::fromUtf8(c.name));
+  }
+}
+
+TEST_F(Viewer, SplitArgumentsOpenTheTableWithBlanksInItsPath) {
+  QDir(dir.path()).mkpath(QStringLiteral("my dir"));
+  const QString path =
+      writeSample(dir.filePath(QStringLiteral("my dir")), QStringLiteral("my table"));
+  auto w = start({dir.filePath(QStringLiteral("my dir/my")), QStringLiteral("table.dbf")});
+  EXPECT_EQ(w->windowTitle(), path);
+  EXPECT_EQ(panel(*w, 0), path + QStringLiteral(" - my table.dbf"));
+  EXPECT_EQ(w->tablePath(), path);
+  EXPECT_EQ(w->tableName(), "my table.dbf");
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 2);
+  EXPECT_EQ(grid(*w)->model()->index(0, 0).data().toString(), "Anna");
+  EXPECT_EQ(grid(*w)->model()->headerData(5, Qt::Horizontal).toString(), "NOTES");
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Viewer, WithoutArgumentsNothingOpensAndOpenStillWorks) {
+  auto w = start({});
+  EXPECT_EQ(w->windowTitle(), "View DBase File Formats");
+  EXPECT_EQ(panel(*w, 0), "");
+  EXPECT_FALSE(w->model()->isOpen());
+  EXPECT_EQ(w->size(), QSize(1089, 729));
+
+  const QString path = writeSample(dir.path());
+  prompter.files << path;
+  press(*w, "TOpenBtn");
+  EXPECT_TRUE(w->model()->isOpen());
+  EXPECT_EQ(panel(*w, 0), QStringLiteral(" Opened - ") + path + QStringLiteral(" - sample.dbf"));
+  EXPECT_EQ(w->windowTitle(), "View DBase File Formats");
+}
+
+TEST_F(Viewer, ABareNameOnlySetsTheCaption) {
+  auto w = start({QStringLiteral("table.dbf")});
+  EXPECT_EQ(w->windowTitle(), "table.dbf");
+  EXPECT_FALSE(w->model()->isOpen());
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Viewer, ATableThatCannotBeOpenedIsReported) {
+  const QString missing = dir.filePath(QStringLiteral("missing.dbf"));
+  auto w = start({missing});
+  EXPECT_EQ(w->windowTitle(), missing);
+  EXPECT_EQ(panel(*w, 0), "");
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_TRUE(prompter.messages[0].text.contains("missing.dbf"));
+
+  const QString damaged = dir.filePath(QStringLiteral("damaged.dbf"));
+  writeFile(damaged, QByteArray(20, '\x03'));
+  prompter.files << damaged;
+  press(*w, "TOpenBtn");
+  ASSERT_EQ(prompter.messages.size(), 2);
+  EXPECT_FALSE(w->model()->isOpen());
+}
+
+TEST_F(Viewer, CancellingOpenLeavesEverythingAsItWas) {
+  const QString path = writeSample(dir.path());
+  auto w = start({path});
+  const QString before = panel(*w, 0);
+  press(*w, "TOpenBtn");  // no file chosen
+  EXPECT_TRUE(w->model()->isOpen());
+  EXPECT_EQ(panel(*w, 0), before);
+  EXPECT_EQ(w->windowTitle(), path);
+
+  const QString other = writeSample(dir.path(), QStringLiteral("other"));
+  prompter.files << other;
+  press(*w, "TOpenBtn");
+  EXPECT_EQ(w->windowTitle(), path);
+  EXPECT_EQ(panel(*w, 0), QStringLiteral(" Opened - ") + other + QStringLiteral(" - other.dbf"));
+}
+
+TEST_F(Viewer, HelpShowsOneWindowThatClosesWithTheViewer) {
+  auto w = start({});
+  press(*w, "HelpBtn");
+  press(*w, "HelpBtn");
+  const auto helps = w->findChildren<rasteldbf::THelpWin1*>();
+  ASSERT_EQ(helps.size(), 1);
+  EXPECT_TRUE(helps[0]->isVisible());
+  EXPECT_EQ(helps[0]->windowTitle(), "Help With DBase Table Viewer");
+  auto* memo = helps[0]->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->toPlainText().split('\n').size(), 8);
+  EXPECT_TRUE(memo->isReadOnly());
+
+  press(*w, "ReturnBtn");
+  EXPECT_FALSE(w->isVisible());
+  // Nothing stays on screen to keep the event loop running.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible()) << top->objectName().toStdString();
+}
+
+TEST_F(Viewer, InsertTypePostAddsARecordDbfreadSees) {
+  const QString path = writeSample(dir.path());
+  auto w = start({path});
+  press(*w, "nbInsert");
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 3);
+  typeIntoOpenEditor(*w, QStringLiteral("Typed"));  // insert opens the first cell's editor
+  typeInto(*w, 2, 1, QStringLiteral("42"));
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  EXPECT_EQ(w->model()->state(), dbf::TableModel::State::Browse);
+  const QJsonArray live = dbfread(path)["live"].toArray();
+  ASSERT_EQ(live.size(), 3);
+  EXPECT_EQ(live[2].toObject()["NAME"].toString(), "Typed");
+  EXPECT_EQ(live[2].toObject()["QTY"].toInt(), 42);
+}
+
+TEST_F(Viewer, DeleteAsksAndMarksTheRecord) {
+  const QString path = writeSample(dir.path());
+  auto w = start({path});
+  grid(*w)->setCurrentIndex(grid(*w)->model()->index(0, 0));
+  prompter.answers << QMessageBox::No;
+  press(*w, "nbDelete");
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text, "Delete record?");
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 2);
+
+  prompter.answers << QMessageBox::Yes;
+  press(*w, "nbDelete");
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 1);
+  const QJsonObject read = dbfread(path);
+  ASSERT_EQ(read["deleted"].toArray().size(), 2);
+  EXPECT_EQ(read["deleted"].toArray()[0].toObject()["NAME"].toString(), "Anna");
+}
+
+TEST_F(Viewer, CancelDropsAnEdit) {
+  const QString path = writeSample(dir.path());
+  const QByteArray before = readFile(path);
+  auto w = start({path});
+  typeInto(*w, 0, 0, QStringLiteral("Dropped"));
+  press(*w, "nbCancel");
+  EXPECT_EQ(grid(*w)->model()->index(0, 0).data().toString(), "Anna");
+  EXPECT_EQ(w->model()->state(), dbf::TableModel::State::Browse);
+  w->close();
+  EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(Viewer, APendingEditIsPostedBeforeReturnOpenAndClose) {
+  for (const char* how : {"ReturnBtn", "TOpenBtn", "close"}) {
+    SCOPED_TRACE(how);
+    QTemporaryDir here;
+    const QString path = writeSample(here.path());
+    auto w = start({path});
+    typeInto(*w, 0, 0, QStringLiteral("Kept"));  // the editor is still open
+    if (QByteArray(how) == "close")
+      w->close();
+    else
+      press(*w, how);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["NAME"].toString(), "Kept");
+  }
+}
+
+TEST_F(Viewer, AnEditThatCannotBePostedKeepsTheWindowOpen) {
+  const struct {
+    int column;
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {1, "12345678", "QTY"},         // QTY holds five characters
+      {3, "2023-02-29", "BORN"},      // no such day
+      {0, "\u4e2d\u6587", "CP1252"},  // not in the table's code page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTemporaryDir here;
+    prompter.messages.clear();
+    const QString path = writeSample(here.path());
+    const QByteArray before = readFile(path);
+    auto w = start({path});
+    typeInto(*w, 0, c.column, QString::fromUtf8(c.typed));
+    press(*w, "ReturnBtn");
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].text.contains(c.reason))
+        << prompter.messages[0].text.toStdString();
+    EXPECT_EQ(readFile(path), before);
+
+    prompter.files << writeSample(here.path(), QStringLiteral("other"));
+    press(*w, "TOpenBtn");  // refused too: the edit would be lost
+    EXPECT_EQ(w->tableName(), "sample.dbf");
+    EXPECT_EQ(prompter.files.size(), 1);
+    prompter.files.clear();
+
+    press(*w, "nbCancel");
+    press(*w, "ReturnBtn");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(readFile(path), before);
+  }
+}
+
+TEST_F(Viewer, NoticesGoToTheThirdPanel) {
+  // A memo past the end of the memo file.
+  TableSpec s = sampleSpec();
+  s.records[0] = record(s, {"Anna", "", "", "", "", right("999", 10)});
+  const QString broken = dir.filePath(QStringLiteral("broken.dbf"));
+  writeFile(broken, buildTable(s));
+  writeFile(dir.filePath(QStringLiteral("broken.dbt")), buildDbt3(sampleMemos()));
+  auto w = start({broken});
+  QTRY_VERIFY(panel(*w, 2).contains("past the end"));
+  EXPECT_TRUE(panel(*w, 2).contains("Record 1"));
+  EXPECT_TRUE(w->model()->isOpen());
+
+  // A production index makes the table read-only, and says so.
+  QTemporaryDir indexed;
+  const QString withIndex = writeSample(indexed.path());
+  writeFile(indexed.filePath(QStringLiteral("SAMPLE.MDX")), QByteArray(16, '\0'));
+  prompter.files << withIndex;
+  press(*w, "TOpenBtn");
+  EXPECT_TRUE(panel(*w, 2).contains(".mdx"));
+  EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("nbInsert"))->isEnabled());
+  EXPECT_FALSE(grid(*w)->model()->flags(grid(*w)->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+  // A table another writer holds opens read-only.
+  QTemporaryDir locked;
+  const QString held = writeSample(locked.path());
+  dbf::Table writer;
+  ASSERT_TRUE(writer.open(held));
+  prompter.files << held;
+  press(*w, "TOpenBtn");
+  EXPECT_TRUE(panel(*w, 2).contains("elsewhere"));
+}
+
+TEST_F(Viewer, TheNavigatorMovesThroughTheRows) {
+  TableSpec s;
+  s.fields = {{"N", 'N', 6}};
+  for (int i = 0; i < 3000; ++i) s.records << record(s, {right(QByteArray::number(i), 6)}, i == 1);
+  const QString path = dir.filePath(QStringLiteral("many.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  EXPECT_EQ(g->currentIndex().row(), 0);
+  press(*w, "nbNext");
+  EXPECT_EQ(g->currentIndex().data().toString(), "2");
+  press(*w, "nbLast");
+  EXPECT_EQ(g->model()->rowCount(), 2999);
+  EXPECT_EQ(g->currentIndex().data().toString(), "2999");
+  press(*w, "nbPrior");
+  EXPECT_EQ(g->currentIndex().data().toString(), "2998");
+  press(*w, "nbFirst");
+  EXPECT_EQ(g->currentIndex().data().toString(), "0");
+  // An insert walked away from without typing adds nothing.
+  const QByteArray before = readFile(path);
+  press(*w, "nbInsert");
+  EXPECT_EQ(g->model()->rowCount(), 3000);
+  press(*w, "nbFirst");
+  EXPECT_EQ(g->model()->rowCount(), 2999);
+  EXPECT_EQ(readFile(path), before);
+  press(*w, "nbRefresh");
+  EXPECT_TRUE(w->model()->isOpen());
+}
+
+TEST_F(Viewer, MemosEditInAMultiLineBoxAndKeepTheirLineEnds) {
+  const QString path = writeSample(dir.path());
+  const QString memoFile = dir.filePath(QStringLiteral("sample.dbt"));
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  auto openMemo = [&](int row) {
+    const QModelIndex index = g->model()->index(row, 5);
+    g->setCurrentIndex(index);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g->edit(index);
+    QPlainTextEdit* editor = nullptr;
+    [&] { QTRY_VERIFY((editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"))); }();
+    return editor;
+  };
+  // Opened and left as it was: no new memo block.
+  const QByteArray memoBefore = readFile(memoFile);
+  QPlainTextEdit* editor = openMemo(1);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->toPlainText(), "second\nmemo");
+  press(*w, "nbFirst");
+  EXPECT_EQ(readFile(memoFile), memoBefore);
+
+  editor = openMemo(0);
+  ASSERT_NE(editor, nullptr);
+  editor->setPlainText(QStringLiteral("line one\nline two"));
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["NOTES"].toString(),
+            "line one\r\nline two");
+}
+
+TEST_F(Viewer, AnEmptyTableTakesItsFirstRecord) {
+  TableSpec s = sampleSpec(0x03);
+  s.fields.removeLast();
+  s.records.clear();
+  const QString path = dir.filePath(QStringLiteral("empty.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  EXPECT_EQ(grid(*w)->model()->rowCount(), 0);
+  press(*w, "nbInsert");
+  typeIntoOpenEditor(*w, QStringLiteral("First"));
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  const QJsonArray live = dbfread(path)["live"].toArray();
+  ASSERT_EQ(live.size(), 1);
+  EXPECT_EQ(live[0].toObject()["NAME"].toString(), "First");
+}

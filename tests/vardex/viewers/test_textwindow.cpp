@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QToolBar>
+#include <QToolButton>
+#include <sys/stat.h>
+
+#include "tests/support/TestFiles.h"
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/GradientPanel.h"
+#include "vardex/viewers/TMDIChild2.h"
+#include "vardex/viewers/TTextSrch1.h"
+#include "vardex/viewers/TextWindowRules.h"
+
+namespace {
+
+using testing_support::VardexSession;
+using vardex::Globals1;
+using vardex::TMDIChild2;
+
+// The text windows of the session, in creation order.
+QList<TMDIChild2*> textWindows(vardex::TTamsel1& main) {
+  QList<TMDIChild2*> out;
+  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+    if (auto* w = qobject_cast<TMDIChild2*>(sub->widget())) out << w;
+  }
+  return out;
+}
+
+TMDIChild2* open(VardexSession& session, const QString& path) {
+  const int before = textWindows(*session.window).size();
+  session.window->ProcessFile(path);
+  const auto windows = textWindows(*session.window);
+  EXPECT_EQ(windows.size(), before + 1) << path.toStdString();
+  return windows.size() > before ? windows.last() : nullptr;
+}
+
+void activate(vardex::TTamsel1& main, TMDIChild2* window) {
+  QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  main.mdiArea()->setActiveSubWindow(nullptr);
+  main.mdiArea()->setActiveSubWindow(sub);
+  window->FormActivate();
+}
+
+TEST(TextWindow, ShowsPlainTextWithTheWindows1252Fallback) {
+  VardexSession session;
+  session.start();
+  const QString path = session.path("cafe.txt");
+  testing_support::writeFile(path, "caf\xe9 au lait\r\nsecond line");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), path);
+  auto* edit = w->findChild<QTextEdit*>("RichEdit1");
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(edit->isVisibleTo(w));
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("café au lait\nsecond line"));
+  EXPECT_FALSE(w->findChild<QWidget*>("WebBrowser1"));  // no web engine for text
+  EXPECT_FALSE(w->findChild<QToolBar*>("ToolBar1")->isVisibleTo(w));
+  EXPECT_EQ(session.window->LASTFILE_NAME, path);
+  EXPECT_EQ(Globals1.PRINT_PATH, path);
+  EXPECT_EQ(w->DOCFILE_SIZE, 25);
+}
+
+TEST(TextWindow, ShowsRtfWithItsFormats) {
+  VardexSession session;
+  session.start();
+  const QString path = session.path("fixture.rtf");
+  testing_support::writeFile(path, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}plain {\b bold} end})");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  auto* edit = w->findChild<QTextEdit*>("RichEdit1");
+  EXPECT_EQ(edit->toPlainText(), "plain bold end");
+  const QTextCursor found = edit->document()->find("bold");
+  ASSERT_FALSE(found.isNull());
+  QTextCursor inside(edit->document());
+  inside.setPosition(found.selectionStart() + 1);
+  EXPECT_TRUE(inside.charFormat().font().bold());
+  inside.setPosition(2);
+  EXPECT_FALSE(inside.charFormat().font().bold());
+}
+
+// Answers the search dialog by typing text and pressing OK (or Cancel).
+struct SearchAnswer {
+  QString text;
+  bool cancel = false;
+  int operator()(QDialog* dialog) const {
+    auto* search = qobject_cast<vardex::TTextSrch1*>(dialog);
+    if (!search) return QDialog::Rejected;
+    search->show();  // the showing sets the label and the colours, as exec() would
+    search->Text1->setText(text);
+    QTest::mouseClick(cancel ? search->CancelBtn : search->OKBtn1, Qt::LeftButton);
+    search->hide();
+    return search->result();
+  }
+};
+
+TEST(TextWindow, SearchStartsAtOneAndWrapsAfterAMiss) {
+  VardexSession session;
+  session.start();
+  const QString path = session.path("abs.txt");
+  testing_support::writeFile(path, "ab ab ab");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  auto* edit = w->RichEdit1;
+  session.prompter.onExec = SearchAnswer{"AB"};  // case is ignored
+
+  w->SearchTextItemClick();
+  EXPECT_EQ(Globals1.SEARCH_SOURCE, "T");
+  EXPECT_EQ(Globals1.SEARCHSTRING, "AB");
+  EXPECT_EQ(edit->textCursor().selectionStart(), 3);
+  EXPECT_EQ(edit->textCursor().selectedText(), "ab");
+  w->SearchNextItemClick();
+  EXPECT_EQ(edit->textCursor().selectionStart(), 6);
+  w->SearchNextItemClick();
+  EXPECT_FALSE(edit->textCursor().hasSelection());
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  w->SearchNextItemClick();
+  EXPECT_EQ(edit->textCursor().selectionStart(), 0);
+  EXPECT_EQ(edit->textCursor().selectedText(), "ab");
+
+  // A second window shares where the next search starts.
+  const QString other = session.path("other.txt");
+  testing_support::writeFile(other, "xx ab ab");
+  TMDIChild2* second = open(session, other);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->textSearchPos(), 1);
+  second->SearchNextItemClick();
+  EXPECT_EQ(second->RichEdit1->textCursor().selectionStart(), 3);
+  EXPECT_EQ(w->textSearchPos(), 4);
+
+  // Cancel empties the text; the search then finds nothing.
+  session.prompter.onExec = SearchAnswer{"ab", true};
+  w->SearchTextItemClick();
+  EXPECT_EQ(Globals1.SEARCHSTRING, "");
+  EXPECT_FALSE(edit->textCursor().hasSelection());
+  EXPECT_EQ(w->textSearchPos(), 0);
+}
+
+TEST(TextWindow, SearchDialogLabelAndCloseBox) {
+  VardexSession session;
+  session.start();
+  auto* dialog = qobject_cast<vardex::TTextSrch1*>(session.window->tools().TextSrch1);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->objectName(), "TTextSrch1");
+  EXPECT_EQ(dialog->Text1->toolTip(), "Enter letters and/or numbers to match");
+  const std::pair<QString, QString> labels[] = {
+      {"T", "Enter Text below to Find in Document."},
+      {"D", "Enter Text below to Find in Selected Table Column. Use the Index button to select "
+            "table column."}};
+  for (const auto& [source, caption] : labels) {
+    Globals1.SEARCH_SOURCE = source;
+    dialog->show();
+    EXPECT_EQ(dialog->Label1->caption(), caption);
+    dialog->hide();
+  }
+  // Closing with the close box leaves the text as it was; Text1 keeps its text.
+  Globals1.SEARCHSTRING = "kept";
+  dialog->show();
+  dialog->Text1->setText("typed");
+  dialog->close();
+  EXPECT_EQ(Globals1.SEARCHSTRING, "kept");
+  dialog->show();
+  EXPECT_EQ(dialog->Text1->text(), "typed");
+  QTest::keyClick(dialog->Text1, Qt::Key_Return);
+  EXPECT_EQ(Globals1.SEARCHSTRING, "typed");
+}
+
+TEST(TextWindow, BoldListFollowsTheOptionOnEveryShowing) {
+  VardexSession session;
+  session.start();
+  auto* dialog = qobject_cast<vardex::TTextSrch1*>(session.window->tools().TextSrch1);
+  ASSERT_TRUE(dialog);
+  Globals1.BOLDTEXT_FLG = true;
+  dialog->show();
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->Text1, dialog->Label1, dialog->OKBtn1,
+                                                    dialog->CancelBtn, dialog->HelpBtn}) {
+    EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+  }
+  EXPECT_FALSE(dialog->Frame1->font().bold());
+  dialog->hide();
+  Globals1.BOLDTEXT_FLG = false;
+  dialog->show();
+  for (QWidget* w : std::initializer_list<QWidget*>{dialog->Text1, dialog->Label1, dialog->OKBtn1}) {
+    EXPECT_FALSE(w->font().bold()) << w->objectName().toStdString();
+  }
+  dialog->hide();
+}
+
+TEST(TextWindow, ActivationFillsTheStatusBar) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  VardexSession session;
+  auto& main = session.start();
+  const QString path = session.path("big.txt");
+  QByteArray text;
+  const QByteArray line = "a line of text in a big file\r\n";  // 30 bytes
+  while (text.size() + line.size() <= 2345678) text += line;
+  text += QByteArray(2345678 - text.size(), 'x');
+  testing_support::writeFile(path, text);
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  activate(main, w);
+  EXPECT_EQ(main.StatusPanels[0]->text(), "big.txt");
+  EXPECT_EQ(main.StatusPanels[2]->text(), "2,345,678 Bytes");
+  EXPECT_EQ(main.StatusPanels[3]->text(), "");
+  EXPECT_EQ(main.windowTitle(), Globals1.PROGNAME + " - " + path);
+  EXPECT_EQ(main.TCMBWIN->currentText(), path);
+  EXPECT_EQ(Globals1.PRINT_PATH, path);
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(TextWindow, FontDialogSetsTheOptionsForLaterWindows) {
+  VardexSession session;
+  session.start();
+  const QString path = session.path("a.txt");
+  testing_support::writeFile(path, "text");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  session.prompter.onExec = [](QDialog* dialog) {
+    if (auto* font = qobject_cast<QFontDialog*>(dialog)) {
+      font->setCurrentFont(QFont("DejaVu Serif", 15));
+      return int(QDialog::Accepted);
+    }
+    if (auto* color = qobject_cast<QColorDialog*>(dialog)) {
+      color->setCurrentColor(QColor(0, 0, 128));
+      return int(QDialog::Accepted);
+    }
+    return int(QDialog::Rejected);
+  };
+  w->SetFontItemClick();
+  EXPECT_EQ(session.prompter.dialogsShown, QStringList({"FontDialog1", "ColorDialog1"}));
+  EXPECT_EQ(Globals1.DOCFONT, "DejaVu Serif");
+  EXPECT_EQ(Globals1.DOCFONTSIZE, 15);
+  EXPECT_EQ(Globals1.DOCFONTCOLOR, 8388608);  // navy
+  EXPECT_EQ(w->RichEdit1->font().family(), "DejaVu Serif");
+  EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(0, 0, 128));
+
+  TMDIChild2* later = open(session, path);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->RichEdit1->font().family(), "DejaVu Serif");
+  EXPECT_EQ(later->RichEdit1->font().pointSize(), 15);
+
+  // Cancel in the font dialog changes nothing.
+  session.prompter.onExec = [](QDialog*) { return int(QDialog::Rejected); };
+  w->SetFontItemClick();
+  EXPECT_EQ(Globals1.DOCFONTSIZE, 15);
+}
+
+TEST(TextWindow, DisplayColoursAndButtons) {
+  VardexSession session;
+  session.start();
+  Globals1.DISPLAY_CLR = 0x00332211;  // 0x00BBGGRR
+  Globals1.DISPLAYTXT_CLR = 0x00665544;
+  Globals1.DOCFONTCOLOR = 0x00998877;
+  const QString path = session.path("c.txt");
+  testing_support::writeFile(path, "x");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Base), QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(0x77, 0x88, 0x99));
+  for (const char* name : {"TBackBtn", "TFrwdBtn", "THomeBtn", "TSearchBtn", "TAddBtn"}) {
+    auto* button = w->findChild<QToolButton*>(name);
+    ASSERT_TRUE(button) << name;
+    EXPECT_TRUE(button->styleSheet().contains(vardex::colorFromValue(Globals1.BUTTON_CLR).name()))
+        << name;
+  }
+}
+
+TEST(TextWindow, AFileThatCannotBeShownIsOfferedToTheDesktop) {
+  VardexSession session;
+  session.start();
+  // Beyond what a text view takes: the load fails and the user is asked first.
+  const QString huge = session.path("huge.log");
+  {
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(600LL * 1024 * 1024));
+  }
+  session.prompter.answers = {QMessageBox::No, QMessageBox::Yes};
+  TMDIChild2* refused = open(session, huge);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(session.prompter.messages.size(), 1);
+  EXPECT_TRUE(session.prompter.openedUrls.isEmpty());
+  EXPECT_TRUE(refused->RichEdit1->toPlainText().isEmpty());
+  open(session, huge);
+  ASSERT_EQ(session.prompter.openedUrls.size(), 1);
+  EXPECT_EQ(session.prompter.openedUrls.first(), QUrl::fromLocalFile(huge));
+
+  // A web address of no known kind: nothing to hand over, no question, an empty window.
+  session.prompter.messages.clear();
+  TMDIChild2* address = open(session, "www.example.de");
+  ASSERT_TRUE(address);
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  EXPECT_EQ(session.prompter.openedUrls.size(), 1);
+  EXPECT_TRUE(address->RichEdit1->toPlainText().isEmpty());
+  EXPECT_EQ(address->DOCFILE_SIZE, 0);
+
+  // A FIFO handed straight to a text window is a failed load: nothing blocks, nothing is offered.
+  const QString fifo = session.path("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  Globals1.CURRENT_FILE = fifo;
+  auto* pipeWindow = qobject_cast<TMDIChild2*>(session.window->openChild(vardex::ChildKind::Text));
+  ASSERT_TRUE(pipeWindow);
+  EXPECT_TRUE(pipeWindow->RichEdit1->toPlainText().isEmpty());
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  EXPECT_EQ(pipeWindow->DOCFILE_SIZE, 0);
+}
+
+TEST(TextWindow, GoToSelectedUrlOpensTheSelection) {
+  VardexSession session;
+  session.start();
+  const QString target = session.path("target.txt");
+  testing_support::writeFile(target, "the target");
+  const QString path = session.path("links.txt");
+  testing_support::writeFile(path, ("see   " + target + "   here").toUtf8());
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  QTextCursor cursor = w->RichEdit1->textCursor();
+  cursor.setPosition(3);
+  cursor.setPosition(6 + target.size() + 2, QTextCursor::KeepAnchor);
+  w->RichEdit1->setTextCursor(cursor);
+  w->GoToUrlItemClick();
+  const auto windows = textWindows(*session.window);
+  ASSERT_EQ(windows.size(), 2);
+  EXPECT_EQ(windows.last()->windowTitle(), target);
+  EXPECT_EQ(windows.last()->RichEdit1->toPlainText(), "the target");
+}
+
+TEST(TextWindow, StandInsRecordTheOrganizerAndWebPictureCalls) {
+  VardexSession session;
+  session.start();
+  Globals1.FRMGETURL_FLG = true;
+  const QString path = session.path("notes.txt");
+  testing_support::writeFile(path, "x");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->standinCalls, QStringList({"ChkDupURL"}));
+  w->TAddBtnClick();
+  EXPECT_EQ(w->standinCalls.last(), "AddFileToOrganizer 5 Text/System " + path);
+
+  using vardex::textwindow::organizerGroupFor;
+  EXPECT_EQ(organizerGroupFor("http://x/a.htm", true), (vardex::textwindow::OrganizerGroup{7, "Internet"}));
+  EXPECT_EQ(organizerGroupFor("/a/b.htm", true), (vardex::textwindow::OrganizerGroup{4, "Documents"}));
+  EXPECT_EQ(organizerGroupFor("/a/b.htm", false), (vardex::textwindow::OrganizerGroup{5, "Text/System"}));
+}
+
+TEST(TextWindow, ClosingRemovesItsWindowEntry) {
+  VardexSession session;
+  auto& main = session.start();
+  const QString path = session.path("gone.txt");
+  testing_support::writeFile(path, "x");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  EXPECT_GE(main.TCMBWIN->findText(path), 0);
+  QPointer<TMDIChild2> guard(w);
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+  EXPECT_LT(main.TCMBWIN->findText(path), 0);
+}
+
+TEST(TextWindowRules, SizesAndAddresses) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(vardex::textwindow::formatDocFileSize(2345678, english), "2,345,678 Bytes");
+  EXPECT_EQ(vardex::textwindow::formatDocFileSize(999, english), "999 Bytes");
+  EXPECT_EQ(vardex::textwindow::formatDocFileSize(2345678, QLocale::c()), "2,345,678 Bytes");
+  EXPECT_EQ(vardex::textwindow::formatDocFileSize(2345678, QLocale(QLocale::German)), "2.345.678 Bytes");
+  for (const char* web : {"http://a", "https://a", "www.example.com"}) {
+    EXPECT_TRUE(vardex::textwindow::isWebAddress(web)) << web;
+  }
+  for (const char* local : {"/home/www.x", "HTTP://a", "WWW.a", "ww"}) {
+    EXPECT_FALSE(vardex::textwindow::isWebAddress(local)) << local;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+#include "vardex/viewers/TMDIChild2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/paths.h"
+#include "platform/richtext/DocumentFile.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+#include "platform/webview/WebBrowser.h"
+#include "platform/webview/WebPolicy.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/settings/ColorAppliers.h"
+#include "vardex/settings/SchemeColoring.h"
+#include "vardex/viewers/OpenWithOleServer.h"
+#include "vardex/viewers/TextWindowRules.h"
+
+namespace vardex {
+
+namespace {
+
+// TEXTSEARCH_POS: one value for all text windows, kept by the main window (not a global).
+class TextSearchState : public QObject {
+ public:
+  explicit TextSearchState(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("TextSearchState"));
+  }
+  int TEXTSEARCH_POS = 0;
+
+  static TextSearchState& of(QObject* main) {
+    auto* state = main->findChild<TextSearchState*>(QStringLiteral("TextSearchState"),
+                                                    Qt::FindDirectChildrenOnly);
+    return state ? *state : *new TextSearchState(main);
+  }
+};
+
+const colors::WindowColoring& coloring() {
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      false,  // the window itself keeps its own colours
+      {{colors::Kind::GlowButton, {"TBackBtn", "TFrwdBtn", "THomeBtn", "TSearchBtn", "TAddBtn"}}},
+      {}};
+  return table;
+}
+
+QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(text);
+  if (!shortcut.isEmpty()) {
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  }
+  return action;
+}
+
+}  // namespace
+
+TMDIChild2::TMDIChild2(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("TMDIChild2"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Globals1.CURRENT_FILE);
+  TextSearchState::of(&main_);
+
+  RichEdit1 = new QTextEdit(this);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  // Both scroll bars: lines are not wrapped, which also keeps a file with very long lines (or
+  // a binary file shown as text) from taking minutes to lay out.
+  RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+  RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  RichEdit1->hide();
+  {
+    // The selection stays visible when the view loses the focus.
+    QPalette palette = RichEdit1->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::HighlightedText));
+    RichEdit1->setPalette(palette);
+  }
+  RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Set Font and Font Color")), &QAction::triggered, this,
+            &TMDIChild2::SetFontItemClick);
+    menu.exec(RichEdit1->mapToGlobal(at));
+  });
+
+  FontDialog1 = new QFontDialog(this);
+  FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+  ColorDialog1 = new QColorDialog(this);
+  ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildMenus();
+  layout->setMenuBar(MainMenu1);
+  buildToolBar();
+  auto* toolRow = new QHBoxLayout;
+  toolRow->addStretch();
+  toolRow->addWidget(ToolBar1);
+  toolRow->addSpacing(10);
+  layout->addLayout(toolRow);
+  views_ = new QVBoxLayout;
+  views_->addWidget(RichEdit1);
+  layout->addLayout(views_, 1);
+  resize(700, 500);
+
+  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub && sub->widget() == this) ui::guarded(this, [this] { FormActivate(); });
+  });
+}
+
+TMDIChild2::~TMDIChild2() = default;
+
+void TMDIChild2::buildMenus() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setNativeMenuBar(false);
+
+  QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+  connect(addItem(edit, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C"))),
+          &QAction::triggered, this, [this] { if (RichEdit1->hasFocus()) RichEdit1->copy(); });
+  connect(addItem(edit, QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X"))),
+          &QAction::triggered, this, [this] { if (RichEdit1->hasFocus()) RichEdit1->cut(); });
+  connect(addItem(edit, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
+          &QAction::triggered, this, [this] { if (RichEdit1->hasFocus()) RichEdit1->paste(); });
+  connect(addItem(edit, QStringLiteral("Set Font and Font Color")), &QAction::triggered, this,
+          &TMDIChild2::SetFontItemClick);
+
+  QMenu* view = MainMenu1->addMenu(QStringLiteral("&View"));
+  connect(addItem(view, QStringLiteral("Toggle between Document and Source")), &QAction::triggered,
+          this, &TMDIChild2::ToggleItemClick);
+  connect(addItem(view, QStringLiteral("Web Page Previous")), &QAction::triggered, this,
+          &TMDIChild2::TBackBtnClick);
+  connect(addItem(view, QStringLiteral("Web Page Next")), &QAction::triggered, this,
+          &TMDIChild2::TFrwdBtnClick);
+  connect(addItem(view, QStringLiteral("Web Page Home")), &QAction::triggered, this,
+          &TMDIChild2::THomeBtnClick);
+  connect(addItem(view, QStringLiteral("Web Search")), &QAction::triggered, this,
+          &TMDIChild2::TSearchBtnClick);
+  connect(addItem(view, QStringLiteral("Search for Text"), QKeySequence(QStringLiteral("Shift+F3"))),
+          &QAction::triggered, this, &TMDIChild2::SearchTextItemClick);
+  connect(addItem(view, QStringLiteral("Search for Next Text Occurance"),
+                  QKeySequence(QStringLiteral("Shift+F4"))),
+          &QAction::triggered, this, &TMDIChild2::SearchNextItemClick);
+  connect(addItem(view, QStringLiteral("Go to Selected URL in Text")), &QAction::triggered, this,
+          &TMDIChild2::GoToUrlItemClick);
+
+  QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+  connect(addItem(help, QStringLiteral("Help Table of Contents"), QKeySequence(Qt::Key_F1)),
+          &QAction::triggered, this, [this] { main_.ShowHelpPage(QStringLiteral("Index.htm")); });
+  addItem(help, QStringLiteral("Search for Help Topic"));
+  addItem(help, QStringLiteral("Help with Viewing Documents and Text"));
+  connect(addItem(help, QStringLiteral("Getting Started")), &QAction::triggered, this, [this] {
+    Globals1.TIPS_TOPIC = QStringLiteral("T");
+    if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+  });
+  connect(addItem(help, QStringLiteral("Quick Tips")), &QAction::triggered, this, [this] {
+    Globals1.TIPS_TOPIC = QStringLiteral("X");
+    if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+  });
+  connect(addItem(help, QStringLiteral("About Brontel")), &QAction::triggered, this, [this] {
+    if (QWidget* about = main_.tools().About1) about->show();
+  });
+  for (QAction* action : MainMenu1->actions()) {
+    if (QMenu* menu = action->menu()) addActions(menu->actions());  // shortcuts work unopened
+  }
+}
+
+void TMDIChild2::buildToolBar() {
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  struct Button {
+    QToolButton** field;
+    const char* name;
+    const char* text;
+    const char* hint;
+    void (TMDIChild2::*handler)();
+  } const buttons[] = {
+      {&TBackBtn, "TBackBtn", "Back", "Web Page Previous", &TMDIChild2::TBackBtnClick},
+      {&TFrwdBtn, "TFrwdBtn", "Next", "Web Page Next", &TMDIChild2::TFrwdBtnClick},
+      {&THomeBtn, "THomeBtn", "Home", "Web Page Home", &TMDIChild2::THomeBtnClick},
+      {&TSearchBtn, "TSearchBtn", "Search", "Web Search", &TMDIChild2::TSearchBtnClick},
+      {&TAddBtn, "TAddBtn", "Add", "Add to Photo Albums and Play Lists", &TMDIChild2::TAddBtnClick},
+  };
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setText(QString::fromLatin1(b.text));
+    button->setToolTip(QString::fromLatin1(b.hint));
+    ToolBar1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, b.handler);
+    *b.field = button;
+  }
+  ToolBar1->hide();
+}
+
+int TMDIChild2::textSearchPos() const { return TextSearchState::of(&main_).TEXTSEARCH_POS; }
+
+void TMDIChild2::setTextSearchPos(int pos) { TextSearchState::of(&main_).TEXTSEARCH_POS = pos; }
+
+bool TMDIChild2::webViewShown() const { return WebBrowser1 && WebBrowser1->isVisible(); }
+
+void TMDIChild2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // Opened maximised when the option asks for it.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG) {
+    if (!sub->isMaximized()) sub->showMaximized();
+  }
+  ui::guarded(this, [this] { FormShow(); });
+}
+
+void TMDIChild2::closeEvent(QCloseEvent* event) {
+  main_.RemoveWindowEntry(windowTitle());
+  event->accept();
+}
+
+void TMDIChild2::ensureBrowser() {
+  if (WebBrowser1) return;
+  WebBrowser1 = webview::createWebBrowser(this);
+  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+  views_->addWidget(WebBrowser1);
+  // A page the engine could only download is shown as text, so the window never stays empty.
+  connect(WebBrowser1, &webview::WebBrowser::downloadRefused, this, [this](const QUrl& url) {
+    if (url == webview::normalizeAddress(file_)) showTextView();
+  });
+}
+
+void TMDIChild2::FormShow() {
+  file_ = Globals1.CURRENT_FILE;
+  setWindowTitle(file_);
+  documentView_ = main_.DOCUMENT_FLG && !Globals1.HTMLSOURCE_FLG;
+  const bool web = textwindow::isWebAddress(file_);
+
+  // Without a web engine that can run here, pages show as their source.
+  if (documentView_ && !textwindow::webViewCannotShow(file_) && webview::engineAvailable()) {
+    showWebView();
+    WebBrowser1->navigate(file_);
+    if (!web) loadText(file_);  // the source, for the toggle and the search
+  } else {
+    if (!loadText(file_)) handOver(file_);
+    showTextView();
+  }
+  if (!web) DOCFILE_SIZE = TTamsel1::GetFileSize(file_);
+
+  main_.LASTFILE_NAME = file_;
+  Globals1.PRINT_PATH = file_;
+  if (Globals1.FRMGETURL_FLG) standinCalls << QStringLiteral("ChkDupURL");
+  InitColors();
+}
+
+void TMDIChild2::showWebView() {
+  ensureBrowser();
+  RichEdit1->hide();
+  WebBrowser1->show();
+  ToolBar1->show();
+}
+
+void TMDIChild2::showTextView() {
+  if (WebBrowser1) {
+    WebBrowser1->hide();
+    WebBrowser1->resize(0, 0);
+  }
+  RichEdit1->show();
+  ToolBar1->hide();
+  InitColors();
+}
+
+bool TMDIChild2::loadText(const QString& path) {
+  RichEdit1->clear();
+  const richtext::LoadResult result = richtext::loadDocument(path, RichEdit1->document());
+  return result.ok;
+}
+
+void TMDIChild2::handOver(const QString& path) {
+  // Only what the desktop may open is offered, and only after the user agrees.
+  if (!launchRefusal(path).isEmpty()) return;
+  const auto answer = ui::question(
+      this, applicationTitle(),
+      QStringLiteral("%1 cannot be shown here. Do You want to open it with the program "
+                     "registered for it?")
+          .arg(path));
+  if (answer == QMessageBox::Yes) OpenWithOleServer(path);
+}
+
+void TMDIChild2::InitColors() {
+  colors::applySchemeColoring(this, coloring(), Globals1);
+  if (RichEdit1->isVisible() || !webViewShown()) {
+    colors::applyDisplay(RichEdit1, schemeOf(Globals1));
+  }
+  QFont font = RichEdit1->font();
+  if (!Globals1.DOCFONT.isEmpty()) font.setFamily(Globals1.DOCFONT);
+  if (Globals1.DOCFONTSIZE > 0) font.setPointSize(Globals1.DOCFONTSIZE);
+  RichEdit1->setFont(font);
+  QPalette palette = RichEdit1->palette();
+  const QColor text = colorFromValue(Globals1.DOCFONTCOLOR);
+  for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, text);
+  RichEdit1->setPalette(palette);
+}
+
+void TMDIChild2::FormActivate() {
+  const QString caption = windowTitle();
+  {
+    const QSignalBlocker blocker(main_.TCMBWIN);
+    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
+  }
+  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  const QList<QLabel*>& panels = main_.StatusPanels;
+  const int widths[] = {200, 100, 100, 200, 125};
+  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
+  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
+  if (panels.size() > 3) {
+    if (DOCFILE_SIZE >= 1) panels[2]->setText(textwindow::formatDocFileSize(DOCFILE_SIZE));
+    panels[3]->clear();
+  }
+  Globals1.PRINT_PATH = caption;
+  // Save As takes the shown file; the commands are enabled where the main window has them.
+  for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
+    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
+    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
+  }
+}
+
+void TMDIChild2::FindText(int start, const QString& text) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ui::guarded(this, [&] {
+    if (!RichEdit1->isVisible()) return;
+    const int found = textwindow::findText(*RichEdit1->document(), start, text);
+    setTextSearchPos(found);
+    QTextCursor cursor = RichEdit1->textCursor();
+    if (found >= 0) {
+      cursor.setPosition(found);
+      cursor.setPosition(found + text.size(), QTextCursor::KeepAnchor);
+    } else {
+      cursor.clearSelection();
+    }
+    RichEdit1->setTextCursor(cursor);
+    setTextSearchPos(textSearchPos() + 1);
+  });
+  QApplication::restoreOverrideCursor();
+}
+
+void TMDIChild2::SearchTextItemClick() {
+  Globals1.SEARCH_SOURCE = QStringLiteral("T");
+  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().TextSrch1)) ui::prompter().exec(dialog);
+  FindText(1, Globals1.SEARCHSTRING);
+}
+
+void TMDIChild2::SearchNextItemClick() { FindText(textSearchPos(), Globals1.SEARCHSTRING); }
+
+void TMDIChild2::SetFontItemClick() {
+  // The dialog starts from the font last chosen (its own), the colour from the option.
+  if (ui::prompter().exec(FontDialog1) != QDialog::Accepted) return;
+  const QFont chosen = FontDialog1->currentFont();
+  ColorDialog1->setCurrentColor(colorFromValue(Globals1.DOCFONTCOLOR));
+  if (ui::prompter().exec(ColorDialog1) == QDialog::Accepted) {
+    Globals1.DOCFONTCOLOR = valueFromColor(ColorDialog1->currentColor());
+  }
+  Globals1.DOCFONT = chosen.family();
+  Globals1.DOCFONTSIZE = chosen.pointSize() > 0 ? chosen.pointSize() : Globals1.DOCFONTSIZE;
+  InitColors();
+}
+
+void TMDIChild2::ToggleItemClick() {
+  // The window's own choice counts, not the kind of whatever file was dispatched last.
+  if (!documentView_ || !WebBrowser1) return;
+  if (WebBrowser1->isVisible()) {
+    showTextView();
+    WebBrowser1->resize(1, WebBrowser1->height());
+  } else {
+    showWebView();
+  }
+}
+
+void TMDIChild2::GoToUrlItemClick() {
+  const QString address = RichEdit1->textCursor().selectedText().trimmed();
+  if (main_.TCMBWIN->isEditable()) main_.TCMBWIN->setEditText(address);
+  main_.ProcessFile(address);
+}
+
+void TMDIChild2::TBackBtnClick() {
+  if (WebBrowser1) WebBrowser1->goBack();
+}
+void TMDIChild2::TFrwdBtnClick() {
+  if (WebBrowser1) WebBrowser1->goForward();
+}
+void TMDIChild2::THomeBtnClick() {
+  if (WebBrowser1) WebBrowser1->goHome();
+}
+void TMDIChild2::TSearchBtnClick() {
+  if (WebBrowser1) WebBrowser1->goSearch();
+}
+
+void TMDIChild2::TAddBtnClick() {
+  const textwindow::OrganizerGroup group = textwindow::organizerGroupFor(windowTitle(), documentView_);
+  standinCalls << QStringLiteral("AddFileToOrganizer %1 %2 %3")
+                      .arg(group.item)
+                      .arg(group.caption, windowTitle());
+}
+
+}  // namespace vardex
