@@ -18,6 +18,10 @@ QString childClassName(ChildKind kind) {
     case ChildKind::Database: return QStringLiteral("TMDIChild4");
     case ChildKind::Thumbnail: return QStringLiteral("TMDIChild5");
     case ChildKind::LocateFiles: return QStringLiteral("TMDIChild8");
+    case ChildKind::AlbumEditor: return QStringLiteral("TMDIChild6");
+    case ChildKind::Distribution: return QStringLiteral("TMDIChild7");
+    case ChildKind::EMail: return QStringLiteral("TEMail2");
+    case ChildKind::FTP: return QStringLiteral("TFTPForm1");
   }
   return QString();
 }
@@ -26,8 +30,10 @@ namespace {
 
 class PlaceholderChild : public QWidget {
  public:
-  PlaceholderChild(ChildKind kind, TTamsel1& main) : main_(main) {
+  PlaceholderChild(ChildKind kind, TTamsel1& main) : main_(main), kind_(kind) {
     setObjectName(childClassName(kind));
+    // A thumbnail window has shown its pictures once it is made (it is visible at creation).
+    if (kind == ChildKind::Thumbnail) Globals1.THMBCHG_FLG = Globals1.THUMBWIN_FLG = false;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Globals1.CURRENT_FILE);
     auto* layout = new QVBoxLayout(this);
@@ -37,12 +43,17 @@ class PlaceholderChild : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
+    if (kind_ == ChildKind::Thumbnail) {
+      Globals1.THMBCHG_FLG = true;
+      Globals1.THUMBWIN_FLG = false;
+    }
     main_.RemoveWindowEntry(windowTitle());
     event->accept();
   }
 
  private:
   TTamsel1& main_;
+  ChildKind kind_;
 };
 
 }  // namespace
@@ -83,6 +94,10 @@ QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
     case ChildKind::Database: return createDatabaseChild(main);
     case ChildKind::Thumbnail: return createThumbnailChild(main);
     case ChildKind::LocateFiles: return createLocateFilesChild(main);
+    case ChildKind::AlbumEditor:
+    case ChildKind::Distribution:
+    case ChildKind::EMail:
+    case ChildKind::FTP: return createPlaceholderChild(kind, main);
   }
   return nullptr;
 }

@@ -15,6 +15,10 @@ enum class ChildKind {
   Database,     // TMDIChild4
   Thumbnail,    // TMDIChild5 "Display Picture ThumbNails"
   LocateFiles,  // TMDIChild8 "Locate Files"
+  AlbumEditor,  // TMDIChild6, albums and play lists
+  Distribution, // TMDIChild7, batch distribution
+  EMail,        // TEMail2
+  FTP,          // TFTPForm1
 };
 
 // The class name (and objectName) of the child window of a kind.

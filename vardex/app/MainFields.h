@@ -36,6 +36,7 @@ struct TMainFields : KindFlags {
   QString LASTFIND_MASK;
   int FINDTYPE_INDEX = 0;
   QString SELFILE_NAME;
+  int ADDALL_POS = 0;
   QString LASTAUTO_FILE;
   bool FLDRNAV_FLG = false;
   int HISTNODE_INDEX = 0;

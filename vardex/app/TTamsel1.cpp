@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,8 +31,13 @@
 #include "vardex/app/OptionsFile.h"
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
-#include "vardex/app/standins/ShellListStandin.h"
-#include "vardex/app/standins/ShellTreeStandin.h"
+#include "vardex/browse/Controls.h"
+#include "vardex/browse/FindThread.h"
+#include "vardex/browse/TFindFile1.h"
+#include "vardex/browse/TNewFolder1.h"
+#include "platform/safefile/SafeFile.h"
+#include "vardex/browse/MenuMerger.h"
+#include "vardex/browse/TShellList.h"
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/TCataLog1.h"
 
@@ -49,20 +55,12 @@ void step(F&& f) {
   }
 }
 
-QToolButton* makeButton(QWidget* parent, const char* name, const QString& hint,
-                        const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setText(text);
-  return b;
-}
-
 }  // namespace
 
 TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)),
-      factory_(std::make_unique<DefaultChildFactory>()) {
+      factory_(std::make_unique<DefaultChildFactory>()),
+      fileOps_(std::make_unique<safefile::FileOps>()) {
   setObjectName(QStringLiteral("TTamsel1"));
   setWindowTitle(QStringLiteral("Vardex"));
   // FormCreate.
@@ -71,121 +69,62 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   buildControls();
   Tools = std::make_unique<TToolWindows>();
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
+  connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
+  connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
 }
 
 void TTamsel1::CatalogEntireDisk1Click() { CatalogPage1->CatalogEntireDisk1Click(); }
 
 TTamsel1::~TTamsel1() {
+  // No thread may be destroyed while it runs: a find still under way is stopped and waited for.
+  waitForFind(5000);
   if (helpWindow_) delete helpWindow_.data();
 }
+
+void TTamsel1::setFileOps(std::unique_ptr<safefile::FileOps> ops) { fileOps_ = std::move(ops); }
 
 void TTamsel1::setChildFactory(std::unique_ptr<ChildFactory> factory) {
   factory_ = std::move(factory);
 }
 
 void TTamsel1::buildControls() {
-  auto* toolbar = addToolBar(QStringLiteral("Tools"));
-  toolbar->setObjectName(QStringLiteral("ToolBar1"));
-  TExplorerBtn = makeButton(toolbar, "TExplorerBtn", QStringLiteral("Locate Files"), QStringLiteral("Locate"));
-  TFindBtn = makeButton(toolbar, "TFindBtn", QStringLiteral("Find Files by Type"), QStringLiteral("Find"));
-  TFindNxtBtn = makeButton(toolbar, "TFindNxtBtn", QStringLiteral("Find Next Folder by Type"), QStringLiteral("Next"));
-  toolbar->addWidget(TExplorerBtn);
-  toolbar->addWidget(TFindBtn);
-  toolbar->addWidget(TFindNxtBtn);
-  TCatlBtn = makeButton(toolbar, "TCatlBtn", QStringLiteral("Catalog Disk, CD Rom or DVD Device"),
-                        QStringLiteral("Catalog"));
-  toolbar->addWidget(TCatlBtn);
-  TCMBWIN = new QComboBox(toolbar);
-  TCMBWIN->setObjectName(QStringLiteral("TCMBWIN"));
-  TCMBWIN->setMinimumWidth(200);
-  toolbar->addWidget(TCMBWIN);
-  connect(TExplorerBtn, &QToolButton::clicked, this, &TTamsel1::TExplorerBtnClick);
-
-  // The Window menu lists the open child windows; the Help menu leads to the contents page.
-  QMenu* windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-  windowMenu->setObjectName(QStringLiteral("Window1"));
-  connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu] {
-    windowMenu->clear();
-    windowMenu->addAction(QStringLiteral("&Cascade"), MDIArea, &QMdiArea::cascadeSubWindows);
-    windowMenu->addAction(QStringLiteral("&Tile"), MDIArea, &QMdiArea::tileSubWindows);
-    windowMenu->addSeparator();
-    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
-      QAction* item = windowMenu->addAction(sub->windowTitle(), this,
-                                            [this, sub] { MDIArea->setActiveSubWindow(sub); });
-      item->setCheckable(true);
-      item->setChecked(sub == MDIArea->activeSubWindow());
-    }
-  });
-  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-  helpMenu->setObjectName(QStringLiteral("Help1"));
-  QAction* contents = helpMenu->addAction(QStringLiteral("Help Table of Contents"), this,
-                                          [this] { ShowHelpPage(QStringLiteral("Index.htm")); });
-  contents->setObjectName(QStringLiteral("HelpTableofContents1"));
+  buildToolbar();
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
 
   PageControl1 = new QTabWidget(Splitter1);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-  auto* system = new QVBoxLayout(TabSheet1);
-  PTxShCombo1 = new QComboBox(TabSheet1);
-  PTxShCombo1->setObjectName(QStringLiteral("PTxShCombo1"));
-  PTxShTree1 = new ShellTreeStandin(TabSheet1);
-  PTxShTree1->setObjectName(QStringLiteral("PTxShTree1"));
-  PTxShList1 = new ShellListStandin(TabSheet1);
-  PTxShList1->setObjectName(QStringLiteral("PTxShList1"));
-  CMBFILTER = new QComboBox(TabSheet1);
-  CMBFILTER->setObjectName(QStringLiteral("CMBFILTER"));
-  CMBFILTER->setEditable(true);
-  system->addWidget(PTxShCombo1);
-  system->addWidget(PTxShTree1, 1);
-  system->addWidget(PTxShList1, 2);
-  system->addWidget(CMBFILTER);
-  auto* buttons = new QHBoxLayout;
-  FPictBtn = makeButton(TabSheet1, "FPictBtn", QStringLiteral("Filter Pictures"), QStringLiteral("Pic"));
-  FVideoBtn = makeButton(TabSheet1, "FVideoBtn", QStringLiteral("Filter Videos"), QStringLiteral("Vid"));
-  FMusicBtn = makeButton(TabSheet1, "FMusicBtn", QStringLiteral("Filter Music"), QStringLiteral("Mus"));
-  FSoundBtn = makeButton(TabSheet1, "FSoundBtn", QStringLiteral("Filter Sounds"), QStringLiteral("Snd"));
-  FTextBtn = makeButton(TabSheet1, "FTextBtn", QStringLiteral("Filter Text and Documents"), QStringLiteral("Txt"));
-  FDataBtn = makeButton(TabSheet1, "FDataBtn", QStringLiteral("Filter Database Tables"), QStringLiteral("Dat"));
-  FZipBtn = makeButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
-  FAllBtn = makeButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
-  FFolderListBtn = makeButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
-  for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
-                         FAllBtn, FFolderListBtn}) {
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
-    buttons->addWidget(b);
-  }
-  system->addLayout(buttons);
-  connect(FPictBtn, &QToolButton::clicked, this, &TTamsel1::FPictBtnClick);
-  connect(FVideoBtn, &QToolButton::clicked, this, &TTamsel1::FVideoBtnClick);
-  connect(FMusicBtn, &QToolButton::clicked, this, &TTamsel1::FMusicBtnClick);
-  connect(FSoundBtn, &QToolButton::clicked, this, &TTamsel1::FSoundBtnClick);
-  connect(FTextBtn, &QToolButton::clicked, this, &TTamsel1::FTextBtnClick);
-  connect(FDataBtn, &QToolButton::clicked, this, &TTamsel1::FDataBtnClick);
-  connect(FZipBtn, &QToolButton::clicked, this, &TTamsel1::FZipBtnClick);
-  connect(FAllBtn, &QToolButton::clicked, this, &TTamsel1::FAllBtnClick);
-  connect(CMBFILTER, &QComboBox::activated, this, &TTamsel1::CMBFILTERClick);
-  PageControl1->addTab(TabSheet1, QStringLiteral("System"));
+  buildBrowsing();
 
   CatalogPage1 = new catalog::CatalogPage(*this);
   CMBSORT = CatalogPage1->CMBSORT;
   TreeView1 = CatalogPage1->TreeView1;
   addActions(CatalogPage1->TreeView1->actions());
-  connect(TCatlBtn, &QToolButton::clicked, this, &TTamsel1::CatalogEntireDisk1Click);
   PageControl1->addTab(CatalogPage1, QStringLiteral("Catalogs"));
 
   TreeView2 = new QTreeWidget;
   TreeView2->setObjectName(QStringLiteral("TreeView2"));
   TreeView2->setHeaderHidden(true);
   PageControl1->addTab(TreeView2, QStringLiteral("Organizer"));
-  TreeView3 = new QTreeWidget;
+  auto* history = new QWidget;
+  history->setObjectName(QStringLiteral("TabSheet4"));
+  auto* historyLayout = new QVBoxLayout(history);
+  auto* historyButtons = new QHBoxLayout;
+  HistClrBtn = makeButton(history, "HistClrBtn", QStringLiteral("Clear Viewing History"), QStringLiteral("Clear"));
+  HistDelBtn = makeButton(history, "HistDelBtn", QStringLiteral("Delete Selected Viewing History"), QStringLiteral("Delete"));
+  historyButtons->addWidget(HistClrBtn);
+  historyButtons->addWidget(HistDelBtn);
+  historyButtons->addStretch();
+  historyLayout->addLayout(historyButtons);
+  TreeView3 = new QTreeWidget(history);
   TreeView3->setObjectName(QStringLiteral("TreeView3"));
   TreeView3->setHeaderHidden(true);
-  PageControl1->addTab(TreeView3, QStringLiteral("History"));
+  TreeView3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TreeView3->setDragEnabled(true);
+  TreeView3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  historyLayout->addWidget(TreeView3);
+  PageControl1->addTab(history, QStringLiteral("History"));
 
   auto* right = new QWidget(Splitter1);
   auto* rightLayout = new QVBoxLayout(right);
@@ -194,22 +133,13 @@ void TTamsel1::buildControls() {
   AdvOfficeMDITabSet1 = new QTabBar(right);
   AdvOfficeMDITabSet1->setObjectName(QStringLiteral("AdvOfficeMDITabSet1"));
   AdvOfficeMDITabSet1->setExpanding(false);
+  AdvOfficeMDITabSet1->setTabsClosable(true);
   MDIArea = new QMdiArea(right);
   MDIArea->setObjectName(QStringLiteral("MDIArea"));
   rightLayout->addWidget(AdvOfficeMDITabSet1);
   rightLayout->addWidget(MDIArea, 1);
   Splitter1->setStretchFactor(1, 1);
   setCentralWidget(Splitter1);
-  connect(AdvOfficeMDITabSet1, &QTabBar::tabBarClicked, this, [this](int index) {
-    const auto tab = AdvOfficeMDITabSet1->tabData(index).value<QMdiSubWindow*>();
-    if (MDIArea->subWindowList().contains(tab)) MDIArea->setActiveSubWindow(tab);
-  });
-  connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
-    for (int i = 0; i < AdvOfficeMDITabSet1->count(); ++i)
-      if (AdvOfficeMDITabSet1->tabData(i).value<QMdiSubWindow*>() == active)
-        AdvOfficeMDITabSet1->setCurrentIndex(i);
-  });
-
   StatusBar1 = statusBar();
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   for (int i = 0; i < 5; ++i) {
@@ -238,33 +168,14 @@ void TTamsel1::buildControls() {
   Label3 = new QLabel(this);
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->hide();
+
+  buildMenus();
+  connectBrowsing();
 }
 
-QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child) {
-  if (!child) return nullptr;
-  QMdiSubWindow* sub = MDIArea->addSubWindow(child);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  const int tab = AdvOfficeMDITabSet1->addTab(child->windowTitle());
-  AdvOfficeMDITabSet1->setTabData(tab, QVariant::fromValue(sub));
-  // The tab bar is the context: while the main window is torn down it may go first.
-  QTabBar* tabs = AdvOfficeMDITabSet1;
-  connect(child, &QWidget::windowTitleChanged, tabs, [tabs, sub](const QString& title) {
-    for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->setTabText(i, title);
-  });
-  connect(sub, &QObject::destroyed, tabs, [tabs, sub] {
-    for (int i = tabs->count() - 1; i >= 0; --i)
-      if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->removeTab(i);
-  });
-  // A child shows at the size it asked for, with room for the frame; a new one cascades.
-  sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
-  sub->show();
-  return sub;
-}
-
-QWidget* TTamsel1::openChild(ChildKind kind) {
+QWidget* TTamsel1::openChild(ChildKind kind, bool addTab) {
   QWidget* child = factory_->create(kind, *this);
-  addChildWindow(child);
+  addChildWindow(child, addTab);
   return child;
 }
 
@@ -335,7 +246,6 @@ void TTamsel1::FormShow() {
   Globals1.PROGNAME = QStringLiteral("Vardex");
   move(20, 20);
   resize(740, 626);
-  PTxShTree1->tieTo(PTxShList1);
   InitVariables();
   Splitter1->setSizes({PAGER_WIDTH, width() - PAGER_WIDTH});
   SetDefaultColors();
@@ -386,7 +296,8 @@ void TTamsel1::applyStoredFilter() {
   CURRENT_FILTER = inTable ? filetypes::maskOfRow(CMBFILTER_INDEX) : QStringLiteral("*.*");
   CMBFILTER->setCurrentIndex(inTable ? CMBFILTER_INDEX : -1);
   PTxShList1->setMask(CURRENT_FILTER);
-  PTxShList1->setFolder(CURRENT_FOLDER);
+  // No folder yet (a first start): the user's home, where a file manager opens.
+  PTxShList1->setFolder(CURRENT_FOLDER.isEmpty() ? QDir::homePath() : CURRENT_FOLDER);
 }
 
 void TTamsel1::applyStoredRectangle() {
@@ -413,6 +324,7 @@ void TTamsel1::openStartDocument() {
 
 bool TTamsel1::event(QEvent* event) {
   if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) FormPaint();
+  if (event->type() == QEvent::WindowActivate && !focusWidget()) setFocus();  // FormActivate
   return QMainWindow::event(event);
 }
 
@@ -445,6 +357,7 @@ void TTamsel1::FormResize() {
 }
 
 void TTamsel1::closeEvent(QCloseEvent* event) {
+  waitForFind(5000);
   FormCloseQuery();
   FormClose();
   event->accept();
@@ -476,15 +389,7 @@ void TTamsel1::FormClose() {
   step([&] {
     if (Globals1.FRMGETURL_FLG) SaveUrlList();
   });
-  step([&] {
-    int nodes = 0;
-    for (QTreeWidgetItemIterator it(TreeView3); *it; ++it) ++nodes;
-    if (nodes > 1100 &&
-        ui::question(this, applicationTitle(),
-                     QStringLiteral("More than 1,000 History Log Entries - Do you want to "
-                                    "Delete the History ?")) == QMessageBox::Yes)
-      TreeView3->clear();
-  });
+  step([&] { deleteHistoryTree(); });
   step([&] { SaveHistory(); });
 }
 

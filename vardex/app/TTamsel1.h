@@ -2,7 +2,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
+#include <atomic>
 #include <memory>
+
+#include "platform/finder/WildFileFinder.h"
 
 #include "vardex/app/ChildFactory.h"
 #include "vardex/app/MainFields.h"
@@ -19,15 +23,27 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QAction;
+class QFileSystemModel;
+class QMenu;
+class QTimer;
+
+namespace safefile {
+class FileOps;
+}
 
 namespace vardex {
 namespace catalog {
 class CatalogPage;
 }
 
-class ShellListStandin;
-class ShellTreeStandin;
+class FindThread;
+class MenuMerger;
+class TFindFile1;
 class TMDIChild9;
+class TNewFolder1;
+class TShellList;
 struct TToolWindows;
 
 // What the program was started with: the folder of the program file (the data folder and the
@@ -74,8 +90,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   bool LoadColors();
   void InitColors();
   void LoadFolderList();
-  void LoadHistory();
+  bool LoadHistory();
   void AddTodayHistoryNode();
+  int FindHistoryDateNode(const QString& text) const;
   void AddHistoryEntry(const QString& text, int image);
   void SaveHistory();
   void SaveIPList();
@@ -88,10 +105,31 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   int FindOrganizeIndex(const QString& name, const QString& group);
   void SaveOrganizer();
 
-  // Child windows: puts a window made by the factory into the multi-document area.
-  QMdiSubWindow* addChildWindow(QWidget* child);
+  // Browsing and file commands.
+  void FindFile(const QString& mask);
+  void CopyRenameFile(const QString& mode);
+  void SaveActiveFileAs();
+  void SetFileList(const QString& title, const QString& baseFolder);
+  // The file layer the file commands use (the main window owns it).
+  void setFileOps(std::unique_ptr<safefile::FileOps> ops);
+  safefile::FileOps& fileOps() { return *fileOps_; }
+  // The find worker of the run under way, if any.
+  FindThread* findWorker() const;
+  // Waits (bounded) for a running find worker to end; true when none runs any more.
+  bool waitForFind(int milliseconds);
+  // The wildcard file finder the find runs drive; its position lives between runs.
+  finder::WildFileFinder DIWildFileFinder1;
+  // The volume root of a folder: where a "beginning of disk" find starts.
+  static QString volumeRootOf(const QString& folder);
+  // The absolute (depth-first) index of a history node, and the node at one.
+  int historyIndexOf(QTreeWidgetItem* item) const;
+  QTreeWidgetItem* historyNodeAt(int index) const;
+
+  // Child windows: puts a window made by the factory into the multi-document area; a window
+  // that is not added to the tab set (the help and special-folder windows) gets no tab.
+  QMdiSubWindow* addChildWindow(QWidget* child, bool addTab = true);
   // Creates the child window of a kind through the factory and shows it in the area.
-  QWidget* openChild(ChildKind kind);
+  QWidget* openChild(ChildKind kind, bool addTab = true);
   // Removes the window-box entry equal to caption (a closing child calls it).
   void RemoveWindowEntry(const QString& caption);
   QMdiArea* mdiArea() const { return MDIArea; }
@@ -102,8 +140,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QComboBox* PTxShCombo1 = nullptr;
-  ShellTreeStandin* PTxShTree1 = nullptr;
-  ShellListStandin* PTxShList1 = nullptr;
+  QTreeView* PTxShTree1 = nullptr;
+  QFileSystemModel* FolderModel = nullptr;  // the tree's folders
+  TShellList* PTxShList1 = nullptr;
   QComboBox* CMBFILTER = nullptr;
   QToolButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr,
               *FSoundBtn = nullptr, *FTextBtn = nullptr, *FDataBtn = nullptr,
@@ -121,6 +160,18 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QToolButton* TExplorerBtn = nullptr;
   QToolButton* TFindBtn = nullptr;
   QToolButton* TFindNxtBtn = nullptr;
+  QToolButton *TOpenFile = nullptr, *TCloseBtn = nullptr, *TSaveBtn = nullptr,
+              *TPrintBtn = nullptr, *TThumbBtn = nullptr, *TFldrUpBtn = nullptr,
+              *TCollapseBtn = nullptr, *TSysBtn = nullptr, *TBackBtn = nullptr,
+              *TNextBtn = nullptr, *TEMailBtn = nullptr, *TOrgnBtn = nullptr,
+              *TDistBtn = nullptr, *TFTPBtn = nullptr, *TSystemBtn = nullptr,
+              *THelpBtn = nullptr, *NewFldrBtn = nullptr, *HistClrBtn = nullptr,
+              *HistDelBtn = nullptr;
+  QAction* FindNextFolderbyType1 = nullptr;  // the menu item of Find Next
+  QAction* FindFilesbyType1 = nullptr;       // the menu item of Find
+  QMenu* PopupMenu2 = nullptr;               // special shell folders
+  QMenu* PopupMenu3 = nullptr;               // Back and Forward
+  QTimer* Timer1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QList<QLabel*> StatusPanels;  // the five panels of StatusBar1, numbered from 0
   QLabel* Image1 = nullptr;     // hidden: the picture ProcessFile loaded last
@@ -132,6 +183,53 @@ class TTamsel1 : public QMainWindow, public TMainFields {
 
  public slots:
   void TExplorerBtnClick();
+  void FileOpenItemClick();
+  void FileOpenFilewithanotherProgram1Click();
+  void FileOpenFileLocatedontheInternet1Click();
+  void TCloseBtnClick();
+  void TFindBtnClick();
+  void TFindNxtBtnClick();
+  void NewFldrBtnClick();
+  void TSaveBtnClick();
+  void RenameFile1Click();
+  void MoveFile1Click();
+  void DeleteFile1Click();
+  void FileProperties1Click();
+  void TPrintBtnClick();
+  void Exit1Click();
+  void TBrowseClick();
+  void TFldrUpBtnClick();
+  void TCollapseBtnClick();
+  void Back1Click();
+  void Forward1Click();
+  void TBackBtnClick();
+  void TNextBtnClick();
+  void TCMBWINChange();
+  void TCMBWINKeyDown();
+  void CMBFILTERKeyDown();
+  void PageControl1ClosePage();
+  void Timer1Timer();
+  void TEMailBtnClick();
+  void SendPicturesandFiles1Click();
+  void ReceiveEMail1Click();
+  void CreateAlbumsandPlayLists1Click();
+  void RenameaBatchofFiles1Click();
+  void CopyaBatchofFiles1Click();
+  void MoveaBatchofFiles1Click();
+  void DeleteaBatchofFiles1Click();
+  void CreateaZipFilefromaBatchofFiles1Click();
+  void TDistBtnClick();
+  void TFTPBtnClick();
+  void TSystemBtnClick();
+  void HelpAboutBrontelClick();
+  void QuickTips1Click();
+  void GettingStartedwithBrontel1Click();
+  void CreateorChangeFolderList1Click();
+  void THelpBtnClick();
+  void HistClrBtnClick();
+  void HistDelBtnClick();
+  void TreeView3Click();
+  void TreeView3DblClick();
   void ButtonFilterClick(int row);
   void CMBFILTERClick();
   void FPictBtnClick();
@@ -145,6 +243,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void CatalogEntireDisk1Click();
 
  signals:
+  // A find run has started (its worker was made) or has ended (its outcome is shown).
+  void findStarted();
+  void findFinished();
   // An archive extraction has ended (written or not); for the windows that follow it.
   void archiveExtracted(const QString& archive, const QString& target);
 
@@ -168,13 +269,41 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void extractCabinet();
   void extractArchive(const QString& path, bool cabinet);
   void failStartup(const QString& message);
-  void syncTabs();
+  void buildMenus();
+  void buildBrowsing();
+  void buildToolbar();
+  void connectBrowsing();
+  void listFolderChanged(const QString& folder);
+  void listItemChanged(const QString& caption, const QString& path, int row);
+  void listItemSelected(const QString& caption, const QString& path, int row);
+  void listFileActivated(const QString& path);
+  void filesDropped(const QList<QUrl>& urls, bool copy);
+  void goToVisited(int position);
+  void restorePager();
+  void setFindRunning(bool running);
+  void findWorkerFinished();
+  void showFindOutcome();
+  QString searchingCaption() const;
+  void distribution(const QString& mode);
+  void emailWindow(const QString& mode);
+  void showTool(QWidget* tool, bool modal);
+  void childActivated(QMdiSubWindow* sub);
+  QWidget* activeChild() const;
+  bool deleteHistoryTree();
+
+  TFindFile1* findDialog() const;
+  TNewFolder1* newFolderDialog() const;
 
   StartupContext context_;
   std::unique_ptr<ChildFactory> factory_;
   std::unique_ptr<TToolWindows> Tools;
   QPointer<QWidget> LoadForm1;
   QPointer<TMDIChild9> helpWindow_;
+  std::unique_ptr<safefile::FileOps> fileOps_;
+  std::unique_ptr<MenuMerger> menuMerger_;
+  QPointer<FindThread> findThread_;
+  std::shared_ptr<std::atomic<bool>> findStop_;
+  bool historyChanged_ = false;  // nodes before today's may have gone since HISTNODE_INDEX was set
   bool shown_ = false;
   int startupExitCode_ = 0;
 };

@@ -21,7 +21,7 @@
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
-#include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/browse/TShellList.h"
 
 namespace vardex {
 

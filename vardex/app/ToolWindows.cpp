@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "vardex/browse/TFindFile1.h"
+#include "vardex/browse/TNewFolder1.h"
 #include "vardex/viewers/TTextSrch1.h"
 
 namespace vardex {
@@ -21,13 +23,15 @@ struct Slot {
   QWidget* (*create)() = nullptr;  // the real window, once it is built; a stand-in otherwise
 };
 
+QWidget* createFindFile() { return new TFindFile1; }
 QWidget* createTextSrch() { return new TTextSrch1; }
+QWidget* createNewFolder() { return new TNewFolder1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
     {&TToolWindows::SetFolder1, "TSetFolder1"},
     {&TToolWindows::SetConf1, "TSetConf1"},
-    {&TToolWindows::FindFile1, "TFindFile1"},
+    {&TToolWindows::FindFile1, "TFindFile1", &createFindFile},
     {&TToolWindows::MailAddr1, "TMailAddr1"},
     {&TToolWindows::PrintFile1, "TPrintFile1"},
     {&TToolWindows::ORPrint1, "TORPrint1"},
@@ -39,7 +43,7 @@ const Slot kSlots[] = {
     {&TToolWindows::CatlMain1, "TCatlMain1"},
     {&TToolWindows::CatlMerg1, "TCatlMerg1"},
     {&TToolWindows::CatlPrnt1, "TCatlPrnt1"},
-    {&TToolWindows::NewFolder1, "TNewFolder1"},
+    {&TToolWindows::NewFolder1, "TNewFolder1", &createNewFolder},
     {&TToolWindows::CatlBack1, "TCatlBack1"},
     {&TToolWindows::SysInfo1, "TSysInfo1"},
     {&TToolWindows::About1, "TAbout1"},

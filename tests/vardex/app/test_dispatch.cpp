@@ -7,12 +7,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/TestHelpers.h"
 #include "tests/vardex/app/VardexSession.h"
-#include "vardex/app/standins/ShellListStandin.h"
+#include "vardex/browse/TShellList.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -175,9 +176,10 @@ TEST(Dispatch, FilterButtonsApplyTheirRows) {
   for (const char* name : {"a.mp3", "b.WMA", "c.m3u", "d.txt", "e.mid"}) writeFile(files.filePath(name), "x");
   w.PTxShList1->setFolder(files.path());
   w.FMusicBtn->click();
-  QStringList shown;
-  for (int i = 0; i < w.PTxShList1->count(); ++i) shown << w.PTxShList1->item(i)->text();
-  EXPECT_EQ(shown, QStringList({"a.mp3", "b.WMA", "c.m3u", "e.mid"}));
+  // The list reads its folder in the background.
+  const QStringList wanted{"a.mp3", "b.WMA", "c.m3u", "e.mid"};
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == wanted; }, 5000))
+      << w.PTxShList1->shownNames().join(',').toStdString();
 
   Globals1.THMBCHG_FLG = false;
   w.CMBFILTER->setCurrentIndex(33);

@@ -14,8 +14,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/Startup.h"
 #include "vardex/app/ToolWindows.h"
-#include "vardex/app/standins/ShellListStandin.h"
-#include "vardex/app/standins/ShellTreeStandin.h"
+#include "vardex/browse/TShellList.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -41,6 +40,8 @@ TEST(Startup, FirstStartWritesTheDefaultsAndTheFolders) {
   EXPECT_EQ(w.CMBFILTER->currentIndex(), 0);
   EXPECT_EQ(w.CMBSORT->currentText(), "File Type");
   EXPECT_EQ(w.PTxShList1->mask(), "*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2");
+  // No stored folder yet: the list shows the user's home folder.
+  EXPECT_EQ(w.PTxShList1->folder(), QDir::homePath());
   // No stored rectangle yet: the first placement stays.
   EXPECT_EQ(w.geometry().size(), QSize(740, 626));
   // One locate-files window, nothing else.
@@ -339,6 +340,8 @@ TEST(Startup, TheFolderTreeDrivesTheFileList) {
   ASSERT_TRUE(index.isValid());
   emit w.PTxShTree1->clicked(index);
   EXPECT_EQ(w.PTxShList1->folder(), folder.path());
-  ASSERT_EQ(w.PTxShList1->count(), 1);  // the JPEG row's mask is in force
-  EXPECT_EQ(w.PTxShList1->item(0)->text(), "a.jpg");
+  // The JPEG row's mask is in force; the list reads its folder in the background.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return w.PTxShList1->shownNames() == QStringList{"a.jpg"}; }, 5000))
+      << w.PTxShList1->shownNames().join(',').toStdString();
 }

@@ -1,0 +1,34 @@
+#pragma once
+// A child-window factory for tests: the album editor and the distribution window are recording
+// stand-ins that keep the files handed to them; every other kind is the program's own.
+#include <QStringList>
+#include <QWidget>
+
+#include "vardex/app/ChildFactory.h"
+#include "vardex/app/TTamsel1.h"
+
+namespace testing_support {
+
+class RecordingChild : public QWidget {
+  Q_OBJECT
+ public:
+  QStringList added;
+  Q_INVOKABLE void AddFileToOrganizer(const QString& path) { added << path; }
+  Q_INVOKABLE void AddFileToDistribution(const QString& path) { added << path; }
+};
+
+class RecordingFactory : public vardex::ChildFactory {
+ public:
+  QWidget* create(vardex::ChildKind kind, vardex::TTamsel1& main) override {
+    if (kind != vardex::ChildKind::AlbumEditor && kind != vardex::ChildKind::Distribution)
+      return fallback.create(kind, main);
+    auto* child = new RecordingChild;
+    child->setObjectName(vardex::childClassName(kind));
+    child->setWindowTitle(vardex::childClassName(kind));
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    return child;
+  }
+  vardex::DefaultChildFactory fallback;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,435 @@
+// The "System" page, the history log and the window commands of the main window.
+#include <QAction>
+#include <sys/stat.h>
+#include <QComboBox>
+#include <QDialog>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "tests/vardex/browse/BrowseSession.h"
+#include "tests/vardex/browse/RecordingChildren.h"
+#include "vardex/app/Globals.h"
+#include "vardex/browse/HistoryLog.h"
+#include "vardex/app/ToolWindows.h"
+
+using namespace testing_support;
+using vardex::Globals1;
+
+namespace {
+
+QStringList topTexts(QTreeWidget* tree) {
+  QStringList out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) out << tree->topLevelItem(i)->text(0);
+  return out;
+}
+
+}  // namespace
+
+TEST(BrowseList, PictureFilterShowsPicturesAndFoldersAndSelectionSetsTheCurrentFile) {
+  BrowseSession s;
+  QTemporaryDir files;
+  for (const char* name : {"a.JPG", "b.jpg", "c.txt"}) writeFile(files.filePath(name), "x");
+  ASSERT_TRUE(QDir().mkpath(files.filePath("sub")));
+  s.w.PTxShList1->setFolder(files.path());
+  s.w.FPictBtn->click();
+  ASSERT_TRUE(s.shows({"sub", "a.JPG", "b.jpg"})) << s.shown().join(',').toStdString();
+  ASSERT_TRUE(s.pick("b.jpg"));
+  EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("b.jpg"));
+  EXPECT_EQ(s.w.SELFILE_NAME, "b.jpg");
+  EXPECT_EQ(s.w.ADDALL_POS, 2);
+}
+
+TEST(BrowseList, AnItemOfTheRootHasOneSeparator) {
+  BrowseSession s;
+  s.w.PTxShList1->setFolder("/");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.shown().contains("tmp"); }, 5000));
+  ASSERT_TRUE(s.pick("tmp"));
+  EXPECT_EQ(Globals1.CURRENT_FILE, "/tmp");
+}
+
+TEST(BrowseList, FifosAndSocketsAreNotListed) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("plain.txt"), "x");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(files.filePath("pipe")).constData(), 0600), 0);
+  s.w.FAllBtn->click();
+  EXPECT_TRUE(s.show(files.path(), {"plain.txt"})) << s.shown().join(',').toStdString();
+}
+
+TEST(BrowseList, EveryChangeOfTheFilterMarksTheThumbnailsChanged) {
+  BrowseSession s;
+  const QList<std::function<void()>> changes = {
+      [&] { s.w.FTextBtn->click(); },
+      [&] {
+        s.w.CMBFILTER->setCurrentIndex(3);
+        emit s.w.CMBFILTER->activated(3);
+      },
+      [&] {
+        s.w.CMBFILTER->setEditText("*.abc");
+        emit s.w.CMBFILTER->lineEdit()->returnPressed();
+      },
+  };
+  for (const auto& change : changes) {
+    Globals1.THMBCHG_FLG = false;
+    change();
+    EXPECT_TRUE(Globals1.THMBCHG_FLG);
+  }
+  EXPECT_EQ(s.w.PTxShList1->mask(), "*.abc");
+  EXPECT_EQ(s.w.CURRENT_FILTER, "*.abc");
+  EXPECT_EQ(s.w.CMBFILTER_INDEX, -1);
+}
+
+TEST(BrowseList, BackAndForwardFollowTheVisitedFolders) {
+  BrowseSession s;
+  QTemporaryDir files;
+  const QString a = files.filePath("a"), b = files.filePath("b"), c = files.filePath("c");
+  for (const QString& f : {a, b, c}) ASSERT_TRUE(QDir().mkpath(f));
+  s.w.ListBox3->clear();
+  s.w.PTxShList1->setFolder(a);
+  s.w.Back1Click();  // at the first visited folder: nothing
+  EXPECT_EQ(s.w.PTxShList1->folder(), a);
+  s.w.PTxShList1->setFolder(b);
+  s.w.Forward1Click();  // at the last: nothing
+  EXPECT_EQ(s.w.PTxShList1->folder(), b);
+  Globals1.THMBCHG_FLG = false;
+  s.w.Back1Click();
+  EXPECT_EQ(s.w.PTxShList1->folder(), a);
+  EXPECT_TRUE(Globals1.THMBCHG_FLG);
+  s.w.Forward1Click();
+  EXPECT_EQ(s.w.PTxShList1->folder(), b);
+  s.w.Back1Click();
+  // A folder opened after Back is appended at the end; Back then returns to the one before it.
+  s.w.PTxShList1->setFolder(c);
+  EXPECT_EQ(s.w.ListBox3->count(), 3);
+  s.w.Back1Click();
+  EXPECT_EQ(s.w.PTxShList1->folder(), b);
+  EXPECT_EQ(s.w.ListBox3->count(), 3);  // moving back and forth adds nothing
+}
+
+TEST(BrowseList, UpFollowsTheFocusedView) {
+  BrowseSession s;
+  QTemporaryDir files;
+  ASSERT_TRUE(QDir().mkpath(files.filePath("a/b")));
+  s.w.PTxShList1->setFolder(files.filePath("a/b"));
+  s.w.activateWindow();
+  s.w.PTxShList1->setFocus();
+  s.w.TFldrUpBtnClick();
+  EXPECT_EQ(s.w.PTxShList1->folder(), files.filePath("a"));
+}
+
+TEST(BrowsePager, ClosingThePageCollapsesItAndOpenShowsItAgain) {
+  BrowseSession s;
+  const int before = s.w.Splitter1->sizes().at(0);
+  ASSERT_GT(before, 0);
+  emit s.w.PageControl1->tabCloseRequested(0);
+  EXPECT_EQ(s.w.PageControl1->count(), 4);
+  EXPECT_EQ(s.w.Splitter1->sizes().at(0), 0);
+  EXPECT_EQ(s.w.PAGER_WIDTH, before);
+  s.w.FileOpenItemClick();  // the open dialog is cancelled
+  EXPECT_EQ(s.w.Splitter1->sizes().at(0), before);
+}
+
+TEST(BrowseHistory, AFileWithoutTodayIsWrittenBackByteForByte) {
+  BrowseSession s;
+  const QByteArray bytes =
+      "outside any day\r\n"
+      "## 1/2/20\r\n"
+      "/m/Artist - Title.mp3 - 1/2/20 10:00:00 AM\r\n"
+      "\r\n"
+      "##\r\n"
+      "## 2/3/20\r\n"
+      "/d/notes \xc3\xa9t\xc3\xa9.txt - 2/3/20 11:00:00 AM\r\n"
+      "## 3/3/20\r\n";
+  writeFile(s.path("History.Ini"), bytes);
+  s.w.TreeView3->clear();
+  ASSERT_TRUE(s.w.LoadHistory());
+  EXPECT_EQ(topTexts(s.w.TreeView3),
+            (QStringList{"outside any day", "1/2/20", "2/3/20", "3/3/20"}));
+  EXPECT_EQ(s.w.TreeView3->topLevelItem(1)->child(0)->data(0, Qt::UserRole).toInt(),
+            vardex::history::kImageMedia);
+  EXPECT_EQ(s.w.TreeView3->topLevelItem(1)->data(0, Qt::UserRole).toInt(),
+            vardex::history::kImageDate);
+  s.w.SaveHistory();
+  EXPECT_EQ(readFile(s.path("History.Ini")), bytes);
+}
+
+TEST(BrowseHistory, AMissingFileLoadsNothing) {
+  BrowseSession s;
+  QFile::remove(s.path("History.Ini"));
+  s.w.TreeView3->clear();
+  EXPECT_FALSE(s.w.LoadHistory());
+  EXPECT_EQ(s.w.TreeView3->topLevelItemCount(), 0);
+}
+
+TEST(BrowseHistory, TodayIsFoundIgnoringCaseAndNotDuplicated) {
+  BrowseSession s;
+  const QString today = vardex::history::dateText(QDate::currentDate());
+  writeFile(s.path("History.Ini"), ("## old\r\n## " + today.toLower() + "\r\n").toUtf8());
+  s.w.TreeView3->clear();
+  ASSERT_TRUE(s.w.LoadHistory());
+  s.w.AddTodayHistoryNode();
+  EXPECT_EQ(s.w.TreeView3->topLevelItemCount(), 2);
+  EXPECT_EQ(s.w.HISTNODE_INDEX, 1);
+  EXPECT_EQ(s.w.FindHistoryDateNode(today.toUpper()), 1);
+  EXPECT_EQ(s.w.FindHistoryDateNode("never"), -1);
+}
+
+TEST(BrowseHistory, ClearingThenOpeningMakesANewDayWithOneEntry) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "x");
+  s.w.ProcessFile(files.filePath("a.txt"));
+  s.prompter.answers = {QMessageBox::Yes};
+  s.w.HistClrBtnClick();
+  EXPECT_EQ(s.prompter.messages.last().text, "Do You Delete all History Records ? ");
+  EXPECT_EQ(s.w.TreeView3->topLevelItemCount(), 0);
+  s.w.ProcessFile(files.filePath("a.txt"));
+  ASSERT_EQ(s.w.TreeView3->topLevelItemCount(), 1);
+  QTreeWidgetItem* day = s.w.TreeView3->topLevelItem(0);
+  EXPECT_EQ(day->text(0), vardex::history::dateText(QDate::currentDate()));
+  ASSERT_EQ(day->childCount(), 1);
+  EXPECT_TRUE(day->child(0)->text(0).startsWith(files.filePath("a.txt") + " - "));
+}
+
+TEST(BrowseHistory, DeletingAnEntryAsksAndKeepsItsDay) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "x");
+  s.w.TreeView3->clear();
+  s.w.ProcessFile(files.filePath("a.txt"));
+  QTreeWidgetItem* day = s.w.TreeView3->topLevelItem(0);
+  s.w.TreeView3->setCurrentItem(day);
+  s.w.HistDelBtnClick();  // a day cannot be deleted this way
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  s.w.TreeView3->setCurrentItem(day->child(0));
+  s.prompter.answers = {QMessageBox::No, QMessageBox::Yes};
+  s.w.HistDelBtnClick();
+  EXPECT_EQ(day->childCount(), 1);
+  s.w.HistDelBtnClick();
+  EXPECT_EQ(s.prompter.messages.last().text, "Do You Delete Selected History Record ? ");
+  EXPECT_EQ(day->childCount(), 0);
+  EXPECT_EQ(s.w.TreeView3->topLevelItemCount(), 1);
+}
+
+TEST(BrowseHistory, DoubleClickReopensAPathThatHoldsTheSeparator) {
+  BrowseSession s;
+  QTemporaryDir files;
+  const QString song = files.filePath("x - y.mp3");
+  writeFile(song, "not really music");
+  writeFile(s.path("History.Ini"),
+            ("## 1/2/20\r\n" + song + " - 1/2/20 10:00:00 AM\r\n").toUtf8());
+  s.w.TreeView3->clear();
+  ASSERT_TRUE(s.w.LoadHistory());
+  QTreeWidgetItem* entry = s.w.TreeView3->topLevelItem(0)->child(0);
+  EXPECT_EQ(entry->data(0, Qt::UserRole).toInt(), vardex::history::kImageMedia);
+  s.w.TreeView3->setCurrentItem(entry);
+  s.w.TreeView3Click();
+  EXPECT_EQ(s.w.HISTSEL_INDEX, 1);
+  // A double click on the day reopens the entry clicked last.
+  s.w.TreeView3->setCurrentItem(s.w.TreeView3->topLevelItem(0));
+  s.w.TreeView3Click();
+  s.w.TreeView3DblClick();
+  ASSERT_FALSE(s.children().isEmpty());
+  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild3"), song));
+}
+
+TEST(BrowseWindows, TheWindowBoxBringsItsWindowForwardAndTheTabsFollow) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "a");
+  writeFile(files.filePath("b.txt"), "b");
+  s.w.ProcessFile(files.filePath("a.txt"));
+  s.w.ProcessFile(files.filePath("b.txt"));
+  const int tabs = s.w.AdvOfficeMDITabSet1->count();
+  s.w.TCMBWIN->setCurrentIndex(s.w.TCMBWIN->findText(files.filePath("a.txt")));
+  s.w.TCMBWINChange();
+  ASSERT_TRUE(s.w.mdiArea()->activeSubWindow());
+  EXPECT_EQ(s.w.mdiArea()->activeSubWindow()->windowTitle(), files.filePath("a.txt"));
+  EXPECT_EQ(s.w.AdvOfficeMDITabSet1->tabText(s.w.AdvOfficeMDITabSet1->currentIndex()),
+            files.filePath("a.txt"));
+  // Closing through the tab's close button closes the window, its tab and its box entry.
+  emit s.w.AdvOfficeMDITabSet1->tabCloseRequested(s.w.AdvOfficeMDITabSet1->currentIndex());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.AdvOfficeMDITabSet1->count() == tabs - 1; }, 5000));
+  EXPECT_EQ(s.w.TCMBWIN->findText(files.filePath("a.txt")), -1);
+  // An entry whose window has gone does nothing.
+  s.w.TCMBWIN->addItem(files.filePath("gone.txt"));
+  s.w.TCMBWIN->setCurrentIndex(s.w.TCMBWIN->count() - 1);
+  QMdiSubWindow* active = s.w.mdiArea()->activeSubWindow();
+  s.w.TCMBWINChange();
+  EXPECT_EQ(s.w.mdiArea()->activeSubWindow(), active);
+}
+
+TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
+  BrowseSession s;
+  auto* child = new QWidget;
+  child->setWindowTitle("with menus");
+  auto* own = new QMenuBar(child);
+  QMenu* childEdit = own->addMenu("&Edit");
+  childEdit->setObjectName("ChildEdit");
+  s.w.addChildWindow(child);
+  s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+  const auto captions = [&] {
+    QStringList out;
+    for (QAction* a : s.w.menuBar()->actions()) out << a->text();
+    return out;
+  };
+  EXPECT_TRUE(captions().contains("&Edit"));
+  EXPECT_LT(captions().indexOf("&Edit"), captions().indexOf("&Window"));
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "a");
+  // Another window becomes active: the first one's menus leave, the text window's own join.
+  s.w.ProcessFile(files.filePath("a.txt"));
+  EXPECT_FALSE(s.w.menuBar()->actions().contains(childEdit->menuAction()));
+  EXPECT_TRUE(captions().contains("&View"));
+  EXPECT_LT(captions().indexOf("&View"), captions().indexOf("&Window"));
+  // A window without menus leaves the main window's own.
+  writeFile(files.filePath("b.jpg"), "b");
+  s.w.ProcessFile(files.filePath("b.jpg"));
+  EXPECT_FALSE(captions().contains("&View"));
+  EXPECT_FALSE(captions().contains("&Edit"));
+}
+
+TEST(BrowseWindows, ToolWindowsOpenOnceAndRememberTheirMode) {
+  BrowseSession s;
+  const auto count = [&](const QString& name) {
+    int n = 0;
+    for (const auto& c : s.children()) n += c.first == name;
+    return n;
+  };
+  s.w.CopyaBatchofFiles1Click();
+  EXPECT_EQ(Globals1.DIST_MODE, "C");
+  s.w.MoveaBatchofFiles1Click();  // the window exists: its mode stays
+  s.w.TDistBtnClick();
+  EXPECT_EQ(Globals1.DIST_MODE, "C");
+  EXPECT_EQ(count("TMDIChild7"), 1);
+  EXPECT_EQ(s.w.PageControl1->currentIndex(), 0);
+
+  s.w.SendPicturesandFiles1Click();
+  EXPECT_EQ(Globals1.EMAIL_MODE, "S");
+  s.w.ReceiveEMail1Click();
+  EXPECT_EQ(Globals1.EMAIL_MODE, "R");
+  EXPECT_EQ(count("TEMail2"), 1);
+
+  s.w.TFTPBtnClick();
+  s.w.TFTPBtnClick();
+  EXPECT_EQ(count("TFTPForm1"), 1);
+  s.w.CreateAlbumsandPlayLists1Click();
+  s.w.CreateAlbumsandPlayLists1Click();
+  EXPECT_EQ(count("TMDIChild6"), 1);
+  EXPECT_TRUE(Globals1.FRMORGN_FLG);
+
+  // Closing the window clears its flag, so the next command makes a new one.
+  for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList())
+    if (sub->widget()->objectName() == "TFTPForm1") sub->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals1.FTPWIN_FLG; }, 5000));
+  s.w.TFTPBtnClick();
+  EXPECT_EQ(count("TFTPForm1"), 1);
+
+  s.w.TSystemBtnClick();
+  EXPECT_TRUE(s.w.tools().SysInfo1->isVisible());
+  s.w.GettingStartedwithBrontel1Click();
+  EXPECT_EQ(Globals1.TIPS_TOPIC, "X");
+  EXPECT_TRUE(s.w.tools().QuikTips1->isVisible());
+  s.w.CreateorChangeFolderList1Click();
+  EXPECT_EQ(s.prompter.dialogsShown.last(), "TSetFolder1");
+}
+
+TEST(BrowseWindows, SpecialFoldersOpenALocateWindowWithoutATab) {
+  BrowseSession s;
+  QTemporaryDir files;
+  const int tabs = s.w.AdvOfficeMDITabSet1->count();
+  const int windows = s.children().size();
+  auto* programs = s.w.PopupMenu2->findChild<QAction*>("ApplicationSpecific1");
+  ASSERT_TRUE(programs);
+  s.w.PopupMenu2->findChild<QAction*>("Profiles1")->trigger();  // cancelled: nothing opens
+  EXPECT_EQ(s.children().size(), windows);
+  s.prompter.files = {files.path()};
+  s.w.PopupMenu2->findChild<QAction*>("Profiles1")->trigger();
+  ASSERT_EQ(s.children().size(), windows + 1);
+  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild8"), files.path()));
+  EXPECT_EQ(s.w.AdvOfficeMDITabSet1->count(), tabs);
+  // Entries with no meaning on this desktop cannot be chosen.
+  for (const char* name : {"Controls1", "Printers1", "Nethood1", "Cookies1"})
+    EXPECT_FALSE(s.w.PopupMenu2->findChild<QAction*>(name)->isEnabled()) << name;
+  EXPECT_EQ(s.w.PopupMenu2->actions().size(), 28);
+}
+
+TEST(BrowseWindows, TheWindowMenuOffersItsActionsOnlyWithWindows) {
+  BrowseSession s;
+  QMenu* menu = s.w.menuBar()->findChild<QMenu*>("Window1");
+  ASSERT_TRUE(menu);
+  const auto enabled = [&] {
+    QStringList out;
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions().mid(0, 5)) out << (a->isEnabled() ? a->text() : "-");
+    return out;
+  };
+  for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList()) delete sub;
+  EXPECT_EQ(enabled(), (QStringList{"-", "-", "-", "-", "-"}));
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "a");
+  s.w.ProcessFile(files.filePath("a.txt"));
+  EXPECT_EQ(enabled(), (QStringList{"&Cascade", "&Minimize All", "Tile &Horizontally",
+                                    "&Tile Vertically", "&Arrange"}));
+  EXPECT_EQ(menu->actions().last()->text(), files.filePath("a.txt"));
+}
+
+TEST(BrowseWindows, TheControlsTakeTheColourScheme) {
+  BrowseSession s;
+  Globals1.ENTRY_CLR = 0x000000FF;    // red in the stored blue-green-red order
+  Globals1.LISTBOX_CLR = 0x0000FF00;  // green
+  s.w.InitColors();
+  // The filter box is a list by the scheme's rule; the find dialog's name box is an entry.
+  EXPECT_EQ(s.w.CMBFILTER->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(s.w.PTxShList1->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(s.w.TreeView3->palette().color(QPalette::Base), QColor(0, 255, 0));
+  QColor findEntry;
+  s.prompter.onExec = [&](QDialog* dialog) {
+    dialog->show();
+    findEntry = dialog->findChild<QLineEdit*>("Text1")->palette().color(QPalette::Base);
+    dialog->hide();
+    return int(QDialog::Rejected);
+  };
+  s.w.TFindBtnClick();
+  EXPECT_EQ(findEntry, QColor(255, 0, 0));
+}
+
+TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
+  BrowseSession s;
+  s.w.setChildFactory(std::make_unique<RecordingFactory>());
+  QTemporaryDir files;
+  for (const char* name : {"a.jpg", "b.jpg"}) writeFile(files.filePath(name), "x");
+  s.w.FAllBtn->click();
+  ASSERT_TRUE(s.show(files.path(), {"a.jpg", "b.jpg"}));
+  s.w.CreateAlbumsandPlayLists1Click();
+  s.w.TDistBtnClick();
+  const auto added = [&](const char* name) {
+    for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList())
+      if (sub->widget()->objectName() == name)
+        return static_cast<RecordingChild*>(sub->widget())->added;
+    return QStringList{"no window"};
+  };
+  Globals1.ORGNAUTO_FLG = Globals1.DISTAUTO_FLG = true;
+  const QString before = Globals1.CURRENT_FILE;
+  ASSERT_TRUE(s.pick("a.jpg"));
+  ASSERT_TRUE(s.pick("a.jpg"));  // the same file again adds nothing
+  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+  EXPECT_TRUE(added("TMDIChild7").isEmpty());
+  Globals1.ORGNAUTO_FLG = false;
+  ASSERT_TRUE(s.pick("b.jpg"));  // a.jpg, left behind, is not handed over
+  EXPECT_EQ(added("TMDIChild7"), QStringList{files.filePath("b.jpg")});
+  Globals1.DISTAUTO_FLG = false;
+  ASSERT_TRUE(s.pick("a.jpg"));
+  EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("a.jpg"));
+  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+}

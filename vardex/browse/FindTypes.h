@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vardex::findtypes {
+
+// One option of the find dialog: its button, caption, hint, the extensions its mask is made of
+// and the filter entry it hands over. The last option stands for a typed name (no extensions).
+struct FindType {
+  const char* button;
+  const char* caption;
+  const char* hint;
+  QStringList extensions;
+  int entry;
+};
+
+const std::vector<FindType>& table();
+// The ";"-separated mask of an option: "*." + each extension.
+QString maskOf(const FindType& type);
+
+}  // namespace vardex::findtypes

@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QTreeView>
+#include <QUrl>
+
+class QFileSystemModel;
+
+namespace vardex {
+
+// The main window's shell file list: the sub-folders and files of one folder in a details view.
+// Files are shown when their name matches one of the ";"-separated wildcard patterns of the mask,
+// ignoring case ("*.*" also shows names without a dot); folders are always shown; hidden files
+// are shown; FIFOs, sockets and devices never are. The view follows changes on disk by itself.
+class TShellList : public QTreeView {
+  Q_OBJECT
+ public:
+  explicit TShellList(QWidget* parent = nullptr);
+
+  void setFolder(const QString& folder);
+  // The folder shown, without a trailing separator ("/" for the root); "" before any.
+  QString folder() const { return folder_; }
+  void setMask(const QString& mask);
+  QString mask() const { return mask_; }
+  // Nothing to do: the model follows the disk by itself. Kept for callers that changed it.
+  void refresh() {}
+
+  QFileSystemModel* fileModel() const { return model_; }
+  // The caption (name) and full path of an item; whether it is a folder.
+  QString captionOf(const QModelIndex& index) const;
+  QString pathOf(const QModelIndex& index) const;
+  bool isFolder(const QModelIndex& index) const;
+  // The full paths of the selected items, in view order.
+  QStringList selectedPaths() const;
+  // The names of the items shown, in view order, once the folder has been read.
+  QStringList shownNames() const;
+  // Selects and makes current the item of a name; false when it is not shown.
+  bool selectName(const QString& name);
+  // Goes up one folder (nothing at the root).
+  void goUp();
+
+ signals:
+  void folderChanged(const QString& folder);
+  void maskChanged(const QString& mask);
+  // The current item changed: its caption, full path and row.
+  void currentItemChanged(const QString& caption, const QString& path, int row);
+  // An item became selected.
+  void itemSelected(const QString& caption, const QString& path, int row);
+  // A file (not a folder) was double-clicked.
+  void fileActivated(const QString& path);
+  // Files were dropped on the list: to be copied (copy true) or moved into the folder shown.
+  void filesDropped(const QList<QUrl>& urls, bool copy);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QFileSystemModel* model_;
+  QString folder_;
+  QString mask_;
+};
+
+// The name filters a mask stands for: its ";"-separated pieces, trimmed, "*.*" as "*".
+QStringList nameFiltersOfMask(const QString& mask);
+
+}  // namespace vardex

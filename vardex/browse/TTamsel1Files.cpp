@@ -1,0 +1,207 @@
+// File commands of the main window: open, open with, close, save as, rename and move, delete,
+// properties, new folder and files dropped on the list. Every change to a file goes through the
+// safe file layer.
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+
+#include "common/paths.h"
+#include "platform/safefile/SafeFile.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/browse/TNewFolder1.h"
+#include "vardex/browse/TShellList.h"
+#include "vardex/viewers/OpenWithOleServer.h"
+
+namespace vardex {
+
+namespace {
+
+// The file dialogs' filter for rows first..last of the type filter: "caption (masks)" joined
+// by ";;", each mask trimmed.
+QString dialogFilter(const QStringList& labels, const QStringList& masks, int last) {
+  QStringList out;
+  for (int row = 0; row <= last && row < labels.size() && row < masks.size(); ++row) {
+    QStringList patterns;
+    for (const QString& p : masks[row].split(u';', Qt::SkipEmptyParts)) patterns << p.trimmed();
+    out << QStringLiteral("%1 (%2)").arg(labels[row], patterns.join(u' '));
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+// A name typed without an extension gets the default one.
+QString withDefaultExtension(const QString& name, const QString& ext) {
+  if (ext.isEmpty() || !common::upperExtension(name).isEmpty()) return name;
+  return name + (ext.startsWith(u'.') ? ext : u'.' + ext);
+}
+
+}  // namespace
+
+QWidget* TTamsel1::activeChild() const {
+  QMdiSubWindow* sub = MDIArea->activeSubWindow();
+  if (!sub) {
+    const auto all = MDIArea->subWindowList(QMdiArea::StackingOrder);
+    if (!all.isEmpty()) sub = all.last();
+  }
+  return sub ? sub->widget() : nullptr;
+}
+
+void TTamsel1::FileOpenItemClick() {
+  restorePager();
+  const QString path = ui::prompter().openFileName(
+      this, QStringLiteral("Open File"), PTxShList1->folder(),
+      dialogFilter(FILELABEL_ARR, FILEFILTR_ARR, Globals1.TOTAL_FILTERS));
+  if (path.isEmpty()) return;
+  Globals1.CURRENT_FILE = path;
+  ProcessFile(Globals1.CURRENT_FILE);
+}
+
+void TTamsel1::FileOpenFilewithanotherProgram1Click() {
+  if (!Globals1.CURRENT_FILE.isEmpty()) OpenWithOleServer(Globals1.CURRENT_FILE);
+}
+
+void TTamsel1::TCloseBtnClick() {
+  if (QMdiSubWindow* sub = MDIArea->activeSubWindow()) sub->close();
+}
+
+void TTamsel1::TSaveBtnClick() {
+  if (!MDIArea->subWindowList().isEmpty()) SaveActiveFileAs();
+}
+
+void TTamsel1::SaveActiveFileAs() {
+  QWidget* child = activeChild();
+  if (!child) return;
+  const QString path = child->windowTitle();
+  const QString ext = common::upperExtension(path).trimmed();
+  if (ext.isEmpty()) return;
+  DetermineMedia(ext);
+  const QString own = QFileInfo(path).suffix();
+  if (IMAGEFILE_FLG) {
+    QString name = ui::prompter().saveFileName(
+        this, QStringLiteral("Save Picture As"), path,
+        QStringLiteral("Picture Files (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.gif *.ppm *.pgm *.pbm *.xpm *.webp)"),
+        nullptr);
+    if (name.trimmed().isEmpty()) return;
+    if (QFileInfo::exists(name) &&
+        ui::question(this, applicationTitle(),
+                     QStringLiteral("Do You want to Replace File - %1?").arg(name)) != QMessageBox::Yes)
+      return;
+    name = withDefaultExtension(name, own);
+    // The picture window saves its own (possibly edited) picture when it can; otherwise the
+    // picture on disk is written again in the format the new name asks for.
+    if (child->metaObject()->indexOfMethod("SavePictureAs(QString)") >= 0) {
+      QMetaObject::invokeMethod(child, "SavePictureAs", Q_ARG(QString, name));
+      return;
+    }
+    if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;
+    const QImage picture = QImageReader(path).read();
+    if (picture.isNull()) return;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    QImageWriter writer(&file, QFileInfo(name).suffix().toLower().toLatin1());
+    if (writer.write(picture)) file.commit();
+    return;
+  }
+  const bool copyable = TEXTFILE_FLG || MEDIAFILE_FLG || DATABASE_FLG;
+  QString name = ui::prompter().saveFileName(
+      this, QStringLiteral("Save File As"), path,
+      QStringLiteral("File Type - %1 (*%2)").arg(ext, ext.toLower()), nullptr);
+  if (name.trimmed().isEmpty() || !copyable) return;
+  name = withDefaultExtension(name, own);
+  const safefile::Outcome outcome = fileOps_->copyOver(path, name);
+  if (outcome.result == safefile::Result::Failed)
+    StatusPanels[0]->setText(QStringLiteral("Not saved: %1").arg(outcome.error));
+}
+
+void TTamsel1::RenameFile1Click() { CopyRenameFile(QStringLiteral("R")); }
+void TTamsel1::MoveFile1Click() { CopyRenameFile(QStringLiteral("M")); }
+
+void TTamsel1::CopyRenameFile(const QString& mode) {
+  const QString folder = PTxShList1->folder();
+  const QString start = SELFILE_NAME.isEmpty() ? folder : common::joinPath(folder, SELFILE_NAME);
+  const QString picked = ui::prompter().openFileName(
+      this, mode == u"R" ? QStringLiteral("Rename File") : QStringLiteral("Move File"), start,
+      dialogFilter(FILELABEL_ARR, FILEFILTR_ARR, Globals1.TOTAL_FILTERS - 1));
+  if (picked.isEmpty()) return;
+  const QString ext = common::upperExtension(picked);
+  QString target = ui::prompter().saveFileName(
+      this, mode == u"R" ? QStringLiteral("Rename File To") : QStringLiteral("Move File To"),
+      picked, ext.isEmpty() ? QString() : QStringLiteral("%1 (*%2)").arg(ext, ext.toLower()),
+      nullptr);
+  if (target.trimmed().isEmpty()) return;
+  target = withDefaultExtension(target, QFileInfo(picked).suffix());
+  // An existing target is never replaced and not reported; a real failure is.
+  const safefile::Outcome outcome = fileOps_->move(picked, target);
+  if (outcome.result == safefile::Result::Failed)
+    ui::information(this, applicationTitle(), QStringLiteral("Error Copying File - File not Copied."));
+}
+
+void TTamsel1::DeleteFile1Click() {
+  const QStringList paths = PTxShList1->selectedPaths();
+  if (paths.isEmpty()) return;
+  const QString question =
+      paths.size() == 1
+          ? QStringLiteral("Do You want to Move the File - %1 to the Trash?").arg(paths.first())
+          : QStringLiteral("Do You want to Move the %1 Selected Files to the Trash?").arg(paths.size());
+  if (ui::question(this, applicationTitle(), question) != QMessageBox::Yes) return;
+  QStringList failures;
+  for (const QString& path : paths) {
+    const safefile::Outcome outcome = fileOps_->trash(path);
+    if (outcome.result == safefile::Result::Failed)
+      failures << QStringLiteral("%1: %2").arg(path, outcome.error);
+  }
+  if (!failures.isEmpty())
+    ui::warning(this, applicationTitle(),
+                QStringLiteral("Not moved to the Trash:\n%1").arg(failures.join(u'\n')));
+}
+
+void TTamsel1::FileProperties1Click() {
+  if (QWidget* child = activeChild()) Globals1.CURRENT_FILE = child->windowTitle();
+  const QString ext = common::upperExtension(Globals1.CURRENT_FILE).trimmed();
+  if (Globals1.CURRENT_FILE.isEmpty() || ext.isEmpty()) return;
+  DetermineMedia(ext);
+  if (IMAGEFILE_FLG) {
+    const QImage picture = QImageReader(Globals1.CURRENT_FILE).read();
+    if (!picture.isNull()) Image1->setPixmap(QPixmap::fromImage(picture));
+  }
+  showTool(Tools->Properties1, true);
+}
+
+TNewFolder1* TTamsel1::newFolderDialog() const { return qobject_cast<TNewFolder1*>(Tools->NewFolder1); }
+
+void TTamsel1::NewFldrBtnClick() {
+  Globals1.NEWFLDR_NAME = PTxShList1->folder();
+  Globals1.FTPDIR_FLG = false;
+  const int result = ui::prompter().exec(newFolderDialog());
+  // Only the last component is made: a path through folders that do not exist makes nothing.
+  if (result == QDialog::Accepted && !Globals1.NEWFLDR_NAME.isEmpty() && !Globals1.CANCEL_FLG)
+    QDir().mkdir(Globals1.NEWFLDR_NAME);
+  Globals1.CANCEL_FLG = false;
+}
+
+void TTamsel1::filesDropped(const QList<QUrl>& urls, bool copy) {
+  const QString folder = PTxShList1->folder();
+  QStringList problems;
+  for (const QUrl& url : urls) {
+    const QString source = url.toLocalFile();
+    const QString target = common::joinPath(folder, common::fileNameOf(source));
+    const safefile::Outcome outcome =
+        copy ? fileOps_->copy(source, target) : fileOps_->move(source, target);
+    if (outcome.result == safefile::Result::TargetExists)
+      problems << QStringLiteral("%1 already exists - not replaced.").arg(target);
+    else if (outcome.result == safefile::Result::Failed)
+      problems << outcome.error;
+  }
+  if (!problems.isEmpty()) ui::information(this, applicationTitle(), problems.join(u'\n'));
+}
+
+}  // namespace vardex

@@ -1,0 +1,149 @@
+// The child windows: the tab set and the window box kept in step with the multi-document area,
+// moving between windows, the active window's menus, and the tool windows the commands open.
+#include <QComboBox>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "platform/ui/Prompter.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/browse/MenuMerger.h"
+
+namespace vardex {
+
+QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
+  if (!child) return nullptr;
+  QMdiSubWindow* sub = MDIArea->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  if (addTab) {
+    const int tab = AdvOfficeMDITabSet1->addTab(child->windowTitle());
+    AdvOfficeMDITabSet1->setTabData(tab, QVariant::fromValue(sub));
+    // The tab bar is the context: while the main window is torn down it may go first.
+    QTabBar* tabs = AdvOfficeMDITabSet1;
+    connect(child, &QWidget::windowTitleChanged, tabs, [tabs, sub](const QString& title) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->setTabText(i, title);
+    });
+    connect(sub, &QObject::destroyed, tabs, [tabs, sub] {
+      for (int i = tabs->count() - 1; i >= 0; --i)
+        if (tabs->tabData(i).value<QMdiSubWindow*>() == sub) tabs->removeTab(i);
+    });
+  }
+  // A child shows at the size it asked for, with room for the frame; a new one cascades.
+  sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
+  sub->show();
+  return sub;
+}
+
+void TTamsel1::childActivated(QMdiSubWindow* active) {
+  for (int i = 0; i < AdvOfficeMDITabSet1->count(); ++i)
+    if (AdvOfficeMDITabSet1->tabData(i).value<QMdiSubWindow*>() == active)
+      AdvOfficeMDITabSet1->setCurrentIndex(i);
+  // While the frame is deactivated Qt reports no active window; the menus stay as they are.
+  if (!active && !MDIArea->subWindowList().isEmpty()) return;
+  menuMerger_->merge(active ? active->widget() : nullptr);
+}
+
+void TTamsel1::TBackBtnClick() { MDIArea->activateNextSubWindow(); }
+
+void TTamsel1::TNextBtnClick() { MDIArea->activatePreviousSubWindow(); }
+
+void TTamsel1::TCMBWINChange() {
+  const QString wanted = TCMBWIN->currentText();
+  for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (sub->windowTitle().compare(wanted, Qt::CaseInsensitive) == 0) {
+      sub->showNormal();
+      MDIArea->setActiveSubWindow(sub);
+      sub->raise();
+      return;
+    }
+  }
+}
+
+void TTamsel1::TCMBWINKeyDown() { ProcessFile(TCMBWIN->currentText().trimmed()); }
+
+void TTamsel1::Exit1Click() { close(); }
+
+void TTamsel1::showTool(QWidget* tool, bool modal) {
+  if (!tool) return;
+  if (modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(tool)) ui::prompter().exec(dialog);
+    return;
+  }
+  tool->show();
+  tool->raise();
+  tool->activateWindow();
+}
+
+namespace {
+
+// Shows the one window of a kind that lives while its flag is set, or makes it.
+QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
+  if (Globals1.*flag) {
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+      if (sub->widget() && sub->widget()->objectName() == childClassName(kind)) {
+        sub->showNormal();
+        main.mdiArea()->setActiveSubWindow(sub);
+        return sub->widget();
+      }
+    }
+  }
+  QWidget* window = main.openChild(kind);
+  if (!window) return nullptr;
+  // The window's existence is what the flag says; it goes with the window.
+  Globals1.*flag = true;
+  QObject::connect(window, &QObject::destroyed, [flag] { Globals1.*flag = false; });
+  return window;
+}
+
+}  // namespace
+
+void TTamsel1::emailWindow(const QString& mode) {
+  // The mode is in place before the window shows, whether it is made now or already exists.
+  Globals1.EMAIL_MODE = mode;
+  showOrCreate(*this, ChildKind::EMail, &TGlobals::FRMEMAIL_FLG);
+}
+
+void TTamsel1::TEMailBtnClick() { emailWindow(QStringLiteral("R")); }
+void TTamsel1::ReceiveEMail1Click() { emailWindow(QStringLiteral("R")); }
+void TTamsel1::SendPicturesandFiles1Click() { emailWindow(QStringLiteral("S")); }
+
+void TTamsel1::CreateAlbumsandPlayLists1Click() {
+  showOrCreate(*this, ChildKind::AlbumEditor, &TGlobals::FRMORGN_FLG);
+}
+
+void TTamsel1::distribution(const QString& mode) {
+  if (!Globals1.FRMDIST_FLG && !mode.isEmpty()) Globals1.DIST_MODE = mode;
+  showOrCreate(*this, ChildKind::Distribution, &TGlobals::FRMDIST_FLG);
+  PageControl1->setCurrentIndex(0);
+}
+
+void TTamsel1::RenameaBatchofFiles1Click() { distribution(QStringLiteral("R")); }
+void TTamsel1::CopyaBatchofFiles1Click() { distribution(QStringLiteral("C")); }
+void TTamsel1::MoveaBatchofFiles1Click() { distribution(QStringLiteral("M")); }
+void TTamsel1::DeleteaBatchofFiles1Click() { distribution(QStringLiteral("D")); }
+void TTamsel1::CreateaZipFilefromaBatchofFiles1Click() { distribution(QStringLiteral("Z")); }
+void TTamsel1::TDistBtnClick() { distribution(QString()); }
+
+void TTamsel1::TFTPBtnClick() { showOrCreate(*this, ChildKind::FTP, &TGlobals::FTPWIN_FLG); }
+
+void TTamsel1::FileOpenFileLocatedontheInternet1Click() { showTool(Tools->GetURL1, false); }
+void TTamsel1::TPrintBtnClick() { showTool(Tools->PrintFile1, false); }
+void TTamsel1::TSystemBtnClick() { showTool(Tools->SysInfo1, false); }
+void TTamsel1::HelpAboutBrontelClick() { showTool(Tools->About1, false); }
+void TTamsel1::QuickTips1Click() { showTool(Tools->QuikTips1, false); }
+
+void TTamsel1::GettingStartedwithBrontel1Click() {
+  Globals1.TIPS_TOPIC = QStringLiteral("X");
+  showTool(Tools->QuikTips1, false);
+}
+
+void TTamsel1::CreateorChangeFolderList1Click() { showTool(Tools->SetFolder1, true); }
+
+void TTamsel1::THelpBtnClick() { ShowHelpPage(QStringLiteral("Index.htm")); }
+
+}  // namespace vardex
