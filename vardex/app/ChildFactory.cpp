@@ -6,6 +6,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/organizer/TMDIChild6.h"
 #include "vardex/viewers/TMDIChild2.h"
 
 namespace vardex {
@@ -82,6 +83,8 @@ static QWidget* createThumbnailChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Thumbnail, main);
 }
 
+static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(main); }
+
 static QWidget* createLocateFilesChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::LocateFiles, main);
 }
@@ -94,7 +97,7 @@ QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
     case ChildKind::Database: return createDatabaseChild(main);
     case ChildKind::Thumbnail: return createThumbnailChild(main);
     case ChildKind::LocateFiles: return createLocateFilesChild(main);
-    case ChildKind::AlbumEditor:
+    case ChildKind::AlbumEditor: return createAlbumEditorChild(main);
     case ChildKind::Distribution:
     case ChildKind::EMail:
     case ChildKind::FTP: return createPlaceholderChild(kind, main);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -651,4 +653,19 @@ TEST(OrganizerEditor, EnteringTheNameOrGroupStartsANewEntryButFocusComingBackDoe
     QApplication::sendEvent(c.target, &focus);
     EXPECT_EQ(editor->ORGNEDIT_MODE, c.mode) << c.target->objectName().toStdString() << c.reason;
   }
+}
+
+TEST(OrganizerEditor, TheAlbumsButtonOpensTheOneEditor) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  w.TOrgnBtn->click();
+  QPointer<TMDIChild6> editor = organizerEditor(w);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(Globals1.FRMORGN_FLG);
+  w.TOrgnBtn->click();  // a second press brings the same editor forward
+  EXPECT_EQ(organizerEditor(w), editor.data());
+  int editors = 0;
+  for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+    editors += qobject_cast<TMDIChild6*>(sub->widget()) != nullptr;
+  EXPECT_EQ(editors, 1);
 }
