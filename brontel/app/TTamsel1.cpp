@@ -84,6 +84,12 @@ void TTamsel1::buildWindow() {
       {database_, "Database"}, {organize_, "Organize"},     {catalog_, "Catalog"},
       {cloud_, "Cloud/EMail"}, {distribute_, "Distribute"}};
   for (const auto& [page, text] : tabs) tabControl_->addTab(page, QString::fromLatin1(text));
+  // The Open command ends on the tab that asked for it.
+  OpenDialogHooks& open = folders_->openHooks();
+  open.organizeFilterChoice = [this] { return organize_->addFilesFilterIndex(); };
+  open.AddOpenedFilesToGroup = [this](const QStringList& files) {
+    organize_->AddOpenedFilesToGroup(files);
+  };
   tabControl_->setStyleSheet(QStringLiteral("QTabBar::tab { height: 28px; }"));
   setCentralWidget(tabControl_);
 

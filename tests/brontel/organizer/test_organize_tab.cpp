@@ -604,3 +604,13 @@ TEST_F(OrganizeTabTest, PrintRunsTheMainWindowsOrganizerPrintCommand) {
   press("ORPrintBtn");
   EXPECT_EQ(spy.count(), 1);
 }
+
+TEST_F(OrganizeTabTest, AddFilesRunsTheOpenCommandIntoTheChosenAlbum) {
+  seed([&](Organizer& o) { o.saveGroup({-1, ALBUMS, "Trip", "", "", ""}); });
+  start();
+  click(groupNode(ALBUMS, "Trip"));
+  s.prompter.fileLists.append({file("x.jpg"), file("y.jpg")});
+  press("ORAddBtn");
+  EXPECT_EQ(fileNamesOf(groupNode(ALBUMS, "Trip")), QStringList({"x.jpg", "y.jpg"}));
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+}
