@@ -111,8 +111,8 @@ void TTamsel1::buildControls() {
   history->setObjectName(QStringLiteral("TabSheet4"));
   auto* historyLayout = new QVBoxLayout(history);
   auto* historyButtons = new QHBoxLayout;
-  HistClrBtn = makeButton(history, "HistClrBtn", QStringLiteral("Clear Viewing History"), QStringLiteral("Clear"));
-  HistDelBtn = makeButton(history, "HistDelBtn", QStringLiteral("Delete Selected Viewing History"), QStringLiteral("Delete"));
+  HistClrBtn = makeToolButton(history, "HistClrBtn", QStringLiteral("Clear Viewing History"), QStringLiteral("Clear"));
+  HistDelBtn = makeToolButton(history, "HistDelBtn", QStringLiteral("Delete Selected Viewing History"), QStringLiteral("Delete"));
   historyButtons->addWidget(HistClrBtn);
   historyButtons->addWidget(HistDelBtn);
   historyButtons->addStretch();

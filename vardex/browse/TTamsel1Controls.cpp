@@ -70,7 +70,7 @@ void TTamsel1::buildToolbar() {
       {&TTamsel1::THelpBtn, "THelpBtn", "Help Table of Contents", "Help", &TTamsel1::THelpBtnClick},
   };
   for (const B& b : buttons) {
-    QToolButton* button = makeButton(toolbar, b.name, QString::fromLatin1(b.hint),
+    QToolButton* button = makeToolButton(toolbar, b.name, QString::fromLatin1(b.hint),
                                      QString::fromLatin1(b.text));
     this->*b.member = button;
     toolbar->addWidget(button);
@@ -137,15 +137,15 @@ void TTamsel1::buildBrowsing() {
   system->addWidget(PTxShList1, 2);
   system->addWidget(CMBFILTER);
   auto* buttons = new QHBoxLayout;
-  FPictBtn = makeButton(TabSheet1, "FPictBtn", QStringLiteral("Filter Pictures"), QStringLiteral("Pic"));
-  FVideoBtn = makeButton(TabSheet1, "FVideoBtn", QStringLiteral("Filter Videos"), QStringLiteral("Vid"));
-  FMusicBtn = makeButton(TabSheet1, "FMusicBtn", QStringLiteral("Filter Music"), QStringLiteral("Mus"));
-  FSoundBtn = makeButton(TabSheet1, "FSoundBtn", QStringLiteral("Filter Sounds"), QStringLiteral("Snd"));
-  FTextBtn = makeButton(TabSheet1, "FTextBtn", QStringLiteral("Filter Text and Documents"), QStringLiteral("Txt"));
-  FDataBtn = makeButton(TabSheet1, "FDataBtn", QStringLiteral("Filter Database Tables"), QStringLiteral("Dat"));
-  FZipBtn = makeButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
-  FAllBtn = makeButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
-  FFolderListBtn = makeButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
+  FPictBtn = makeToolButton(TabSheet1, "FPictBtn", QStringLiteral("Filter Pictures"), QStringLiteral("Pic"));
+  FVideoBtn = makeToolButton(TabSheet1, "FVideoBtn", QStringLiteral("Filter Videos"), QStringLiteral("Vid"));
+  FMusicBtn = makeToolButton(TabSheet1, "FMusicBtn", QStringLiteral("Filter Music"), QStringLiteral("Mus"));
+  FSoundBtn = makeToolButton(TabSheet1, "FSoundBtn", QStringLiteral("Filter Sounds"), QStringLiteral("Snd"));
+  FTextBtn = makeToolButton(TabSheet1, "FTextBtn", QStringLiteral("Filter Text and Documents"), QStringLiteral("Txt"));
+  FDataBtn = makeToolButton(TabSheet1, "FDataBtn", QStringLiteral("Filter Database Tables"), QStringLiteral("Dat"));
+  FZipBtn = makeToolButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
+  FAllBtn = makeToolButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
+  FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
                          FAllBtn, FFolderListBtn}) {
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
