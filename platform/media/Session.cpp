@@ -334,14 +334,15 @@ void Session::demuxLoop() {
       atEnd = true;
       continue;
     }
-    bool taken = false;
-    for (int i = 0; i < 2; ++i) {
-      if (packet->stream_index == indexOf[i]) {
-        packets_.push(PacketQueues::Stream(i), QueuedPacket{packet, serial, false, 0.0});
-        taken = true;
-      }
-    }
-    if (!taken) av_packet_free(&packet);
+    // Once pushed, the packet belongs to its decoder, which may free it at once: the queue is
+    // chosen before the push and the packet is not looked at after it.
+    const int index = packet->stream_index;
+    if (index == indexOf[PacketQueues::Video])
+      packets_.push(PacketQueues::Video, QueuedPacket{packet, serial, false, 0.0});
+    else if (index == indexOf[PacketQueues::Audio])
+      packets_.push(PacketQueues::Audio, QueuedPacket{packet, serial, false, 0.0});
+    else
+      av_packet_free(&packet);
   }
 }
 
