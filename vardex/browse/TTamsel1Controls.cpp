@@ -23,7 +23,7 @@
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/MenuMerger.h"
-#include "vardex/browse/SpecialFolders.h"
+#include "vardex/browse/ShellFolders.h"
 #include "vardex/browse/TShellList.h"
 
 namespace vardex {

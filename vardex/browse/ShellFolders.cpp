@@ -1,4 +1,4 @@
-#include "vardex/browse/SpecialFolders.h"
+#include "vardex/browse/ShellFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
