@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +31,9 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/organizer/MainOrganizer.h"
+#include "vardex/organizer/RadioGroup.h"
+#include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorAppliers.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/viewers/OpenWithOleServer.h"
@@ -417,9 +421,28 @@ void TMDIChild2::TSearchBtnClick() {
 
 void TMDIChild2::TAddBtnClick() {
   const textwindow::OrganizerGroup group = textwindow::organizerGroupFor(windowTitle(), documentView_);
-  standinCalls << QStringLiteral("AddFileToOrganizer %1 %2 %3")
-                      .arg(group.item)
-                      .arg(group.caption, windowTitle());
+  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  editor->RDORGN->setItemIndex(group.item);
+  editor->ORGROUP_TEXT = group.caption;
+  // The file goes to the group's first list; a group without one gets "<group> 1".
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
+  const int at = main_.FindOrganizeIndex(group.caption, QString());
+  const organizer::NodeRef first = tree.nodeAt(at + 1);
+  if (at >= 0 && first.level() == 1 && first.group == tree.nodeAt(at).group) {
+    // The record's own name: a list called "A - B" is not cut at its dash.
+    editor->ORLIST_NAME = tree.node(first)->rec.ORName;
+  } else {
+    const QString name = group.caption + QStringLiteral(" 1");
+    editor->ORText1->setText(name);
+    editor->ORText3->setText(name);
+    editor->ORLIST_NAME = name;
+    editor->ORGNEDIT_MODE = 0;
+    editor->ORSaveBtnClick();
+    editor->ORLIST_NAME = editor->ORText1->text();
+  }
+  editor->ORGNEDIT_MODE = 1;
+  const QString file = windowTitle();
+  ui::guarded(this, [&] { editor->AddFileToOrganizer(file); });
 }
 
 }  // namespace vardex

@@ -16,11 +16,13 @@
 #include <QTextFragment>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <sys/stat.h>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/viewers/TMDIChild2.h"
@@ -341,7 +343,7 @@ TEST(TextWindow, GoToSelectedUrlOpensTheSelection) {
   EXPECT_EQ(windows.last()->RichEdit1->toPlainText(), "the target");
 }
 
-TEST(TextWindow, StandInsRecordTheOrganizerAndWebPictureCalls) {
+TEST(TextWindow, AddGoesToTheGroupsFirstListAndWebPicturesAreRecorded) {
   VardexSession session;
   session.start();
   Globals1.FRMGETURL_FLG = true;
@@ -350,8 +352,26 @@ TEST(TextWindow, StandInsRecordTheOrganizerAndWebPictureCalls) {
   TMDIChild2* w = open(session, path);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->standinCalls, QStringList({"ChkDupURL"}));
+
+  // Add goes to the group's first list; a group without one gets "<group> 1".
   w->TAddBtnClick();
-  EXPECT_EQ(w->standinCalls.last(), "AddFileToOrganizer 5 Text/System " + path);
+  vardex::TMDIChild6* editor = vardex::organizerEditor(*session.window);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->ORGROUP_TEXT, "Text/System");
+  EXPECT_EQ(editor->ORLIST_NAME, "Text/System 1");
+  auto filesOfFirstList = [&] {
+    QStringList out;
+    for (int g = 0; g < editor->TreeView1->topLevelItemCount(); ++g) {
+      QTreeWidgetItem* group = editor->TreeView1->topLevelItem(g);
+      if (group->text(0).trimmed() != "Text/System" || group->childCount() == 0) continue;
+      QTreeWidgetItem* list = group->child(0);
+      for (int f = 0; f < list->childCount(); ++f) out << list->child(f)->text(0);
+    }
+    return out;
+  };
+  ASSERT_EQ(filesOfFirstList().size(), 1);
+  EXPECT_TRUE(filesOfFirstList().first().contains("notes.txt"));
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
 
   using vardex::textwindow::organizerGroupFor;
   EXPECT_EQ(organizerGroupFor("http://x/a.htm", true), (vardex::textwindow::OrganizerGroup{7, "Internet"}));
@@ -388,3 +408,18 @@ TEST(TextWindowRules, SizesAndAddresses) {
 }
 
 }  // namespace
+
+TEST(TextWindow, AddUsesTheFirstListsOwnNameEvenWithADash) {
+  VardexSession session;
+  testing_support::writeFile(session.path("Organizer.Ini"), "A - B|@| |@|notes|@|T\r\nZed|@| |@|more|@|T\r\n");
+  session.start();
+  const QString path = session.path("notes.txt");
+  testing_support::writeFile(path, "x");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  w->TAddBtnClick();
+  vardex::TMDIChild6* editor = vardex::organizerEditor(*session.window);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->ORLIST_NAME, "A - B");
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+}
