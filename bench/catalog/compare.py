@@ -21,27 +21,18 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import treegen  # noqa: E402
+
 TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
 EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
 
 
 def make_tree(root, folders, files, fanout):
-    if os.path.isdir(root):
-        return
-    tmp = root + ".part"
-    shutil.rmtree(tmp, ignore_errors=True)
-    os.makedirs(tmp)
-    paths = [tmp]
-    for i in range(1, folders + 1):
-        parent = paths[(i - 1) // fanout]
-        p = os.path.join(parent, ("Dir%06d" if i % 2 else "dir%06d") % i)
-        os.mkdir(p)
-        paths.append(p)
-        for k in range(files):
-            name = ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)]
-            with open(os.path.join(p, name), "wb") as f:
-                f.write(b"x" * (k * 37))
-    os.rename(tmp, root)
+    treegen.make_tree(
+        root, folders, files, fanout,
+        file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)],
+        file_size=lambda i, k: k * 37)
 
 
 def timed(fn, runs, setup=None):

@@ -15,6 +15,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import treegen  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # name, folders below the root, files per folder, fan-out (sub-folders per folder)
@@ -26,27 +29,8 @@ TREES = [
 ]
 
 
-def folder_name(i):
-    # Alternate case so the walk's ordering ignoring case has work to do.
-    return ("Dir%06d" if i % 2 else "dir%06d") % i
-
-
 def make_tree(root, folders, files, fanout):
-    if os.path.isdir(root):
-        return
-    tmp = root + ".part"
-    shutil.rmtree(tmp, ignore_errors=True)
-    os.makedirs(tmp)
-    paths = [tmp]
-    for i in range(1, folders + 1):
-        parent = paths[(i - 1) // fanout]
-        p = os.path.join(parent, folder_name(i))
-        os.mkdir(p)
-        paths.append(p)
-        for k in range(files):
-            with open(os.path.join(p, "File%02d.txt" % k), "wb") as f:
-                f.write(b"x")
-    os.rename(tmp, root)
+    treegen.make_tree(root, folders, files, fanout, file_name=lambda i, k: "File%02d.txt" % k)
 
 
 def run(cmd):

@@ -1,0 +1,28 @@
+"""Deterministic folder trees for the benchmarks that walk a disk."""
+import os
+import shutil
+
+
+def folder_name(i):
+    # Alternate case so an ordering that ignores case has work to do.
+    return ("Dir%06d" if i % 2 else "dir%06d") % i
+
+
+def make_tree(root, folders, files, fanout, file_name, file_size=lambda i, k: 1):
+    """Builds root with `folders` folders, `fanout` per parent, breadth first, each holding
+    `files` files named file_name(i, k) of file_size(i, k) bytes. An existing root is kept;
+    the tree appears under its name only once complete."""
+    if os.path.isdir(root):
+        return
+    tmp = root + ".part"
+    shutil.rmtree(tmp, ignore_errors=True)
+    os.makedirs(tmp)
+    paths = [tmp]
+    for i in range(1, folders + 1):
+        p = os.path.join(paths[(i - 1) // fanout], folder_name(i))
+        os.mkdir(p)
+        paths.append(p)
+        for k in range(files):
+            with open(os.path.join(p, file_name(i, k)), "wb") as f:
+                f.write(b"x" * file_size(i, k))
+    os.rename(tmp, root)
