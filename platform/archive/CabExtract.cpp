@@ -4,14 +4,13 @@
 
 #include "platform/archive/CabExtract.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/archive/Placement.h"
 #include "platform/archive/SafeName.h"
 
 namespace archive {
@@ -63,11 +62,8 @@ ExtractResult extractCab(const QString& cabPath, const QString& target) {
     return result;
   }
   result.opened = true;
-  if (!QDir().mkpath(target)) {
-    result.error = QStringLiteral("Cannot create the folder %1.").arg(target);
-    return result;
-  }
-  const QString base = QDir::cleanPath(QDir(target).absolutePath());
+  const QString base = prepareTarget(target, &result.error);
+  if (base.isEmpty()) return result;
 
   // The cabinet is unpacked into a private folder inside target first; files then move into
   // place one by one without replacing anything, exactly like zip entries.
@@ -89,25 +85,15 @@ ExtractResult extractCab(const QString& cabPath, const QString& target) {
   while (it.hasNext()) {
     const QString staged = it.next();
     const QString name = QDir(staging.path()).relativeFilePath(staged);
-    QString path;
-    if (!safeChildPath(base, name, true, &path) || QFileInfo(staged).isSymLink()) {
-      result.skipped << QStringLiteral("%1: %2").arg(name, QStringLiteral("unsafe entry"));
+    if (QFileInfo(staged).isSymLink()) {
+      result.skipped << QStringLiteral("%1: symbolic links are not extracted").arg(name);
       continue;
     }
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-      result.skipped << QStringLiteral("%1: a file of that name already exists").arg(name);
-      continue;
-    }
-    const QString folder = QFileInfo(path).path();
-    bool throughLink = false;
-    for (QString at = folder; at.size() > base.size(); at = QFileInfo(at).path())
-      throughLink = throughLink || QFileInfo(at).isSymLink();
-    if (throughLink || !QDir().mkpath(folder)) {
-      result.skipped << QStringLiteral("%1: cannot create the folder").arg(name);
-      continue;
-    }
-    // link() refuses an existing target, so a file that appeared meanwhile is never replaced.
-    if (::link(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) == 0)
+    QString reason;
+    const QString path = claimPath(base, name, &reason);
+    if (path.isEmpty())
+      result.skipped << QStringLiteral("%1: %2").arg(name, reason);
+    else if (linkIntoPlace(staged, path))
       result.extracted << path;
     else
       result.skipped << QStringLiteral("%1: could not be written").arg(name);
