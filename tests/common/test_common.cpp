@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "common/dates.h"
+#include "common/displayname.h"
 #include "common/paths.h"
 #include "common/strings.h"
 #include "common/textfile.h"
@@ -59,3 +60,38 @@ TEST(TextFile, WritesUtf8WithCrLfAtomically) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.ini"});
 }
+
+namespace {
+
+TEST(DisplayName, EscapesWhatOneLineCannotShow) {
+  struct Case {
+    QByteArray raw;
+    QString text;
+    bool exact;
+    bool escaped;
+  } cases[] = {
+      {"plain.txt", "plain.txt", true, false},
+      {"Z\xC3\xBCrich.jpg", QString::fromUtf8("Zürich.jpg"), true, false},
+      {"caf\xE9.txt", "caf\\xE9.txt", false, true},          // Windows-1252, not UTF-8
+      {"new\nline.txt", "new\\nline.txt", true, true},
+      {"a\rb\tc", "a\\rb\\tc", true, true},
+      {"bell\x07", "bell\\x07", true, true},
+      {"\xC0\xAF", "\\xC0\\xAF", false, true},                // overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80", false, true},       // a surrogate
+      {"cut\xE2\x82", "cut\\xE2\\x82", false, true},          // sequence cut short
+      {"back\\slash", "back\\slash", true, false},
+  };
+  for (const Case& c : cases) {
+    const common::DisplayName name = common::displayName(c.raw);
+    EXPECT_EQ(name.text, c.text) << c.raw.toStdString();
+    EXPECT_EQ(name.exact, c.exact) << c.raw.toStdString();
+    EXPECT_EQ(name.escaped, c.escaped) << c.raw.toStdString();
+    EXPECT_EQ(common::isValidUtf8(c.raw), c.exact) << c.raw.toStdString();
+  }
+  EXPECT_EQ(common::oneLine(QStringLiteral("a\nb")), QStringLiteral("a\\nb"));
+  EXPECT_EQ(common::oneLine(QStringLiteral("Genève")), QStringLiteral("Genève"));
+  EXPECT_TRUE(common::hasLineBreak(QStringLiteral("x\r")));
+  EXPECT_FALSE(common::hasLineBreak(QStringLiteral("x y")));
+}
+
+}  // namespace

@@ -301,7 +301,7 @@ bool TMDIChild2::loadText(const QString& path) {
 
 void TMDIChild2::handOver(const QString& path) {
   // Only what the desktop may open is offered, and only after the user agrees.
-  if (!launchRefusal(path).isEmpty()) return;
+  if (!ui::launchRefusal(path).isEmpty()) return;
   const auto answer = ui::question(
       this, applicationTitle(),
       QStringLiteral("%1 cannot be shown here. Do You want to open it with the program "

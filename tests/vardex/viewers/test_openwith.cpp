@@ -7,6 +7,7 @@
 
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestFiles.h"
+#include "platform/ui/LaunchCheck.h"
 #include "vardex/viewers/OpenWithOleServer.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(OpenWithOleServer, HandsOnlyPlainDocumentsToTheDesktop) {
   for (const Case& c : cases) {
     testing_support::ScriptedPrompter prompter;
     EXPECT_EQ(vardex::OpenWithOleServer(c.path), c.opened) << c.path.toStdString();
-    EXPECT_EQ(vardex::launchRefusal(c.path).isEmpty(), c.opened) << c.path.toStdString();
+    EXPECT_EQ(ui::launchRefusal(c.path).isEmpty(), c.opened) << c.path.toStdString();
     if (c.opened) {
       ASSERT_EQ(prompter.openedUrls.size(), 1);
       EXPECT_EQ(prompter.openedUrls.first().toString(), c.url);
