@@ -43,7 +43,9 @@ void ExtractTask::update() {
   if (!dialog_ || progress_->stop.load()) return;
   const qint64 total = progress_->total.load();
   const qint64 done = progress_->done.load();
-  dialog_->setValue(total > 0 ? int(qMin<qint64>(999, done * 1000 / total)) : 0);
+  // Setting the lowest value again would restart the dialog's clock, so it would never show.
+  const int value = total > 0 ? int(qMin<qint64>(999, done * 1000 / total)) : 0;
+  if (value > dialog_->value()) dialog_->setValue(value);
 }
 
 }  // namespace archive

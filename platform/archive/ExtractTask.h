@@ -2,6 +2,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -9,7 +10,6 @@
 
 #include "platform/archive/ZipExtract.h"
 
-class QProgressDialog;
 class QWidget;
 
 namespace archive {
