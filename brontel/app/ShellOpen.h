@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace brontel {
+
+class TTamsel1;
+
+// Opens a file with the program the desktop associates with it (the desktop's "open", never a
+// shell), after the one launch check: programs, scripts and launchers are refused. A refusal or
+// a failed hand-over puts its reason in the status label. The Documents tab and the mail reader
+// both hand files over through this.
+bool ShellOpenFile(TTamsel1& main, const QString& path);
+
+}  // namespace brontel
