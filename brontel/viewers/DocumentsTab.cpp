@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QThread>
@@ -58,6 +59,8 @@ DocumentsTab::DocumentsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), m
   column->setContentsMargins(4, 4, 4, 4);
   // A plain row, not a QToolBar: its buttons are shown and hidden one by one.
   auto* toolBar8 = makeNamed<QWidget>(this, "ToolBar8");
+  // The row may be cut on a narrow window rather than widen it.
+  toolBar8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(toolBar8);
   row->setContentsMargins(0, 0, 0, 0);
   column->addWidget(toolBar8);
@@ -93,7 +96,8 @@ DocumentsTab::DocumentsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), m
   column->addWidget(RichEditor1_, 1);
   column->addWidget(Memo1_, 1);
 
-  DocFind1_ = new TDocFind1(main_, this);
+  // A window of its own, as the other prompts: its Edit1 must not be taken for the Folders tab's.
+  DocFind1_ = new TDocFind1(main_);
 
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
   connect(find, &QPushButton::clicked, this, &DocumentsTab::DocFindBtnClick);
@@ -106,6 +110,7 @@ DocumentsTab::DocumentsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), m
 }
 
 DocumentsTab::~DocumentsTab() {
+  delete DocFind1_;
   // Loads still running hand their documents to no one: wait for them and free the documents.
   for (auto* watcher : findChildren<QFutureWatcher<richtext::ViewLoad>*>()) {
     watcher->disconnect(this);
@@ -163,8 +168,8 @@ void DocumentsTab::loadFinished() {
 void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
   const QString& path = request.path;
   if (!load.error.isEmpty()) {
-    ui::warning(this, QStringLiteral("Brontel Express"),
-                QStringLiteral("The file %1 could not be shown: %2").arg(path, load.error));
+    ui::critical(this, QStringLiteral("Brontel Express"),
+                 QStringLiteral("The file %1 could not be shown: %2").arg(path, load.error));
     return;
   }
   if (load.binary) {
@@ -197,10 +202,11 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
 void DocumentsTab::setRichDocument(QTextDocument* doc, qsizetype longestLine) {
   RichEditor1_->setLineWrapMode(longestLine > kLongestWrappedLine ? QTextEdit::NoWrap
                                                                   : QTextEdit::WidgetWidth);
-  QTextDocument* old = RichEditor1_->document();
+  // The editor frees a document of its own when another takes its place; one we gave it is ours.
+  const QPointer<QTextDocument> old = RichEditor1_->document();
   doc->setParent(RichEditor1_);
   RichEditor1_->setDocument(doc);
-  if (old != doc) delete old;
+  if (old && old != doc && old->parent() == RichEditor1_) delete old;
   RichEditor1_->moveCursor(QTextCursor::Start);
 }
 
@@ -208,11 +214,11 @@ void DocumentsTab::setMemoDocument(QTextDocument* doc, qsizetype longestLine) {
   Memo1_->setLineWrapMode(longestLine > kLongestWrappedLine ? QPlainTextEdit::NoWrap
                                                             : QPlainTextEdit::WidgetWidth);
   doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-  QTextDocument* old = Memo1_->document();
+  const QPointer<QTextDocument> old = Memo1_->document();
   highlighter_->setDocument(nullptr);
   doc->setParent(Memo1_);
   Memo1_->setDocument(doc);
-  if (old != doc) delete old;
+  if (old && old != doc && old->parent() == Memo1_) delete old;
   if (doc->characterCount() <= kLargestColouredSource) highlighter_->setDocument(doc);
   Memo1_->moveCursor(QTextCursor::Start);
 }

@@ -15,7 +15,7 @@ QByteArray writeOwnFormat(const QTextDocument& doc) { return doc.toHtml().toUtf8
 
 void readOwnFormat(const QByteArray& bytes, QTextDocument* doc) {
   QByteArrayView view(bytes);
-  if (view.startsWith("\xEF\xBB\xBF")) view = view.mid(3);
+  if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
   doc->setHtml(QString::fromUtf8(view));
 }
 

@@ -19,7 +19,7 @@ QByteArray htmlFromPlainText(const QString& text, const QString& title) {
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
                  title.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n<pre>") +
-                 lines.toHtmlEscaped() + QStringLiteral("</pre>\n</body>\n</html>\n");
+                 lines.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
   return html.toUtf8();
 }
 

@@ -341,6 +341,7 @@ TEST(ProcessFile, UnreadableTextIsReportedAndTheProgramGoesOn) {
   StartedWindow s;
   QDir(s.root.path()).mkdir("folder.txt");  // a name that looks like text but cannot be read
   s.startAndShow({s.path("folder.txt")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(s.prompter.messages[0].text.contains("folder.txt"));

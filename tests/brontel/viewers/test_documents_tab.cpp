@@ -205,7 +205,7 @@ TEST_F(DocumentsFixture, BeyondTheBoundOnlyTheHeadIsShownAndTheStatusSaysSo) {
   QByteArray bytes;
   bytes.reserve(richtext::kViewBytes + 1000);
   while (bytes.size() <= richtext::kViewBytes) bytes += line;
-  const QString path = write("huge.csv", bytes);
+  const QString path = write("huge.eml", bytes);
   open(path);
   EXPECT_EQ(w.window->DOCFILE, path);
   EXPECT_TRUE(status().contains("only its first 8 MB")) << status().toStdString();
@@ -261,7 +261,7 @@ TEST_F(DocumentsFixture, FindAndFindNextWalkThroughTheText) {
   click("DocFindBtn");
   EXPECT_TRUE(w.window->CANCEL_FLG);
   EXPECT_EQ(selection(false), qMakePair(5, 3));
-  EXPECT_EQ(w.find<QLineEdit>("Edit1")->text(), "abc");
+  EXPECT_EQ(tab->DocFind1()->findChild<QLineEdit*>("Edit1")->text(), "abc");
 }
 
 TEST_F(DocumentsFixture, FindSearchesTheVisibleEditor) {
@@ -419,7 +419,7 @@ TEST_F(DocumentsFixture, ViewHandsAWebPageToTheBrowserWithTheEditsMade) {
   memo->insertPlainText(QString::fromUtf8("\n<p>édité</p>"));
   click("DocViewBtn");
   const QString page = QDir(w.window->ROOTPATH).filePath("a.htm");
-  EXPECT_EQ(readFile(page), QString::fromUtf8("\xEF\xBB\xBF<p>one</p>\r\n<p>two</p>\r\n<p>édité</p>\r\n").toUtf8());
+  EXPECT_EQ(readFile(page), "\xEF\xBB\xBF" + QString::fromUtf8("<p>one</p>\r\n<p>two</p>\r\n<p>édité</p>\r\n").toUtf8());
   ASSERT_EQ(w.prompter.openedUrls.size(), 1);
   EXPECT_EQ(w.prompter.openedUrls.first(), QUrl::fromLocalFile(page));
 

@@ -157,7 +157,7 @@ TEST(TextExport, HtmlAndTextKeepEveryLine) {
   const QString text = QString::fromUtf8("<script>alert(\"x\")</script>\n& é\n\nlast");
   QTextDocument page;
   page.setHtml(QString::fromUtf8(richtext::htmlFromPlainText(text, "t<1>")));
-  EXPECT_EQ(page.toPlainText(), text);
+  EXPECT_EQ(page.toPlainText().toStdString(), text.toStdString());
   EXPECT_FALSE(richtext::htmlFromPlainText(text, "t").contains("<script>"));
 
   EXPECT_EQ(richtext::plainTextBytes("a\nb\n"), "a\r\nb\r\n\r\n");
