@@ -29,8 +29,14 @@ best() {  # best wall time in ms of five runs of a command
 
 ours=$(best "$bench" "$doc")
 theirs=$(best unrtf --text "$doc")
-inner=$("$bench" "$doc" | awk '/^ms/ {print $2}')
-echo "bench-rtf (process, best of 5): ${ours} ms; load path alone: ${inner} ms"
-echo "unrtf --text (best of 5): ${theirs} ms"
-echo "ratio: $(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.2f", a / b}')"
+inner=""
+for _ in 1 2 3 4 5; do
+  ms=$("$bench" "$doc" 2>/dev/null | awk '/^ms/ {print $2}')
+  if [ -z "$inner" ] || [ "$ms" -lt "$inner" ]; then inner=$ms; fi
+done
+echo "bench-rtf, whole process (best of 5): ${ours} ms"
+echo "bench-rtf, load path alone (best of 5): ${inner} ms"
+echo "unrtf --text, whole process (best of 5): ${theirs} ms"
+echo "ratio, process to process: $(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.2f", a / b}')"
+echo "ratio, load path to unrtf: $(awk -v a="$inner" -v b="$theirs" 'BEGIN {printf "%.2f", a / b}')"
 "$bench" --window "$doc"

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "brontel/app/TTamsel1.h"
 #include "brontel/viewers/DocumentsTab.h"
@@ -29,8 +30,9 @@ int loadOnly(const QString& path) {
   }
   std::printf("bytes %lld\nms %lld\nrich %d\ncharacters %d\n", QFileInfo(path).size(), ms,
               int(load.rich), load.doc->characterCount());
-  delete load.doc;
-  return 0;
+  // Tearing the document down is not part of loading it: the process ends here.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 int inWindow(const QString& path) {

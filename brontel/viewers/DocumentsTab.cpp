@@ -200,25 +200,29 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
 }
 
 void DocumentsTab::setRichDocument(QTextDocument* doc, qsizetype longestLine) {
-  RichEditor1_->setLineWrapMode(longestLine > kLongestWrappedLine ? QTextEdit::NoWrap
-                                                                  : QTextEdit::WidgetWidth);
+  // Wrapping is turned off before a document with a very long line comes in and turned on only
+  // once such a document has gone: wrapping that line even once holds the window for seconds.
+  const bool wrap = longestLine <= kLongestWrappedLine;
+  if (!wrap) RichEditor1_->setLineWrapMode(QTextEdit::NoWrap);
   // The editor frees a document of its own when another takes its place; one we gave it is ours.
   const QPointer<QTextDocument> old = RichEditor1_->document();
   doc->setParent(RichEditor1_);
   RichEditor1_->setDocument(doc);
   if (old && old != doc && old->parent() == RichEditor1_) delete old;
+  if (wrap) RichEditor1_->setLineWrapMode(QTextEdit::WidgetWidth);
   RichEditor1_->moveCursor(QTextCursor::Start);
 }
 
 void DocumentsTab::setMemoDocument(QTextDocument* doc, qsizetype longestLine) {
-  Memo1_->setLineWrapMode(longestLine > kLongestWrappedLine ? QPlainTextEdit::NoWrap
-                                                            : QPlainTextEdit::WidgetWidth);
+  const bool wrap = longestLine <= kLongestWrappedLine;
+  if (!wrap) Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
   doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   const QPointer<QTextDocument> old = Memo1_->document();
   highlighter_->setDocument(nullptr);
   doc->setParent(Memo1_);
   Memo1_->setDocument(doc);
   if (old && old != doc && old->parent() == Memo1_) delete old;
+  if (wrap) Memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   if (doc->characterCount() <= kLargestColouredSource) highlighter_->setDocument(doc);
   Memo1_->moveCursor(QTextCursor::Start);
 }
