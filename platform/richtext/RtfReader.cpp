@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QTextCharFormat>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <map>
@@ -78,6 +79,7 @@ class Reader {
     }
     flush();
     insertRun();
+    alignParagraph();
   }
 
  private:
@@ -225,6 +227,10 @@ class Reader {
              w == "uldash" || w == "ulwave")
       st_.underline = on;
     else if (w == "ulnone") st_.underline = false;
+    else if (w == "pard" || w == "ql") align_ = {};
+    else if (w == "qc") align_ = Qt::AlignHCenter;
+    else if (w == "qr") align_ = Qt::AlignRight;
+    else if (w == "qj") align_ = Qt::AlignJustify;
     else if (w == "fs") st_.halfPoints = (hasParam && v > 0) ? std::min(v, 3276) : 24;
     else if (w == "cf") st_.color = std::max(0, v);
     else if (w == "f") selectFont(v);
@@ -330,7 +336,21 @@ class Reader {
     flush();
     if (st_.dest != Dest::Text) return;
     insertRun();
+    alignParagraph();
     cursor_.insertBlock();
+  }
+
+  // A paragraph takes the alignment in force at its end; a new one would inherit it otherwise.
+  void alignParagraph() {
+    QTextBlockFormat format = cursor_.blockFormat();
+    if (align_) {
+      if (format.alignment() == align_ && format.hasProperty(QTextFormat::BlockAlignment)) return;
+      format.setAlignment(align_);
+    } else {
+      if (!format.hasProperty(QTextFormat::BlockAlignment)) return;
+      format.clearProperty(QTextFormat::BlockAlignment);
+    }
+    cursor_.setBlockFormat(format);
   }
 
   void flush() {
@@ -437,6 +457,9 @@ class Reader {
   int skipFallback_ = 0;
   QString pending_;
   QByteArray pendingBytes_;
+  // Kept outside the group state: the closing brace of the document must not take the last
+  // paragraph's alignment away before it is applied.
+  Qt::Alignment align_;
   QString run_;  // text of one look, not yet in the document
   RunKey runKey_{};
   RunKey formatKey_{};

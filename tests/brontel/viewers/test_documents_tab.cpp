@@ -184,6 +184,20 @@ TEST_F(DocumentsFixture, AFileThatIsNotTextIsOfferedToTheDesktop) {
   EXPECT_TRUE(status().contains("not started")) << status().toStdString();
 }
 
+TEST_F(DocumentsFixture, AHugeSparseFileIsNeitherReadWholeNorShownAsText) {
+  const QString path = w.path("huge.xyz");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(5) << 30));  // 5 GiB of holes: nothing on disk, zeros to read
+  }
+  w.prompter.answers = {QMessageBox::No};
+  open(path);
+  EXPECT_TRUE(status().contains("cannot be shown")) << status().toStdString();
+  EXPECT_TRUE(w.prompter.openedUrls.isEmpty());
+  EXPECT_TRUE(w.window->DOCFILE.isEmpty());
+}
+
 TEST_F(DocumentsFixture, ANewerOpenSupersedesOneStillLoading) {
   QByteArray big;
   for (int i = 0; i < 40000; ++i) big += "a line of the big file that loads first\n";

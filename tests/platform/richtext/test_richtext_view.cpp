@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "platform/richtext/OwnFormat.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/TextExport.h"
 #include "platform/richtext/ViewLoad.h"
@@ -187,6 +188,32 @@ TEST(TextExport, PdfPagesCarryTheNameAndTheirNumbers) {
     EXPECT_TRUE(pages[i].contains("report.txt")) << i;
     EXPECT_TRUE(pages[i].trimmed().endsWith(QString::number(i + 1))) << pages[i].right(40).toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RtfAlignment, ParagraphAlignmentReadsAndRoundTrips) {
+  QTextDocument doc;
+  ASSERT_TRUE(richtext::readRtf(R"({\rtf1 \pard\qc a\par\pard b\par\qr c\par\qj d})", &doc));
+  QList<Qt::Alignment> read;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    read << (b.blockFormat().hasProperty(QTextFormat::BlockAlignment)
+                 ? b.blockFormat().alignment() & Qt::AlignHorizontal_Mask
+                 : Qt::Alignment());
+  const QList<Qt::Alignment> expected{Qt::AlignHCenter, Qt::Alignment(), Qt::AlignRight, Qt::AlignJustify};
+  EXPECT_EQ(read, expected);
+
+  QTextDocument back;
+  ASSERT_TRUE(richtext::readRtf(richtext::writeRtf(doc), &back));
+  QList<Qt::Alignment> again;
+  for (QTextBlock b = back.begin(); b.isValid(); b = b.next())
+    again << (b.blockFormat().hasProperty(QTextFormat::BlockAlignment)
+                  ? b.blockFormat().alignment() & Qt::AlignHorizontal_Mask
+                  : Qt::Alignment());
+  EXPECT_EQ(again, expected);
+  EXPECT_EQ(back.toPlainText(), "a\nb\nc\nd");
 }
 
 }  // namespace
