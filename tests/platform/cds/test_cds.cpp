@@ -230,6 +230,8 @@ TEST(Dataset, ForeignContentIsRefusedWithTheFileName) {
       "CREATE TABLE extra(x)",
       "CREATE INDEX i ON cds_rows(c1)",
       "PRAGMA application_id=7",
+      "PRAGMA user_version=2",  // written by a newer version
+      "DROP TABLE cds_rows",
   };
   int n = 0;
   for (const char* sql : tampering) {
