@@ -11,6 +11,8 @@ bench=$build/bin/bench-rtf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 doc=$work/bench.rtf
+# unrtf writes the pictures it meets into the current folder: keep them in the work folder.
+cd "$work"
 python3 "$here/make_rtf.py" "$doc" $((5 * 1024 * 1024))
 echo "document: $(stat -c %s "$doc") bytes"
 
