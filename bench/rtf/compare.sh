@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build}
+build=$(realpath "${1:-$root/build}")
 bench=$build/bin/bench-rtf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
