@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <mutex>
 
 namespace net {
@@ -106,7 +107,11 @@ int Transfer::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* 
   auto* t = static_cast<Transfer*>(self);
   QByteArray line(data, qsizetype(size));
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-  if (!line.isEmpty()) t->replyLine_ = line.left(400);
+  // Only refusals are kept: SMTP's 4xx and 5xx, POP3's -ERR.
+  const bool refusal = line.startsWith("-ERR") ||
+                       (line.size() >= 3 && (line[0] == '4' || line[0] == '5') &&
+                        std::isdigit(uchar(line[1])) && std::isdigit(uchar(line[2])));
+  if (refusal) t->replyLine_ = line.left(400);
   return 0;
 }
 

@@ -48,7 +48,7 @@ class Transfer {
   void close();
   bool hasHandle() const { return curl_ != nullptr; }
 
-  // The server's last reply line of the last request (only what the server sent to us).
+  // The server's last refusal line (4xx/5xx, -ERR) of the last request, as it sent it.
   QString lastServerReply() const { return lastReply_; }
 
   // Set by the session before each job.
