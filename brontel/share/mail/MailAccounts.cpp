@@ -1,6 +1,7 @@
 #include "brontel/share/mail/MailAccounts.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -47,6 +48,8 @@ QStringList MailAccounts::OpenEMailConfig(const QString& path, QString* error) {
     if (error) *error = accounts_->errorString();
     return {};
   }
+  // It holds passwords (scrambled) when no keyring answers: its owner alone reads it.
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   accounts_->setIndexFieldNames(QStringLiteral("AccountName"));
   if (accounts_->recordCount() == 0) return {};
   active_.signIn = 1;
@@ -138,6 +141,14 @@ QString MailAccounts::checkPassword(const QString& password) {
       .arg(bad, PasswordTables::leftOut());
 }
 
+QString MailAccounts::passwordProblem(const QString& popPassword, const QString& smtpPassword) {
+  for (const QString& p : {popPassword, smtpPassword}) {
+    const QString why = p.trimmed().isEmpty() ? QString() : checkPassword(p);
+    if (!why.isEmpty()) return why;
+  }
+  return QString();
+}
+
 bool MailAccounts::postAccount(const QString& previousName, const QString& popPassword,
                                const QString& smtpPassword, QString* error) {
   cds::Dataset& d = *accounts_;
@@ -145,12 +156,9 @@ bool MailAccounts::postAccount(const QString& previousName, const QString& popPa
     if (error) *error = QStringLiteral("The account is not being edited.");
     return false;
   }
-  for (const QString& p : {popPassword, smtpPassword}) {
-    const QString why = p.trimmed().isEmpty() ? QString() : checkPassword(p);
-    if (!why.isEmpty()) {
-      if (error) *error = why;
-      return false;
-    }
+  if (const QString why = passwordProblem(popPassword, smtpPassword); !why.isEmpty()) {
+    if (error) *error = why;
+    return false;
   }
   const QString name = text(d, acct::AccountName);
   if (usesKeyring()) {

@@ -55,6 +55,8 @@ class MailAccounts {
   // character the tables lack. Nothing is written when it refuses.
   bool postAccount(const QString& previousName, const QString& popPassword,
                    const QString& smtpPassword, QString* error);
+  // Why the editor's passwords cannot be stored; empty when they can.
+  QString passwordProblem(const QString& popPassword, const QString& smtpPassword);
   // Deletes the current record and its keyring entries.
   bool deleteAccount(QString* error);
 

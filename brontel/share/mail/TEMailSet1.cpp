@@ -202,8 +202,12 @@ void TEMailSet1::storeBoxes() {
 }
 
 bool TEMailSet1::postCurrent() {
+  QString error = accounts_.passwordProblem(POPPassword_->text(), SMTPPassword_->text());
+  if (!error.isEmpty()) {
+    ui::warning(this, kTitle, error);
+    return false;
+  }
   storeBoxes();
-  QString error;
   if (!accounts_.postAccount(loadedName_, POPPassword_->text(), SMTPPassword_->text(), &error)) {
     ui::warning(this, kTitle, error);
     return false;
