@@ -29,13 +29,17 @@ bool fitsSevenBit(const QByteArray& body) {
   qsizetype lineLength = 0;
   for (char c : body) {
     if (uchar(c) >= 0x80 || c == 0) return false;
-    if (c == '\n') {
+    if (c == '\n' || c == '\r') {
       lineLength = 0;
     } else if (++lineLength > 998) {
       return false;
     }
   }
   return true;
+}
+
+QString attachmentName(const Attachment& a) {
+  return a.name.isEmpty() ? QFileInfo(a.sourcePath).fileName() : a.name;
 }
 
 }  // namespace
@@ -58,24 +62,29 @@ QByteArray buildMessage(const Message& message) {
   g_mime_message_set_message_id(msg, id);
   g_free(id);
 
-  QByteArray body = message.text.toUtf8();
-  if (!body.isEmpty() && !body.endsWith('\n')) body.append('\n');
-  for (const Attachment& a : message.attachments) {
-    const QString name = a.name.isEmpty() ? QFileInfo(a.sourcePath).fileName() : a.name;
-    body.append(uuencode(name, a.data));
+  QByteArray text = message.text.toUtf8();
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  if (!text.isEmpty() && !text.endsWith('\n')) text.append('\n');
+  // The uuencoded blocks are plain ASCII in short lines: the text alone decides the encoding.
+  const bool sevenBit = fitsSevenBit(text);
+  text.replace('\n', "\r\n");
+  QByteArray content;
+  if (!sevenBit) {
+    // GMime encodes this one with LF inside and writes CR LF itself.
+    content = text;
+    for (const Attachment& a : message.attachments)
+      uuencodeInto(content, attachmentName(a), a.data);
+    content.replace("\r\n", "\n");
   }
-  // Line ends are written as CR LF on output; inside, one kind only.
-  body.replace("\r\n", "\n");
   GMimeTextPart* part = g_mime_text_part_new_with_subtype("plain");
-  GMimeStream* content =
-      g_mime_stream_mem_new_with_buffer(body.constData(),
-                                        size_t(body.size()));
-  GMimeDataWrapper* wrapper = g_mime_data_wrapper_new_with_stream(content, GMIME_CONTENT_ENCODING_DEFAULT);
+  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(content.constData(), size_t(content.size()));
+  GMimeDataWrapper* wrapper = g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT);
   g_mime_part_set_content(GMIME_PART(part), wrapper);
   g_object_unref(wrapper);
-  g_object_unref(content);
+  g_object_unref(stream);
   g_mime_text_part_set_charset(part, "utf-8");
-  g_mime_part_set_content_encoding(GMIME_PART(part), fitsSevenBit(body)
+  g_mime_part_set_content_encoding(GMIME_PART(part), sevenBit
                                                          ? GMIME_CONTENT_ENCODING_7BIT
                                                          : GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
   g_mime_message_set_mime_part(msg, GMIME_OBJECT(part));
@@ -86,7 +95,22 @@ QByteArray buildMessage(const Message& message) {
   GMimeStream* out = g_mime_stream_mem_new();
   g_mime_object_write_to_stream(GMIME_OBJECT(msg), options, out);
   GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-  QByteArray result(reinterpret_cast<const char*>(bytes->data), qsizetype(bytes->len));
+  QByteArray result;
+  if (!sevenBit) {
+    result = QByteArray(reinterpret_cast<const char*>(bytes->data), qsizetype(bytes->len));
+  } else {
+    // A 7bit body goes out as it stands: GMime wrote the headers, the body is appended here
+    // once, so a large attachment is neither filtered nor copied again.
+    qsizetype total = qsizetype(bytes->len) + 2 + text.size();
+    for (const Attachment& a : message.attachments)
+      total += uuencodedSize(attachmentName(a).toUtf8().size(), a.data.size());
+    result.reserve(total);
+    result.append(reinterpret_cast<const char*>(bytes->data), qsizetype(bytes->len));
+    while (result.endsWith("\r\n\r\n")) result.chop(2);  // one blank line after the headers
+    result.append("\r\n");
+    result.append(text);
+    for (const Attachment& a : message.attachments) uuencodeInto(result, attachmentName(a), a.data);
+  }
   g_object_unref(out);
   g_mime_format_options_free(options);
   g_object_unref(msg);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
 
 namespace mail {
 
@@ -33,23 +35,53 @@ bool decodeLine(const QString& line, QByteArray* out) {
 
 }  // namespace
 
-QByteArray uuencode(const QString& name, const QByteArray& data) {
-  QByteArray out = "begin 644 " + name.toUtf8() + "\r\n";
-  for (qsizetype pos = 0; pos < data.size(); pos += 45) {
-    const QByteArray chunk = data.mid(pos, 45);
-    out.append(uuChar(int(chunk.size())));
-    for (qsizetype i = 0; i < chunk.size(); i += 3) {
-      const uchar a = uchar(chunk[i]);
-      const uchar b = i + 1 < chunk.size() ? uchar(chunk[i + 1]) : 0;
-      const uchar c = i + 2 < chunk.size() ? uchar(chunk[i + 2]) : 0;
-      out.append(uuChar(a >> 2));
-      out.append(uuChar(((a & 0x3) << 4) | (b >> 4)));
-      out.append(uuChar(((b & 0xF) << 2) | (c >> 6)));
-      out.append(uuChar(c & 0x3F));
+qsizetype uuencodedSize(qsizetype nameBytes, qsizetype size) {
+  const qsizetype full = size / 45, rest = size % 45;
+  return 12 + nameBytes + full * 63 + (rest ? 1 + (rest + 2) / 3 * 4 + 2 : 0) + 8;
+}
+
+void uuencodeInto(QByteArray& out, const QString& name, const QByteArray& data) {
+  static const char* const table =
+      "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
+  const QByteArray head = "begin 644 " + name.toUtf8() + "\r\n";
+  const qsizetype start = out.size();
+  out.resize(start + uuencodedSize(head.size() - 12, data.size()));
+  char* p = out.data() + start;
+  std::memcpy(p, head.constData(), size_t(head.size()));
+  p += head.size();
+  const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+  const qsizetype size = data.size();
+  for (qsizetype pos = 0; pos < size; pos += 45) {
+    const qsizetype n = std::min<qsizetype>(45, size - pos);
+    const uchar* in = bytes + pos;
+    *p++ = table[n];
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+      const uchar a = in[i], b = in[i + 1], c = in[i + 2];
+      p[0] = table[a >> 2];
+      p[1] = table[((a & 0x3) << 4) | (b >> 4)];
+      p[2] = table[((b & 0xF) << 2) | (c >> 6)];
+      p[3] = table[c & 0x3F];
+      p += 4;
     }
-    out.append("\r\n");
+    if (i < n) {
+      const uchar a = in[i];
+      const uchar b = i + 1 < n ? in[i + 1] : 0;
+      p[0] = table[a >> 2];
+      p[1] = table[((a & 0x3) << 4) | (b >> 4)];
+      p[2] = table[(b & 0xF) << 2];
+      p[3] = table[0];
+      p += 4;
+    }
+    *p++ = '\r';
+    *p++ = '\n';
   }
-  out.append("`\r\nend\r\n");
+  std::memcpy(p, "`\r\nend\r\n", 8);
+}
+
+QByteArray uuencode(const QString& name, const QByteArray& data) {
+  QByteArray out;
+  uuencodeInto(out, name, data);
   return out;
 }
 

@@ -7,6 +7,10 @@ namespace mail {
 
 // "begin 644 name" ... "end", lines joined with "\r\n".
 QByteArray uuencode(const QString& name, const QByteArray& data);
+// The same, appended to out (no copy of the encoded block).
+void uuencodeInto(QByteArray& out, const QString& name, const QByteArray& data);
+// The size uuencode gives for a name of nameBytes UTF-8 bytes and size bytes of data.
+qsizetype uuencodedSize(qsizetype nameBytes, qsizetype size);
 
 struct UuBlock {
   QString name;
