@@ -53,7 +53,7 @@ QString SaveMessageText(const QString& path, const QString& text) {
   return QString();
 }
 
-QString ShellOpenFile(const QString& path) {
+QString openWithDesktop(const QString& path) {
   const QString refusal = ui::launchRefusal(path);
   if (!refusal.isEmpty()) return refusal;
   if (!ui::prompter().openUrl(QUrl::fromLocalFile(path)))

@@ -24,6 +24,6 @@ QString SaveMessageText(const QString& path, const QString& text);
 
 // Hands a file to the desktop's "open with" after the one launch check; the error the user is
 // shown, or empty when it was handed over.
-QString ShellOpenFile(const QString& path);
+QString openWithDesktop(const QString& path);
 
 }  // namespace brontel

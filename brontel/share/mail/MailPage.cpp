@@ -52,7 +52,9 @@ MailPage::MailPage(TTamsel1& main, QWidget* parent)
   StringGrid4_->verticalHeader()->hide();
   StringGrid4_->setColumnWidth(0, 140);
   StringGrid4_->setColumnWidth(1, 200);
+  StringGrid4_->setWordWrap(false);
   StringGrid4_->installEventFilter(this);
+  StringGrid4_->viewport()->installEventFilter(this);
   split->addWidget(StringGrid4_);
   Panel7_ = makeNamed<QWidget>(split, "Panel7");
   buildPanel(Panel7_);
@@ -320,14 +322,12 @@ void MailPage::StringGrid4Resized() {
 }
 
 bool MailPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == StringGrid4_) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-      ui::guarded(this, [this] { DellMsgBtnClick(); });
-      return true;
-    }
-    if (event->type() == QEvent::Resize) StringGrid4Resized();
+  if (watched == StringGrid4_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    ui::guarded(this, [this] { DellMsgBtnClick(); });
+    return true;
   }
+  if (watched == StringGrid4_->viewport() && event->type() == QEvent::Resize) StringGrid4Resized();
   return QWidget::eventFilter(watched, event);
 }
 

@@ -165,7 +165,7 @@ void MailPage::ListBox6DblClick() {
 void MailPage::ViewBtnClick() {
   const QString path = main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("a.htm");
   QString error = SaveMessageText(path, Memo4_->toPlainText());
-  if (error.isEmpty()) error = ShellOpenFile(path);
+  if (error.isEmpty()) error = openWithDesktop(path);
   if (!error.isEmpty()) ui::warning(this, QStringLiteral("Brontel Express"), error);
 }
 
