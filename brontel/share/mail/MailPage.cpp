@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
@@ -39,7 +40,7 @@ MailPage::MailPage(TTamsel1& main, QWidget* parent)
   setObjectName(QStringLiteral("MailPage"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QWidget(this);
+  auto* bar = new QToolBar(this);
   buildToolBar(bar);
   column->addWidget(bar);
   auto* split = new QSplitter(Qt::Vertical, this);
@@ -78,9 +79,9 @@ MailPage::~MailPage() {
   session_.reset();
 }
 
-void MailPage::buildToolBar(QWidget* bar) {
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(4, 4, 4, 0);
+void MailPage::buildToolBar(QToolBar* bar) {
+  // A tool bar folds what does not fit behind its extension button, so the page never makes
+  // the main window wider than the user wants it.
   EMSetupBtn_ = makeButton(bar, "EMSetupBtn", tr("Setup"), tr("Setup EMail Account"));
   EMRecvBtn_ = makeButton(bar, "EMRecvBtn", tr("Receive"), tr("Receive EMail from Account"));
   auto* help = makeButton(bar, "EMHelpBtn", tr("Help"));
@@ -91,13 +92,12 @@ void MailPage::buildToolBar(QWidget* bar) {
   auto* options = makeButton(bar, "EMOptions", tr("Options"));
   CMBEMADDR_ = makeNamed<QComboBox>(bar, "CMBEMADDR");
   CMBEMADDR_->setPlaceholderText(tr("Select EMail Account"));
-  CMBEMADDR_->setMinimumWidth(160);
+  CMBEMADDR_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* ftp = makeButton(bar, "EMFtpBtn", tr("FTP"));
   for (QWidget* w : std::initializer_list<QWidget*>{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_,
                                                     EMReplyBtn_, EMSendBtn_, EMAddress_, options,
                                                     CMBEMADDR_, ftp})
-    row->addWidget(w);
-  row->addStretch(1);
+    bar->addWidget(w);
   auto g = [this](void (MailPage::*slot)()) { return ui::guard(this, [this, slot](auto&&...) { (this->*slot)(); }); };
   connect(EMSetupBtn_, &QPushButton::clicked, this, g(&MailPage::EMSetupBtnClick));
   connect(EMRecvBtn_, &QPushButton::clicked, this, g(&MailPage::EMRecvBtnClick));

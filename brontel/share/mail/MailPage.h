@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QToolBar;
 
 namespace keyring {
 class Keyring;
@@ -85,7 +86,7 @@ class MailPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void buildToolBar(QWidget* bar);
+  void buildToolBar(QToolBar* bar);
   void buildPanel(QWidget* panel);
   void setBusy(bool busy, bool percent = false);
   void applyCompose();
