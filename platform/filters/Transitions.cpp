@@ -1,6 +1,9 @@
 // Slide-show transitions. Each takes "Input" (from), "Target" (to) and "Progress" 0..100:
 // 0 gives Input, 100 gives Target. A Target of another size is scaled to Input's size.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/filters/Catalogue.h"
 #include "platform/filters/Pixels.h"
@@ -119,18 +122,104 @@ QImage pixelate(const QImage& input, const QImage& target, const Args& a) {
   return out;
 }
 
-// Input swirls up while fading into Target, which unwinds.
+// Bilinear sample at a 16.16 fixed-point position (already shifted to pixel corners), edges
+// clamped.
+inline uint32_t sampleFixed(const QImage& img, int32_t fx, int32_t fy) {
+  const int w = img.width(), h = img.height();
+  const int ix = fx >> 16, iy = fy >> 16;
+  const int kx = (fx >> 8) & 255, ky = (fy >> 8) & 255;
+  const int x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
+  const int y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
+  const auto* r0 = reinterpret_cast<const uint32_t*>(img.constScanLine(y0));
+  const auto* r1 = reinterpret_cast<const uint32_t*>(img.constScanLine(y1));
+  return px::mix(px::mix(r0[x0], r0[x1], kx), px::mix(r1[x0], r1[x1], kx), ky);
+}
+
+// Where a swirl of angle0 around the middle takes each point of a coarse grid from (as in the
+// Swirl effect, 16.16 fixed point, shifted to pixel corners); pixels between grid points take
+// the interpolated position, which is smooth because the swirl's angle changes slowly.
+struct SwirlGrid {
+  static constexpr int kStep = 8;
+  int columns = 0;
+  std::vector<int32_t> x, y;
+
+  SwirlGrid(int w, int h, double angle0) {
+    columns = w / kStep + 2;
+    const int rows = h / kStep + 2;
+    x.resize(size_t(columns) * rows);
+    y.resize(x.size());
+    const double cx = w / 2.0, cy = h / 2.0, radius = std::max(1.0, std::min(w, h) / 2.0);
+    for (int gy = 0; gy < rows; ++gy)
+      for (int gx = 0; gx < columns; ++gx) {
+        const double px0 = gx * kStep + 0.5, py0 = gy * kStep + 0.5;
+        const double dx = px0 - cx, dy = py0 - cy, d = std::hypot(dx, dy);
+        double sx = px0, sy = py0;
+        if (d < radius) {
+          const double f = 1 - d / radius, t = angle0 * f * f;
+          const double cs = std::cos(t), sn = std::sin(t);
+          sx = cx + dx * cs - dy * sn;
+          sy = cy + dx * sn + dy * cs;
+        }
+        x[size_t(gy) * columns + gx] = int32_t(std::lround((sx - 0.5) * 65536));
+        y[size_t(gy) * columns + gx] = int32_t(std::lround((sy - 0.5) * 65536));
+      }
+  }
+  // The positions of one row of pixels, interpolated between the grid rows around it.
+  void row(int py, std::vector<int32_t>& rx, std::vector<int32_t>& ry) const {
+    const int gy = py / kStep, f = py % kStep;
+    rx.resize(size_t(columns));
+    ry.resize(size_t(columns));
+    const size_t a = size_t(gy) * columns, b = a + columns;
+    for (int gx = 0; gx < columns; ++gx) {
+      rx[gx] = int32_t(x[a + gx] + (int64_t(x[b + gx]) - x[a + gx]) * f / kStep);
+      ry[gx] = int32_t(y[a + gx] + (int64_t(y[b + gx]) - y[a + gx]) * f / kStep);
+    }
+  }
+};
+
+// Input swirls up while fading into Target, which unwinds. Outside the swirl's circle both
+// pictures stay in place and only fade.
 QImage swirlTransition(const QImage& input, const QImage& target, const Args& a) {
   const double t = progress(a);
   Pair p = prepare(input, target);
-  const QImage from = swirlFor(p.from, 40 * t);
-  const QImage to = swirlFor(p.to, -40 * (1 - t));
   const int k = int(std::lround(t * 256));
-  QImage out = from;
+  if (k == 0) return p.from;
+  if (k == 256) return p.to;
+  const SwirlGrid fromGrid(p.w, p.h, 4 * t), toGrid(p.w, p.h, -4 * (1 - t));
+  const double cx = p.w / 2.0, cy = p.h / 2.0, radius = std::max(1.0, std::min(p.w, p.h) / 2.0);
+  QImage out = px::blankLike(p.from);
+  std::vector<int32_t> fx, fy, tx, ty;
+  constexpr int kStep = SwirlGrid::kStep;
   for (int y = 0; y < p.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    const auto* tr = reinterpret_cast<const uint32_t*>(to.constScanLine(y));
-    for (int x = 0; x < p.w; ++x) row[x] = px::mix(row[x], tr[x], k);
+    const auto* from = reinterpret_cast<const uint32_t*>(p.from.constScanLine(y));
+    const auto* to = reinterpret_cast<const uint32_t*>(p.to.constScanLine(y));
+    // The part of the row inside the circle, widened to whole grid cells.
+    const double dy = y + 0.5 - cy;
+    int left = p.w, right = p.w;
+    if (std::abs(dy) < radius) {
+      const double half = std::sqrt(radius * radius - dy * dy);
+      left = std::clamp(int(std::floor(cx - half)) / kStep * kStep, 0, p.w);
+      right = std::clamp((int(std::ceil(cx + half)) / kStep + 1) * kStep, 0, p.w);
+    }
+    for (int x = 0; x < left; ++x) row[x] = px::mix(from[x], to[x], k);
+    for (int x = right; x < p.w; ++x) row[x] = px::mix(from[x], to[x], k);
+    if (left >= right) continue;
+    fromGrid.row(y, fx, fy);
+    toGrid.row(y, tx, ty);
+    for (int gx = left / kStep; gx * kStep < right; ++gx) {
+      const int x0 = gx * kStep, x1 = std::min(right, x0 + kStep);
+      const int32_t dfx = (fx[gx + 1] - fx[gx]) / kStep, dfy = (fy[gx + 1] - fy[gx]) / kStep;
+      const int32_t dtx = (tx[gx + 1] - tx[gx]) / kStep, dty = (ty[gx + 1] - ty[gx]) / kStep;
+      int32_t sfx = fx[gx], sfy = fy[gx], stx = tx[gx], sty = ty[gx];
+      for (int x = x0; x < x1; ++x) {
+        row[x] = px::mix(sampleFixed(p.from, sfx, sfy), sampleFixed(p.to, stx, sty), k);
+        sfx += dfx;
+        sfy += dfy;
+        stx += dtx;
+        sty += dty;
+      }
+    }
   }
   return out;
 }
