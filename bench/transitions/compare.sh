@@ -2,10 +2,12 @@
 # Times our slide-show transitions against ffmpeg's xfade filter on the same two pictures at
 # 1920 x 1080, both on one thread, 101 frames each.
 #   bench/transitions/compare.sh [A B]   (default: two pictures made here)
-# xfade's time is its command's time less the time of the same command without xfade (reading
-# and converting both pictures to planar RGB with alpha), best of three runs.
+# Both are counted in processor time, so other work on a shared machine does not count: xfade's
+# time is its command's time less that of the same command without xfade (reading and
+# converting both pictures to planar RGB with alpha), best of three runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 bench=${BENCH_TRANSITIONS:-$root/build/bin/bench-transitions}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,14 +24,11 @@ fit="scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/
 ffmpeg -v error -i "$a" -vf "$fit" -frames:v 1 "$work/A.png"
 ffmpeg -v error -i "$b" -vf "$fit" -frames:v 1 "$work/B.png"
 
-ms() {  # best of three, in milliseconds
+ms() {  # best of three, in milliseconds of processor time (user + system), as the bench counts
   local best=
   for _ in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    local t=$(((e - s) / 1000000))
+    local t
+    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%d", ($1 + $2) * 1000 }')
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"

@@ -1,8 +1,8 @@
 // bench-transitions [A B]: prepares two pictures as the slide show does (fitted on black into a
 // 1920 x 1080 canvas; two generated ones by default), then computes every transition at each
-// progress 0..100 on this one thread and prints "NAME fps F".
+// progress 0..100 on this one thread and prints "NAME fps F", counted in the thread's own
+// processor time.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QThreadPool>
 #include <cmath>
+#include <ctime>
 
 #include "brontel/viewers/SlideShow.h"
 #include "platform/filters/Filter.h"
@@ -17,6 +18,13 @@
 namespace {
 
 const QSize kCanvas(1920, 1080);
+
+// This thread's processor time: other work on a shared machine does not count against us.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
 
 QImage generated(int seed) {
   QImage image(2400, 1600, QImage::Format_RGB32);
@@ -62,13 +70,12 @@ int main(int argc, char** argv) {
     filter->setInput(from);
     filter->setTarget(to);
     qint64 sink = 0;
-    QElapsedTimer clock;
-    clock.start();
+    const double started = threadSeconds();
     for (int progress = 0; progress <= 100; ++progress) {
       filter->setValue(QStringLiteral("Progress"), progress);
       sink += filter->output().pixel(progress, progress);
     }
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double seconds = threadSeconds() - started;
     out << name << " fps " << QString::number(101 / seconds, 'f', 1) << "\n";
     out.flush();
     if (sink == 42) err << "";  // keeps the outputs alive

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/filters/Filter.h"
 #include "platform/filters/Pixels.h"
@@ -279,4 +280,40 @@ TEST(TransitionSwirl, FollowsTheExactSwirlsOfBothPictures) {
       }
     EXPECT_LE(worst, 3) << progress;
   }
+}
+
+// Where the pixel-choosing transitions take Target, pixel by pixel, against their geometry.
+TEST(TransitionShapes, TargetPixelsAreExactlyThoseTheShapeCovers) {
+  struct Case {
+    const char* name;
+    std::function<bool(int x, int y, int w, int h, double t)> inside;
+  };
+  const Case cases[] = {
+      {"Circle",
+       [](int x, int y, int w, int h, double t) {
+         return std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < (std::hypot(w, h) / 2 + 1) * t;
+       }},
+      {"Wipe", [](int x, int, int w, int, double t) { return x < std::lround(w * t); }},
+      {"Blinds",
+       [](int, int y, int, int h, double t) {
+         const int slat = std::max(4, h / 12);
+         return (y % slat) < std::lround(slat * t);
+       }},
+  };
+  QImage from(97, 61, QImage::Format_RGB32), to(97, 61, QImage::Format_RGB32);
+  from.fill(Qt::black);
+  to.fill(Qt::white);
+  for (const Case& c : cases)
+    for (int progress : {3, 37, 50, 81}) {
+      auto t = Filter::transition(c.name);
+      t->setInput(from);
+      t->setTarget(to);
+      t->setValue("Progress", progress);
+      const QImage out = argb(t->output());
+      int wrong = 0;
+      for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+          wrong += (out.pixel(x, y) == QColor(Qt::white).rgba()) != c.inside(x, y, 97, 61, progress / 100.0);
+      EXPECT_EQ(wrong, 0) << c.name << " " << progress;
+    }
 }
