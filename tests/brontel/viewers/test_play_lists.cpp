@@ -363,3 +363,24 @@ TEST(MusicPlayList, OpenedSongsPlayInOrderWithoutTheSlideShow) {
   EXPECT_EQ(t.state.MPLAY_CTN, 3);
   EXPECT_TRUE(t.statuses.isEmpty());
 }
+
+// A song that cannot be opened is passed over once, not tried again on every tick.
+TEST(MusicPlayList, SongThatCannotBeOpenedIsPassedOver) {
+  Lists t;
+  const QString broken = t.path("s2.mp3");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a song at all");
+  file.close();
+  t.lists.setMusicList({t.copyClip("song.mp3", "s1.mp3"), broken, t.copyClip("sound.wav", "s3.wav")});
+  t.state.PLAY_MLIST_FLG = t.state.FRMOPEN_FLG = true;
+  t.state.MPLAY_CTN = 1;
+  ASSERT_TRUE(t.music.open(t.path("s1.mp3")));
+  QSignalSpy errors(&t.music, &media::Player::errorOccurred);
+  Lists::nearTheEnd(t.music);
+  ASSERT_TRUE(waitFor([&] { return t.state.MPLAY_CTN == 2; }));
+  EXPECT_EQ(errors.size(), 1);
+  t.lists.Timer2Timer();  // nothing open: the tick moves on
+  EXPECT_EQ(t.music.source(), t.path("s3.wav"));
+  EXPECT_EQ(errors.size(), 1);
+}
