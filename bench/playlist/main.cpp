@@ -1,11 +1,12 @@
 // bench-playlist CLIP...: plays the clips as play lists through PlayLists and the real players,
 // videos first (as a video list of the organizer), then songs (as the Open command's music list),
 // each from shortly before its end. Prints "switch-ms NEXT MS" for each change: from the
-// player's end of one item to the first picture (video) or the first sound played (music) of
-// the next.
+// player's end of one item to the first picture of the next video, or to the next song open and
+// playing (its sound goes out with the audio output's next buffer).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -50,9 +51,11 @@ int main(int argc, char** argv) {
   clock.start();
   qint64 endedAt = -1;
   QString endedSource;
+  QSet<QString> reported;
   int changes = 0;
   const int expected = std::max<int>(0, videos.size() - 1) + std::max<int>(0, songs.size() - 1);
   auto report = [&](const QString& source) {
+    reported << source;
     out << "switch-ms " << QFileInfo(source).fileName() << " "
         << QString::number((clock.nsecsElapsed() - endedAt) / 1e6, 'f', 1) << "\n";
     out.flush();
@@ -80,20 +83,20 @@ int main(int argc, char** argv) {
       endedSource = p->source();
     });
   QObject::connect(&video, &media::Player::frameChanged, [&] {
-    if (endedAt < 0 || video.currentImage().isNull() || video.source() == endedSource) return;
+    if (endedAt < 0 || video.currentImage().isNull() || video.source() == endedSource ||
+        reported.contains(video.source()))
+      return;
     report(video.source());
     if (state.MPLAY_CTN + 1 < state.MEDIA_CTN) nearEnd(video);
     else if (songs.size() >= 2) QTimer::singleShot(2000, &app, startSongs);
   });
-  // The first sound of a song: its position moves.
-  QTimer sound;
-  sound.setInterval(1);
-  QObject::connect(&sound, &QTimer::timeout, [&] {
-    if (endedAt < 0 || music.source().isEmpty() || music.source() == endedSource || music.position() <= 0.0) return;
+  QObject::connect(&music, &media::Player::frameChanged, [&] {
+    if (endedAt < 0 || !music.isOpen() || !music.isPlaying() || music.source() == endedSource ||
+        reported.contains(music.source()))
+      return;
     report(music.source());
     if (state.MPLAY_CTN < state.MEDIA_CTN) nearEnd(music);
   });
-  sound.start();
 
   if (videos.size() >= 2) {
     lists.ImageVLstGoClick("Bench");
