@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +62,10 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
   start->addWidget(StrtSrchBtn);
   start->addStretch();
   layout->addLayout(start);
+  StartFolderLbl = new QLabel(this);
+  StartFolderLbl->setObjectName(QStringLiteral("StartFolderLbl"));
+  StartFolderLbl->setTextFormat(Qt::PlainText);
+  layout->addWidget(StartFolderLbl);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -78,9 +83,26 @@ std::optional<QString> TFindFile1::takeStartFolder() {
   return out;
 }
 
+void TFindFile1::setPlaces(const QString& shownFolder, const QString& diskRoot) {
+  shownFolder_ = shownFolder;
+  diskRoot_ = diskRoot;
+  showStartFolder();
+}
+
+QString TFindFile1::shownStartFolder() const {
+  if (CHKBEGINFOLDER->isChecked()) return diskRoot_;
+  if (start_ && !start_->isEmpty()) return *start_;
+  return shownFolder_;
+}
+
+void TFindFile1::showStartFolder() {
+  StartFolderLbl->setText(QStringLiteral("Search starts in: ") + shownStartFolder());
+}
+
 void TFindFile1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   InitColors();
+  showStartFolder();
 }
 
 void TFindFile1::InitColors() {
@@ -105,6 +127,8 @@ void TFindFile1::RDFIND34Click() { Text1->setFocus(); }
 
 void TFindFile1::CHKBEGINFOLDERClick() {
   if (CHKBEGINFOLDER->isChecked()) start_ = QString();
+  else if (start_ && start_->isEmpty()) start_.reset();
+  showStartFolder();
 }
 
 void TFindFile1::StrtSrchBtnClick() {
@@ -113,6 +137,7 @@ void TFindFile1::StrtSrchBtnClick() {
   if (folder.isEmpty()) return;
   start_ = folder;
   CHKBEGINFOLDER->setChecked(false);
+  showStartFolder();
 }
 
 void TFindFile1::OKBtn1Click() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,10 @@ class TFindFile1 : public QDialog {
   // Where the finder must start again, when the user asked for it during the last showing:
   // "" for the beginning of the disk, otherwise the chosen folder. Taking it clears it.
   std::optional<QString> takeStartFolder();
+  // Where a walk started now would begin: the folder the list shows, and the beginning of its
+  // disk. The dialog shows the start folder its choices give.
+  void setPlaces(const QString& shownFolder, const QString& diskRoot);
+  QString shownStartFolder() const;
 
   QList<QRadioButton*> options() const { return options_; }
 
@@ -49,6 +54,9 @@ class TFindFile1 : public QDialog {
   QLineEdit* Text1;
   QCheckBox* CHKBEGINFOLDER;
   QPushButton* StrtSrchBtn;
+  QLabel* StartFolderLbl;
+  void showStartFolder();
+  QString shownFolder_, diskRoot_;
   QString mask_;
   int index_ = 0;
   std::optional<QString> start_;

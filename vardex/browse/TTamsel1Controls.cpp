@@ -186,7 +186,7 @@ void TTamsel1::buildMenus() {
       {"FileOpenFileLocatedontheInternet1", "Open File Located on the Internet",
        QKeySequence(Qt::CTRL | Qt::Key_I), &TTamsel1::FileOpenFileLocatedontheInternet1Click},
       {"FileCloseItem", "&Close", QKeySequence(Qt::CTRL | Qt::Key_L), &TTamsel1::TCloseBtnClick},
-      {"FileSaveAsItem", "&Save As", QKeySequence(), &TTamsel1::TSaveBtnClick},
+      {"FileSaveItem1", "&Save As", QKeySequence(), &TTamsel1::TSaveBtnClick},
       {"", "", {}, nullptr},
       {"RenameFile1", "Rename File", QKeySequence(Qt::CTRL | Qt::Key_N), &TTamsel1::RenameFile1Click},
       {"MoveFile1", "Move File", QKeySequence(Qt::CTRL | Qt::Key_M), &TTamsel1::MoveFile1Click},

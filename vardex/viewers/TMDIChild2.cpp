@@ -257,7 +257,9 @@ void TMDIChild2::FormShow() {
   file_ = Globals1.CURRENT_FILE;
   setWindowTitle(file_);
   documentView_ = main_.DOCUMENT_FLG && !Globals1.HTMLSOURCE_FLG;
-  const bool web = textwindow::isWebAddress(file_);
+  // The dispatch opens only files and web addresses: what is no file here is an address
+  // ("example.com/page.htm" as well as "http://...").
+  const bool web = textwindow::isWebAddress(file_) || !QFileInfo(file_).isFile();
 
   // Without a web engine that can run here, pages show as their source.
   if (documentView_ && !textwindow::webViewCannotShow(file_) && webview::engineAvailable()) {
@@ -274,6 +276,10 @@ void TMDIChild2::FormShow() {
   Globals1.PRINT_PATH = file_;
   if (Globals1.FRMGETURL_FLG) standinCalls << QStringLiteral("ChkDupURL");
   InitColors();
+  // The window may have become the active one before its file was read: the status bar then
+  // shows this file's size now, not the one shown before.
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
+    FormActivate();
 }
 
 void TMDIChild2::showWebView() {
@@ -338,7 +344,8 @@ void TMDIChild2::FormActivate() {
   for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
   if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
   if (panels.size() > 3) {
-    if (DOCFILE_SIZE >= 1) panels[2]->setText(textwindow::formatDocFileSize(DOCFILE_SIZE));
+    // No size (a web address, an empty file) leaves no other file's size behind.
+    panels[2]->setText(DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());
     panels[3]->clear();
   }
   Globals1.PRINT_PATH = caption;
