@@ -43,6 +43,15 @@
 
 namespace vardex {
 
+QString captionWithoutRepeat(const QString& caption) {
+  if (!caption.endsWith(u']')) return caption;
+  const qsizetype open = caption.lastIndexOf(QStringLiteral(" - ["));
+  if (open < 0) return caption;
+  const QString child = caption.mid(open + 4).chopped(1);
+  const QString before = caption.left(open);
+  return !child.isEmpty() && before.endsWith(QStringLiteral(" - ") + child) ? before : caption;
+}
+
 namespace {
 
 // Runs one start-up or close step; a failing step is skipped so the steps after it still run
@@ -101,12 +110,12 @@ void TTamsel1::buildControls() {
   CMBSORT = CatalogPage1->CMBSORT;
   TreeView1 = CatalogPage1->TreeView1;
   addActions(CatalogPage1->TreeView1->actions());
-  PageControl1->addTab(CatalogPage1, QStringLiteral("Catalogs"));
+  PageControl1->addTab(CatalogPage1, QStringLiteral("Catalog"));
 
   TreeView2 = new QTreeWidget;
   TreeView2->setObjectName(QStringLiteral("TreeView2"));
   TreeView2->setHeaderHidden(true);
-  PageControl1->addTab(TreeView2, QStringLiteral("Organizer"));
+  PageControl1->addTab(TreeView2, QStringLiteral("Organize"));
   auto* history = new QWidget;
   history->setObjectName(QStringLiteral("TabSheet4"));
   auto* historyLayout = new QVBoxLayout(history);
@@ -323,6 +332,11 @@ void TTamsel1::openStartDocument() {
 }
 
 bool TTamsel1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange) {
+    // A maximised child adds " - [its caption]" to the caption, which already names it.
+    const QString shown = captionWithoutRepeat(windowTitle());
+    if (shown != windowTitle()) setWindowTitle(shown);
+  }
   if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) FormPaint();
   if (event->type() == QEvent::WindowActivate && !focusWidget()) setFocus();  // FormActivate
   return QMainWindow::event(event);

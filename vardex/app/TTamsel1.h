@@ -46,6 +46,10 @@ class TNewFolder1;
 class TShellList;
 struct TToolWindows;
 
+// The main window's caption without a maximised child's " - [caption]" where it only repeats
+// the caption's own " - caption".
+QString captionWithoutRepeat(const QString& caption);
+
 // What the program was started with: the folder of the program file (the data folder and the
 // shipped files are found from it) and the command-line arguments, already made absolute.
 struct StartupContext {
@@ -272,6 +276,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void buildMenus();
   void buildBrowsing();
   void buildToolbar();
+  void buildButtonMenus();
   void connectBrowsing();
   void listFolderChanged(const QString& folder);
   void listItemChanged(const QString& caption, const QString& path, int row);

@@ -21,6 +21,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/ShellFolders.h"
@@ -273,6 +274,7 @@ void TTamsel1::buildMenus() {
       {"HelpAboutBrontel", "&About Brontel", QKeySequence(), &TTamsel1::HelpAboutBrontelClick},
   });
   menuMerger_ = std::make_unique<MenuMerger>(bar, windowMenu->menuAction());
+  buildButtonMenus();
 
   // Back and Forward on the right click of the tree and the list.
   PopupMenu3 = new QMenu(this);
@@ -292,6 +294,46 @@ void TTamsel1::buildMenus() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TTamsel1::Timer1Timer);
   Timer1->start();
+}
+
+void TTamsel1::buildButtonMenus() {
+  // The drop-down arrows of the batch, catalog and album buttons repeat those commands (the
+  // same actions, so the same shortcuts); a command whose window is not built reaches its
+  // stand-in as the menu bar does.
+  const auto dropDown = [this](QToolButton* button, const char* name, const QList<QAction*>& items) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->addActions(items);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  };
+  const auto named = [this](const char* name) {
+    return findChild<QAction*>(QString::fromLatin1(name));
+  };
+  dropDown(TDistBtn, "DistPopupMenu",
+           {named("RenameaBatchofFiles1"), named("CopyaBatchofFiles1"), named("MoveaBatchofFiles1"),
+            named("DeleteaBatchofFiles1"), named("CreateaZipFilefromaBatchofFiles1")});
+  dropDown(TCatlBtn, "CatlPopupMenu",
+           {CatalogPage1->CatalogPartorEntireDisk1, CatalogPage1->EditCatalogFileDescriptions1,
+            CatalogPage1->MergeUpdateCatalogDatabases1});
+  // The album commands: the editor, and the print, backup and restore dialogs.
+  const auto album = [this](const char* name, const char* caption, Qt::Key key, auto slot) {
+    auto* a = new QAction(QString::fromLatin1(caption), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  dropDown(TOrgnBtn, "OrgnPopupMenu",
+           {named("CreateAlbumsandPlayLists1"),
+            album("PrintAlbumsandPlayLists1", "Print Albums and Play Lists", Qt::Key_F5,
+                  [this] { showTool(Tools->ORPrint1, false); }),
+            album("SaveAlbumsandPlayLists1", "Save Albums and Play Lists", Qt::Key_F6,
+                  [this] { showTool(Tools->BkUpRest1, false); }),
+            album("RestoreAlbumsandPlayLists1", "Restore Albums and Play Lists", Qt::Key_F7,
+                  [this] { showTool(Tools->BkUpRest1, false); })});
 }
 
 void TTamsel1::connectBrowsing() {

@@ -290,7 +290,7 @@ void TCataLog1::OKBtn1Click() {
     return;
   }
   if (TreeView1->topLevelItemCount() == 0 &&
-      ui::question(this, title, QStringLiteral("Do you want to Select All Files on your C Drive ? ")) ==
+      ui::question(this, title, QStringLiteral("Do you want to Select All Files on your Root Volume (/) ? ")) ==
           QMessageBox::Yes) {
     goToFolder(QStringLiteral("/"));
     AddAllBtnClick();

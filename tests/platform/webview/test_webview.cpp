@@ -5,7 +5,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QWebEngineView>
 
 #include "platform/webview/WebBrowser.h"
 #include "platform/webview/WebPolicy.h"
@@ -198,7 +197,7 @@ class WebViewTest : public QObject {
     QVERIFY2(!address.contains(secret) && !address.contains("root"), qPrintable(address));
 
     // The user's own click, on the link's face.
-    auto* view = browser->findChild<QWebEngineView*>("WebEngineView");
+    auto* view = browser->findChild<QWidget*>("WebEngineView");
     QVERIFY(view);
     QWidget* face = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(40, 40));

@@ -127,6 +127,21 @@ TEST(Dispatch, AFileNamedLikeAnAddressOpensAsTheFile) {
   EXPECT_EQ(Globals1.CURRENT_FILE, path);
 }
 
+TEST(Dispatch, ANameWithALineBreakOpensButIsNotLogged) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  const QString path = files.filePath("new\nline.txt");
+  writeFile(path, "text");
+  w.ProcessFile(path);
+  ASSERT_FALSE(s.children().isEmpty());
+  EXPECT_EQ(s.children().last().second, path);
+  EXPECT_TRUE(historyEntries(w).isEmpty()) << historyEntries(w).join('|').toStdString();
+  EXPECT_TRUE(w.StatusPanels[0]->text().contains("line break"));
+  w.close();
+  EXPECT_FALSE(readFile(s.path("History.Ini")).contains("line.txt"));
+}
+
 TEST(Dispatch, TheWindowBoxSelectsOnlyTheFirstWindowOfAnEmptyArea) {
   VardexSession s;
   TTamsel1& w = s.start();
