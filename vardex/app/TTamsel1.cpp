@@ -26,6 +26,7 @@
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/OptionsFile.h"
@@ -122,6 +123,8 @@ void TTamsel1::buildControls() {
   auto* historyButtons = new QHBoxLayout;
   HistClrBtn = makeToolButton(history, "HistClrBtn", QStringLiteral("Clear Viewing History"), QStringLiteral("Clear"));
   HistDelBtn = makeToolButton(history, "HistDelBtn", QStringLiteral("Delete Selected Viewing History"), QStringLiteral("Delete"));
+  HistClrBtn->setProperty("picture", QStringLiteral("Clear.bmp"));
+  HistDelBtn->setProperty("picture", QStringLiteral("Delete.bmp"));
   historyButtons->addWidget(HistClrBtn);
   historyButtons->addWidget(HistDelBtn);
   historyButtons->addStretch();
@@ -271,6 +274,7 @@ void TTamsel1::FormShow() {
   const QString optionsPath = common::joinPath(root, QStringLiteral("Options.INI"));
   if (GetPath(optionsPath, this, &Globals1).isEmpty()) MakePath(optionsPath, *this, Globals1);
 
+  pictures::applyPictures(this);
   applyStoredFilter();
   step([&] {
     LoadColors();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,12 +27,15 @@
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/ShellFolders.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/catalog/CatalogPage.h"
 
 namespace vardex {
 
 void TTamsel1::buildToolbar() {
   auto* toolbar = addToolBar(QStringLiteral("Tools"));
   toolbar->setObjectName(QStringLiteral("ToolBar1"));
+  toolbar->setMovable(false);
+  toolbar->setIconSize(QSize(20, 20));
   struct B {
     QToolButton* TTamsel1::*member;
     const char* name;
@@ -70,13 +74,44 @@ void TTamsel1::buildToolbar() {
        &TTamsel1::TSystemBtnClick},
       {&TTamsel1::THelpBtn, "THelpBtn", "Help Table of Contents", "Help", &TTamsel1::THelpBtnClick},
   };
+  // The pictures are our own artwork (the find button's two are the ones its states name).
+  const QHash<QString, QString> pictures = {
+      {QStringLiteral("TOpenFile"), QStringLiteral("Open.bmp")},
+      {QStringLiteral("TSaveBtn"), QStringLiteral("SaveAs.bmp")},
+      {QStringLiteral("TCloseBtn"), QStringLiteral("Close.bmp")},
+      {QStringLiteral("TPrintBtn"), QStringLiteral("Print.bmp")},
+      {QStringLiteral("TFindBtn"), QStringLiteral("search16_h.bmp")},
+      {QStringLiteral("TFindNxtBtn"), QStringLiteral("FindNext.bmp")},
+      {QStringLiteral("TThumbBtn"), QStringLiteral("Thumbs.bmp")},
+      {QStringLiteral("TExplorerBtn"), QStringLiteral("Locate.bmp")},
+      {QStringLiteral("TCatlBtn"), QStringLiteral("Catalog.bmp")},
+      {QStringLiteral("NewFldrBtn"), QStringLiteral("NewFolder.bmp")},
+      {QStringLiteral("TFldrUpBtn"), QStringLiteral("FolderUp.bmp")},
+      {QStringLiteral("TCollapseBtn"), QStringLiteral("Collapse.bmp")},
+      {QStringLiteral("TSysBtn"), QStringLiteral("System.bmp")},
+      {QStringLiteral("TBackBtn"), QStringLiteral("Back.bmp")},
+      {QStringLiteral("TNextBtn"), QStringLiteral("Next.bmp")},
+      {QStringLiteral("TOrgnBtn"), QStringLiteral("Albums.bmp")},
+      {QStringLiteral("TDistBtn"), QStringLiteral("Batch.bmp")},
+      {QStringLiteral("TEMailBtn"), QStringLiteral("EMail.bmp")},
+      {QStringLiteral("TFTPBtn"), QStringLiteral("FTP.bmp")},
+      {QStringLiteral("TSystemBtn"), QStringLiteral("Info.bmp")},
+      {QStringLiteral("THelpBtn"), QStringLiteral("Help.bmp")},
+  };
   for (const B& b : buttons) {
     QToolButton* button = makeToolButton(toolbar, b.name, QString::fromLatin1(b.hint),
                                      QString::fromLatin1(b.text));
+    button->setProperty("picture", pictures.value(button->objectName()));
     this->*b.member = button;
     toolbar->addWidget(button);
     if (b.slot) connect(button, &QToolButton::clicked, this, b.slot);
   }
+  // The window box on a row of its own, so that every button stays in reach at the first
+  // start's width.
+  addToolBarBreak();
+  toolbar = addToolBar(QStringLiteral("Windows"));
+  toolbar->setObjectName(QStringLiteral("ToolBar2"));
+  toolbar->setMovable(false);
   TCMBWIN = new QComboBox(toolbar);
   TCMBWIN->setObjectName(QStringLiteral("TCMBWIN"));
   TCMBWIN->setToolTip(QStringLiteral("Click on File to View"));
@@ -147,6 +182,12 @@ void TTamsel1::buildBrowsing() {
   FZipBtn = makeToolButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
   FAllBtn = makeToolButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
   FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
+  const std::pair<QToolButton*, const char*> filterPictures[] = {
+      {FPictBtn, "Pictures.bmp"}, {FVideoBtn, "Videos.bmp"}, {FMusicBtn, "Music.bmp"},
+      {FSoundBtn, "Sound.Bmp"},   {FTextBtn, "Text.bmp"},    {FDataBtn, "Data.bmp"},
+      {FZipBtn, "Zip.bmp"},       {FAllBtn, "All.bmp"},      {FFolderListBtn, "FolderList.bmp"}};
+  for (const auto& [button, picture] : filterPictures)
+    button->setProperty("picture", QString::fromLatin1(picture));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
                          FAllBtn, FFolderListBtn}) {
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel

@@ -10,6 +10,7 @@
 
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -35,9 +36,7 @@ QString TTamsel1::volumeRootOf(const QString& folder) {
 
 void TTamsel1::setFindRunning(bool running) {
   TFindBtn->setProperty("tag", running ? 1 : 0);
-  const QString picture = common::joinPath(
-      Globals1.ROOTPATH, running ? QStringLiteral("Bmps/Stop.bmp") : QStringLiteral("Bmps/search16_h.bmp"));
-  TFindBtn->setIcon(QIcon(picture));
+  pictures::setPicture(TFindBtn, running ? QStringLiteral("Stop.bmp") : QStringLiteral("search16_h.bmp"));
 }
 
 void TTamsel1::TFindBtnClick() {

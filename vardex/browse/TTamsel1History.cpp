@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <stdexcept>
 #include <QDate>
+#include <QLabel>
 #include <QStyle>
 #include <QTreeWidget>
 

@@ -24,10 +24,12 @@
 #include "common/paths.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/LaunchCheck.h"
 #include "platform/ui/Prompter.h"
 #include "platform/webview/WebBrowser.h"
 #include "platform/webview/WebPolicy.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -201,12 +203,15 @@ void TMDIChild2::buildToolBar() {
     const char* text;
     const char* hint;
     void (TMDIChild2::*handler)();
+    const char* picture;
   } const buttons[] = {
-      {&TBackBtn, "TBackBtn", "Back", "Web Page Previous", &TMDIChild2::TBackBtnClick},
-      {&TFrwdBtn, "TFrwdBtn", "Next", "Web Page Next", &TMDIChild2::TFrwdBtnClick},
-      {&THomeBtn, "THomeBtn", "Home", "Web Page Home", &TMDIChild2::THomeBtnClick},
-      {&TSearchBtn, "TSearchBtn", "Search", "Web Search", &TMDIChild2::TSearchBtnClick},
-      {&TAddBtn, "TAddBtn", "Add", "Add to Photo Albums and Play Lists", &TMDIChild2::TAddBtnClick},
+      {&TBackBtn, "TBackBtn", "Back", "Web Page Previous", &TMDIChild2::TBackBtnClick, "Back.bmp"},
+      {&TFrwdBtn, "TFrwdBtn", "Next", "Web Page Next", &TMDIChild2::TFrwdBtnClick, "Next.bmp"},
+      {&THomeBtn, "THomeBtn", "Home", "Web Page Home", &TMDIChild2::THomeBtnClick, "Home.bmp"},
+      {&TSearchBtn, "TSearchBtn", "Search", "Web Search", &TMDIChild2::TSearchBtnClick,
+       "WebSearch.bmp"},
+      {&TAddBtn, "TAddBtn", "Add", "Add to Photo Albums and Play Lists", &TMDIChild2::TAddBtnClick,
+       "Add.bmp"},
   };
   for (const Button& b : buttons) {
     auto* button = new QToolButton(ToolBar1);
@@ -216,6 +221,7 @@ void TMDIChild2::buildToolBar() {
     ToolBar1->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
     *b.field = button;
+    pictures::setPicture(button, QString::fromLatin1(b.picture));
   }
   ToolBar1->hide();
 }
@@ -363,12 +369,16 @@ void TMDIChild2::FindText(int start, const QString& text) {
     const int found = textwindow::findText(*RichEdit1->document(), start, text);
     setTextSearchPos(found);
     QTextCursor cursor = RichEdit1->textCursor();
+    // Inside an edit block the cursor does not lay out its line to find its x position, which
+    // takes seconds on a line of megabytes; nothing is edited.
+    cursor.beginEditBlock();
     if (found >= 0) {
       cursor.setPosition(found);
       cursor.setPosition(found + text.size(), QTextCursor::KeepAnchor);
     } else {
       cursor.clearSelection();
     }
+    cursor.endEditBlock();
     RichEdit1->setTextCursor(cursor);
     setTextSearchPos(textSearchPos() + 1);
   });

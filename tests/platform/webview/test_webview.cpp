@@ -91,7 +91,6 @@ class WebViewTest : public QObject {
     testing_support::writeFile(
         page,
         "<html><body><p>Hello from the page</p>"
-        "<a id='dl' href='pack.zip'>zip</a>"
         "<img id='remote' src='" + remote.toUtf8() + "'>"
         "</body></html>");
     testing_support::writeFile(dir.filePath("pack.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
@@ -117,8 +116,8 @@ class WebViewTest : public QObject {
     QCoreApplication::processEvents();
     QVERIFY(!server.hasPendingConnections());
 
-    // A link to an archive would be a download: refused, nothing saved.
-    browser->runScript("document.getElementById('dl').click()", [](const QVariant&) {});
+    // An archive would be a download: refused, nothing saved.
+    browser->navigate(dir.filePath("pack.zip"));
     QTRY_VERIFY_WITH_TIMEOUT(!refusedDownload.isEmpty(), 20000);
     QCOMPARE(refusedDownload.first().first().toUrl(), QUrl::fromLocalFile(dir.filePath("pack.zip")));
     QVERIFY(QDir(QDir::homePath() + "/Downloads").entryList(QDir::Files).isEmpty());
@@ -199,8 +198,12 @@ class WebViewTest : public QObject {
     // The user's own click, on the link's face.
     auto* view = browser->findChild<QWidget*>("WebEngineView");
     QVERIFY(view);
-    QWidget* face = view->focusProxy() ? view->focusProxy() : view;
-    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(40, 40));
+    // The engine's drawing widget takes the mouse; a new page may bring a new one.
+    const auto click = [view](QPoint at) {
+      QWidget* face = view->focusProxy() ? view->focusProxy() : view;
+      QTest::mouseClick(face, Qt::LeftButton, {}, at);
+    };
+    click(QPoint(40, 40));
     QTRY_VERIFY_WITH_TIMEOUT(request.contains("\r\n\r\n"), 20000);
     QVERIFY2(request.startsWith("GET /in"), request.constData());
     QVERIFY2(!request.contains(secret) && !request.contains("root%3A") && !request.contains("root:"),
@@ -211,7 +214,7 @@ class WebViewTest : public QObject {
     loaded.clear();
     browser->navigate(dir.filePath("leak.htm"));
     QVERIFY(loaded.wait(30000));
-    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(40, 120));
+    click(QPoint(40, 120));
     QTRY_COMPARE_WITH_TIMEOUT(browser->url(), QUrl::fromLocalFile(dir.filePath("other.htm")), 20000);
   }
 };

@@ -491,8 +491,8 @@ TEST(BrowseWindows, PagerCaptionsMaximisedCaptionAndTheOpenDialog) {
   EXPECT_EQ(vardex::captionWithoutRepeat("Vardex - /x - [/y]"), "Vardex - /x - [/y]");
 
   // File > Open: the list's folder, with the list's filter chosen; a typed mask as its own entry.
-  ASSERT_TRUE(s.show(files.path(), {"a.txt"}));
   s.w.FTextBtnClick();
+  ASSERT_TRUE(s.show(files.path(), {"a.txt"}));
   s.w.FileOpenItemClick();
   EXPECT_EQ(s.prompter.lastOpenFolder, files.path());
   EXPECT_TRUE(s.prompter.lastSelectedFilter.startsWith(s.w.FILELABEL_ARR.at(34)))

@@ -25,6 +25,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/TShellList.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
@@ -442,6 +443,7 @@ TEST(TextWindow, SearchInAHugeSingleLineFileAnswersAtOnce) {
   TMDIChild2* w = open(session, path);
   ASSERT_TRUE(w);
   session.prompter.onExec = SearchAnswer{"nEEDLE"};
+  w->RichEdit1->ensureCursorVisible();  // the line is laid out, as once the window has painted
   QElapsedTimer clock;
   clock.start();
   w->SearchTextItemClick();
@@ -503,6 +505,8 @@ TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
       QPointer<vardex::TMDIChild9> help = main.helpWindow();
       help->close();
       QTRY_VERIFY(help.isNull());
+      main.activateWindow();  // the user comes back to the main window
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     }
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_F1);
