@@ -142,11 +142,13 @@ class TTamsel1 : public QMainWindow, public TMainFields {
 
   // Controls other rooms reach.
   QTabWidget* PageControl1 = nullptr;
+  QToolButton* PagerCloseBtn = nullptr;  // the pager's one close button
   QWidget* TabSheet1 = nullptr;
   QComboBox* PTxShCombo1 = nullptr;
   QTreeView* PTxShTree1 = nullptr;
   QFileSystemModel* FolderModel = nullptr;  // the tree's folders
   TShellList* PTxShList1 = nullptr;
+  QListWidget* PTxShOddNames = nullptr;  // the folder's names that are not valid UTF-8
   QComboBox* CMBFILTER = nullptr;
   QToolButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr,
               *FSoundBtn = nullptr, *FTextBtn = nullptr, *FDataBtn = nullptr,
@@ -293,6 +295,8 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void emailWindow(const QString& mode);
   void showTool(QWidget* tool, bool modal);
   void childActivated(QMdiSubWindow* sub);
+  void keepInside(QMdiSubWindow* sub);
+  void showUndecodableNames();
   QWidget* activeChild() const;
   bool deleteHistoryTree();
 

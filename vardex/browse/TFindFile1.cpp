@@ -1,5 +1,7 @@
 #include "vardex/browse/TFindFile1.h"
 
+#include "vardex/settings/GradientPanel.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,6 +25,10 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFindFile1"));
   setWindowTitle(QStringLiteral("Find Files or File Types"));
   auto* layout = new QVBoxLayout(this);
+  Frame1 = new GradientPanel(this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setCaption(windowTitle());
+  layout->addWidget(Frame1);
   auto* grid = new QGridLayout;
   auto* group = new QButtonGroup(this);
   const auto& types = findtypes::table();
@@ -75,6 +81,8 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
        {"CancelBtn", "Cancel", "Return to Main Window", &TFindFile1::CancelBtnClick},
        {"HelpBtn", "Help", "Help with Find Database Files Window", &TFindFile1::HelpBtnClick}});
   layout->addLayout(buttons);
+  // Help is the dialog's default button; Enter in the name box still runs OK.
+  if (auto* help = findChild<QPushButton*>(QStringLiteral("HelpBtn"))) help->setDefault(true);
 }
 
 std::optional<QString> TFindFile1::takeStartFolder() {
@@ -112,7 +120,8 @@ void TFindFile1::InitColors() {
   for (QRadioButton* o : options_) choices << o->objectName();
   const QStringList buttons{QStringLiteral("OKBtn1"), QStringLiteral("CancelBtn"),
                             QStringLiteral("HelpBtn")};
-  table.controls = {{colors::Kind::Entry, {QStringLiteral("Text1")}},
+  table.controls = {{colors::Kind::HeaderPanel, {QStringLiteral("Frame1")}},
+                    {colors::Kind::Entry, {QStringLiteral("Text1")}},
                     {colors::Kind::Choice, choices},
                     {colors::Kind::GlowButton, buttons}};
   table.boldList = QStringList{QStringLiteral("Text1")} + choices + buttons;

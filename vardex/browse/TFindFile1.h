@@ -11,6 +11,8 @@ class QRadioButton;
 
 namespace vardex {
 
+class GradientPanel;
+
 // "Find Files or File Types": one of 34 file types or a typed name or pattern, and where the
 // search starts. Made once and reused; its choices stay between uses. The caller runs it
 // modally and reads the outputs after OK.
@@ -31,6 +33,7 @@ class TFindFile1 : public QDialog {
   QString shownStartFolder() const;
 
   QList<QRadioButton*> options() const { return options_; }
+  GradientPanel* Frame1 = nullptr;
 
  signals:
   void helpRequested(const QString& page);

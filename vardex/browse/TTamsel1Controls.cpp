@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +21,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QListWidget>
+#include "common/displayname.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -171,6 +176,14 @@ void TTamsel1::buildBrowsing() {
   system->addWidget(PTxShCombo1);
   system->addWidget(PTxShTree1, 1);
   system->addWidget(PTxShList1, 2);
+  // Entries whose names are not valid UTF-8: shown apart, marked, with their odd bytes as
+  // escapes; nothing can be done with them here.
+  PTxShOddNames = new QListWidget(TabSheet1);
+  PTxShOddNames->setObjectName(QStringLiteral("PTxShOddNames"));
+  PTxShOddNames->setToolTip(QStringLiteral("Names that are not valid UTF-8 - rename them to use them"));
+  PTxShOddNames->setMaximumHeight(60);
+  PTxShOddNames->hide();
+  system->addWidget(PTxShOddNames);
   system->addWidget(CMBFILTER);
   auto* buttons = new QHBoxLayout;
   FPictBtn = makeToolButton(TabSheet1, "FPictBtn", QStringLiteral("Filter Pictures"), QStringLiteral("Pic"));
@@ -195,7 +208,16 @@ void TTamsel1::buildBrowsing() {
   }
   system->addLayout(buttons);
   PageControl1->addTab(TabSheet1, QStringLiteral("System"));
-  PageControl1->setTabsClosable(true);
+  // One close button for the pager (it collapses it, closing no page), and every page's tab
+  // in sight: no scroll arrows hiding the last ones.
+  PagerCloseBtn = makeToolButton(PageControl1, "PagerCloseBtn", QStringLiteral("Hide the Folder Panel"),
+                                 QStringLiteral("x"));
+  PagerCloseBtn->setAutoRaise(true);
+  PagerCloseBtn->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+  PageControl1->setCornerWidget(PagerCloseBtn, Qt::TopRightCorner);
+  PageControl1->setUsesScrollButtons(false);
+  PageControl1->setDocumentMode(true);
+  connect(PagerCloseBtn, &QToolButton::clicked, this, &TTamsel1::PageControl1ClosePage);
 }
 
 void TTamsel1::buildMenus() {
@@ -377,6 +399,13 @@ void TTamsel1::buildButtonMenus() {
                   [this] { showTool(Tools->BkUpRest1, false); })});
 }
 
+void TTamsel1::showUndecodableNames() {
+  PTxShOddNames->clear();
+  for (const QByteArray& raw : PTxShList1->undecodableNames())
+    PTxShOddNames->addItem(QStringLiteral("[not UTF-8] ") + common::displayName(raw).text);
+  PTxShOddNames->setVisible(PTxShOddNames->count() > 0);
+}
+
 void TTamsel1::connectBrowsing() {
   connect(FPictBtn, &QToolButton::clicked, this, &TTamsel1::FPictBtnClick);
   connect(FVideoBtn, &QToolButton::clicked, this, &TTamsel1::FVideoBtnClick);
@@ -390,6 +419,15 @@ void TTamsel1::connectBrowsing() {
   connect(CMBFILTER->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::CMBFILTERKeyDown);
 
   connect(PTxShList1, &TShellList::folderChanged, this, &TTamsel1::listFolderChanged);
+  connect(PTxShList1->fileModel(), &QFileSystemModel::directoryLoaded, this,
+          [this] { showUndecodableNames(); });
+  connect(PTxShList1, &TShellList::folderChanged, this, [this] { showUndecodableNames(); });
+  connect(PTxShOddNames, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("The name %1 is not valid UTF-8: no program here can name the "
+                                   "file. Rename it with a tool that works on raw names first.")
+                        .arg(item->text()));
+  });
   // Every change of the list's filter makes the next thumbnail window a new one.
   connect(PTxShList1, &TShellList::maskChanged, this, [] { Globals1.THMBCHG_FLG = true; });
   connect(PTxShList1, &TShellList::currentItemChanged, this, &TTamsel1::listItemChanged);

@@ -178,6 +178,10 @@ void CatalogPage::buildEnded() {
   Globals1.CANCEL_FLG = false;
   if (!result.lastPath.isEmpty() && main_.StatusPanels.size() > 0)
     main_.StatusPanels[0]->setText(QStringLiteral("Last file catalogued: ") + result.lastPath);
+  if (result.skipped > 0 && main_.StatusPanels.size() > 0)
+    main_.StatusPanels[0]->setText(
+        QStringLiteral("%1 file(s) left out of the catalog: their names are not valid UTF-8")
+            .arg(result.skipped));
   emit jobRunningChanged(false);
   emit buildFinished(result);
   if (!result.opened) {

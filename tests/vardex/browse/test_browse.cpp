@@ -1,11 +1,13 @@
 // The "System" page, the history log and the window commands of the main window.
 #include <QAction>
 #include <sys/stat.h>
+#include <cstdio>
 #include <QComboBox>
 #include <QDialog>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,7 +133,7 @@ TEST(BrowsePager, ClosingThePageCollapsesItAndOpenShowsItAgain) {
   BrowseSession s;
   const int before = s.w.Splitter1->sizes().at(0);
   ASSERT_GT(before, 0);
-  emit s.w.PageControl1->tabCloseRequested(0);
+  s.w.PagerCloseBtn->click();
   EXPECT_EQ(s.w.PageControl1->count(), 4);
   EXPECT_EQ(s.w.Splitter1->sizes().at(0), 0);
   EXPECT_EQ(s.w.PAGER_WIDTH, before);
@@ -502,4 +504,29 @@ TEST(BrowseWindows, PagerCaptionsMaximisedCaptionAndTheOpenDialog) {
   s.w.FileOpenItemClick();
   EXPECT_EQ(s.prompter.lastSelectedFilter, "Typed Mask (a*.t?t)");
   EXPECT_TRUE(s.prompter.lastOpenFilter.startsWith("Typed Mask (a*.t?t);;"));
+}
+
+// A name that is not valid UTF-8 is shown apart, marked and escaped, and refused with a word.
+TEST(BrowseList, NamesThatAreNotUtf8AreShownApartAndRefused) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("plain.txt"), "x");
+  const QByteArray raw = QFile::encodeName(files.path()) + "/caf\xe9.txt";
+  FILE* out = ::fopen(raw.constData(), "w");
+  ASSERT_TRUE(out);
+  ::fclose(out);
+  s.w.FAllBtnClick();
+  s.w.PTxShList1->setFolder(files.path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.PTxShOddNames->count() == 1; }, 5000));
+  EXPECT_TRUE(s.w.PTxShOddNames->isVisibleTo(&s.w));
+  const QString shown = s.w.PTxShOddNames->item(0)->text();
+  EXPECT_TRUE(shown.contains("caf\\xE9.txt", Qt::CaseInsensitive)) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("[not UTF-8]"));
+  emit s.w.PTxShOddNames->itemActivated(s.w.PTxShOddNames->item(0));
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages.first().text.contains("not valid UTF-8"));
+  // A folder without such names hides the row again.
+  QTemporaryDir clean;
+  s.w.PTxShList1->setFolder(clean.path());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.PTxShOddNames->isVisibleTo(&s.w); }, 5000));
 }
