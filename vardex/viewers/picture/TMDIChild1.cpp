@@ -110,7 +110,7 @@ TMDIChild1::TMDIChild1(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   resize(640, 480);
 }
 
-TMDIChild1::~TMDIChild1() = default;
+TMDIChild1::~TMDIChild1() { releaseKeys(); }
 
 void TMDIChild1::buildMenus() {
   AdvMainMenu1 = new QMenuBar(this);
@@ -248,6 +248,7 @@ void TMDIChild1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild1::subWindowActivated);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG && !sub->isMaximized())
     sub->showMaximized();
   FormShow();
@@ -279,6 +280,7 @@ void TMDIChild1::FormShow() {
   Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
   if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
+  subWindowActivated(main_.mdiArea()->activeSubWindow());
 }
 
 bool TMDIChild1::loadPicture(const QString& path) {
@@ -317,10 +319,37 @@ void TMDIChild1::handOver() {
   main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
 }
 
-bool TMDIChild1::event(QEvent* e) {
-  const bool result = QWidget::event(e);
-  if (e->type() == QEvent::WindowActivate && !closing_) FormActivate();
-  return result;
+void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
+  if (closing_) return;
+  if (sub && sub == parentWidget()) {
+    claimKeys();
+    FormActivate();
+  } else if (sub) {
+    releaseKeys();
+  }
+}
+
+// One key, one action: while this window is active its keys are taken from the main window's
+// items (two enabled items on one key would leave both dead), and given back after.
+void TMDIChild1::claimKeys() {
+  releaseKeys();
+  QList<QKeySequence> own;
+  for (QAction* a : actions())
+    if (!a->shortcut().isEmpty()) own << a->shortcut();
+  for (QAction* a : main_.findChildren<QAction*>()) {
+    if (a->shortcut().isEmpty() || !own.contains(a->shortcut())) continue;
+    QObject* owner = a;
+    while (owner && owner != this) owner = owner->parent();
+    if (owner == this) continue;
+    taken_.append({QPointer<QAction>(a), a->shortcut()});
+    a->setShortcut(QKeySequence());
+  }
+}
+
+void TMDIChild1::releaseKeys() {
+  for (const auto& [action, key] : taken_)
+    if (action) action->setShortcut(key);
+  taken_.clear();
 }
 
 void TMDIChild1::FormActivate() {
@@ -694,6 +723,7 @@ void TMDIChild1::HelpAboutBrontel1Click() { main_.HelpAboutBrontelClick(); }
 
 void TMDIChild1::closeEvent(QCloseEvent* event) {
   closing_ = true;
+  releaseKeys();
   if (undo_) undo_->removeAll();
   main_.RemoveWindowEntry(windowTitle());
   if (PICTCHG_FLG &&

@@ -1,5 +1,9 @@
 #pragma once
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <utility>
 #include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
@@ -10,6 +14,7 @@
 
 class QAction;
 class QColorDialog;
+class QMdiSubWindow;
 class QMenuBar;
 class QToolBar;
 class QToolButton;
@@ -106,7 +111,6 @@ class TMDIChild1 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
 
  private:
   void buildMenus();
@@ -122,12 +126,16 @@ class TMDIChild1 : public QWidget {
   void handOver();
   QString defaultExtension() const;
   void showStatus(const QString& text);
+  void subWindowActivated(QMdiSubWindow* sub);
+  void claimKeys();
+  void releaseKeys();
 
   TTamsel1& main_;
   std::unique_ptr<UndoList> undo_;
   QImage mask_;
   bool shown_ = false, closing_ = false;
   QString lastError_;
+  QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;
 };
 
