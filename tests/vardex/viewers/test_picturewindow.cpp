@@ -26,6 +26,8 @@
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
+#include "vardex/viewers/picture/TProperties1.h"
+#include "vardex/app/FileTypes.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/picture/UndoList.h"
 
@@ -462,4 +464,67 @@ TEST(PictureWindow, OneCtrlBBrightensOnce) {
   QTest::keyClick(w->Image1, Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(w->picture().pixel(0, 0), qRgb(110, 110, 110));
   EXPECT_EQ(w->undoList()->position(), 2);
+}
+
+TEST(FileProperties, DescribesTextsPicturesAndOtherFiles) {
+  VardexSession s;
+  s.start();
+  auto* dialog = qobject_cast<vardex::TProperties1*>(s.window->tools().Properties1);
+  ASSERT_TRUE(dialog);
+  // No child window: the action describes CURRENT_FILE.
+  s.window->mdiArea()->closeAllSubWindows();
+  auto shownValues = [&] {
+    QStringList out;
+    for (QLabel* v : dialog->values) out << (v->isVisibleTo(dialog) ? v->text() : QString());
+    return out;
+  };
+  const QString text = s.path("notes.txt");
+  testing_support::writeFile(text, QByteArray(2048, 'x'));
+  Globals1.CURRENT_FILE = text;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->captions[5]->text(), "File Disk Size:");
+  EXPECT_EQ(shownValues(), QStringList({"", "", "", "", "", "2048", "", "", ""}));
+  EXPECT_FALSE(dialog->Label20->text().isEmpty());
+
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(qRgb(1, 2, 3));
+  img.setPixel(0, 0, qRgb(9, 9, 9));
+  img.setDotsPerMeterX(11811);  // 300 DPI
+  img.setDotsPerMeterY(11811);
+  const QString pic = s.path("big.png");
+  ASSERT_TRUE(img.save(pic));
+  Globals1.CURRENT_FILE = pic;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->captions[5]->text(), "Minimum Image Bitmap Size:");
+  EXPECT_EQ(shownValues(), QStringList({"24", "2", "0", "480", "640", QString::number(vardex::kMinimumBitmapSize),
+                                        "0", "300", "300"}));
+
+  const QString song = s.path("song.mp3");
+  testing_support::writeFile(song, "ID3");
+  Globals1.CURRENT_FILE = song;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->Label19->text(), song);
+  EXPECT_FALSE(dialog->Label20->text().isEmpty());
+  EXPECT_EQ(shownValues(), QStringList(9));
+
+  // Without an extension the dialog is not even shown; the description has the path only.
+  const vardex::FileFacts bare = vardex::describeFile(s.path("README"), vardex::KindFlags{}, QImage());
+  EXPECT_EQ(bare.title, s.path("README"));
+  EXPECT_TRUE(bare.date.isEmpty());
+  EXPECT_EQ(bare.values, QList<QString>(9));
+}
+
+TEST(FileProperties, DescribeThePictureOfTheWindowActivatedLast) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* first = open(s, writePicture(s, "one.png", gradient(10, 20)));
+  TMDIChild1* second = open(s, writePicture(s, "two.png", gradient(30, 5)));
+  ASSERT_TRUE(first && second);
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(10, 20));
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(30, 5));
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Mono)), 1);
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Indexed8)), 8);
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_ARGB32)), 32);
 }
