@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -64,7 +65,12 @@ TMDIChild1* open(VardexSession& s, const QString& path) {
   s.window->ProcessFile(path);
   const auto windows = pictureWindows(*s.window);
   EXPECT_EQ(windows.size(), before + 1) << path.toStdString();
-  return windows.size() > before ? windows.last() : nullptr;
+  if (windows.size() <= before) return nullptr;
+  // The picture is read off the user-interface thread.
+  TMDIChild1* w = windows.last();
+  QSignalSpy shown(w, &TMDIChild1::pictureShown);
+  EXPECT_TRUE(w->loaded() || shown.wait(10000)) << path.toStdString();
+  return w;
 }
 
 QStringList snapshots(const VardexSession& s) {
@@ -119,7 +125,7 @@ TEST(PictureWindow, AnUnreadablePictureClosesItsWindowWithTheReason) {
   const QString path = s.path("broken.png");
   testing_support::writeFile(path, "not a picture at all");
   s.window->ProcessFile(path);
-  QTRY_COMPARE(pictureWindows(*s.window).size(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pictureWindows(*s.window).isEmpty(); }, 10000));
   EXPECT_TRUE(s.window->StatusPanels[0]->text().startsWith("Cannot show " + path + ": "));
 }
 

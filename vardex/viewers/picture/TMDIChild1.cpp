@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QHBoxLayout>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "common/paths.h"
 #include "platform/filters/Edits.h"
@@ -68,6 +70,11 @@ int nextWindowNumber() {
   static int n = 0;
   return ++n;
 }
+
+struct LoadResult {
+  QImage image;
+  QString error;
+};
 
 QColor pictureColour() { return colorFromValue(Globals1.PICTURE_CLR); }
 
@@ -274,33 +281,43 @@ void TMDIChild1::FormShow() {
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
-  if (!loadPicture(file)) return;
-  const QImage& img = picture();
-  Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
-  Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
+  PICTSHORT_NAME = common::fileNameOf(file);
+  undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
+                                     QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
+  Image1->show();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
   if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
   subWindowActivated(main_.mdiArea()->activeSubWindow());
+  // The decode runs off the user-interface thread; the window answers input meanwhile.
+  auto* watcher = new QFutureWatcher<LoadResult>(this);
+  connect(watcher, &QFutureWatcher<LoadResult>::finished, this, [this, watcher, file] {
+    const LoadResult result = watcher->result();
+    watcher->deleteLater();
+    pictureArrived(file, result.image, result.error);
+  });
+  watcher->setFuture(QtConcurrent::run([file] {
+    LoadResult r;
+    r.image = picture::read(file, &r.error);
+    return r;
+  }));
 }
 
-bool TMDIChild1::loadPicture(const QString& path) {
-  QString error;
-  const QImage img = picture::read(path, &error);
+void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QString& error) {
+  if (closing_) return;
   if (img.isNull()) {
     showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
     closing_ = true;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-    return false;
+    close();
+    return;
   }
-  PICTSHORT_NAME = common::fileNameOf(path);
-  undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
-                                     QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
   setPicture(img);
   // Snapshot 1 is the picture as opened: a byte copy, not a change.
   QString snapError;
   if (!undo_->push(img, path, &snapError)) showStatus(QStringLiteral("Snapshot not written: %1").arg(snapError));
-  Image1->show();
-  return true;
+  Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
+  Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
+  loaded_ = true;
+  emit pictureShown();
 }
 
 void TMDIChild1::setPicture(const QImage& image) {

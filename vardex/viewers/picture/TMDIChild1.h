@@ -52,6 +52,11 @@ class TMDIChild1 : public QWidget {
   QImage selectionMask() const;  // null outside selection mode or with nothing selected
   QString lastError() const { return lastError_; }
   static QStringList saveFilters();
+  bool loaded() const { return loaded_; }
+
+ signals:
+  // The picture arrived from the reader and is painted.
+  void pictureShown();
 
  public slots:
   void FormShow();
@@ -115,7 +120,7 @@ class TMDIChild1 : public QWidget {
  private:
   void buildMenus();
   void buildToolBar();
-  bool loadPicture(const QString& path);
+  void pictureArrived(const QString& path, const QImage& image, const QString& error);
   void setPicture(const QImage& image);
   void SaveUndoSnapshot();
   // An edit on the whole picture, or inside the selection in selection mode; one snapshot.
@@ -133,7 +138,7 @@ class TMDIChild1 : public QWidget {
   TTamsel1& main_;
   std::unique_ptr<UndoList> undo_;
   QImage mask_;
-  bool shown_ = false, closing_ = false;
+  bool shown_ = false, closing_ = false, loaded_ = false;
   QString lastError_;
   QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;
