@@ -104,6 +104,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     const QRectF target(o.x() + src.x() * s, o.y() + src.y() * s, src.width() * s, src.height() * s);
     p.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
     p.drawImage(target, image_, src);
+    if (paints_++ == 0) emit firstPaint();
   }
   if (!selection_.isEmpty()) {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -116,7 +117,6 @@ void PictureView::paintEvent(QPaintEvent* event) {
     p.setPen(QPen(Qt::black, 0, Qt::DotLine));
     p.drawPath(selection_);
   }
-  if (paints_++ == 0) emit firstPaint();
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {

@@ -33,7 +33,7 @@ class PictureView : public QAbstractScrollArea {
 
   // View to picture coordinates at the current scale and scroll position.
   QPointF toPicture(QPoint viewPoint) const;
-  int paints() const { return paints_; }
+  int paints() const { return paints_; }  // paints that drew part of the picture
 
  signals:
   void pressed(QPoint picturePoint, Qt::MouseButton button);
