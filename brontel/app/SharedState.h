@@ -88,6 +88,8 @@ struct SharedState : FileTypeTables {
   QString PRINT_PATH;
   QString CATALOG_PATH;
   QString CURRENT_THUMBS;
+  QString CURRENT_PHOTOALBUM;
+  QString HLDPATH;  // the current file before the last one a tile opened
   QString CURRENTGRP_NAME;
   QString DIST_STATUS;
 
