@@ -80,7 +80,12 @@ ThumbnailsTab::ThumbnailsTab(TTamsel1& main, QWidget* parent) : QWidget(parent),
   connect(ListBox3_, &TileGrid::openRequested, this, &ThumbnailsTab::ListBox3DblClick);
 }
 
-ThumbnailsTab::~ThumbnailsTab() = default;
+ThumbnailsTab::~ThumbnailsTab() {
+  // The model reads the provider to the end; the provider waits for its workers.
+  ListBox3_->setModel(nullptr);
+  delete model_;
+  delete provider_;
+}
 
 void ThumbnailsTab::fillPictureFilter() {
   main_.SKIP_FLG = true;

@@ -64,7 +64,8 @@ TileGrid::TileGrid(QWidget* parent) : QListView(parent) {
 }
 
 void TileGrid::fitGrid() {
-  const int width = std::max(viewport()->width() / kColumns, TileDelegate::kPicture + 4);
+  // The list wraps a row once the next cell would reach the viewport's last pixel column.
+  const int width = std::max((viewport()->width() - 1) / kColumns, TileDelegate::kPicture + 4);
   const QSize grid(width, TileDelegate::kCellHeight);
   if (gridSize() != grid) setGridSize(grid);
 }

@@ -23,7 +23,7 @@ class TileDelegate : public QStyledItemDelegate {
   bool wrapNames_ = false;
 };
 
-// The tile grid: four columns whatever the width (cell width = viewport width / 4); Enter opens
+// The tile grid: four columns whatever the width (cell width = a quarter of the viewport); Enter opens
 // the current tile as a double-click does.
 class TileGrid : public QListView {
   Q_OBJECT

@@ -23,7 +23,7 @@ void TileModel::setTiles(const QList<Tile>& tiles, bool dropFailed) {
   // A tile still in memory is ready at once; the rest are asked for in list order, so once the
   // visible rows are served the grid fills from the top.
   for (const Tile& t : tiles) {
-    const bool known = !provider_.cached(t.path, box_).isNull();
+    const bool known = provider_.cachedCurrent(t.path, box_);
     rows_.append(Row{t, known ? Ready : Pending});
     if (!known) ++pending_;
   }
@@ -37,7 +37,7 @@ void TileModel::setTiles(const QList<Tile>& tiles, bool dropFailed) {
 
 void TileModel::append(const Tile& tile) {
   const int row = int(rows_.size());
-  const bool known = !provider_.cached(tile.path, box_).isNull();
+  const bool known = provider_.cachedCurrent(tile.path, box_);
   beginInsertRows({}, row, row);
   rows_.append(Row{tile, known ? Ready : Pending});
   rowsOf_[tile.path].append(row);

@@ -79,8 +79,23 @@ int TileProvider::outstanding() const {
 }
 
 QImage TileProvider::cached(const QString& path, const QSize& box) {
-  const QImage* tile = cache_.object(keyOf(path, box));
-  return tile ? *tile : QImage();
+  const Entry* entry = cache_.object(keyOf(path, box));
+  return entry ? entry->tile : QImage();
+}
+
+TileProvider::Stamp TileProvider::stampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
+}
+
+bool TileProvider::cachedCurrent(const QString& path, const QSize& box) {
+  const QString key = keyOf(path, box);
+  const Entry* entry = cache_.object(key);
+  if (!entry) return false;
+  if (entry->stamp == stampOf(path)) return true;
+  cache_.remove(key);
+  return false;
 }
 
 void TileProvider::work() {
@@ -101,12 +116,14 @@ void TileProvider::work() {
     }
     if (job.generation != generation_.load()) continue;
     QString error;
-    const QImage tile = make(job, &error);
-    QMetaObject::invokeMethod(this, [this, job, tile, error] { deliver(job, tile, error); }, Qt::QueuedConnection);
+    Stamp stamp;
+    const QImage tile = make(job, &error, &stamp);
+    QMetaObject::invokeMethod(this, [this, job, tile, error, stamp] { deliver(job, tile, error, stamp); },
+                              Qt::QueuedConnection);
   }
 }
 
-QImage TileProvider::make(const Job& job, QString* error) const {
+QImage TileProvider::make(const Job& job, QString* error, Stamp* stamp) const {
   struct stat st {};
   if (::stat(QFile::encodeName(job.path).constData(), &st) != 0) {
     *error = QStringLiteral("%1 cannot be found").arg(job.path);
@@ -117,6 +134,7 @@ QImage TileProvider::make(const Job& job, QString* error) const {
     return {};
   }
   const qint64 modified = qint64(st.st_mtim.tv_sec);
+  *stamp = {modified * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
   const bool useDisk = options_.diskCache && !disk_.holds(job.path);
   if (options_.diskCache && !useDisk) {
     *error = QStringLiteral("%1 lies in the thumbnail cache").arg(job.path);
@@ -145,7 +163,7 @@ QImage TileProvider::make(const Job& job, QString* error) const {
   return tile.convertToFormat(tile.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
-void TileProvider::deliver(const Job& job, const QImage& tile, const QString& error) {
+void TileProvider::deliver(const Job& job, const QImage& tile, const QString& error, Stamp stamp) {
   const QString key = keyOf(job.path, job.box);
   qint64 priority = kBackground;
   {
@@ -160,7 +178,7 @@ void TileProvider::deliver(const Job& job, const QImage& tile, const QString& er
   // Background work never pushes out what is on screen: it is kept only while there is room.
   const qint64 cost = tile.sizeInBytes();
   if (priority > kBackground || cache_.totalCost() + cost <= cache_.maxCost())
-    cache_.insert(key, new QImage(tile), qsizetype(cost));
+    cache_.insert(key, new Entry{tile, stamp}, qsizetype(cost));
   emit ready(job.path, job.box, tile);
 }
 

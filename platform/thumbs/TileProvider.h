@@ -55,6 +55,9 @@ class TileProvider : public QObject {
 
   // The tile when it is in memory (marks it recently used).
   QImage cached(const QString& path, const QSize& box);
+  // Whether the tile in memory was made from the file as it is now; a stale one is forgotten.
+  // (Reads the file's status, so callers ask when a list is set, not on every paint.)
+  bool cachedCurrent(const QString& path, const QSize& box);
   // Requests waiting or being decoded.
   int outstanding() const;
 
@@ -72,17 +75,27 @@ class TileProvider : public QObject {
     QSize box;
     quint64 generation = 0;
   };
+  struct Stamp {
+    qint64 modified = -1;
+    qint64 size = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Entry {
+    QImage tile;
+    Stamp stamp;
+  };
+  static Stamp stampOf(const QString& path);
   using QueueKey = std::pair<qint64, quint64>;  // (-priority, arrival): smallest first
 
   static QString keyOf(const QString& path, const QSize& box);
   void startWorkers();
   void work();
-  QImage make(const Job& job, QString* error) const;
-  void deliver(const Job& job, const QImage& tile, const QString& error);
+  QImage make(const Job& job, QString* error, Stamp* stamp) const;
+  void deliver(const Job& job, const QImage& tile, const QString& error, Stamp stamp);
 
   Options options_;
   DiskCache disk_;
-  QCache<QString, QImage> cache_;
+  QCache<QString, Entry> cache_;
   std::atomic<quint64> generation_{1};
   qint64 visibleCounter_ = 0;
 

@@ -24,6 +24,7 @@
 #include "brontel/viewers/VideosTab.h"
 #include "platform/picture/Picture.h"
 #include "platform/thumbs/TileModel.h"
+#include "platform/thumbs/TileProvider.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
 
@@ -134,8 +135,16 @@ TEST_F(ThumbnailsTabTest, FolderTilesFollowTheFilter) {
   EXPECT_TRUE(near(pictureAt(rowOf("link.png")).pixel(30, 30), Qt::blue));
   // The tile grid has four columns of 102-pixel cells whatever its width.
   auto* grid = w.find<TileGrid>("ListBox3");
-  grid->resize(803, 500);
-  EXPECT_EQ(grid->gridSize(), QSize(grid->viewport()->width() / 4, 102));
+  w.window->show();
+  w.window->setActiveTab(tab);
+  for (int width : {900, 1333}) {
+    w.window->resize(width, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->gridSize(), QSize((grid->viewport()->width() - 1) / 4, 102));
+    EXPECT_EQ(grid->visualRect(model->index(3)).top(), grid->visualRect(model->index(0)).top());
+    EXPECT_GT(grid->visualRect(model->index(4)).top(), grid->visualRect(model->index(0)).top());
+  }
 }
 
 TEST_F(ThumbnailsTabTest, WhatSetFolderNamesDecidesTheTiles) {
@@ -196,13 +205,17 @@ TEST_F(ThumbnailsTabTest, AlbumTilesAndOpeningThem) {
   ASSERT_TRUE(settle());
   EXPECT_TRUE(names().isEmpty());
   choose("CMBFILTER2", 18);
-  choose("CMBALBUM2", w.find<QComboBox>("CMBALBUM2")->findText("Trip"));
-  ASSERT_TRUE(settle());
 
-  // Opening: a picture goes to the Photos tab, a clip stays on the Videos tab.
+  // Opening: a picture goes to the Photos tab, a clip stays on the Videos tab. (The first showing
+  // of the window reloads the current folder, so the album is chosen once it is up.)
   w.window->show();
   auto* grid = w.find<TileGrid>("ListBox3");
   w.window->setActiveTab(tab);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+  choose("CMBALBUM2", w.find<QComboBox>("CMBALBUM2")->findText("Trip"));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(names(), (QStringList{"clip.mp4", "gone.jpg", "pic.png"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->visualRect(model->index(2)).isEmpty(); }, 5000));
   w.window->CURRENT_PATH = "/before.jpg";
   const QRect picRect = grid->visualRect(model->index(2));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, picRect.center());
@@ -246,9 +259,21 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
   picture("one.png", Qt::red);
   picture("two.jpg", Qt::red);
   testing_support::writeFile(at("corrupt.jpg"), QByteArray(3000, 'z'));
+  // An entry already there for one.png (a solid colour with valid keys) is shown instead of it.
+  const QString one = at("one.png");
+  const QByteArray oneUri = QUrl::fromLocalFile(one).toEncoded();
+  const qint64 mtime = QFileInfo(one).lastModified().toSecsSinceEpoch();
+  QImage given = solid(128, 128, Qt::green);
+  given.setText("Thumb::URI", QString::fromUtf8(oneUri));
+  given.setText("Thumb::MTime", QString::number(mtime));
+  ASSERT_TRUE(QDir().mkpath(cacheRoot() + "/normal"));
+  ASSERT_TRUE(given.save(cacheRoot() + "/normal/" + QCryptographicHash::hash(oneUri, QCryptographicHash::Md5).toHex() + ".png", "png"));
+
   load(fixture.path());
   ASSERT_TRUE(settle());
   ASSERT_EQ(names(), (QStringList{"one.png", "two.jpg"}));
+  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::green));
+  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::red));
   for (const char* name : {"one.png", "two.jpg"}) {
     const QString path = at(name);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
@@ -256,32 +281,21 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
     ASSERT_EQ(testing_support::runProgram("sh", {"-c", "printf %s \"$0\" | md5sum", QString::fromUtf8(uri)}, &sum), 0);
     const QString entry = cacheRoot() + "/normal/" + QString::fromLatin1(sum.left(32)) + ".png";
     ASSERT_TRUE(QFile::exists(entry)) << name;
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     QByteArray verbose;
     ASSERT_EQ(testing_support::runProgram("identify", {"-verbose", entry}, &verbose), 0);
     EXPECT_TRUE(verbose.contains("Thumb::URI: " + uri)) << name;
     EXPECT_TRUE(verbose.contains(
         "Thumb::MTime: " + QByteArray::number(QFileInfo(path).lastModified().toSecsSinceEpoch())))
         << name;
+    if (QByteArray(name) == "two.jpg") {  // ours
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(entry).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
   }
-  QDir fails(cacheRoot() + "/fail/brontel");
-  EXPECT_EQ(fails.entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(QDir(cacheRoot() + "/fail/brontel").entryList(QDir::Files).size(), 1);
 
-  // An entry already there (a solid colour with valid keys) is shown instead of the picture.
-  const QString one = at("one.png");
-  const qint64 mtime = QFileInfo(one).lastModified().toSecsSinceEpoch();
-  QImage entry = solid(128, 128, Qt::green);
-  entry.setText("Thumb::URI", QString::fromUtf8(QUrl::fromLocalFile(one).toEncoded()));
-  entry.setText("Thumb::MTime", QString::number(mtime));
-  const QString entryPath =
-      cacheRoot() + "/normal/" + QCryptographicHash::hash(QUrl::fromLocalFile(one).toEncoded(), QCryptographicHash::Md5).toHex() + ".png";
-  ASSERT_TRUE(entry.save(entryPath, "png"));
-  load(fixture.path());
-  ASSERT_TRUE(settle());
-  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::green));
-  // Once the file is touched the entry is stale and made again from the picture.
+  // Once the file is touched the entry is stale, and the tile is made again from the picture.
   QFile f(one);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(mtime + 7), QFileDevice::FileModificationTime));
