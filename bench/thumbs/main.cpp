@@ -60,13 +60,16 @@ int runPass(const QString& folder, const QString& cacheRoot, int threads, qint64
   return files;
 }
 
-// The rows whose cells the grid shows now.
+// The rows whose cells the grid shows now, from the grid's geometry (a point between two tiles
+// names no row).
 std::pair<int, int> visibleRows(brontel::TileGrid* grid) {
-  const QRect area = grid->viewport()->rect();
-  const int first = grid->indexAt(area.topLeft() + QPoint(1, 1)).row();
-  int last = grid->indexAt(QPoint(area.right() - 1, area.bottom() - 1)).row();
-  if (last < 0) last = grid->model()->rowCount() - 1;
-  return {std::max(first, 0), last};
+  const QSize cell = grid->gridSize();
+  const int columns = std::max(1, grid->viewport()->width() / std::max(1, cell.width()));
+  const int top = grid->verticalScrollBar()->value();
+  const int rows = grid->model()->rowCount();
+  const int first = top / cell.height() * columns;
+  const int last = std::min(rows - 1, ((top + grid->viewport()->height() - 1) / cell.height() + 1) * columns - 1);
+  return {first, last};
 }
 
 bool picturesShown(brontel::TileGrid* grid, thumbs::TileModel* model) {
