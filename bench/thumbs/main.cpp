@@ -50,9 +50,9 @@ int runPass(const QString& folder, const QString& cacheRoot, int threads, qint64
   QElapsedTimer t;
   t.start();
   const QString base = folder.endsWith('/') ? folder : folder + '/';
-  for (const finder::FolderFile& f : finder::filesIn(folder)) {
-    if (!picture::canRead(QFileInfo(f.name).suffix())) continue;
-    provider.request(base + f.name, QSize(75, 75), thumbs::TileProvider::kBackground);
+  for (const QString& name : finder::filesIn(folder)) {
+    if (!picture::canRead(QFileInfo(name).suffix())) continue;
+    provider.request(base + name, QSize(75, 75), thumbs::TileProvider::kBackground);
     ++files;
   }
   waitUntil([&] { return done == files; });

@@ -12,9 +12,9 @@ bool IsThumbnailType(const FileTypeTables& t, const QString& ext) {
   return false;
 }
 
-QString thumbnailExtension(const QString& path) {
-  const qsizetype dot = path.lastIndexOf(u'.');
-  return dot < 0 ? QString() : path.mid(dot + 1).trimmed();
+QString thumbnailExtension(const QString& name) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? QString() : name.mid(dot + 1).trimmed();
 }
 
 void SetAllThumbnailTypes(FileTypeTables& t) { t.FILETYPE_ARR = t.EXT_PICT_ARR; }

@@ -13,8 +13,10 @@ namespace brontel {
 // so an empty extension never does.
 bool IsThumbnailType(const FileTypeTables& t, const QString& ext);
 
-// The text after the last "." of the full path, blanks trimmed ("" when there is none).
-QString thumbnailExtension(const QString& path);
+// The text after the last "." of a file name, blanks trimmed ("" when there is none). Taken from
+// the name alone: in a full path a name without "." would give a text holding "/", which names no
+// picture type either.
+QString thumbnailExtension(const QString& name);
 
 // A filter box entry (0..17 one type, 18 all of them) written into FILETYPE_ARR.
 void applyThumbnailFilter(FileTypeTables& t, int entry);

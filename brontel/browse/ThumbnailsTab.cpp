@@ -102,13 +102,11 @@ void ThumbnailsTab::LoadThumbnails() {
   if (!folder) return;
   BusyCursor busy(this);
   main_.SETFOLDER = *folder;
-  const std::vector<finder::FolderFile> files = finder::filesIn(*folder);
+  const std::vector<QString> files = finder::filesIn(*folder);
   if (files.empty()) return;  // an empty folder leaves the tiles as they were
   QList<thumbs::TileModel::Tile> tiles;
-  for (const finder::FolderFile& f : files) {
-    const QString path = *folder + f.name;
-    if (IsThumbnailType(thumbnailExtension(path))) tiles.append({f.name, path});
-  }
+  for (const QString& name : files)
+    if (IsThumbnailType(thumbnailExtension(name))) tiles.append({name, *folder + name});
   ListBox3_->setUpdatesEnabled(false);
   delegate_->setWrapNames(false);
   model_->setTiles(tiles, true);

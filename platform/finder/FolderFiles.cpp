@@ -11,8 +11,8 @@
 
 namespace finder {
 
-std::vector<FolderFile> filesIn(const QString& folder, bool* opened) {
-  std::vector<FolderFile> out;
+std::vector<QString> filesIn(const QString& folder, bool* opened) {
+  std::vector<QString> out;
   const int fd = ::open(encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (opened) *opened = fd >= 0;
   if (fd < 0) return out;
@@ -25,14 +25,16 @@ std::vector<FolderFile> filesIn(const QString& folder, bool* opened) {
   while (const dirent* e = ::readdir(dir)) {
     const char* name = e->d_name;
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-    if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-    // fstatat follows a link, so a link counts by what it leads to.
-    struct stat st {};
-    if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    out.push_back({decodeName(name), qint64(st.st_size), qint64(st.st_mtim.tv_sec)});
+    if (e->d_type != DT_REG) {
+      if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+      // fstatat follows a link, so a link counts by what it leads to.
+      struct stat st {};
+      if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    }
+    out.push_back(decodeName(name));
   }
   ::closedir(dir);
-  std::sort(out.begin(), out.end(), [](const FolderFile& a, const FolderFile& b) { return nameLess(a.name, b.name); });
+  std::sort(out.begin(), out.end(), nameLess);
   return out;
 }
 

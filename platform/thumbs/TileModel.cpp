@@ -28,10 +28,10 @@ void TileModel::setTiles(const QList<Tile>& tiles, bool dropFailed) {
     if (!known) ++pending_;
   }
   dropFailed_ = dropFailed;
+  nextBackground_ = 0;
   reindex();
   endResetModel();
-  for (const Row& r : rows_)
-    if (r.state == Pending) provider_.request(r.tile.path, box_, TileProvider::kBackground);
+  feed();
   if (pending_ == 0) emit settled();
 }
 
@@ -43,7 +43,17 @@ void TileModel::append(const Tile& tile) {
   rowsOf_[tile.path].append(row);
   if (!known) ++pending_;
   endInsertRows();
-  if (!known) provider_.request(tile.path, box_, TileProvider::kBackground);
+  if (!known) feed();
+}
+
+void TileModel::feed() {
+  // A few requests ahead of the workers, not the whole list: a large folder opens without
+  // queueing thousands of requests, and what the view asks for meets a short queue.
+  constexpr int kAhead = 64;
+  while (nextBackground_ < rows_.size() && provider_.outstanding() < kAhead) {
+    const Row& r = rows_[nextBackground_++];
+    if (r.state == Pending) provider_.request(r.tile.path, box_, TileProvider::kBackground);
+  }
 }
 
 void TileModel::reindex() {
@@ -98,6 +108,7 @@ void TileModel::onReady(const QString& path, const QSize& box) {
     const QModelIndex i = index(row);
     emit dataChanged(i, i, {Qt::DecorationRole, StateRole});
   }
+  feed();
   if (wasPending && pending_ == 0) emit settled();
 }
 
@@ -111,6 +122,7 @@ void TileModel::onFailed(const QString& path, const QSize& box) {
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows) {
       if (rows_[row].state == Pending) --pending_;
+      if (row < nextBackground_) --nextBackground_;
       beginRemoveRows({}, row, row);
       rows_.removeAt(row);
       endRemoveRows();
@@ -123,6 +135,7 @@ void TileModel::onFailed(const QString& path, const QSize& box) {
       emit dataChanged(i, i, {Qt::DecorationRole, StateRole});
     }
   }
+  feed();
   if (wasPending && pending_ == 0) emit settled();
 }
 

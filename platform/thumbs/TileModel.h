@@ -58,6 +58,7 @@ class TileModel : public QAbstractListModel {
   void onReady(const QString& path, const QSize& box);
   void onFailed(const QString& path, const QSize& box);
   void reindex();
+  void feed();
   void settle(int row, State state);
 
   TileProvider& provider_;
@@ -66,6 +67,7 @@ class TileModel : public QAbstractListModel {
   QHash<QString, QList<int>> rowsOf_;
   bool dropFailed_ = false;
   int pending_ = 0;
+  int nextBackground_ = 0;  // the next row to ask for in the background
 };
 
 }  // namespace thumbs
