@@ -23,7 +23,7 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const QRect at(square.left() + (square.width() - size.width()) / 2,
                    square.top() + (square.height() - size.height()) / 2, size.width(), size.height());
     painter->drawImage(at, image);
-  } else if (index.data(thumbs::TileModel::StateRole).toInt() == thumbs::TileModel::Pending) {
+  } else if (index.data(thumbs::TileModel::StateRole).toInt() != thumbs::TileModel::Failed) {
     painter->setPen(option.palette.color(QPalette::Mid));
     painter->drawRect(square.adjusted(4, 4, -5, -5));
   }
