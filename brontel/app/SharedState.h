@@ -89,7 +89,6 @@ struct SharedState : FileTypeTables {
   QString CATALOG_PATH;
   QString CURRENT_THUMBS;
   QString CURRENT_PHOTOALBUM;
-  QString HLDPATH;  // the current file before the last one a tile opened
   QString CURRENTGRP_NAME;
   QString DIST_STATUS;
 
