@@ -88,6 +88,7 @@ struct SharedState : FileTypeTables {
   QString PRINT_PATH;
   QString CATALOG_PATH;
   QString CURRENT_THUMBS;
+  QString CURRENT_PHOTOALBUM;
   QString CURRENTGRP_NAME;
   QString DIST_STATUS;
 
