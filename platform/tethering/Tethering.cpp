@@ -253,22 +253,24 @@ AppProfile::AppProfile(Manager* manager, const QString& text, const QString& gro
   manager_->registerProfile(this);
 }
 
-AppProfile::~AppProfile() { manager_->unregisterProfile(this); }
+AppProfile::~AppProfile() {
+  if (manager_) manager_->unregisterProfile(this);
+}
 
 void AppProfile::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  if (enabled_) manager_->profilesChanged();
+  if (enabled_ && manager_) manager_->profilesChanged();
 }
 
 void AppProfile::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  manager_->profilesChanged();
+  if (manager_) manager_->profilesChanged();
 }
 
 bool AppProfile::connectTo(const RemoteProfile& remote) const {
-  if (!enabled_ || !manager_->isEnabled()) return false;
+  if (!enabled_ || !manager_ || !manager_->isEnabled()) return false;
   const QList<RemoteProfile> known = manager_->remoteProfiles();
   return std::any_of(known.begin(), known.end(), [&](const RemoteProfile& p) {
     return p.managerId == remote.managerId && p.id == remote.id && p.group == group_;
@@ -278,6 +280,7 @@ bool AppProfile::connectTo(const RemoteProfile& remote) const {
 quint64 AppProfile::sendStream(const RemoteProfile& remote, const QString& description,
                                std::unique_ptr<QIODevice> stream) {
   static quint64 next = 0;
+  if (!manager_) return 0;
   Link* link = manager_->linkFor(remote.managerId);
   if (!stream || !stream->isReadable() || !connectTo(remote) || !link || !link->proven())
     return 0;

@@ -35,6 +35,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -168,7 +169,7 @@ class AppProfile : public QObject {
 
  private:
   friend class Link;
-  Manager* manager_;
+  QPointer<Manager> manager_;  // may go first when both belong to one window
   QString id_;
   QString text_;
   QString group_;

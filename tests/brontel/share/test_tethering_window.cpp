@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <functional>
