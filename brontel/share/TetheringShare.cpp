@@ -15,6 +15,8 @@
 #include "brontel/share/Tethering.h"
 #include "brontel/share/TetheringRules.h"
 #include "brontel/viewers/DocumentsTab.h"
+#include "brontel/viewers/MusicTab.h"
+#include "brontel/viewers/VideosTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "platform/ui/Prompter.h"
 
@@ -45,6 +47,12 @@ TetheringShare::TetheringShare(TTamsel1& main) : QObject(&main), main_(main) {
   connect(main_.photos(), &PhotosTab::sendRequested, this,
           [this] { SendToPeer(main_.photos()->picture()); });
   connect(main_.documents(), &DocumentsTab::sendRequested, this, &TetheringShare::SendTextToPeer);
+  connect(main_.videos(), &VideosTab::sendRequested, this, [this](const QString& path) {
+    sendFile(path, QStringLiteral("Text File Successfully Sent"));
+  });
+  connect(main_.music(), &MusicTab::sendRequested, this, [this](const QString& path) {
+    if (!path.trimmed().isEmpty() && QFileInfo::exists(path)) sendFile(path, QString());
+  });
 }
 
 void TetheringShare::configure() {

@@ -16,6 +16,7 @@
 
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/TSetOptn1.h"
+#include "brontel/share/Tethering.h"
 #include "brontel/share/TetheringShare.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "platform/tethering/Tethering.h"
@@ -122,6 +123,15 @@ TEST(TetheringWindow, APeerIsListedConnectedAndExchangesTextsAndFiles) {
   w.find<QPushButton>("SendTextBtn")->click();
   ASSERT_TRUE(waitFor([&] { return w.window->Label1()->text() == "Text Successfully Sent."; }));
   EXPECT_EQ(description, "TextLumadexiaApp1:Bo 7|status");
+
+  // The music tab's Send hands over the playing file with the media description.
+  const QString song = w.path("s.mp3");
+  testing_support::writeFile(song, "song bytes");
+  w.window->CURRMUSIC_PATH = song;
+  description.clear();
+  w.find<QPushButton>("SendMusBtn")->click();
+  ASSERT_TRUE(waitFor([&] { return !description.isEmpty(); }));
+  EXPECT_EQ(description, "Medias.mp3 - " + w.window->TetheringAppProfile1()->text().mid(14));
 
   // The peer going away empties the list and disables the buttons.
   peer.manager.setEnabled(false);
