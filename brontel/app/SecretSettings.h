@@ -15,6 +15,8 @@ enum class Secret {
   NetworkCode,
   ExtraCAFile,         // PEM file of a private certificate authority trusted besides the system's
   MailServerListPage,  // the web page listing common providers' mail servers
+  DiscoveryPort,       // UDP port where our programs find each other
+  DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
 };
 
 class SecretSettings {
@@ -34,7 +36,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[8];
+  QString values_[10];
 };
 
 }  // namespace brontel
