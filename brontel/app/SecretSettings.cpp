@@ -24,6 +24,7 @@ constexpr SecretKey kKeys[] = {
     {Secret::DatabaseUser, "Database/User", "SYSDBA"},
     {Secret::DatabasePassword, "Database/Password", "masterkey"},
     {Secret::NetworkCode, "Network/AccessCode", ""},
+    {Secret::DatabaseServer, "Database/Server", ""},
 };
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;

@@ -13,6 +13,7 @@ enum class Secret {
   DatabaseUser,
   DatabasePassword,
   NetworkCode,
+  DatabaseServer,  // a Firebird server's host; empty: database files are attached embedded
 };
 
 class SecretSettings {
@@ -32,7 +33,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[6];
+  QString values_[7];
 };
 
 }  // namespace brontel

@@ -393,6 +393,8 @@ QWidget* TTamsel1::activeTab() const { return tabControl_->currentWidget(); }
 
 void TTamsel1::showStatus(const QString& text) { label1_->setText(text); }
 
+void TTamsel1::mnuPrntFileClick() { showStatus(QStringLiteral("Printing is not available yet")); }
+
 void TTamsel1::TabControl1Change(int index) {
   QWidget* tab = tabControl_->widget(index);
   videos_->setViewVisible(tab == videos_);

@@ -1,0 +1,263 @@
+#include "platform/db/SqlSource.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+QString nextConnectionName() {
+  static QAtomicInt counter;
+  return QStringLiteral("db-source-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// The embedded engine keeps its lock files in a folder every local user may share; ours is
+// private unless the environment already chose one.
+void ensurePrivateLockFolder() {
+  if (qEnvironmentVariableIsSet("FIREBIRD_LOCK")) return;
+  const QString folder = QDir::temp().filePath(QStringLiteral("brontel-fblock-%1").arg(getuid()));
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+bool isLoginRefusal(const QSqlError& e) {
+  const QString t = e.text().toLower();
+  return t.contains(QLatin1String("password")) || t.contains(QLatin1String("login")) ||
+         t.contains(QLatin1String("user name"));
+}
+
+class SqlTable : public Table {
+ public:
+  SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name)
+      : Table(name), connection_(connection), engine_(engine) {}
+
+  bool prepare(QString* error) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    Columns cols;
+    if (engine_ == SqlConnection::Engine::Sqlite) {
+      QSqlQuery kind(db);
+      kind.prepare(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ?"));
+      kind.addBindValue(name());
+      if (!kind.exec() || !kind.next()) {
+        *error = QCoreApplication::translate("db", "The table \"%1\" does not exist.").arg(name());
+        return false;
+      }
+      if (kind.value(0).toString() != QLatin1String("table"))
+        setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
+      else if (kind.value(1).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        setReadOnly(QCoreApplication::translate("db", "The table has no row identity to write by."));
+      QSqlQuery info(db);
+      if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name())))) {
+        *error = info.lastError().text();
+        return false;
+      }
+      while (info.next()) {
+        Column c;
+        c.name = info.value(1).toString();
+        c.kind = kindFromDeclaredType(info.value(2).toString(), &c.size);
+        cols << c;
+      }
+      rowKey_ = QStringLiteral("rowid");
+    } else {
+      QSqlQuery info(db);
+      info.prepare(QStringLiteral(
+          "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, "
+          "f.RDB$CHARACTER_LENGTH, TRIM(rf.RDB$FIELD_SOURCE) "
+          "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+          "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"));
+      info.addBindValue(name());
+      if (!info.exec()) {
+        *error = info.lastError().text();
+        return false;
+      }
+      while (info.next()) {
+        Column c;
+        c.name = info.value(0).toString();
+        const int type = info.value(1).toInt();
+        const QString domain = info.value(4).toString();
+        if (type == 261)
+          c.kind = info.value(2).toInt() == 1 ? Kind::Memo : Kind::Blob;
+        else if (type == 14 || type == 37) {
+          c.kind = Kind::Text;
+          c.size = info.value(3).toInt();
+        } else if (type == 12 || type == 13 || type == 35)
+          c.kind = Kind::Date;
+        else if (type == 23)
+          c.kind = Kind::Boolean;
+        else
+          c.kind = Kind::Number;
+        // A domain named for pictures marks a picture blob.
+        if (c.kind == Kind::Blob && !domain.startsWith(QLatin1String("RDB$")) &&
+            kindFromDeclaredType(domain) == Kind::Graphic)
+          c.kind = Kind::Graphic;
+        cols << c;
+      }
+      if (cols.isEmpty()) {
+        *error = QCoreApplication::translate("db", "The table \"%1\" does not exist.").arg(name());
+        return false;
+      }
+      rowKey_ = QStringLiteral("RDB$DB_KEY");
+    }
+    setColumns(cols);
+    start();
+    return true;
+  }
+
+ protected:
+  int readCount() override {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
+      fail(q.lastError().text());
+      return -1;
+    }
+    return q.value(0).toInt();
+  }
+
+  bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) override {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    const QString table = quoted(name());
+    if (engine_ == SqlConnection::Engine::Sqlite) {
+      // Seeking by the last rowid of the page before is as quick at the end of a long table as
+      // at its start; a jump into the middle counts rows once.
+      if (previous.isValid()) {
+        q.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(table));
+        q.addBindValue(previous);
+        q.addBindValue(count);
+      } else {
+        q.prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT ? OFFSET ?").arg(table));
+        q.addBindValue(count);
+        q.addBindValue(first);
+      }
+    } else {
+      q.prepare(QStringLiteral("SELECT t.RDB$DB_KEY, t.* FROM %1 t ROWS %2 TO %3")
+                    .arg(table).arg(first + 1).arg(first + count));
+    }
+    if (!q.exec()) return fail(q.lastError().text());
+    const int n = int(columns().size());
+    while (q.next()) {
+      Row r;
+      r.key = q.value(0);
+      r.values.resize(n);
+      for (int i = 0; i < n; ++i) r.values[i] = q.value(i + 1);
+      rows->append(std::move(r));
+    }
+    return true;
+  }
+
+  bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(quoted(name()), quoted(columns()[column].name), rowKey_));
+    q.addBindValue(value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
+                           columns()[column].kind != Kind::Text && columns()[column].kind != Kind::Memo
+                       ? QVariant()
+                       : value);
+    q.addBindValue(key);
+    if (!q.exec()) return fail(q.lastError().text());
+    if (q.numRowsAffected() == 0)
+      return fail(QCoreApplication::translate("db", "The row was changed or removed by someone else."));
+    return true;
+  }
+
+ private:
+  QString connection_;
+  SqlConnection::Engine engine_;
+  QString rowKey_;
+};
+
+}  // namespace
+
+SqlConnection::~SqlConnection() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isValid()) db.close();
+  }
+  if (!name_.isEmpty()) QSqlDatabase::removeDatabase(name_);
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Params& params,
+                                                      Refusal* why) {
+  std::unique_ptr<SqlConnection> c(new SqlConnection);
+  c->engine_ = engine;
+  c->path_ = params.value(QStringLiteral("Database"));
+  c->name_ = nextConnectionName();
+  const bool sqlite = engine == Engine::Sqlite;
+  QSqlDatabase db =
+      QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QIBASE"), c->name_);
+  if (!db.isValid()) {
+    why->message = QCoreApplication::translate("db", "The database driver is missing.");
+    return nullptr;
+  }
+  if (sqlite) {
+    // mode=rw: a missing file is refused, never created.
+    if (!QFileInfo(c->path_).isFile()) {
+      why->message = QCoreApplication::translate("db", "The file \"%1\" does not exist.").arg(c->path_);
+      return nullptr;
+    }
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setDatabaseName(QUrl::fromLocalFile(c->path_).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+  } else {
+    const QString server = params.value(QStringLiteral("Server"));
+    if (server.isEmpty()) {
+      ensurePrivateLockFolder();
+      if (!QFileInfo(c->path_).isFile()) {
+        why->message = QCoreApplication::translate("db", "The file \"%1\" does not exist.").arg(c->path_);
+        return nullptr;
+      }
+    } else {
+      db.setHostName(server);
+    }
+    db.setDatabaseName(c->path_);
+    db.setUserName(params.value(QStringLiteral("User_Name")));
+    db.setPassword(params.value(QStringLiteral("Password")));
+  }
+  if (!db.open()) {
+    const QSqlError e = db.lastError();
+    why->credentialsMayHelp = !sqlite && isLoginRefusal(e);
+    // The driver's text names no password; the parameters themselves are never quoted.
+    why->message = e.text();
+    return nullptr;
+  }
+  if (sqlite) {
+    // A file that is no SQLite database opens lazily; ask it something now.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+      why->message = probe.lastError().text();
+      return nullptr;
+    }
+  }
+  return c;
+}
+
+QStringList SqlConnection::tables() {
+  QSqlDatabase db = QSqlDatabase::database(name_, false);
+  if (engine_ == Engine::Sqlite) {
+    QStringList names;
+    QSqlQuery q(db);
+    // Creation order, the order the file keeps them in.
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                              "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")))
+      while (q.next()) names << q.value(0).toString();
+    return names;
+  }
+  return db.tables(QSql::Tables) + db.tables(QSql::Views);
+}
+
+std::unique_ptr<Table> SqlConnection::open(const QString& table, QString* error) {
+  auto t = std::make_unique<SqlTable>(name_, engine_, table);
+  if (!t->prepare(error)) return nullptr;
+  return t;
+}
+
+}  // namespace db
