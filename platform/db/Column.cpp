@@ -15,8 +15,8 @@ Kind kindFromDeclaredType(const QString& declared, int* size) {
   if (has("BLOB SUB_TYPE 1") || has("BLOB SUB_TYPE TEXT") || has("MEMO") || has("CLOB") ||
       has("LONGTEXT") || has("NTEXT"))
     return Kind::Memo;
-  if (has("BLOB") || has("BINARY") || has("BYTEA") || has("OLE") || has("VARBINARY")) return Kind::Blob;
   if (has("BOOL")) return Kind::Boolean;
+  if (has("BLOB") || has("BINARY") || has("BYTEA") || has("OLE") || has("VARBINARY")) return Kind::Blob;
   if (has("DATE") || has("TIME")) return Kind::Date;
   if (has("CHAR") || has("TEXT") || has("STRING")) {
     // A text type without a length holds text of any length: a memo.

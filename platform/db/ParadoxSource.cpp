@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+extern "C" {
 #include <paradox.h>
+}
 
 #include "platform/db/FileSources.h"
 
@@ -83,7 +85,7 @@ class ParadoxTable : public Table {
       for (int c = 0; c < types_.size(); ++c) {
         row.values << toVariant(types_[c], vals[c]);
         if (vals[c]) {
-          if ((vals[c]->type == pxfAlpha || isBlobType(vals[c]->type) || vals[c]->type == pxfBCD) &&
+          if ((types_[c] == pxfAlpha || isBlobType(types_[c]) || types_[c] == pxfBCD) &&
               vals[c]->value.str.val)
             doc_->free(doc_, vals[c]->value.str.val);
           doc_->free(doc_, vals[c]);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/cds/Dataset.h"
+#include "platform/cds/Store.h"
 #include "platform/db/FileSources.h"
 #include "platform/dbf/RowMap.h"
 #include "platform/dbf/Table.h"
@@ -37,14 +38,13 @@ class CdsTable : public Table {
       *error = tr("The file \"%1\" does not exist.").arg(path);
       return false;
     }
-    if (!dataset_.open(path)) {
-      // Another holder (the program's own open record files) keeps it: show it read-only.
-      if (!dataset_.open(path, true)) {
-        *error = dataset_.errorString();
-        return false;
-      }
+    // The program keeps its own record files open; a second writer would fight with it.
+    const bool held = cds::isOpenInProcess(path);
+    if (!dataset_.open(path, held)) {
+      *error = dataset_.errorString();
+      return false;
     }
-    if (dataset_.isReadOnly()) setReadOnly(tr("The file is open elsewhere and is shown read-only."));
+    if (held) setReadOnly(tr("The file is open in the program and is shown read-only."));
     Columns cols;
     for (const cds::FieldDef& f : dataset_.fields()) {
       Column c;

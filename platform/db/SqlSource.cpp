@@ -35,6 +35,14 @@ bool isLoginRefusal(const QSqlError& e) {
          t.contains(QLatin1String("user name"));
 }
 
+// Only hexadecimal digits survive: the key is ours, but it still goes into the SQL text.
+QString hexOnly(const QString& text) {
+  QString out;
+  for (QChar ch : text)
+    if (ch.isDigit() || (ch.toLower() >= QLatin1Char('a') && ch.toLower() <= QLatin1Char('f'))) out += ch;
+  return out;
+}
+
 class SqlTable : public Table {
  public:
   SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name)
@@ -139,14 +147,19 @@ class SqlTable : public Table {
         q.addBindValue(first);
       }
     } else {
-      q.prepare(QStringLiteral("SELECT t.RDB$DB_KEY, t.* FROM %1 t ROWS %2 TO %3")
+      // The driver hands the 8 key bytes over as text in the connection's character set;
+      // as hexadecimal digits they come back whole.
+      q.prepare(QStringLiteral("SELECT UUID_TO_CHAR(CAST(t.RDB$DB_KEY || x'0000000000000000' AS "
+                               "CHAR(16) CHARACTER SET OCTETS)), t.* FROM %1 t ROWS %2 TO %3")
                     .arg(table).arg(first + 1).arg(first + count));
     }
     if (!q.exec()) return fail(q.lastError().text());
     const int n = int(columns().size());
     while (q.next()) {
       Row r;
-      r.key = q.value(0);
+      r.key = engine_ == SqlConnection::Engine::Sqlite
+                  ? q.value(0)
+                  : QVariant(q.value(0).toString().remove(QLatin1Char('-')).left(16));
       r.values.resize(n);
       for (int i = 0; i < n; ++i) r.values[i] = q.value(i + 1);
       rows->append(std::move(r));
@@ -156,13 +169,18 @@ class SqlTable : public Table {
 
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                  .arg(quoted(name()), quoted(columns()[column].name), rowKey_));
+    // Firebird's key is 8 bytes of our own reading, written as a binary literal (the driver
+    // cannot bind octets); SQLite's rowid is bound.
+    const bool byLiteral = engine_ == SqlConnection::Engine::Firebird;
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = %4")
+                  .arg(quoted(name()), quoted(columns()[column].name), rowKey_,
+                       byLiteral ? QStringLiteral("x'%1'").arg(hexOnly(key.toString()))
+                                 : QStringLiteral("?")));
     q.addBindValue(value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
                            columns()[column].kind != Kind::Text && columns()[column].kind != Kind::Memo
                        ? QVariant()
                        : value);
-    q.addBindValue(key);
+    if (!byLiteral) q.addBindValue(key);
     if (!q.exec()) return fail(q.lastError().text());
     if (q.numRowsAffected() == 0)
       return fail(QCoreApplication::translate("db", "The row was changed or removed by someone else."));

@@ -14,7 +14,8 @@
 #include <freexl.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <xlsxwriter.h>
+#include <QXmlStreamWriter>
+#include <unistd.h>
 
 namespace db {
 
@@ -325,64 +326,144 @@ bool readSheetNames(const QString& path, QStringList* names, QString* error) {
   return true;
 }
 
+namespace {
+
+// A sheet name the format accepts: 1 to 31 characters, none of []:*?/\, no apostrophe at
+// either end.
+bool isValidSheetName(const QString& name) {
+  if (name.isEmpty() || name.size() > 31) return false;
+  if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\''))) return false;
+  for (QChar ch : name)
+    if (QStringLiteral("[]:*?/\\").contains(ch) || ch.unicode() < 0x20) return false;
+  return true;
+}
+
+QString cellRef(int row, int col) {
+  QString letters;
+  for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+QByteArray sheetXml(const Sheet& sheet) {
+  QByteArray xml;
+  QXmlStreamWriter w(&xml);
+  w.writeStartDocument();
+  w.writeStartElement(QStringLiteral("worksheet"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"));
+  w.writeStartElement(QStringLiteral("sheetData"));
+  for (int r = 0; r < sheet.rows.size(); ++r) {
+    const QStringList& row = sheet.rows[r];
+    w.writeStartElement(QStringLiteral("row"));
+    w.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
+    for (int c = 0; c < row.size(); ++c) {
+      const QString& text = row[c];
+      if (text.isEmpty()) continue;
+      w.writeStartElement(QStringLiteral("c"));
+      w.writeAttribute(QStringLiteral("r"), cellRef(r, c));
+      bool number = false;
+      text.toDouble(&number);
+      if (number && text.trimmed() == text) {
+        w.writeTextElement(QStringLiteral("v"), text);
+      } else {
+        w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+        w.writeStartElement(QStringLiteral("is"));
+        w.writeStartElement(QStringLiteral("t"));
+        if (text.trimmed() != text) w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        w.writeCharacters(text);
+        w.writeEndElement();
+        w.writeEndElement();
+      }
+      w.writeEndElement();
+    }
+    w.writeEndElement();
+  }
+  w.writeEndElement();
+  w.writeEndElement();
+  w.writeEndDocument();
+  return xml;
+}
+
+bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes) {
+  QuaZipFile f(&zip);
+  return f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) && f.write(bytes) == bytes.size() &&
+         (f.close(), f.getZipError() == 0);
+}
+
+}  // namespace
+
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
                    QStringList* written) {
   const QFileInfo info(path);
   QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                       QStringLiteral(".XXXXXX"));
-  temp.setAutoRemove(true);
   if (!temp.open()) {
     *error = tr("The folder of \"%1\" cannot be written.").arg(path);
     return false;
   }
-  const QByteArray tempName = QFile::encodeName(temp.fileName());
+  Sheets out = sheets;
+  if (out.isEmpty()) out.append(Sheet{QStringLiteral("Sheet1"), {}});
+  QSet<QString> used;
+  QStringList names;
+  for (int i = 0; i < out.size(); ++i) {
+    QString name = out[i].name;
+    for (int n = i + 1; !isValidSheetName(name) || used.contains(name.toLower()); ++n)
+      name = QStringLiteral("Sheet%1").arg(n);
+    used.insert(name.toLower());
+    names << name;
+  }
+  QString types, workbook, rels;
+  for (int i = 0; i < out.size(); ++i) {
+    const QString n = QString::number(i + 1);
+    types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/"
+                            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>").arg(n);
+    workbook += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(names[i].toHtmlEscaped(), n);
+    rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                           "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(n);
+  }
+  const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+  bool ok = true;
+  const QString tempName = temp.fileName();
   temp.close();
-  lxw_workbook* wb = workbook_new(tempName.constData());
-  if (!wb) {
+  {
+    QuaZip zip(tempName);
+    ok = zip.open(QuaZip::mdCreate);
+    ok = ok && addEntry(zip, QStringLiteral("[Content_Types].xml"), (head +
+        QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>") + types +
+        QStringLiteral("</Types>")).toUtf8());
+    ok = ok && addEntry(zip, QStringLiteral("_rels/.rels"), (head +
+        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")).toUtf8());
+    ok = ok && addEntry(zip, QStringLiteral("xl/workbook.xml"), (head +
+        QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>") +
+        workbook + QStringLiteral("</sheets></workbook>")).toUtf8());
+    ok = ok && addEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), (head +
+        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
+        rels + QStringLiteral("</Relationships>")).toUtf8());
+    for (int i = 0; ok && i < out.size(); ++i)
+      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i]));
+    zip.close();
+    ok = ok && zip.getZipError() == 0;
+  }
+  if (ok) {
+    QFile sync(tempName);
+    ok = sync.open(QIODevice::ReadWrite) && ::fsync(sync.handle()) == 0;
+  }
+  if (!ok) {
     *error = tr("\"%1\" cannot be written.").arg(path);
     return false;
   }
-  QSet<QString> used;
-  QStringList names;
-  int position = 0;
-  for (const Sheet& sheet : sheets) {
-    ++position;
-    QString name = sheet.name;
-    lxw_worksheet* ws = nullptr;
-    if (!name.isEmpty() && !used.contains(name.toLower()))
-      ws = workbook_add_worksheet(wb, name.toUtf8().constData());
-    for (int n = position; !ws; ++n) {
-      name = QStringLiteral("Sheet%1").arg(n);
-      if (!used.contains(name.toLower())) ws = workbook_add_worksheet(wb, name.toUtf8().constData());
-    }
-    used.insert(name.toLower());
-    names << name;
-    for (int r = 0; r < sheet.rows.size(); ++r)
-      for (int c = 0; c < sheet.rows[r].size(); ++c) {
-        const QString& text = sheet.rows[r][c];
-        if (text.isEmpty()) continue;
-        bool number = false;
-        const double d = text.toDouble(&number);
-        if (number && text.trimmed() == text)
-          worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), d, nullptr);
-        else
-          worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
-      }
-  }
-  if (sheets.isEmpty()) workbook_add_worksheet(wb, nullptr);
-  const lxw_error rc = workbook_close(wb);
-  if (rc != LXW_NO_ERROR) {
-    QFile::remove(temp.fileName());
-    *error = tr("\"%1\" cannot be written: %2").arg(path, QString::fromUtf8(lxw_strerror(rc)));
-    return false;
-  }
-  QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                             QFile::ReadOther);
-  if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-    QFile::remove(temp.fileName());
+  QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) != 0) {
     *error = tr("\"%1\" cannot be replaced.").arg(path);
     return false;
   }
+  temp.setAutoRemove(false);
   if (written) *written = names;
   return true;
 }

@@ -24,7 +24,7 @@ bool readSheetNames(const QString& path, QStringList* names, QString* error);
 // Writes the sheets as an ".xlsx" workbook, values only (a text that reads as a number is
 // written as one). The whole file goes to a temporary file beside path that is renamed into
 // place, so a failure leaves an old file as it was. A sheet name the format refuses gets a
-// numbered stand-in ("Sheet2"); *renamed (optional) lists the names actually written.
+// numbered stand-in ("Sheet2"); *written (optional) lists the names actually written.
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
                    QStringList* written = nullptr);
 
