@@ -32,7 +32,8 @@ struct Refusal {
 // An open database file or server database. Which source stands behind it is chosen by the
 // "DriverID" parameter:
 //   SQLite  "Database" is a file opened read-write; a missing file is refused, never created.
-//   FB, IB  Firebird through the system client: attached embedded unless "Server" names a host.
+//   FB, IB  Firebird through the system client: attached embedded unless "Server" names a host
+//           ("host", "host/port" or "host:port").
 //   ODBC    Paradox: "Database" is the folder, the table name is the ".db" file's name.
 //   MSAcc   Access, read-only; "Password" must match the one the file holds.
 //   CDS     a record file ("Database" is the file); its one table is named like the file.

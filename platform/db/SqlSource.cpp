@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QUrl>
 #include <unistd.h>
 
@@ -234,7 +235,12 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Param
         return nullptr;
       }
     } else {
-      db.setHostName(server);
+      // "host", "host/port" or "host:port".
+      const int sep = int(server.lastIndexOf(QRegularExpression(QStringLiteral("[/:]"))));
+      bool portOk = false;
+      const int port = sep > 0 ? server.mid(sep + 1).toInt(&portOk) : 0;
+      db.setHostName(portOk ? server.left(sep) : server);
+      if (portOk) db.setPort(port);
     }
     db.setDatabaseName(c->path_);
     db.setUserName(params.value(QStringLiteral("User_Name")));

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QProcess>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <optional>
 
 #include "brontel/browse/FoldersTab.h"
@@ -225,6 +229,115 @@ TEST_F(DatabaseFixture, FirebirdFileOpensEmbeddedWithoutSigningOn) {
   EXPECT_TRUE(signOnUsers.isEmpty());
   ASSERT_NE(tab->FDTable1(), nullptr);
   EXPECT_EQ(tab->FDTable1()->value(0, 0).toString(), "gear");
+}
+
+
+// A Firebird server of its own on 127.0.0.1: a private root whose security database gives the
+// administrator a password other than the shipped one.
+struct FirebirdServer {
+  static constexpr const char* kPassword = "Tiger7x";
+  QTemporaryDir root;
+  QProcess server;
+  int port = 0;
+
+  bool start() {
+    const QString lib = "/usr/lib/x86_64-linux-gnu/firebird/3.0/";
+    for (const char* part : {"firebird.msg", "intl", "plugins", "lib", "UDF", "plugins.conf"})
+      QFile::link(lib + part, root.filePath(part));
+    QDir(root.path()).mkpath("lock");
+    const QString security = root.filePath("security3.fdb");
+    if (!QFile::copy("/var/lib/firebird/3.0/system/security3.fdb", security)) {
+      qWarning() << "no security database to copy";
+      return false;
+    }
+    {
+      QTcpServer probe;
+      if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
+      port = probe.serverPort();
+    }
+    testing_support::writeFile(root.filePath("firebird.conf"),
+                               QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
+                                              "SecurityDatabase = %2\n")
+                                   .arg(port)
+                                   .arg(security)
+                                   .toUtf8());
+    testing_support::writeFile(root.filePath("databases.conf"), ("security.db = " + security + "\n").toUtf8());
+    testing_support::writeFile(root.filePath("user.sql"),
+                               QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp;\n"
+                                              "COMMIT;\n")
+                                   .arg(kPassword)
+                                   .toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD", root.path());
+    env.insert("FIREBIRD_LOCK", root.filePath("lock"));
+    QProcess isql;
+    isql.setProcessEnvironment(env);
+    isql.start("isql-fb", {"-q", "-user", "SYSDBA", "-i", root.filePath("user.sql"), security});
+    if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
+      qWarning() << "isql-fb:" << isql.readAllStandardError() << isql.readAllStandardOutput();
+      return false;
+    }
+    server.setProcessEnvironment(env);
+    server.start("/usr/sbin/firebird", {});
+    if (!server.waitForStarted()) return false;
+    // Until the server listens: each refused try waits on the process, which returns at once
+    // should the server end instead.
+    for (int attempt = 0; attempt < 300; ++attempt) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, quint16(port));
+      if (s.waitForConnected(100)) return true;
+      server.waitForFinished(100);
+      if (server.state() != QProcess::Running) {
+        qWarning() << "firebird:" << server.readAllStandardError();
+        return false;
+      }
+    }
+    qWarning() << "firebird never answered on" << port << server.readAllStandardError();
+    return false;
+  }
+  QString address() const { return QStringLiteral("127.0.0.1/%1").arg(port); }
+  ~FirebirdServer() {
+    server.terminate();
+    if (!server.waitForFinished(10000)) server.kill();
+    server.waitForFinished();
+  }
+};
+
+TEST_F(DatabaseFixture, FirebirdServerAsksForTheAccountOnceTheDefaultIsRefused) {
+  FirebirdServer fb;
+  ASSERT_TRUE(fb.start());
+  const QString lock = path("clientlock");
+  QDir().mkpath(lock);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+  const QString file = path("remote.fdb");
+  const QString script = path("make.sql");
+  testing_support::writeFile(script, QStringLiteral("CREATE DATABASE '%1:%2' USER 'SYSDBA' PASSWORD '%3';\n"
+                                                    "CREATE TABLE PARTS (NAME VARCHAR(10));\n"
+                                                    "INSERT INTO PARTS VALUES ('cog');\nCOMMIT;\n")
+                                         .arg(fb.address(), file, FirebirdServer::kPassword)
+                                         .toUtf8());
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("isql-fb", {"-q", "-i", script}, &out, &err), 0) << err.toStdString();
+  ASSERT_TRUE(w.window->secrets().setValue(Secret::DatabaseServer, fb.address()));
+
+  // Cancel: nothing opens and the cancel flag says so.
+  signOn.reset();
+  w.window->ProcessFile(file);
+  EXPECT_EQ(signOnUsers, QStringList{"SYSDBA"});
+  EXPECT_TRUE(w.window->CANCEL_FLG);
+  EXPECT_EQ(tab->FDTable1(), nullptr);
+  EXPECT_TRUE(find<QTableView>("Grid1")->isHidden());
+
+  signOn = std::make_pair(QStringLiteral("SYSDBA"), QString::fromLatin1(FirebirdServer::kPassword));
+  w.window->ProcessFile(file);
+  EXPECT_EQ(signOnUsers.size(), 2);
+  ASSERT_NE(tab->FDTable1(), nullptr);
+  EXPECT_EQ(tab->FDTable1()->value(0, 0).toString(), "cog");
+  EXPECT_FALSE(find<QTableView>("Grid1")->isHidden());
+  for (const QString& shown : {w.window->Label1()->text(), w.prompter.texts().join("\n")}) {
+    EXPECT_FALSE(shown.contains(FirebirdServer::kPassword));
+    EXPECT_FALSE(shown.contains("masterkey"));
+  }
 }
 
 // The designer: the field list's rules through its inputs, then the file it creates.
