@@ -12,6 +12,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/sqlitefile/OpenExisting.h"
+
 namespace cds {
 
 namespace {
@@ -220,12 +222,15 @@ bool Store::create(const QString& path, const FieldDefs& fields, QString* error)
 
 bool Store::open(const QString& path, bool readOnly, QString* error) {
   close();
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-    if (error) *error = QStringLiteral("Cannot open %1: %2").arg(path, lastError());
-    close();
+  const sqlitefile::Opened opened = sqlitefile::openExisting(path, readOnly, kBusyTimeoutMs);
+  if (!opened.db) {
+    // A cut-off save is the user's own file: it is never called foreign.
+    if (error)
+      *error = opened.interrupted ? opened.error
+                                  : QStringLiteral("Cannot open %1: %2").arg(path, opened.error);
     return false;
   }
+  db_ = opened.db;
   hardenConnection(db_);
   path_ = path;
   readOnly_ = readOnly;

@@ -10,6 +10,7 @@
 
 #include "common/paths.h"
 #include "platform/archive/SafeName.h"
+#include "platform/sqlitefile/OpenExisting.h"
 
 namespace vardex::catalog {
 
@@ -188,13 +189,12 @@ bool TCatalogDB::create(const QString& path, QString* error) {
 bool TCatalogDB::open(const QString& path) {
   close();
   error_.clear();
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-      SQLITE_OK) {
-    fail();
-    close();
+  const sqlitefile::Opened opened = sqlitefile::openExisting(path, false, 5000);
+  if (!opened.db) {
+    error_ = opened.error;
     return false;
   }
-  sqlite3_busy_timeout(db_, 5000);
+  db_ = opened.db;
   Statement check(db_, QStringLiteral("PRAGMA application_id"));
   if (!check || sqlite3_step(check.s) != SQLITE_ROW ||
       sqlite3_column_int(check.s, 0) != kApplicationId) {

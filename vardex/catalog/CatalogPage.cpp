@@ -261,6 +261,11 @@ void CatalogPage::sortEnded() {
   TreeView1->viewport()->update();
   Globals1.CATLSORT_FLG = false;
   emit jobRunningChanged(false);
+  // An empty tree alone would pass for an empty catalog.
+  if (auto* sort = qobject_cast<CatlSort1*>(job); sort && !sort->opened())
+    ui::information(&main_, applicationTitle(),
+                    QStringLiteral("The Catalog %1 could not be opened: %2")
+                        .arg(Globals1.CATALOG_FILE, sort->error()));
   emit sortFinished();
 }
 

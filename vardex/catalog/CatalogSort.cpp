@@ -44,7 +44,10 @@ CatlSort1::~CatlSort1() {
 
 void CatlSort1::run() {
   TCatalogDB db;
-  if (!db.open(path_)) return;
+  if (!db.open(path_)) {
+    error_ = db.lastError();
+    return;
+  }
   opened_ = true;
   QList<CatalogRow> batch;
   QElapsedTimer since;

@@ -29,6 +29,8 @@ class CatlSort1 : public QThread {
 
   void requestStop() { stop_ = true; }
   bool opened() const { return opened_; }
+  // Why the catalog could not be opened; read once the thread has finished.
+  QString error() const { return error_; }
 
  signals:
   void rowsRead(const QList<vardex::catalog::CatalogRow>& rows);
@@ -42,6 +44,7 @@ class CatlSort1 : public QThread {
   std::function<bool()> sharedStop_;
   std::atomic<bool> stop_{false};
   bool opened_ = false;
+  QString error_;
 };
 
 }  // namespace vardex::catalog

@@ -32,7 +32,9 @@ bool readOrganizerFiles(const QString& root, QStringList* listLines, QStringList
 }
 
 bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
-                         const QStringList& detailLines, QString* error) {
+                         const QStringList& detailLines, QString* error,
+                         const CommitStep& commit) {
+  const auto put = [&](QSaveFile& file) { return commit ? commit(file) : file.commit(); };
   QSaveFile lists(listPath(root));
   QSaveFile details(detailPath(root));
   lists.setDirectWriteFallback(false);
@@ -51,11 +53,11 @@ bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
   QByteArray oldDetails;
   if (hadDetails && old.open(QIODevice::ReadOnly)) oldDetails = old.readAll();
   old.close();
-  if (!details.commit()) {
+  if (!put(details)) {
     *error = details.errorString();
     return false;
   }
-  if (!lists.commit()) {
+  if (!put(lists)) {
     *error = lists.errorString();
     if (hadDetails)
       common::writeFileAtomically(detailPath(root), oldDetails);

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QSaveFile;
 
 namespace vardex::organizer {
 
@@ -8,10 +11,15 @@ namespace vardex::organizer {
 // cannot be read; a missing detail file reads as no lines.
 bool readOrganizerFiles(const QString& root, QStringList* listLines, QStringList* detailLines);
 
+// Puts a written file in place (QSaveFile::commit). Tests give one that fails, since a commit
+// after a whole write seldom does.
+using CommitStep = std::function<bool(QSaveFile&)>;
+
 // Writes both files, each through a temporary file, and puts them in place only when both were
 // written whole; when the second cannot be put in place the first is given its old contents
 // back. Returns false (old files kept) with the reason in error.
 bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
-                         const QStringList& detailLines, QString* error);
+                         const QStringList& detailLines, QString* error,
+                         const CommitStep& commit = {});
 
 }  // namespace vardex::organizer

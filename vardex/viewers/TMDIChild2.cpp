@@ -24,6 +24,7 @@
 #include "common/paths.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/LaunchCheck.h"
 #include "platform/ui/Prompter.h"
 #include "platform/webview/WebBrowser.h"
 #include "platform/webview/WebPolicy.h"

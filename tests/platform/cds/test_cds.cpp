@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include "platform/cds/Dataset.h"
+#include "tests/support/CutOffSave.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 using namespace cds;
 
@@ -54,6 +56,30 @@ int unixMode(const QString& path) {
   struct stat st {};
   ::stat(QFile::encodeName(path).constData(), &st);
   return int(st.st_mode & 0777);
+}
+
+// A child process posts `kept` (each committed at once), then posts a batch of large records,
+// so that SQLite writes part of it into the file, and is killed with SIGKILL before the batch
+// ends. The file's rollback journal is left beside it.
+void makeCutOffFile(const QString& path, const QStringList& kept) {
+  ASSERT_TRUE(testing_support::killInTheMiddleOfASave(path, [&] {
+    // Never closed: closing would commit the batch.
+    auto* d = new Dataset(itemFields());
+    if (!d->open(path)) return false;
+    for (const QString& name : kept) {
+      d->append();
+      d->setValue("GroupName", name);
+      if (!d->post()) return false;
+    }
+    if (!d->beginBatch()) return false;
+    for (int i = 0; i < 30; ++i) {
+      d->append();
+      d->setValue("GroupName", "never committed");
+      d->setValue("Picture", QByteArray(100000, char(i)));
+      if (!d->post()) return false;
+    }
+    return true;
+  }));
 }
 
 }  // namespace
@@ -184,6 +210,19 @@ TEST(Dataset, PostSurvivesACrash) {
   EXPECT_EQ(sqliteScalar(path, "PRAGMA integrity_check"), "ok");
 }
 
+TEST(Dataset, AReadOnlyOpenUndoesASaveCutOffByAKill) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cut.cds");
+  const QStringList kept = {"one", "two", "three"};
+  makeCutOffFile(path, kept);
+  Dataset r;
+  ASSERT_TRUE(r.open(path, true)) << r.errorString().toStdString();
+  EXPECT_EQ(column(r, 2), kept);
+  r.close();
+  EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+  EXPECT_EQ(sqliteScalar(path, "PRAGMA integrity_check"), "ok");
+}
+
 TEST(Dataset, ForeignContentIsRefusedWithTheFileName) {
   QTemporaryDir dir;
   const char* tampering[] = {
@@ -191,6 +230,8 @@ TEST(Dataset, ForeignContentIsRefusedWithTheFileName) {
       "CREATE TABLE extra(x)",
       "CREATE INDEX i ON cds_rows(c1)",
       "PRAGMA application_id=7",
+      "PRAGMA user_version=2",  // written by a newer version
+      "DROP TABLE cds_rows",
   };
   int n = 0;
   for (const char* sql : tampering) {
@@ -268,4 +309,32 @@ TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
   EXPECT_EQ(lines[7], "records 2");
   EXPECT_EQ(lines[8], "1\ttab\\there\tline\\nbreak\t0\t\\N\t\\N");
   EXPECT_EQ(lines[9], "2\tback\\\\slash\t\\N\t0\t\\N\t\\N");
+}
+
+TEST(CdsDump, ACutOffSaveIsNamedWhereItCannotBeUndoneAndUndoneWhereItCan) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("cut.cds");
+  makeCutOffFile(path, {"one", "two"});
+  const QByteArray before = testing_support::readFile(path);
+  using testing_support::setMode;
+  ASSERT_TRUE(setMode(path, 0444) && setMode(path + "-journal", 0444) && setMode(dir.path(), 0555));
+  QByteArray out, err;
+  EXPECT_EQ(testing_support::runProgramUnprivileged(testing_support::binPath("cdsdump"), {path},
+                                                    &out, &err),
+            1);
+  setMode(dir.path(), 0755);
+  setMode(path, 0600);
+  EXPECT_TRUE(err.contains("last save of " + path.toUtf8() + " was interrupted")) << err.constData();
+  EXPECT_FALSE(err.contains("not a record file")) << err.constData();
+  EXPECT_EQ(testing_support::readFile(path), before);
+  ASSERT_TRUE(QFileInfo::exists(path + "-journal"));
+
+  ASSERT_EQ(testing_support::runProgram(testing_support::binPath("cdsdump"), {path}, &out, &err), 0)
+      << err.constData();
+  const QList<QByteArray> lines = out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1 + 6 + 1 + 2) << out.constData();
+  EXPECT_EQ(lines[7], "records 2");
+  EXPECT_EQ(lines[8], "1\t\\N\tone\t\\N\t\\N\t\\N");
+  EXPECT_EQ(lines[9], "2\t\\N\ttwo\t\\N\t\\N\t\\N");
+  EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
 }

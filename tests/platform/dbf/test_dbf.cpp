@@ -352,6 +352,27 @@ TEST_F(DbfTable, MemoWritesAppendAtTheNextFreeBlockByteForByte) {
   }
 }
 
+TEST_F(DbfTable, AStaleNextFreePointerNeverOverwritesAnotherMemo) {
+  for (quint8 version : {quint8(0x83), quint8(0x8B)}) {
+    SCOPED_TRACE(version);
+    const QString path = writeSample(dir.path(), QStringLiteral("stale%1").arg(version), version);
+    // Another program left the pointer at the first block, behind the memos it wrote.
+    QByteArray memo = readFile(memoPath(path));
+    memo.replace(0, 4, QByteArray("\x01\x00\x00\x00", 4));
+    writeFile(memoPath(path), memo);
+    dbf::Table t;
+    ASSERT_TRUE(t.open(path, fixedClock()));
+    quint32 added = 0;
+    ASSERT_TRUE(t.appendRecord({{0, QStringLiteral("New")}, {5, QStringLiteral("added memo")}},
+                               &added))
+        << t.errorString().toStdString();
+    EXPECT_EQ(textOf(t, added, "NOTES"), "added memo");
+    EXPECT_EQ(textOf(t, 0, "NOTES"), "first memo");
+    EXPECT_EQ(textOf(t, 2, "NOTES"), "second\r\nmemo");
+    EXPECT_EQ(readFile(memoPath(path)).mid(4, memo.size() - 4), memo.mid(4));
+  }
+}
+
 TEST_F(DbfTable, ReadsDbase4MemosWithTheHeadersBlockSize) {
   TableSpec s = sampleSpec(0x8B);
   QList<quint32> blocks;

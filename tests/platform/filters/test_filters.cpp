@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 #include "platform/filters/Filter.h"
 
@@ -148,6 +149,33 @@ TEST(FilterDirections, EachEffectMovesTheWayItsNameSays) {
   const QImage lens = argb(run("Magnify", {{"Magnification", 4}}));
   EXPECT_EQ(lens.pixel(0, 0), argb(in).pixel(0, 0));  // outside the lens nothing moves
   EXPECT_NE(lens.pixel(56, 32), argb(in).pixel(56, 32));
+}
+
+// Where a pixel must end up, so that an effect turned the wrong way round is caught.
+TEST(FilterDirections, PixelsLandWhereTheEffectSendsThem) {
+  const QImage picture = argb(samplePicture());
+  QImage red(8, 8, QImage::Format_ARGB32);
+  red.fill(qRgb(255, 0, 0));
+  struct Case {
+    const char* filter;
+    const char* param;
+    double value;
+    QImage in;
+    QPoint at;
+    std::function<bool(QRgb)> expected;
+  };
+  const Case cases[] = {
+      // A lens of 4 shows, 8 pixels right of the centre (48, 32), what lies 2 pixels right of it.
+      {"Magnify", "Magnification", 4, picture, {56, 32},
+       [&](QRgb p) { return std::abs(qRed(p) - qRed(picture.pixel(50, 32))) <= 4; }},
+      // A third of a turn takes red to green.
+      {"HueAdjust", "Hue", 2.0 / 3.0, red, {4, 4},
+       [](QRgb p) { return qGreen(p) > 240 && qBlue(p) < 15; }},
+  };
+  for (const Case& c : cases) {
+    const QRgb p = argb(run(c.filter, {{c.param, c.value}}, c.in)).pixel(c.at);
+    EXPECT_TRUE(c.expected(p)) << c.filter << ": " << qRed(p) << "," << qGreen(p) << "," << qBlue(p);
+  }
 }
 
 TEST(FilterDirections, AlphaIsKeptByColourEffects) {

@@ -84,13 +84,15 @@ TEST_F(FolderWalkTest, LinksAreNeverFollowedSoALoopEnds) {
 TEST_F(FolderWalkTest, AFolderReachedByAnotherPathIsListedOnce) {
   folders({"a/x", "b"});
   link(path("a"), "b/via");
-  FolderWalk walk;
-  ASSERT_TRUE(walk.walk(root(), false));
-  ASSERT_EQ(walk.count(), 3);
-  // "b/via/x" opens the same folder as "a/x": the same inode is not listed twice.
-  ASSERT_TRUE(walk.BldFindArr(path("b/via")));
-  EXPECT_EQ(walk.count(), 3);
-  EXPECT_FALSE(walk.IsInFindArr(path("b/via/x")));
+  // A trailing "/" or "/." opens the folder the link leads to, where a bare link is refused;
+  // "b/via/x" is then the same folder as "a/x": the same inode is not listed twice.
+  for (const char* start : {"b/via/", "b/via/."}) {
+    FolderWalk walk;
+    ASSERT_TRUE(walk.walk(root(), false));
+    ASSERT_EQ(walk.count(), 3);
+    ASSERT_TRUE(walk.BldFindArr(path(start)));
+    EXPECT_EQ(relative(listed(walk)), QStringList({"a", "b", "a/x"})) << start;
+  }
 }
 
 TEST_F(FolderWalkTest, LimitIsTestedBetweenFolders) {

@@ -180,6 +180,9 @@ TEST(Player, VolumeZeroIsSilence) {
   EXPECT_NEAR(half, full / 2, 0.02);
   rig.player.setVolume(7.0);  // out of range: clamped
   EXPECT_EQ(rig.player.volume(), 1.0);
+  rig.player.setVolume(-0.5);  // silence, not the sound turned upside down
+  EXPECT_EQ(rig.player.volume(), 0.0);
+  EXPECT_EQ(peak(rig.audio.pump(0.5)), 0.0f);
 }
 
 TEST(Player, SeeksAreAccurate) {
@@ -195,6 +198,11 @@ TEST(Player, SeeksAreAccurate) {
   ASSERT_TRUE(waitFor([&] { return isRed(rig.player.currentImage()); }));
   EXPECT_NEAR(rig.player.position(), 0.5, 0.05);
   EXPECT_FALSE(rig.player.isPlaying());
+  // Out of range: held to the clip, at once.
+  rig.player.setPosition(-5);
+  EXPECT_EQ(rig.player.position(), 0.0);
+  rig.player.setPosition(rig.player.duration() + 10);
+  EXPECT_LE(rig.player.position(), rig.player.duration());
 }
 
 TEST(Player, StepShowsTheNextFrame) {

@@ -81,6 +81,7 @@ TEST(RtfRead, TextOfTheCommonSubset) {
       {"{\\rtf1 one\\par two\\line three\\tab four}", QString("one\ntwo") + QChar(0x2028) + "three\tfour"},
       {"{\\rtf1 a\r\nb\\\r\nc}", "ab\nc"},
       {R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'80})", QString::fromUtf8("café €")},
+      {R"({\rtf1\ansi caf\'E9 \'C0\'c0})", QString::fromUtf8("café ÀÀ")},
       {R"({\rtf1\ansi\ansicpg1251 \'c0\'e1})", QString::fromUtf8("Аб")},
       {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset204 Arial Cyr;}}\f1 \'c0\f0 \'c0})",
        QString::fromUtf8("АÀ")},

@@ -96,11 +96,13 @@ class SafeFileAcrossVolumes : public ::testing::Test {
   std::unique_ptr<QTemporaryDir> other;
 };
 
-TEST_F(SafeFileAcrossVolumes, KeepsContentAndTimeAndRemovesTheSource) {
+TEST_F(SafeFileAcrossVolumes, KeepsContentModeAndTimeAndRemovesTheSource) {
   const QString source = other->filePath("song.mp3");
   QByteArray bytes(300000, '\0');
   for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
   writeFile(source, bytes);
+  // A script keeps its execute bits; the temporary copy starts out 0600.
+  ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0754), 0);
   const QDateTime stamp = QDateTime::fromSecsSinceEpoch(1262304000);  // 2010-01-01
   {
     QFile f(source);
@@ -113,6 +115,9 @@ TEST_F(SafeFileAcrossVolumes, KeepsContentAndTimeAndRemovesTheSource) {
   EXPECT_FALSE(QFileInfo::exists(source));
   EXPECT_EQ(readFile(target), bytes);
   EXPECT_EQ(QFileInfo(target).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0754u);
   EXPECT_EQ(entriesOf(here.path()), QStringList{"song.mp3"});
 }
 

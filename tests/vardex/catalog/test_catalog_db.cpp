@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/CutOffSave.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 #include "vardex/catalog/CatalogDB.h"
 
 using namespace vardex::catalog;
@@ -116,6 +118,35 @@ TEST(CatalogDatabase, OnlyOurCatalogsOpen) {
   EXPECT_FALSE(db.open(other));
   EXPECT_FALSE(db.open(c.root + "/Catalogs/missing.sdb"));
   EXPECT_FALSE(QFileInfo::exists(c.root + "/Catalogs/missing.sdb"));
+}
+
+TEST(CatalogDatabase, ACutOffSaveIsUndoneOrNamedButNeverCalledForeign) {
+  Catalogs c;
+  const QString path = c.make("Disk 1");
+  {
+    TCatalogDB db;
+    ASSERT_TRUE(db.open(path));
+    ASSERT_TRUE(db.addRow(rowAt("/a/1")) && db.addRow(rowAt("/a/2")) && db.finish());
+  }
+  ASSERT_TRUE(cutOffSqliteSave(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                     "FROM n WHERE i < 2000) INSERT INTO FileTable (FileName, "
+                                     "FileLocation, Comments) SELECT 'f', '/b/' || i, "
+                                     "hex(randomblob(200)) FROM n;"));
+  const QString folder = c.root + "/Catalogs";
+  ASSERT_TRUE(setMode(path, 0444) && setMode(path + "-journal", 0444) &&
+              setMode(c.root, 0755) && setMode(folder, 0555));
+  const QByteArray refused = runUnprivileged([&] {
+    TCatalogDB db;
+    return db.open(path) ? QByteArray("opened") : db.lastError().toUtf8();
+  });
+  setMode(folder, 0755);
+  setMode(path, 0644);
+  EXPECT_TRUE(refused.contains("last save of " + path.toUtf8() + " was interrupted")) << refused.constData();
+
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(path)) << db.lastError().toStdString();
+  EXPECT_EQ(db.rowCount(), 2);
+  EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
 }
 
 TEST(CatalogDatabase, QuotesAndSeparatorsInLocationsSurviveInsertLocateAndDelete) {

@@ -305,6 +305,21 @@ TEST(CatalogPageTest, SortNeedsAnOrder) {
   EXPECT_FALSE(s.page->busy());
 }
 
+TEST(CatalogPageTest, ACatalogThatCannotBeOpenedIsNamedNotShownEmpty) {
+  CatalogSession s;
+  Globals1.CATALOG_FILE = s.catalog("Broken");
+  writeFile(Globals1.CATALOG_FILE, QByteArray(4096, 'x'));
+  s.page->CMBSORT->setCurrentIndex(1);
+  QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
+  s.page->CatSortBtn->click();
+  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(20000));
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The Catalog " + Globals1.CATALOG_FILE +
+                                                     " could not be opened: "))
+      << s.prompter.messages[0].text.toStdString();
+  expectIdle(s);
+}
+
 TEST(CatalogPageTest, TheNewButtonOpensTheMaintenanceWindowWhenNoJobRuns) {
   CatalogSession s;
   s.page->CatNewBtn->click();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "tests/support/TestFiles.h"
@@ -266,6 +268,40 @@ TEST(OrganizerFiles, AFailedSaveKeepsBothOldFiles) {
     EXPECT_EQ(readFile(dir.filePath(other)), other == "Organizer.Ini" ? oldLists : oldDetails)
         << blocked;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{other}) << "no temporary left";
+  }
+}
+
+TEST(OrganizerFiles, WhenTheListFileCannotBePutInPlaceTheDetailFileIsPutBack) {
+  const QByteArray oldLists = crlf({"Old|@| |@|o|@|A"});
+  const QByteArray oldDetails = crlf({"Old|@|a.jpg|@|/a.jpg|@|a|@|A"});
+  for (const bool hadFiles : {true, false}) {
+    SCOPED_TRACE(hadFiles);
+    QTemporaryDir dir;
+    if (hadFiles) {
+      writeFile(dir.filePath("Organizer.Ini"), oldLists);
+      writeFile(dir.filePath("OrganizerD.Ini"), oldDetails);
+    }
+    // The detail file goes in place first; the list file's commit is the one that fails.
+    QStringList committed;
+    const auto failTheList = [&](QSaveFile& file) {
+      committed << QFileInfo(file.fileName()).fileName();
+      if (file.fileName().endsWith("Organizer.Ini")) file.cancelWriting();
+      return file.commit();
+    };
+    QString error;
+    EXPECT_FALSE(writeOrganizerFiles(dir.path(), {"New|@| |@|n|@|A"},
+                                     {"New|@|b.jpg|@|/b.jpg|@|b|@|A"}, &error, failTheList));
+    EXPECT_EQ(committed, QStringList({"OrganizerD.Ini", "Organizer.Ini"}));
+    EXPECT_FALSE(error.isEmpty());
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (hadFiles) {
+      EXPECT_EQ(readFile(dir.filePath("Organizer.Ini")), oldLists);
+      EXPECT_EQ(readFile(dir.filePath("OrganizerD.Ini")), oldDetails);
+      EXPECT_EQ(left, QStringList({"Organizer.Ini", "OrganizerD.Ini"}));
+    } else {
+      EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
+    }
   }
 }
 
