@@ -53,8 +53,12 @@ DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   setObjectName(QStringLiteral("TabDatabase"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
+  // The tool bar may be cut at the right rather than hold the main window wider than asked.
+  auto* barHolder = new QWidget(this);
+  barHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* bar = new QHBoxLayout(barHolder);
+  bar->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(barHolder);
   DBOpenBtn_ = makeButton(this, "DBOpenBtn", tr("Open"), tr("Open Database File"));
   DBPrintBtn_ = makeButton(this, "DBPrintBtn", tr("Print"));
   DBNewBtn_ = makeButton(this, "DBNewBtn", tr("New"), tr("Create New DataSnap File"));
@@ -174,7 +178,8 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
     main_.DBASE_FLG = true;
     // A silent failure here would leave the user waiting for a window that never comes.
     if (!QProcess::startDetached(call.program, call.arguments))
-      return fail(tr("The table viewer \"%1\" could not be started.").arg(call.program));
+      ui::warning(this, QCoreApplication::applicationName(),
+                  tr("The table viewer \"%1\" could not be started.").arg(call.program));
     return true;
   }
   if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
