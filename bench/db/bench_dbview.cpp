@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
 #include <QTableView>
@@ -59,13 +60,25 @@ int main(int argc, char** argv) {
   const long before = residentKb();
   db::Table* table = tab->FDTable1();
   if (!table) return 1;
-  std::printf("rows %d\nms %lld\n", table->count(), ms);
+  if (!table->isCountFinal()) {
+    QEventLoop wait;
+    QObject::connect(table, &db::Table::countFinished, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  const qint64 counted = clock.elapsed();
+  std::printf("rows %d\nms %lld\n(all rows counted after %lld ms)\n", table->count(), ms, counted);
+  std::fflush(stdout);
   // Down the whole table a screenful at a time, as a user dragging the scroll bar would.
   QScrollBar* bar = grid->verticalScrollBar();
   const int step = std::max(1, bar->maximum() / 400);
+  // Each stop reads the rows a screenful shows, as painting would (painting every stop only
+  // measures the raster engine on a loaded machine).
+  const int screenful = std::max(1, grid->viewport()->height() / std::max(1, grid->rowHeight(0)));
   for (int v = 0; v <= bar->maximum(); v += step) {
     bar->setValue(v);
-    grid->viewport()->repaint();
+    const int top = std::max(0, grid->rowAt(0));
+    for (int r = top; r < top + screenful; ++r)
+      for (int c = 0; c < table->columnCount(); ++c) table->data(table->index(r, c));
   }
   grid->scrollToBottom();
   grid->viewport()->repaint();

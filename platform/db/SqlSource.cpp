@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,10 +46,37 @@ QString hexOnly(const QString& text) {
   return out;
 }
 
+// Counts a table's rows on a read-only connection made and dropped on the worker thread.
+int countInBackground(const QString& path, const QString& table) {
+  static QAtomicInt counter;
+  const QString name = QStringLiteral("db-count-%1").arg(counter.fetchAndAddRelaxed(1));
+  int n = -1;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next())
+        n = q.value(0).toInt();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return n;
+}
+
 class SqlTable : public Table {
  public:
-  SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name)
-      : Table(name), connection_(connection), engine_(engine) {}
+  SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name,
+           const QString& path)
+      : Table(name), connection_(connection), engine_(engine), path_(path) {
+    QObject::connect(&counting_, &QFutureWatcher<int>::finished, this, [this] {
+      const int n = counting_.result();
+      if (n >= 0) finishCount(n);
+    });
+  }
+  ~SqlTable() override { counting_.disconnect(); }
 
   bool prepare(QString* error) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -123,6 +152,18 @@ class SqlTable : public Table {
 
  protected:
   int readCount() override {
+    if (engine_ == SqlConnection::Engine::Sqlite) {
+      // A long table shows its first rows at once and is counted on a connection of its own.
+      QSqlQuery probe(QSqlDatabase::database(connection_, false));
+      if (probe.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
+                         .arg(quoted(name()))
+                         .arg(kQuickCount + 1)) &&
+          probe.next() && probe.value(0).toInt() > kQuickCount) {
+        setCountPending();
+        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name()));
+        return kQuickCount;
+      }
+    }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
       fail(q.lastError().text());
@@ -189,9 +230,12 @@ class SqlTable : public Table {
   }
 
  private:
+  static constexpr int kQuickCount = 4096;
   QString connection_;
   SqlConnection::Engine engine_;
+  QString path_;
   QString rowKey_;
+  QFutureWatcher<int> counting_;
 };
 
 }  // namespace
@@ -279,7 +323,7 @@ QStringList SqlConnection::tables() {
 }
 
 std::unique_ptr<Table> SqlConnection::open(const QString& table, QString* error) {
-  auto t = std::make_unique<SqlTable>(name_, engine_, table);
+  auto t = std::make_unique<SqlTable>(name_, engine_, table, path_);
   if (!t->prepare(error)) return nullptr;
   return t;
 }

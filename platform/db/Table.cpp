@@ -21,12 +21,24 @@ bool Table::fail(const QString& message) const {
 void Table::start() {
   beginResetModel();
   pages_.clear();
+  countFinal_ = true;
   const int n = readCount();
   count_ = n < 0 ? 0 : n;
   endResetModel();
 }
 
 void Table::refresh() { start(); }
+
+void Table::finishCount(int count) {
+  // A reset rather than an insert of the missing rows: views then keep their uniform row
+  // heights, where an insert of a million rows would make every later scroll slow.
+  beginResetModel();
+  if (count < count_) pages_.clear();
+  count_ = count;
+  countFinal_ = true;
+  endResetModel();
+  emit countFinished(count_);
+}
 
 const Row* Table::rowAt(int row) const {
   if (row < 0 || row >= count_) return nullptr;

@@ -34,6 +34,10 @@ class Table : public QAbstractTableModel {
   QString errorString() const { return error_; }
 
   int count() const { return count_; }
+  // False while a long table is still being counted in the background: count() is then the
+  // rows known so far, and the model is reset to the full count when it arrives
+  // (countFinished).
+  bool isCountFinal() const { return countFinal_; }
   // The value of a cell (null when it cannot be read; errorString() says why).
   QVariant value(int row, int column) const;
   QVariant key(int row) const;
@@ -51,6 +55,9 @@ class Table : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+ signals:
+  void countFinished(int count);
+
  protected:
   // Sources fill these once their table is open.
   void setColumns(const Columns& columns) { columns_ = columns; }
@@ -65,6 +72,9 @@ class Table : public QAbstractTableModel {
   virtual bool writeValue(const QVariant& key, int column, const QVariant& value);
   // Called by the source once its columns are known.
   void start();
+  // A source whose readCount() gave a provisional number calls these.
+  void setCountPending() { countFinal_ = false; }
+  void finishCount(int count);
 
  private:
   struct Page {
@@ -78,6 +88,7 @@ class Table : public QAbstractTableModel {
   QString readOnlyReason_;
   mutable QString error_;
   int count_ = 0;
+  bool countFinal_ = true;
   mutable QHash<int, Page> pages_;
   mutable quint64 clock_ = 0;
 };

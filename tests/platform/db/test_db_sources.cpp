@@ -8,6 +8,7 @@ extern "C" {
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -130,7 +131,15 @@ TEST_F(SourcesTest, LongTablePagesStayBoundedAndInOrder) {
   auto t = table(*c, "t");
   ASSERT_TRUE(t);
   const int expected = 20000 - 20000 / 7 - (20000 % 7 > 3 ? 1 : 0);
+  // The first rows are there at once; the rest arrive with the count from the background.
+  EXPECT_FALSE(t->isCountFinal());
+  EXPECT_EQ(t->value(0, 0).toInt(), 0);
+  if (!t->isCountFinal()) {
+    QSignalSpy counted(t.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000));
+  }
   ASSERT_EQ(t->count(), expected);
+  EXPECT_EQ(t->rowCount(), expected);
   std::vector<int> seen;
   EXPECT_EQ(t->value(t->count() - 1, 0).toInt(), 19999);
   for (int r = 0; r < t->count(); ++r) seen.push_back(t->value(r, 0).toInt());
