@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <QStringDecoder>
 
 namespace common {
@@ -92,8 +93,17 @@ bool readTextLines(const QString& path, QStringList* lines, QString* error) {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  // Unbuffered, with every write checked here: a buffered QSaveFile commits a file cut short by
+  // a full disk or a size limit as if all of it had been written.
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  for (qint64 done = 0; ok && done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    ok = n > 0;
+    done += std::max<qint64>(n, 0);
+  }
+  if (!ok || !file.commit()) {
     if (error) *error = file.errorString();
+    file.cancelWriting();
     return false;
   }
   return true;

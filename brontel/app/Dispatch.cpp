@@ -108,20 +108,16 @@ void TTamsel1::ProcessFile(const QString& path) {
   }
   const bool ownFormat = ext == QLatin1String(".RTE");
   if (ownFormat) TEXTFILE_FLG = true;
+  // Text is read off the window's thread: the tab takes the file (DOCFILE, PRINT_PATH, the
+  // status) once it has been read.
   if (TEXTFILE_FLG && !DOCUMENT_FLG) {
-    documents_->showTextFile(path, ownFormat);
-    DOCFILE = path;
-    showStatus(path);
+    documents_->openFile(path, DocumentsTab::Kind::Text, ownFormat);
     setActiveTab(documents_);
-    PRINT_PATH = path;
     return;
   }
   if (TEXTFILE_FLG) {
-    documents_->showDocumentFile(path);
-    DOCFILE = path;
-    showStatus(path);
+    documents_->openFile(path, DocumentsTab::Kind::Document, false);
     setActiveTab(documents_);
-    PRINT_PATH = path;
     return;
   }
   if (DATABASE_FLG) {
@@ -138,9 +134,7 @@ void TTamsel1::ProcessFile(const QString& path) {
     });
     return;
   }
-  documents_->showPlainText(path);
-  DOCFILE = path;
-  showStatus(path);
+  documents_->openFile(path, DocumentsTab::Kind::Unknown, false);
   setActiveTab(documents_);
 }
 

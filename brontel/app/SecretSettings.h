@@ -13,6 +13,8 @@ enum class Secret {
   DatabaseUser,
   DatabasePassword,
   NetworkCode,
+  ExtraCAFile,         // PEM file of a private certificate authority trusted besides the system's
+  MailServerListPage,  // the web page listing common providers' mail servers
   DatabaseServer,  // a Firebird server's host; empty: database files are attached embedded
 };
 
@@ -33,7 +35,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[7];
+  QString values_[9];
 };
 
 }  // namespace brontel

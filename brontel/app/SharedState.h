@@ -110,12 +110,10 @@ struct SharedState : FileTypeTables {
 
   // Other start values owned by later rooms.
   QString FRMEDIT_FLG = QStringLiteral("B");
-  QString EMAIL_MODE = QStringLiteral("R");
   QString DIST_MODE = QStringLiteral("C");
   int DISTPATH_COUNT = 0;
   int HLDDATAB_INDEX = 1;
   QString USER_ID, PASSWORD, CURRENT_GROUP, FROM_EMAIL, SEARCHSTRING, SELECT_EMAILADDR;
-  bool REPLYFORWRD_FLG = false;
   int CURRENT_RECID = 0, IMAGE_ARRPOS = 0, UNDO_POS = 0, MEDIA_CTN = 0, MPLAY_CTN = 0;
   int LASTSEARCH_POSITION = 0, HLDFIELD_INDEX = 0, HLDDOCFINDLINEPOS = 0;
   bool PLAY_MLIST_FLG = false, PLAY_VLIST_FLG = false, FRMOPEN_FLG = false;

@@ -14,6 +14,11 @@ constexpr qint64 kMaxDocumentBytes = qint64(512) * 1024 * 1024;
 bool readRegularFile(const QString& path, QByteArray* bytes, QString* error = nullptr,
                      qint64 maxBytes = kMaxDocumentBytes);
 
+// Reads the first limit bytes of a regular file (the whole file when it is smaller); truncated
+// tells whether more followed. Refuses what readRegularFile refuses, except the size.
+bool readRegularFileHead(const QString& path, qint64 limit, QByteArray* bytes, bool* truncated,
+                         QString* error = nullptr);
+
 struct LoadResult {
   bool ok = false;
   bool rich = false;  // read as RTF

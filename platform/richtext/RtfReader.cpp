@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QTextCharFormat>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <map>
@@ -77,6 +78,8 @@ class Reader {
       }
     }
     flush();
+    insertRun();
+    alignParagraph();
   }
 
  private:
@@ -224,6 +227,10 @@ class Reader {
              w == "uldash" || w == "ulwave")
       st_.underline = on;
     else if (w == "ulnone") st_.underline = false;
+    else if (w == "pard" || w == "ql") align_ = {};
+    else if (w == "qc") align_ = Qt::AlignHCenter;
+    else if (w == "qr") align_ = Qt::AlignRight;
+    else if (w == "qj") align_ = Qt::AlignJustify;
     else if (w == "fs") st_.halfPoints = (hasParam && v > 0) ? std::min(v, 3276) : 24;
     else if (w == "cf") st_.color = std::max(0, v);
     else if (w == "f") selectFont(v);
@@ -327,7 +334,23 @@ class Reader {
 
   void paragraph() {
     flush();
-    if (st_.dest == Dest::Text) cursor_.insertBlock();
+    if (st_.dest != Dest::Text) return;
+    insertRun();
+    alignParagraph();
+    cursor_.insertBlock();
+  }
+
+  // A paragraph takes the alignment in force at its end; a new one would inherit it otherwise.
+  void alignParagraph() {
+    QTextBlockFormat format = cursor_.blockFormat();
+    if (align_) {
+      if (format.alignment() == align_ && format.hasProperty(QTextFormat::BlockAlignment)) return;
+      format.setAlignment(align_);
+    } else {
+      if (!format.hasProperty(QTextFormat::BlockAlignment)) return;
+      format.clearProperty(QTextFormat::BlockAlignment);
+    }
+    cursor_.setBlockFormat(format);
   }
 
   void flush() {
@@ -340,7 +363,33 @@ class Reader {
       return;
     }
     if (st_.dest != Dest::Text) return;
-    cursor_.insertText(text, charFormat());
+    // Text is collected while its look stays the same and inserted in one piece: group braces
+    // and control words that change nothing cost no insertion.
+    const RunKey key = runKey();
+    if (!run_.isEmpty() && !(key == runKey_)) insertRun();
+    runKey_ = key;
+    run_ += text;
+  }
+
+  struct RunKey {
+    bool bold, italic, underline;
+    int halfPoints, color, font;
+    bool operator==(const RunKey&) const = default;
+  };
+  RunKey runKey() const {
+    return {st_.bold, st_.italic, st_.underline, st_.halfPoints, st_.color,
+            st_.font >= 0 ? st_.font : deff_};
+  }
+
+  void insertRun() {
+    if (run_.isEmpty()) return;
+    if (!(formatKey_ == runKey_) || !formatValid_) {
+      format_ = charFormat(runKey_);
+      formatKey_ = runKey_;
+      formatValid_ = true;
+    }
+    cursor_.insertText(run_, format_);
+    run_.clear();
   }
 
   // Unpaired surrogates (a broken \u pair) become the replacement character.
@@ -356,17 +405,16 @@ class Reader {
     return text;
   }
 
-  QTextCharFormat charFormat() const {
+  QTextCharFormat charFormat(const RunKey& k) const {
     QTextCharFormat f;
-    f.setFontWeight(st_.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(st_.italic);
-    f.setFontUnderline(st_.underline);
-    f.setFontPointSize(st_.halfPoints / 2.0);
-    if (st_.color > 0 && st_.color < static_cast<int>(colors_.size()) &&
-        colors_[st_.color].isValid()) {
-      f.setForeground(colors_[st_.color]);
+    f.setFontWeight(k.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(k.italic);
+    f.setFontUnderline(k.underline);
+    f.setFontPointSize(k.halfPoints / 2.0);
+    if (k.color > 0 && k.color < static_cast<int>(colors_.size()) && colors_[k.color].isValid()) {
+      f.setForeground(colors_[k.color]);
     }
-    const auto it = fonts_.find(st_.font >= 0 ? st_.font : deff_);
+    const auto it = fonts_.find(k.font);
     if (it != fonts_.end() && !it->second.name.isEmpty()) {
       f.setFontFamilies(QStringList{it->second.name});
     }
@@ -409,6 +457,14 @@ class Reader {
   int skipFallback_ = 0;
   QString pending_;
   QByteArray pendingBytes_;
+  // Kept outside the group state: the closing brace of the document must not take the last
+  // paragraph's alignment away before it is applied.
+  Qt::Alignment align_;
+  QString run_;  // text of one look, not yet in the document
+  RunKey runKey_{};
+  RunKey formatKey_{};
+  QTextCharFormat format_;
+  bool formatValid_ = false;
   int ansiCodepage_ = 1252;
   int deff_ = 0;
   std::map<int, FontEntry> fonts_;
@@ -435,8 +491,13 @@ bool readRtf(const QByteArray& bytes, QTextDocument* doc) {
   doc->clear();
   if (!looksLikeRtf(bytes)) return false;
   qsizetype start = bytes.indexOf('{');
+  // One edit block for the whole read: outside one, every insertion lays its paragraph out again
+  // to place the cursor, which made reading grow with the square of a paragraph's length.
+  QTextCursor block(doc);
+  block.beginEditBlock();
   Reader reader(bytes.mid(start), doc);
   reader.run();
+  block.endEditBlock();
   return true;
 }
 

@@ -62,6 +62,7 @@ QByteArray writeRtf(const QTextDocument& doc) {
   QStringList fonts{familyOf(base)};
   QList<QRgb> colors;
   QList<QList<Run>> paragraphs;
+  QList<QByteArray> alignments;  // the control word of each paragraph's alignment
 
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     QList<Run> runs;
@@ -79,6 +80,11 @@ QByteArray writeRtf(const QTextDocument& doc) {
       runs.append(run);
     }
     paragraphs.append(runs);
+    const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    alignments.append(align == Qt::AlignHCenter ? "\\qc"
+                      : align == Qt::AlignRight ? "\\qr"
+                      : align == Qt::AlignJustify ? "\\qj"
+                                                  : "");
   }
 
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
@@ -95,7 +101,8 @@ QByteArray writeRtf(const QTextDocument& doc) {
   out += "}\n\\pard\\plain ";
 
   for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-    if (p > 0) out += "\\par\n";
+    if (p > 0) out += "\\par\n\\pard";
+    if (!alignments.at(p).isEmpty()) out += alignments.at(p) + ' ';
     for (const Run& run : paragraphs.at(p)) {
       double points = run.font.pointSizeF();
       if (points <= 0) points = base.pointSizeF() > 0 ? base.pointSizeF() : 12.0;

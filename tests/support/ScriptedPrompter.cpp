@@ -29,8 +29,14 @@ QStringList ScriptedPrompter::openFileNames(QWidget*, const QString&, const QStr
   return fileLists.isEmpty() ? QStringList() : fileLists.takeFirst();
 }
 
-QString ScriptedPrompter::saveFileName(QWidget*, const QString&, const QString&, const QString&,
-                                       QString*) {
+QString ScriptedPrompter::saveFileName(QWidget*, const QString& caption, const QString&,
+                                       const QString& filter, QString* selectedFilter) {
+  saveDialogs.append({caption, filter, selectedFilter ? *selectedFilter : QString()});
+  if (selectedFilter && !selectedFilters.isEmpty()) {
+    const QString wanted = selectedFilters.takeFirst();
+    for (const QString& offered : filter.split(QStringLiteral(";;")))
+      if (offered.startsWith(wanted)) *selectedFilter = offered;
+  }
   return files.isEmpty() ? QString() : files.takeFirst();
 }
 

@@ -25,6 +25,11 @@ class ScriptedPrompter : public ui::Prompter {
   QList<QMessageBox::StandardButton> answers;
   QStringList files;         // openFileName, saveFileName, existingFolder
   QList<QStringList> fileLists;  // openFileNames
+  QStringList selectedFilters;   // the offered filter each save dialog ends on, by its start
+  struct SaveDialog {
+    QString caption, filter, offeredFilter;
+  };
+  QList<SaveDialog> saveDialogs;  // every save dialog shown, as it was offered
   // Called for each of our own modal dialogs; returns its result code. Default: Rejected.
   std::function<int(QDialog*)> onExec;
 
@@ -38,8 +43,8 @@ class ScriptedPrompter : public ui::Prompter {
                                       QMessageBox::StandardButton defaultButton) override;
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
   QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override;
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
-                       QString*) override;
+  QString saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter,
+                       QString* selectedFilter) override;
   QString existingFolder(QWidget*, const QString&, const QString&) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;

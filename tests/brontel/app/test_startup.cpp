@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include "brontel/app/DataFolders.h"
@@ -120,6 +121,7 @@ TEST(StartUp, SingleFileModeOpensOnlyTheLastArgumentAndCreatesNothing) {
   EXPECT_FALSE(QFileInfo::exists(s.path("Options.cds")));
   EXPECT_FALSE(QFileInfo::exists(s.path("Secrets.ini")));
   EXPECT_EQ(s.window->activeTab()->objectName(), "TabDocs");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
   EXPECT_EQ(s.find<QTextEdit>("RichEditor1")->toPlainText(), "hello from b");
   EXPECT_EQ(s.window->DOCFILE, s.path("b.txt"));
   EXPECT_TRUE(s.window->PICTFILEPATH.isEmpty());
@@ -227,6 +229,7 @@ TEST(ProcessFile, TextOfUnknownKindGoesToTheDocumentsTab) {
   s.startAndShow();
   writeFile(s.path("notes.xyz"), "caf\xc3\xa9 line\r\nsecond");
   s.window->ProcessFile(s.path("notes.xyz"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
   EXPECT_EQ(s.window->activeTab()->objectName(), "TabDocs");
   EXPECT_EQ(s.find<QTextEdit>("RichEditor1")->toPlainText(), QString::fromUtf8("café line\nsecond"));
   EXPECT_EQ(s.window->Label1()->text(), s.path("notes.xyz"));
@@ -263,6 +266,8 @@ TEST(ProcessFile, KindsGoToTheirTabs) {
     writeFile(s.path(c.name), c.bytes);
     s.window->ProcessFile(s.path(c.name));
     EXPECT_EQ(s.window->activeTab()->objectName(), c.tab) << c.name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+
     if (QString(c.tab) == "TabDocs") {
       EXPECT_EQ(s.find<QWidget>("Memo1")->isVisibleTo(s.window.get()), c.memoVisible) << c.name;
       EXPECT_EQ(s.find<QWidget>("DocSavBtn")->isVisibleTo(s.window.get()), c.memoVisible);
@@ -347,6 +352,7 @@ TEST(ProcessFile, UnreadableTextIsReportedAndTheProgramGoesOn) {
   StartedWindow s;
   QDir(s.root.path()).mkdir("folder.txt");  // a name that looks like text but cannot be read
   s.startAndShow({s.path("folder.txt")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(s.prompter.messages[0].text.contains("folder.txt"));

@@ -175,6 +175,7 @@ TEST_F(FoldersTabTest, SelectingAFileOpensItAndKeepsOneHistoryEntry) {
   auto* history = w.find<QComboBox>("CMBHIST");
   tree->setCurrentIndex(node("notes.txt"));
   EXPECT_EQ(main().activeTab(), static_cast<QWidget*>(main().documents()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
   EXPECT_EQ(main().DOCFILE, at("notes.txt"));
   EXPECT_EQ(main().SETFOLDER, at(""));
   tree->setCurrentIndex(node("Makefile"));  // no extension: not opened, not remembered
@@ -185,6 +186,7 @@ TEST_F(FoldersTabTest, SelectingAFileOpensItAndKeepsOneHistoryEntry) {
 
   // Choosing a history entry opens it again.
   emit history->activated(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
   EXPECT_EQ(main().DOCFILE, at("notes.txt"));
 }
 
@@ -386,6 +388,7 @@ TEST_F(FoldersTabTest, OpenDialogOnTheFoldersAndPhotosTabs) {
   w.prompter.fileLists << QStringList{at("pics/a.txt")};
   button("OpenBtn")->click();
   EXPECT_EQ(dialog->filter.split(";;").size(), 18);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
   EXPECT_EQ(main().DOCFILE, at("pics/a.txt"));
   EXPECT_EQ(main().SETFOLDER, at("pics/"));
   EXPECT_EQ(model->rootPath(), at("pics/"));
