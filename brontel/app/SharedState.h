@@ -120,6 +120,13 @@ struct SharedState : FileTypeTables {
   bool MOUSEDOWN_FLG = false, DRAW_FLG = false, RESZLRG_FLG = false, FBSKIP_FLG = false;
   bool CATLCHGINDX_FLG = false;
 
+  // The play lists being played (entries 0..199 are the list) and the slide show's choices.
+  static constexpr int kPlayListSlots = 200;
+  QString VIDEO_ARR[kPlayListSlots + 1];
+  QString MUSIC_ARR[kPlayListSlots + 1];
+  QString CURR_ALBUM, CURRTRAN, CURRTIME, HLDPATH;
+  int CURRTIME2 = 5;
+
   // Kind flags: the last extension classified by DetermineMedia.
   bool IMAGEFILE_FLG = false, MEDIAFILE_FLG = false, VIDEOFILE_FLG = false;
   bool MUSICFILE_FLG = false, SOUNDFILE_FLG = false, TEXTFILE_FLG = false;
