@@ -28,12 +28,14 @@ function(suite_library NAME)
 endfunction()
 
 # Tests. Every test runs offscreen with a private HOME and XDG folders below the build tree.
-#   suite_test(NAME SOURCES ... [LIBS ...] [QTEST] [GUI] [XVFB] [TIMEOUT s] [LABELS ...] [FIXTURES ...])
+#   suite_test(NAME SOURCES ... [LIBS ...] [QTEST] [GUI] [XVFB] [TIMEOUT s] [LABELS ...] [FIXTURES ...]
+#              [RESOURCE_LOCK ...])
+#   RESOURCE_LOCK: tests naming the same lock never run at once (one Firebird lock folder).
 #   QTEST: a Qt Test program (QTEST_MAIN in the source); otherwise GoogleTest.
 #   GUI:   GoogleTest with a QApplication alive for the whole run.
 #   XVFB:  run under xvfb-run on the xcb platform (QtWebEngine and screenshots); otherwise offscreen.
 function(suite_test NAME)
-  cmake_parse_arguments(T "QTEST;GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "QTEST;GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV;RESOURCE_LOCK" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} suite_test_support)
@@ -67,6 +69,9 @@ function(suite_test NAME)
   endif()
   if(T_FIXTURES)
     set_tests_properties(${NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${NAME} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   file(MAKE_DIRECTORY ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

@@ -174,11 +174,15 @@ void TTamsel1::ProcessFile(const QString& path) {
   }
   if (DATABASE_FLG) {
     quietly([&] {
-      database_->OpenDatabaseFile(path);
-      setActiveTab(database_);
       PRINT_PATH = path;
       DATABASE_FILE = path;
-      showStatus(path);
+      if (!database_->OpenDatabaseFile(path)) {
+        // The tab is left as it was, but the user learns why nothing opened.
+        if (!database_->lastError().isEmpty()) showStatus(database_->lastError());
+        return;
+      }
+      setActiveTab(database_);
+      showStatus(database_->statusFor(path));
     });
     return;
   }

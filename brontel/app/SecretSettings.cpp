@@ -1,6 +1,8 @@
 #include "brontel/app/SecretSettings.h"
 
 #include <QDir>
+#include <iterator>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -28,7 +30,10 @@ constexpr SecretKey kKeys[] = {
     {Secret::MailServerListPage, "Mail/ServerListPage", ""},
     {Secret::DiscoveryPort, "Network/DiscoveryPort", "45871"},
     {Secret::DiscoveryScope, "Network/DiscoveryScope", "network"},
+    {Secret::DatabaseServer, "Database/Server", ""},
 };
+static_assert(std::size(kKeys) == static_cast<std::size_t>(Secret::Count), "one key per setting");
+
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 

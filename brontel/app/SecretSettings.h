@@ -17,6 +17,8 @@ enum class Secret {
   MailServerListPage,  // the web page listing common providers' mail servers
   DiscoveryPort,       // UDP port where our programs find each other
   DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
+  DatabaseServer,      // a Firebird server's host; empty: database files are attached embedded
+  Count,
 };
 
 class SecretSettings {
@@ -36,7 +38,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[10];
+  QString values_[static_cast<int>(Secret::Count)];
 };
 
 }  // namespace brontel

@@ -133,6 +133,7 @@ struct SharedState : FileTypeTables {
   bool IMAGEFILE_FLG = false, MEDIAFILE_FLG = false, VIDEOFILE_FLG = false;
   bool MUSICFILE_FLG = false, SOUNDFILE_FLG = false, TEXTFILE_FLG = false;
   bool DOCUMENT_FLG = false, HTMLFILE_FLG = false, DATABASE_FLG = false;
+  bool DBASE_FLG = false;  // a dBase table was handed to the table viewer
 
   // Text colour of the grids and lists, picked from the chosen style.
   QRgb GRIDTEXT_CLR = 0xFFFFFFFF;

@@ -433,6 +433,8 @@ QWidget* TTamsel1::activeTab() const { return tabControl_->currentWidget(); }
 // The status bar keeps one line: a line break in a file name shows as "\n".
 void TTamsel1::showStatus(const QString& text) { label1_->setText(common::oneLine(text)); }
 
+void TTamsel1::mnuPrntFileClick() { showStatus(QStringLiteral("Printing is not available yet")); }
+
 void TTamsel1::TabControl1Change(int index) {
   QWidget* tab = tabControl_->widget(index);
   videos_->setViewVisible(tab == videos_);

@@ -144,6 +144,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void AboutBtnClick();
   void MenuItem2Click();
   void mnuHelpContClick();
+  // Prints PRINT_PATH (the Print Files dialog).
+  void mnuPrntFileClick();
   void mnuSetOptionsClick();
   void OptionsBtnClick();
   void FormMouseMove();

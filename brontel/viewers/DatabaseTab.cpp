@@ -1,17 +1,49 @@
 #include "brontel/viewers/DatabaseTab.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/viewers/TDBLogin1.h"
+#include "brontel/viewers/TDbMemo1.h"
+#include "brontel/viewers/TRastel1.h"
 #include "common/paths.h"
+#include "platform/cds/Dataset.h"
+#include "platform/cds/Store.h"
+#include "platform/cds/TableModel.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
+
+namespace {
+
+constexpr int kColumnWidth = 150;
+constexpr int kSheetColumns = 28;
+
+const QString kOpenFilter = QStringLiteral(
+    "DataSnap Files (*.cds);;Access Files (*.mdb);;SQLite Files (*.sdb);;Firebird Files (*.fdb);;"
+    "Excell Files (*.xls);;Interbase (*.gdb);;dBase Files (*.dbf);;"
+    "All Database Files (*.cds *.mdb *.sdb *.fdb *.xls *.xlsx *.gdb *.dbf *.db)");
+
+// The open dialog's file-type position for an extension; 0 leaves the last one.
+int filterPosition(const QString& ext) {
+  static const QStringList order = {".CDS", ".MDB", ".SDB", ".FDB", ".XLS", ".GDB", ".DBF"};
+  if (ext == QLatin1String(".XLSX")) return 5;
+  return int(order.indexOf(ext)) + 1;
+}
+
+}  // namespace
 
 ProgramCall rastelCall(const QString& programFolder, const QString& tablePath) {
   return {programFolder + QStringLiteral("/rasteldbf"), {tablePath}};
@@ -21,26 +53,266 @@ DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   setObjectName(QStringLiteral("TabDatabase"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
-  auto* help = makeButton(this, "DBHelpBtn", tr("Help"));
+  // The tool bar may be cut at the right rather than hold the main window wider than asked.
+  auto* barHolder = new QWidget(this);
+  barHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* bar = new QHBoxLayout(barHolder);
+  bar->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(barHolder);
+  DBOpenBtn_ = makeButton(this, "DBOpenBtn", tr("Open"), tr("Open Database File"));
+  DBPrintBtn_ = makeButton(this, "DBPrintBtn", tr("Print"));
+  DBNewBtn_ = makeButton(this, "DBNewBtn", tr("New"), tr("Create New DataSnap File"));
+  Edit5_ = makeNamed<QLineEdit>(this, "Edit5");
+  Edit5_->setMaximumWidth(160);
+  Edit5_->hide();
+  Edit5_->installEventFilter(this);
+  DBEditBtn_ = makeButton(this, "DBEditBtn", tr("Edit"));
+  DBSaveBtn_ = makeButton(this, "DBSaveBtn", tr("Save"));
+  DBDeleteBtn_ = makeButton(this, "DBDeleteBtn", tr("Delete"));
+  DBAddBtn_ = makeButton(this, "DBAddBtn", tr("Add"));
+  DBPriorBtn_ = makeButton(this, "DBPriorBtn", tr("Prior"));
+  DBNextBtn_ = makeButton(this, "DBNextBtn", tr("Next"));
+  CMBDATATBL_ = makeNamed<QComboBox>(this, "CMBDATATBL");
+  CMBDATATBL_->setToolTip(tr("Select Database Table"));
+  CMBDATATBL_->setMinimumWidth(160);
+  DBViewBtn_ = makeButton(this, "DBViewBtn", tr("View"), tr("View Memo or Photo"));
+  DBSendBtn_ = makeButton(this, "DBSendBtn", tr("Send"));
+  DBSendBtn_->setEnabled(false);  // until a peer on the local network is connected
+  DBHelpBtn_ = makeButton(this, "DBHelpBtn", tr("Help"));
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           DBOpenBtn_, DBPrintBtn_, DBNewBtn_, Edit5_, DBEditBtn_, DBSaveBtn_, DBDeleteBtn_,
+           DBAddBtn_, DBPriorBtn_, DBNextBtn_, CMBDATATBL_, DBViewBtn_, DBSendBtn_})
+    bar->addWidget(w);
   bar->addStretch(1);
-  bar->addWidget(help);
-  Grid1_ = makeNamed<QTableView>(this, "Grid1");
-  column->addWidget(Grid1_, 1);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  bar->addWidget(DBHelpBtn_);
+
+  Splitter2_ = makeNamed<QSplitter>(this, "Splitter2", Qt::Horizontal);
+  grids_ = new QWidget(Splitter2_);
+  auto* gridColumn = new QVBoxLayout(grids_);
+  gridColumn->setContentsMargins(0, 0, 0, 0);
+  Grid1_ = makeNamed<QTableView>(grids_, "Grid1");
+  Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
+  Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
+  for (QWidget* g : std::initializer_list<QWidget*>{Grid1_, Grid2_, Grid3_}) gridColumn->addWidget(g, 1);
+  Grid2_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  Splitter2_->addWidget(grids_);
+  buildDesigner();
+  column->addWidget(Splitter2_, 1);
+  hideGrids();
+  setRecordButtons(false);
+
+  DbMemo1_ = new TDbMemo1(main_, this);
+  DbMemo1_->setWindowFlag(Qt::Window);
+  Rastel1_ = new TRastel1(main_, *this);
+
+  connect(DBOpenBtn_, &QPushButton::clicked, this, &DatabaseTab::DBOpenBtnClick);
+  connect(DBPrintBtn_, &QPushButton::clicked, this, &DatabaseTab::DBPrintBtnClick);
+  connect(DBNewBtn_, &QPushButton::clicked, this, &DatabaseTab::DBNewBtnClick);
+  connect(DBEditBtn_, &QPushButton::clicked, this, &DatabaseTab::DBEditBtnClick);
+  connect(DBSaveBtn_, &QPushButton::clicked, this, &DatabaseTab::DBSaveBtnClick);
+  connect(DBDeleteBtn_, &QPushButton::clicked, this, &DatabaseTab::DBDeleteBtnClick);
+  connect(DBAddBtn_, &QPushButton::clicked, this, &DatabaseTab::DBAddBtnClick);
+  connect(DBPriorBtn_, &QPushButton::clicked, this, &DatabaseTab::DBPriorBtnClick);
+  connect(DBNextBtn_, &QPushButton::clicked, this, &DatabaseTab::DBNextBtnClick);
+  connect(DBHelpBtn_, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(CMBDATATBL_, &QComboBox::activated, this, &DatabaseTab::CMBDATATBLChange);
+  connect(DbMemo1_, &TDbMemo1::Image6DblClick, this, &DatabaseTab::Image6DblClick);
 }
 
-void DatabaseTab::OpenDatabaseFile(const QString& path) {
-  if (common::upperExtension(path) == QLatin1String(".DBF")) {
+DatabaseTab::~DatabaseTab() {
+  closeTable();
+  delete Rastel1_;  // a window of its own, with no parent to take it
+}
+
+bool DatabaseTab::fail(const QString& why) {
+  lastError_ = why;
+  return false;
+}
+
+void DatabaseTab::setRecordButtons(bool on) {
+  for (QPushButton* b : {DBAddBtn_, DBEditBtn_, DBSaveBtn_, DBDeleteBtn_, DBPriorBtn_, DBNextBtn_})
+    b->setEnabled(on);
+}
+
+void DatabaseTab::hideGrids() {
+  Panel2_->hide();
+  Grid1_->hide();
+  Grid2_->hide();
+  Grid3_->hide();
+}
+
+void DatabaseTab::closeSources() {
+  storePendingPicture();
+  Grid1_->setModel(nullptr);
+  FDTable1_.reset();
+  FDConnection1_.reset();
+}
+
+void DatabaseTab::closeTable() {
+  closeSources();
+  Grid2_->setModel(nullptr);
+  delete cdsModel_;
+  cdsModel_ = nullptr;
+  if (ClientDataSet3_) ClientDataSet3_->close();
+  ClientDataSet3_.reset();
+}
+
+bool DatabaseTab::OpenDatabaseFile(const QString& path) {
+  lastError_.clear();
+  readOnlyNote_.clear();
+  setRecordButtons(false);
+  DBPrintBtn_->setEnabled(false);
+  DBNewBtn_->setEnabled(false);
+  if (designing_) DBNewBtnClick();  // the designer goes away with the old file
+  hideGrids();
+  main_.SKIP_FLG = true;
+  CMBDATATBL_->clear();
+  main_.SKIP_FLG = false;
+  DbMemo1_->close();
+  const QString ext = common::upperExtension(path);
+  if (ext == QLatin1String(".CDS")) return openRecordFile(path);
+
+  closeSources();
+  if (ext == QLatin1String(".DBF")) {
     const ProgramCall call = rastelCall(QCoreApplication::applicationDirPath(), path);
+    main_.DBASE_FLG = true;
     // A silent failure here would leave the user waiting for a window that never comes.
     if (!QProcess::startDetached(call.program, call.arguments))
       ui::warning(this, QCoreApplication::applicationName(),
-                  QStringLiteral("The table viewer \"%1\" could not be started.").arg(call.program));
+                  tr("The table viewer \"%1\" could not be started.").arg(call.program));
+    return true;
+  }
+  if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
+    main_.DATABASE_FILE = path;
+    Rastel1_->FormShow();
+    Rastel1_->show();
+    Rastel1_->raise();
+    return Rastel1_->lastError().isEmpty() || fail(Rastel1_->lastError());
+  }
+  return openConnected(path, ext);
+}
+
+bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
+  const bool firebird = ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB");
+  const QString server = main_.secrets().value(Secret::DatabaseServer);
+  const QString fileName = common::fileNameOf(path);
+  QStringList params;
+  if (ext == QLatin1String(".DB"))
+    params = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};
+  else if (firebird)
+    params = db::paramsForFile(path, main_.secrets().value(Secret::DatabaseUser),
+                               main_.secrets().value(Secret::DatabasePassword), server);
+  else
+    params = db::paramsForFile(path);
+
+  db::Refusal why;
+  FDConnection1_ = db::connect(params, &why);
+  if (!FDConnection1_ && why.credentialsMayHelp &&
+      (firebird || ext == QLatin1String(".MDB"))) {
+    TDBLogin1 login(main_, this);
+    if (firebird) {
+      main_.USER_ID = main_.secrets().value(Secret::DatabaseUser);
+      main_.PASSWORD = main_.secrets().value(Secret::DatabasePassword);
+    }
+    login.setUserAsked(firebird);
+    login.FormActivate();
+    if (ui::prompter().exec(&login) != QDialog::Accepted || main_.CANCEL_FLG) {
+      main_.CANCEL_FLG = true;
+      FDConnection1_.reset();
+      return fail(QString());
+    }
+    params = firebird ? db::paramsForFile(path, main_.USER_ID, main_.PASSWORD, server)
+                      : db::paramsForFile(path, QString(), main_.PASSWORD);
+    FDConnection1_ = db::connect(params, &why);
+  }
+  if (!FDConnection1_) return fail(why.message);
+
+  QString table = fileName;
+  if (ext != QLatin1String(".DB")) {
+    const QStringList names = FDConnection1_->tables();
+    if (!names.isEmpty()) {
+      table = names.first();
+      main_.SKIP_FLG = true;
+      CMBDATATBL_->addItems(names);
+      CMBDATATBL_->setCurrentIndex(-1);
+      main_.SKIP_FLG = false;
+    }
+  }
+  if (!openTable(table)) return false;
+  setDesignerEditable(false);
+  return true;
+}
+
+bool DatabaseTab::openTable(const QString& name) {
+  storePendingPicture();
+  Grid1_->setModel(nullptr);
+  FDTable1_.reset();
+  QString error;
+  FDTable1_ = FDConnection1_ ? FDConnection1_->open(name, &error) : nullptr;
+  if (!FDTable1_) return fail(error);
+  readOnlyNote_ = FDTable1_->readOnlyReason();
+  grid1Row_ = -1;
+  Grid1_->setModel(FDTable1_.get());
+  connect(Grid1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &DatabaseTab::Grid1SelChanged);
+  setColumnWidths();
+  Grid1_->show();
+  return true;
+}
+
+void DatabaseTab::setColumnWidths() {
+  const auto& cols = FDTable1_->columns();
+  for (int i = 0; i < cols.size(); ++i) {
+    const bool binary = db::isBinary(cols[i].kind);
+    Grid1_->setColumnHidden(i, binary);
+    if (!binary) Grid1_->setColumnWidth(i, kColumnWidth);
   }
 }
 
-void DatabaseTab::closeTable() {}
+void DatabaseTab::CMBDATATBLChange() {
+  if (main_.SKIP_FLG || CMBDATATBL_->currentIndex() < 0) return;
+  Grid1_->hide();
+  DbMemo1_->close();
+  if (!openTable(CMBDATATBL_->currentText())) {
+    main_.showStatus(lastError_);
+    return;
+  }
+  main_.showStatus(statusFor(main_.DATABASE_FILE));
+}
+
+QString DatabaseTab::statusFor(const QString& path) const {
+  return readOnlyNote_.isEmpty() ? path : path + QStringLiteral("  (") + readOnlyNote_ + QLatin1Char(')');
+}
+
+void DatabaseTab::DBOpenBtnClick() {
+  // The file type chosen last comes first, so the dialog opens on it.
+  QStringList filters = kOpenFilter.split(QStringLiteral(";;"));
+  const int last = main_.HLDDATAB_INDEX - 1;
+  if (last > 0 && last < filters.size()) filters.prepend(filters.takeAt(last));
+  const QString path = ui::prompter().openFileName(this, tr("Open Database File"), main_.DATABASE_FPATH,
+                                                   filters.join(QStringLiteral(";;")));
+  if (path.isEmpty()) return;
+  const int position = filterPosition(common::upperExtension(path));
+  if (position > 0) main_.HLDDATAB_INDEX = position;
+  const bool ok = OpenDatabaseFile(path);
+  main_.DATABASE_FILE = path;
+  main_.PRINT_PATH = path;
+  main_.showStatus(ok ? statusFor(path) : path);
+  if (!ok && !lastError_.isEmpty())
+    ui::critical(this, QCoreApplication::applicationName(), lastError_);
+}
+
+void DatabaseTab::DBPrintBtnClick() { main_.mnuPrntFileClick(); }
+
+void DatabaseTab::showSheetGrid() {
+  hideGrids();
+  Grid3_->show();
+  main_.setActiveTab(this);
+}
+
+bool DatabaseTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit5_ && event->type() == QEvent::MouseButtonDblClick) Edit5DblClick();
+  return QWidget::eventFilter(watched, event);
+}
 
 }  // namespace brontel

@@ -1,13 +1,34 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
+#include <memory>
 
+#include "brontel/viewers/FieldDesigner.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
 class QTableView;
+class QTableWidget;
+
+namespace cds {
+class Dataset;
+class TableModel;
+}
+namespace db {
+class Connection;
+class Table;
+}
 
 namespace brontel {
 
 class TTamsel1;
+class TDbMemo1;
+class TRastel1;
 
 // How another program of the suite is started: the program beside this one, its arguments
 // handed over one by one (never through a shell).
@@ -18,20 +39,110 @@ struct ProgramCall {
 // The table viewer for a dBase file.
 ProgramCall rastelCall(const QString& programFolder, const QString& tablePath);
 
-// The "Database" tab: the grid over an open table and the hand-over of dBase files.
+// The "Database" tab. It has three shapes: empty; a record file (Grid2 over ClientDataSet3
+// with the field list beside it and the record buttons on); a table of a database (Grid1 over
+// FDTable1, edited in the grid). The designer of new record files shares the field list.
 class DatabaseTab : public QWidget {
   Q_OBJECT
  public:
   explicit DatabaseTab(TTamsel1& main, QWidget* parent = nullptr);
+  ~DatabaseTab() override;
 
-  // Opens a database file by its kind; a ".DBF" table goes to the table viewer program.
-  void OpenDatabaseFile(const QString& path);
-  // Closes the open table (its changes are written).
+  // Opens a database file by its kind. False when it could not be opened; lastError() says why
+  // (empty when the user cancelled the sign-on or nothing needs saying).
+  bool OpenDatabaseFile(const QString& path);
+  QString lastError() const { return lastError_; }
+  // Closes the open table and record file (their changes are written).
   void closeTable();
 
+  cds::Dataset* ClientDataSet3() const { return ClientDataSet3_.get(); }
+  db::Table* FDTable1() const { return FDTable1_.get(); }
+  TDbMemo1* DbMemo1() const { return DbMemo1_; }
+  TRastel1* Rastel1() const { return Rastel1_; }
+  QTableWidget* Grid3() const { return Grid3_; }
+  // Shows Grid3 (a sheet loaded from the workbook window) and makes the tab active.
+  void showSheetGrid();
+  bool isDesigning() const { return designing_; }
+  // The status text for an opened file: its path, and why it is read-only when it is.
+  QString statusFor(const QString& path) const;
+
+ public slots:
+  void DBOpenBtnClick();
+  void DBPrintBtnClick();
+  void DBNewBtnClick();
+  void DBEditBtnClick();
+  void DBSaveBtnClick();
+  void DBDeleteBtnClick();
+  void DBAddBtnClick();
+  void DBPriorBtnClick();
+  void DBNextBtnClick();
+  void CMBDATATBLChange();
+  void Grid1SelChanged();
+  void Grid2SelChanged();
+  void Image6DblClick();
+  // The designer.
+  void DBSave2BtnClick();
+  void DBDelt2BtnClick();
+  void DBClearBtnClick();
+  void StringGrid1Click();
+  void CMBFIELDTYPChange();
+  void Edit5DblClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void buildDesigner();
+  void setRecordButtons(bool on);
+  void hideGrids();
+  void closeSources();
+  bool openRecordFile(const QString& path);
+  bool openConnected(const QString& path, const QString& ext);
+  bool openTable(const QString& name);
+  void setColumnWidths();
+  void setDesignerEditable(bool on);
+  // The field list as rows, and back.
+  QVector<DesignRow> designRows() const;
+  void setDesignRows(const QVector<DesignRow>& rows);
+  void createDesignedFile();
+  // Writes a picture chosen for a row of Grid1 once the row is left.
+  void storePendingPicture();
+  bool fail(const QString& why);
+
   TTamsel1& main_;
+  QPushButton *DBOpenBtn_, *DBPrintBtn_, *DBNewBtn_, *DBEditBtn_, *DBSaveBtn_, *DBDeleteBtn_,
+      *DBAddBtn_, *DBPriorBtn_, *DBNextBtn_, *DBHelpBtn_, *DBViewBtn_, *DBSendBtn_;
+  QComboBox* CMBDATATBL_;
+  QLineEdit* Edit5_;
+  QSplitter* Splitter2_;
+  QWidget* grids_;
   QTableView* Grid1_;
+  QTableView* Grid2_;
+  QTableWidget* Grid3_;
+  QWidget* Panel2_ = nullptr;
+  QSplitter* Splitter3_ = nullptr;
+  QTableWidget* StringGrid1_ = nullptr;
+  QWidget* Panel3_ = nullptr;
+  QLineEdit* Edit6_ = nullptr;
+  QComboBox* CMBFIELDTYP_ = nullptr;
+  QLineEdit* Edit7_ = nullptr;
+  QPushButton *DBSave2Btn_ = nullptr, *DBDelt2Btn_ = nullptr, *DBClearBtn_ = nullptr;
+  TDbMemo1* DbMemo1_;
+  TRastel1* Rastel1_;
+
+  std::unique_ptr<cds::Dataset> ClientDataSet3_;
+  cds::TableModel* cdsModel_ = nullptr;
+  std::unique_ptr<db::Connection> FDConnection1_;
+  std::unique_ptr<db::Table> FDTable1_;
+  bool designing_ = false;
+  QString lastError_;
+  QString readOnlyNote_;
+  struct PendingPicture {
+    int row = -1;
+    int column = -1;
+    QByteArray bytes;
+  } pending_;
+  int grid1Row_ = -1;
 };
 
 }  // namespace brontel

@@ -19,6 +19,7 @@ constexpr TypeName kTypeNames[] = {
     {FieldType::LargeInt, "LargeInt"}, {FieldType::Float, "Float"},
     {FieldType::Date, "Date"},         {FieldType::DateTime, "DateTime"},
     {FieldType::Blob, "Blob"},         {FieldType::Variant, "Variant"},
+    {FieldType::Graphic, "Graphic"},
 };
 
 }  // namespace
@@ -67,6 +68,7 @@ QVariant toStored(const FieldDef& field, const QVariant& value) {
     case FieldType::DateTime:
       return QVariant(value.toDateTime().toString(Qt::ISODateWithMs));
     case FieldType::Blob:
+    case FieldType::Graphic:
       return QVariant(value.toByteArray());
     case FieldType::Variant:
       return value;
@@ -96,6 +98,7 @@ QVariant fromStored(const FieldDef& field, const QVariant& stored) {
     case FieldType::DateTime:
       return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
     case FieldType::Blob:
+    case FieldType::Graphic:
       return stored.toByteArray();
     case FieldType::Variant:
       return stored;

@@ -18,6 +18,7 @@ enum class FieldType {
   DateTime,  // QDateTime
   Blob,      // bytes (pictures too)
   Variant,   // whatever was stored
+  Graphic,   // bytes of a picture (stored like Blob)
 };
 
 struct FieldDef {

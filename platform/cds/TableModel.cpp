@@ -44,7 +44,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (index.isValid() && !dataset_->isReadOnly() &&
       dataset_->fields()[index.column()].type != FieldType::AutoInc &&
-      dataset_->fields()[index.column()].type != FieldType::Blob)
+      dataset_->fields()[index.column()].type != FieldType::Blob &&
+      dataset_->fields()[index.column()].type != FieldType::Graphic)
     f |= Qt::ItemIsEditable;
   return f;
 }

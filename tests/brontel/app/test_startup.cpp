@@ -240,6 +240,17 @@ TEST(ProcessFile, TextOfUnknownKindGoesToTheDocumentsTab) {
   EXPECT_EQ(s.window->Label1()->text(), s.path("notes.xyz"));
 }
 
+// The bytes of a small record file (the Database tab opens only real ones).
+QByteArray recordFileBytes() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.cds");
+  {
+    cds::Dataset d({{"Name", cds::FieldType::String, 10}});
+    d.open(path);
+  }
+  return readFile(path);
+}
+
 TEST(ProcessFile, KindsGoToTheirTabs) {
   struct Case {
     const char* name;
@@ -252,7 +263,7 @@ TEST(ProcessFile, KindsGoToTheirTabs) {
       {"page.htm", "<p>web</p>", "TabDocs", true},
       {"clip.mp4", silentWav(), "TabVideos", false},
       {"song.mp3", silentWav(), "TabMusic", false},
-      {"table.cds", "x", "TabDatabase", false},
+      {"table.cds", recordFileBytes(), "TabDatabase", false},
   };
   for (const Case& c : cases) {
     StartedWindow s;

@@ -1,0 +1,213 @@
+// The Database tab's record file (ClientDataSet3 in Grid2), its record buttons, and the memo
+// and picture window of the selected row.
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+
+#include "brontel/app/TTamsel1.h"
+#include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/TDbMemo1.h"
+#include "common/paths.h"
+#include "platform/cds/Dataset.h"
+#include "platform/cds/Store.h"
+#include "platform/cds/TableModel.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Prompter.h"
+
+namespace brontel {
+
+namespace {
+
+const QString kPictureFilter = QStringLiteral(
+    "All Picture Files (*.JPG *.JPE *.JPEG *.J2K *.JP2 *.TIFF *.TIF *.BMP *.ICO *.ICNS *.PNG "
+    "*.PSD *.WMF *.GIF *.TGA *.jpg *.jpe *.jpeg *.j2k *.jp2 *.tiff *.tif *.bmp *.ico *.icns *.png "
+    "*.psd *.wmf *.gif *.tga)");
+
+bool isPictureField(cds::FieldType t) {
+  return t == cds::FieldType::Blob || t == cds::FieldType::Graphic;
+}
+
+}  // namespace
+
+bool DatabaseTab::openRecordFile(const QString& path) {
+  closeSources();
+  Grid2_->setModel(nullptr);
+  delete cdsModel_;
+  cdsModel_ = nullptr;
+  if (ClientDataSet3_) ClientDataSet3_->close();
+  ClientDataSet3_ = std::make_unique<cds::Dataset>();
+  if (!QFileInfo(path).isFile()) return fail(tr("The file \"%1\" does not exist.").arg(path));
+  // The program's own record files stay open in it; a second writer would fight with it.
+  const bool openElsewhere = cds::isOpenInProcess(path);
+  if (!ClientDataSet3_->open(path, openElsewhere)) {
+    const QString why = ClientDataSet3_->errorString();
+    ClientDataSet3_.reset();
+    return fail(why);
+  }
+  if (openElsewhere) readOnlyNote_ = tr("open in the program, shown read-only");
+  cdsModel_ = new cds::TableModel(ClientDataSet3_.get(), this);
+  Grid2_->setModel(cdsModel_);
+  for (int i = 0; i < cdsModel_->columnCount(); ++i) Grid2_->setColumnWidth(i, 150);
+  connect(Grid2_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &DatabaseTab::Grid2SelChanged);
+  setDesignRows(FieldDesigner::rowsOf(ClientDataSet3_->fields()));
+  // The grid at the left, the field list beside it.
+  Splitter2_->insertWidget(0, grids_);
+  Panel2_->show();
+  Grid2_->show();
+  setRecordButtons(!openElsewhere);
+  DBPriorBtn_->setEnabled(true);
+  DBNextBtn_->setEnabled(true);
+  DBPrintBtn_->setEnabled(true);
+  DBNewBtn_->setEnabled(true);
+  return true;
+}
+
+// The grid's current row follows the dataset's cursor.
+static void selectRow(QTableView* grid, int row) {
+  if (!grid->model() || row < 0) return;
+  const int col = std::max(0, grid->currentIndex().column());
+  grid->setCurrentIndex(grid->model()->index(row, col));
+}
+
+void DatabaseTab::DBAddBtnClick() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  ClientDataSet3_->append();
+  if (!ClientDataSet3_->post()) {
+    main_.showStatus(ClientDataSet3_->errorString());
+    return;
+  }
+  cdsModel_->reload();
+  selectRow(Grid2_, ClientDataSet3_->recordCount() - 1);
+}
+
+void DatabaseTab::DBEditBtnClick() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  if (Grid2_->currentIndex().isValid()) ClientDataSet3_->moveTo(Grid2_->currentIndex().row());
+  ClientDataSet3_->edit();
+  Grid2_->edit(Grid2_->currentIndex());
+}
+
+void DatabaseTab::DBDeleteBtnClick() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen() || ClientDataSet3_->isEmpty()) return;
+  if (Grid2_->currentIndex().isValid()) ClientDataSet3_->moveTo(Grid2_->currentIndex().row());
+  if (!ClientDataSet3_->remove()) main_.showStatus(ClientDataSet3_->errorString());
+  cdsModel_->reload();
+  selectRow(Grid2_, ClientDataSet3_->recNo());
+}
+
+void DatabaseTab::DBPriorBtnClick() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  ClientDataSet3_->prior();
+  selectRow(Grid2_, ClientDataSet3_->recNo());
+}
+
+void DatabaseTab::DBNextBtnClick() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  ClientDataSet3_->next();
+  selectRow(Grid2_, ClientDataSet3_->recNo());
+}
+
+void DatabaseTab::DBSaveBtnClick() {
+  if (designing_) {
+    createDesignedFile();
+    return;
+  }
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  if (!ClientDataSet3_->post()) main_.showStatus(ClientDataSet3_->errorString());
+  cdsModel_->reload();
+}
+
+void DatabaseTab::Grid1SelChanged() {
+  storePendingPicture();
+  DbMemo1_->show();
+  if (!FDTable1_) return;
+  const int row = Grid1_->currentIndex().row();
+  grid1Row_ = row;
+  if (row < 0) return;
+  main_.SKIP_FLG = true;
+  DbMemo1_->clear();
+  bool met = false;
+  // The window follows the selected row itself, never a search by the first field's value.
+  const auto& cols = FDTable1_->columns();
+  for (int c = 0; c < cols.size(); ++c) {
+    const QVariant v = FDTable1_->value(row, c);
+    if (cols[c].kind == db::Kind::Memo) {
+      DbMemo1_->showMemo(v.toString());
+      main_.HLDFIELD_INDEX = c;
+      met = true;
+    } else if (db::isBinary(cols[c].kind)) {
+      DbMemo1_->showPicture(v.toByteArray());
+      met = true;
+    }
+  }
+  if (met) DbMemo1_->Panel4()->show();
+  main_.SKIP_FLG = false;
+}
+
+void DatabaseTab::Grid2SelChanged() {
+  if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
+  const QModelIndex at = Grid2_->currentIndex();
+  // Leaving a row posts what was changed in it (a picture put in from the memo window).
+  if (at.isValid()) ClientDataSet3_->moveTo(at.row());
+  if (!DbMemo1_->isVisible() || !at.isValid()) return;
+  main_.SKIP_FLG = true;
+  DbMemo1_->clear();
+  const cds::FieldDef& f = ClientDataSet3_->fields()[at.column()];
+  const QVariant v = ClientDataSet3_->value(at.column());
+  if (f.type == cds::FieldType::Memo) {
+    DbMemo1_->showMemo(v.toString());
+    main_.HLDFIELD_INDEX = at.column();
+  } else if (isPictureField(f.type)) {
+    DbMemo1_->showPicture(v.toByteArray());
+  }
+  main_.SKIP_FLG = false;
+}
+
+void DatabaseTab::Image6DblClick() {
+  const QString file = ui::prompter().openFileName(DbMemo1_, tr("Open Picture"), main_.PICTFOLDER,
+                                                   kPictureFilter);
+  if (file.isEmpty()) return;
+  QFile in(file);
+  QByteArray bytes;
+  if (in.open(QIODevice::ReadOnly)) bytes = in.read(256 << 20);
+  if (!DbMemo1_->showPicture(bytes)) {
+    main_.showStatus(tr("\"%1\" is no picture.").arg(file));
+    return;
+  }
+  if (!FDTable1_ && ClientDataSet3_ && ClientDataSet3_->isOpen() && !ClientDataSet3_->isReadOnly()) {
+    if (ClientDataSet3_->state() != cds::Dataset::State::Insert) ClientDataSet3_->edit();
+    const auto& fields = ClientDataSet3_->fields();
+    for (int i = 0; i < fields.size(); ++i)
+      if (isPictureField(fields[i].type)) {
+        ClientDataSet3_->setValue(i, bytes);
+        break;
+      }
+    return;
+  }
+  if (!FDTable1_ || grid1Row_ < 0) return;
+  const auto& cols = FDTable1_->columns();
+  for (int i = 0; i < cols.size(); ++i)
+    if (db::isBinary(cols[i].kind)) {
+      // Written when the row is left, like any edit of the row.
+      pending_ = {grid1Row_, i, bytes};
+      break;
+    }
+}
+
+void DatabaseTab::storePendingPicture() {
+  if (pending_.row < 0 || !FDTable1_) {
+    pending_ = {};
+    return;
+  }
+  const PendingPicture p = pending_;
+  pending_ = {};
+  if (!FDTable1_->setValue(p.row, p.column, p.bytes)) main_.showStatus(FDTable1_->errorString());
+}
+
+}  // namespace brontel

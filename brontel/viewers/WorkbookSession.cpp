@@ -1,0 +1,99 @@
+#include "brontel/viewers/WorkbookSession.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "common/paths.h"
+#include "platform/archive/SafeName.h"
+
+namespace brontel {
+
+QString WorkbookSession::baseName(const QString& path) {
+  const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+  if (slash < 0) return QString();
+  const QString name = path.mid(slash + 1).trimmed();
+  const int dot = int(name.indexOf(QLatin1Char('.')));
+  return dot < 0 ? name : name.left(dot);
+}
+
+QString WorkbookSession::workFile(const QString& workbook, const QString& sheet, int position) const {
+  const QString base = baseName(workbook);
+  QString name = base + sheet + QStringLiteral(".xls");
+  if (!archive::isSafeFileName(name))
+    name = base + QStringLiteral("Sheet%1").arg(position + 1) + QStringLiteral(".xls");
+  return common::joinPath(temp_, name);
+}
+
+QStringList WorkbookSession::sheetNames() const {
+  QStringList names;
+  for (const db::Sheet& s : sheets_) names << s.name;
+  return names;
+}
+
+bool WorkbookSession::writeWorkFiles(const QString& workbook, QString* error) {
+  for (int i = 0; i < sheets_.size(); ++i) {
+    const QString file = workFile(workbook, sheets_[i].name, i);
+    QFile::remove(file);
+    if (!writer_(file, {sheets_[i]}, error)) return false;
+  }
+  return true;
+}
+
+bool WorkbookSession::load(const QString& path, QString* error) {
+  sheets_.clear();
+  if (!db::readWorkbook(path, &sheets_, error)) return false;
+  return writeWorkFiles(path, error);
+}
+
+QString WorkbookSession::saveTarget(const QString& path) {
+  if (common::upperExtension(path) == QLatin1String(".XLS"))
+    return path.left(path.size() - 4) + QStringLiteral(".xlsx");
+  return path;
+}
+
+bool WorkbookSession::save(const QString& workbook, const QString& target, const QStringList& names,
+                           int shownPosition, const db::Sheet& shown, QString* error) {
+  db::Sheets out;
+  const QStringList list = names.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : names;
+  for (int j = 0; j < list.size(); ++j) {
+    if (j == shownPosition || names.isEmpty()) {
+      db::Sheet s = shown;
+      s.name = list[j];
+      out << s;
+      continue;
+    }
+    db::Sheets copy;
+    QString why;
+    const QString file = workFile(workbook, list[j], j);
+    if (db::readWorkbook(file, &copy, &why) && !copy.isEmpty()) {
+      copy[0].name = list[j];
+      out << copy[0];
+    } else if (j < sheets_.size()) {
+      out << sheets_[j];  // no work file (the temporary folder was emptied): as loaded
+    } else {
+      *error = why;
+      return false;
+    }
+  }
+  if (!writer_(target, out, error)) return false;
+  sheets_ = out;
+  // The next save finds the sheets as they are now.
+  return writeWorkFiles(target, error);
+}
+
+QString WorkbookSession::html(const db::Sheet& sheet, const QString& summary) {
+  QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+                 summary.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<table border=\"1\">\n<caption>") +
+                 summary.toHtmlEscaped() + QStringLiteral("</caption>\n");
+  const int cols = sheet.columnCount();
+  for (const QStringList& row : sheet.rows) {
+    page += QStringLiteral("<tr>");
+    for (int c = 0; c < cols; ++c)
+      page += QStringLiteral("<td>") + row.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+    page += QStringLiteral("</tr>\n");
+  }
+  page += QStringLiteral("</table>\n</body></html>\n");
+  return page;
+}
+
+}  // namespace brontel

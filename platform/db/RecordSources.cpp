@@ -1,0 +1,179 @@
+// Record files (".cds") and dBase tables: one table per file, named like the file.
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "platform/cds/Dataset.h"
+#include "platform/cds/Store.h"
+#include "platform/db/FileSources.h"
+#include "platform/dbf/RowMap.h"
+#include "platform/dbf/Table.h"
+
+namespace db {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+
+Kind cdsKind(cds::FieldType t, int size, int* outSize) {
+  using cds::FieldType;
+  *outSize = 0;
+  switch (t) {
+    case FieldType::String: *outSize = size; return Kind::Text;
+    case FieldType::Memo: return Kind::Memo;
+    case FieldType::Boolean: return Kind::Boolean;
+    case FieldType::Date:
+    case FieldType::DateTime: return Kind::Date;
+    case FieldType::Blob: return Kind::Blob;
+    case FieldType::Graphic: return Kind::Graphic;
+    case FieldType::Variant: return Kind::Text;
+    default: return Kind::Number;
+  }
+}
+
+class CdsTable : public Table {
+ public:
+  explicit CdsTable(const QString& name) : Table(name) {}
+  bool prepare(const QString& path, QString* error) {
+    if (!QFileInfo(path).isFile()) {
+      *error = tr("The file \"%1\" does not exist.").arg(path);
+      return false;
+    }
+    // The program keeps its own record files open; a second writer would fight with it.
+    const bool held = cds::isOpenInProcess(path);
+    if (!dataset_.open(path, held)) {
+      *error = dataset_.errorString();
+      return false;
+    }
+    if (held) setReadOnly(tr("The file is open in the program and is shown read-only."));
+    Columns cols;
+    for (const cds::FieldDef& f : dataset_.fields()) {
+      Column c;
+      c.name = f.name;
+      c.kind = cdsKind(f.type, f.size, &c.size);
+      cols << c;
+    }
+    setColumns(cols);
+    start();
+    return true;
+  }
+
+ protected:
+  int readCount() override { return dataset_.recordCount(); }
+  bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
+    const int n = dataset_.recordCount();
+    for (int r = first; r < first + count && r < n; ++r) {
+      Row row;
+      row.key = r;
+      for (int c = 0; c < dataset_.fieldCount(); ++c) row.values << dataset_.valueAt(r, c);
+      rows->append(row);
+    }
+    return true;
+  }
+  bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    if (!dataset_.moveTo(key.toInt())) return fail(dataset_.errorString());
+    dataset_.edit();
+    dataset_.setValue(column, value);
+    if (!dataset_.post()) return fail(dataset_.errorString());
+    return true;
+  }
+
+ private:
+  cds::Dataset dataset_;
+};
+
+class DbfTable : public Table {
+ public:
+  explicit DbfTable(const QString& name) : Table(name) {}
+  bool prepare(const QString& path, QString* error) {
+    if (!table_.open(path)) {
+      *error = table_.errorString();
+      return false;
+    }
+    if (table_.isReadOnly()) setReadOnly(table_.readOnlyReason());
+    Columns cols;
+    for (const dbf::Field& f : table_.fields()) {
+      Column c;
+      c.name = f.name;
+      switch (f.type) {
+        case 'M': c.kind = Kind::Memo; break;
+        case 'N': case 'F': case 'I': case 'B': case 'Y': c.kind = Kind::Number; break;
+        case 'D': case 'T': case '@': c.kind = Kind::Date; break;
+        case 'L': c.kind = Kind::Boolean; break;
+        case 'G': c.kind = Kind::Graphic; break;
+        case 'P': c.kind = Kind::Blob; break;
+        default: c.kind = Kind::Text; c.size = f.length;
+      }
+      cols << c;
+    }
+    setColumns(cols);
+    rows_.start(table_);
+    rows_.waitForComplete();
+    start();
+    return true;
+  }
+
+ protected:
+  int readCount() override { return rows_.size(); }
+  bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
+    QByteArray raw;
+    for (int r = first; r < first + count && r < rows_.size(); ++r) {
+      const quint32 rec = rows_.records()[r];
+      if (!table_.readRecord(rec, &raw)) return fail(table_.errorString());
+      Row row;
+      row.key = rec;
+      for (int c = 0; c < table_.fields().size(); ++c) row.values << table_.value(raw.constData(), c);
+      rows->append(row);
+    }
+    return true;
+  }
+  bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    dbf::Changes changes;
+    changes.insert(column, value);
+    QString why;
+    if (!table_.validate(changes, &why)) return fail(why);
+    if (!table_.updateRecord(key.toUInt(), changes)) return fail(table_.errorString());
+    return true;
+  }
+
+ private:
+  dbf::Table table_;
+  dbf::RowMap rows_;
+};
+
+template <typename T>
+class OneTableConnection : public Connection {
+ public:
+  explicit OneTableConnection(QString path) : path_(std::move(path)) {}
+  QStringList tables() override { return {QFileInfo(path_).completeBaseName()}; }
+  std::unique_ptr<Table> open(const QString& table, QString* error) override {
+    auto t = std::make_unique<T>(table);
+    if (!t->prepare(path_, error)) return nullptr;
+    return t;
+  }
+  QString database() const override { return path_; }
+
+ private:
+  QString path_;
+};
+
+template <typename T>
+std::unique_ptr<Connection> connectOne(const Params& params, Refusal* why) {
+  const QString path = params.value(QStringLiteral("Database"));
+  if (!QFileInfo(path).isFile()) {
+    why->message = tr("The file \"%1\" does not exist.").arg(path);
+    return nullptr;
+  }
+  return std::make_unique<OneTableConnection<T>>(path);
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> connectCds(const Params& params, Refusal* why) {
+  return connectOne<CdsTable>(params, why);
+}
+
+std::unique_ptr<Connection> connectDbf(const Params& params, Refusal* why) {
+  return connectOne<DbfTable>(params, why);
+}
+
+}  // namespace db

@@ -1,0 +1,89 @@
+#include "platform/db/Stage.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+QString sqlType(Kind kind) {
+  switch (kind) {
+    case Kind::Number: return QStringLiteral("NUMERIC");
+    case Kind::Boolean: return QStringLiteral("BOOLEAN");
+    case Kind::Blob: case Kind::Graphic: return QStringLiteral("BLOB");
+    case Kind::Date: return QStringLiteral("DATE");
+    default: return QStringLiteral("TEXT");
+  }
+}
+
+QVariant storable(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
+  return v;
+}
+
+}  // namespace
+
+StagedTable::~StagedTable() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (db.isValid()) db.close();
+  }
+  if (!connection_.isEmpty()) QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlDatabase StagedTable::database() const { return QSqlDatabase::database(connection_, false); }
+
+QString StagedTable::path() const { return dir_.filePath(QStringLiteral("staged.sqlite")); }
+
+std::unique_ptr<StagedTable> stageToSqlite(const Table& table, QString* error) {
+  static QAtomicInt counter;
+  std::unique_ptr<StagedTable> s(new StagedTable);
+  if (!s->dir_.isValid()) {
+    *error = QCoreApplication::translate("db", "No temporary folder can be made.");
+    return nullptr;
+  }
+  s->connection_ = QStringLiteral("db-staged-%1").arg(counter.fetchAndAddRelaxed(1));
+  s->table_ = table.name();
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s->connection_);
+  db.setDatabaseName(s->path());
+  if (!db.open()) {
+    *error = db.lastError().text();
+    return nullptr;
+  }
+  QStringList defs, marks;
+  for (const Column& c : table.columns()) {
+    defs << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
+    marks << QStringLiteral("?");
+  }
+  QSqlQuery q(db);
+  if (defs.isEmpty() ||
+      !q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s->table_), defs.join(QStringLiteral(", "))))) {
+    *error = defs.isEmpty() ? QCoreApplication::translate("db", "The table has no columns.")
+                            : q.lastError().text();
+    return nullptr;
+  }
+  db.transaction();
+  QSqlQuery insert(db);
+  insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s->table_), marks.join(QLatin1Char(','))));
+  for (int r = 0; r < table.count(); ++r) {
+    for (int c = 0; c < table.columns().size(); ++c) insert.bindValue(c, storable(table.value(r, c)));
+    if (!insert.exec()) {
+      *error = insert.lastError().text();
+      db.rollback();
+      return nullptr;
+    }
+  }
+  if (!db.commit()) {
+    *error = db.lastError().text();
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace db

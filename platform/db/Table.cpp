@@ -1,0 +1,133 @@
+#include "platform/db/Table.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace db {
+
+Table::Table(QString name, QObject* parent) : QAbstractTableModel(parent), name_(std::move(name)) {}
+
+int Table::columnIndex(const QString& name) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+bool Table::fail(const QString& message) const {
+  error_ = message;
+  return false;
+}
+
+void Table::start() {
+  beginResetModel();
+  pages_.clear();
+  countFinal_ = true;
+  const int n = readCount();
+  count_ = n < 0 ? 0 : n;
+  endResetModel();
+}
+
+void Table::refresh() { start(); }
+
+void Table::finishCount(int count) {
+  // A reset rather than an insert of the missing rows: views then keep their uniform row
+  // heights, where an insert of a million rows would make every later scroll slow.
+  beginResetModel();
+  if (count < count_) pages_.clear();
+  count_ = count;
+  countFinal_ = true;
+  endResetModel();
+  emit countFinished(count_);
+}
+
+const Row* Table::rowAt(int row) const {
+  if (row < 0 || row >= count_) return nullptr;
+  const int page = row / kPageRows;
+  auto it = pages_.find(page);
+  if (it == pages_.end()) {
+    if (pages_.size() >= kMaxPages) {
+      auto oldest = pages_.begin();
+      for (auto p = pages_.begin(); p != pages_.end(); ++p)
+        if (p->used < oldest->used) oldest = p;
+      pages_.erase(oldest);
+    }
+    QVariant previous;
+    const auto before = pages_.constFind(page - 1);
+    if (before != pages_.constEnd() && before->rows.size() == kPageRows)
+      previous = before->rows.last().key;
+    Page fresh;
+    auto* self = const_cast<Table*>(this);
+    if (!self->readRows(page * kPageRows, kPageRows, previous, &fresh.rows)) return nullptr;
+    it = pages_.insert(page, std::move(fresh));
+  }
+  it->used = ++clock_;
+  const int at = row - page * kPageRows;
+  return at < it->rows.size() ? &it->rows[at] : nullptr;
+}
+
+QVariant Table::value(int row, int column) const {
+  const Row* r = rowAt(row);
+  if (!r || column < 0 || column >= r->values.size()) return QVariant();
+  return r->values[column];
+}
+
+QVariant Table::key(int row) const {
+  const Row* r = rowAt(row);
+  return r ? r->key : QVariant();
+}
+
+bool Table::writeValue(const QVariant&, int, const QVariant&) {
+  return fail(readOnlyReason_.isEmpty() ? tr("The table cannot be changed.") : readOnlyReason_);
+}
+
+bool Table::setValue(int row, int column, const QVariant& value) {
+  if (isReadOnly()) return fail(readOnlyReason_);
+  if (column < 0 || column >= columns_.size()) return fail(tr("There is no such column."));
+  const Row* r = rowAt(row);
+  if (!r) return fail(error_.isEmpty() ? tr("The row cannot be read.") : error_);
+  if (!writeValue(r->key, column, value)) return false;
+  // The source may have normalised the value; read the page again.
+  pages_.remove(row / kPageRows);
+  emit dataChanged(index(row, column), index(row, column));
+  return true;
+}
+
+int Table::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
+
+int Table::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant Table::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  const QVariant v = value(index.row(), index.column());
+  if (role == Qt::EditRole) return v;
+  const Kind kind = columns_[index.column()].kind;
+  if (kind == Kind::Graphic) return v.isNull() ? QString() : QStringLiteral("(GRAPHIC)");
+  if (kind == Kind::Blob) return v.isNull() ? QString() : QStringLiteral("(BLOB)");
+  if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(BLOB)");
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
+  return v;
+}
+
+bool Table::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  return setValue(index.row(), index.column(), value);
+}
+
+QVariant Table::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  if (orientation == Qt::Horizontal)
+    return section >= 0 && section < columns_.size() ? QVariant(columns_[section].name) : QVariant();
+  return section + 1;
+}
+
+Qt::ItemFlags Table::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && !isReadOnly() && !isBinary(columns_[index.column()].kind))
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+}  // namespace db

@@ -1,0 +1,96 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QVariant>
+#include <QVector>
+
+#include "platform/db/Column.h"
+
+namespace db {
+
+// One row as a source reads it: the identity it is written back by (a rowid, a database key,
+// a record number) and its values in column order.
+struct Row {
+  QVariant key;
+  QVector<QVariant> values;
+};
+
+// One table of a source, as a grid model. Rows are read lazily a page at a time around what is
+// asked for, and only a bounded number of pages is kept, so a table of millions of rows costs
+// the memory of a few screenfuls. An edit goes straight to the source by the row's key.
+class Table : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kPageRows = 128;
+  static constexpr int kMaxPages = 32;
+
+  explicit Table(QString name, QObject* parent = nullptr);
+
+  QString name() const { return name_; }
+  const Columns& columns() const { return columns_; }
+  int columnIndex(const QString& name) const;  // -1 when missing, names compared ignoring case
+  bool isReadOnly() const { return !readOnlyReason_.isEmpty(); }
+  QString readOnlyReason() const { return readOnlyReason_; }
+  QString errorString() const { return error_; }
+
+  int count() const { return count_; }
+  // False while a long table is still being counted in the background: count() is then the
+  // rows known so far, and the model is reset to the full count when it arrives
+  // (countFinished).
+  bool isCountFinal() const { return countFinal_; }
+  // The value of a cell (null when it cannot be read; errorString() says why).
+  QVariant value(int row, int column) const;
+  QVariant key(int row) const;
+  // Writes one value back; false with errorString() when the source refuses it.
+  bool setValue(int row, int column, const QVariant& value);
+  // Reads the count again and forgets every page (after changes made elsewhere).
+  void refresh();
+  // How many pages are held now (memory stays bounded whatever was scrolled).
+  int pagesHeld() const { return int(pages_.size()); }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  void countFinished(int count);
+
+ protected:
+  // Sources fill these once their table is open.
+  void setColumns(const Columns& columns) { columns_ = columns; }
+  void setReadOnly(const QString& reason) { readOnlyReason_ = reason; }
+  bool fail(const QString& message) const;
+  // Reads the number of rows; -1 on failure.
+  virtual int readCount() = 0;
+  // Reads rows first..first+count-1 (fewer at the end). previous is the key of the row before
+  // first when known (sources that can seek by key use it; null otherwise).
+  virtual bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) = 0;
+  // Writes one value of the row with the key.
+  virtual bool writeValue(const QVariant& key, int column, const QVariant& value);
+  // Called by the source once its columns are known.
+  void start();
+  // A source whose readCount() gave a provisional number calls these.
+  void setCountPending() { countFinal_ = false; }
+  void finishCount(int count);
+
+ private:
+  struct Page {
+    QVector<Row> rows;
+    quint64 used = 0;
+  };
+  const Row* rowAt(int row) const;
+
+  QString name_;
+  Columns columns_;
+  QString readOnlyReason_;
+  mutable QString error_;
+  int count_ = 0;
+  bool countFinal_ = true;
+  mutable QHash<int, Page> pages_;
+  mutable quint64 clock_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,205 @@
+// The workbook window over workbooks made by python3-openpyxl and python3-xlwt: work files,
+// the shown sheet, saving it with the others in one write, HTML, and "Exit and Load".
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+
+#include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/TRastel1.h"
+#include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/TestFiles.h"
+
+using namespace brontel;
+using brontel_tests::StartedWindow;
+using testing_support::readFile;
+using testing_support::runProgram;
+
+namespace {
+
+QString python(const QString& script, const QStringList& args) {
+  QByteArray out, err;
+  EXPECT_EQ(runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err), 0)
+      << err.toStdString();
+  return QString::fromUtf8(out).trimmed();
+}
+
+// Save dialogs: the proposed path is kept, the answer is the next queued file.
+struct RecordingPrompter : testing_support::ScriptedPrompter {
+  QStringList proposed;
+  QString saveFileName(QWidget* p, const QString& c, const QString& path, const QString& f,
+                       QString* s) override {
+    proposed << path;
+    return ScriptedPrompter::saveFileName(p, c, path, f, s);
+  }
+};
+
+struct WorkbookFixture : ::testing::Test {
+  StartedWindow w;
+  std::unique_ptr<RecordingPrompter> prompter;
+  TRastel1* win = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(w.start());
+    prompter = std::make_unique<RecordingPrompter>();
+    w.window->show();
+    win = w.window->database()->Rastel1();
+  }
+  void TearDown() override {
+    win->close();
+    prompter.reset();
+  }
+  QString path(const QString& name) const { return w.path(name); }
+  QTableWidget* grid() const { return win->findChild<QTableWidget*>("TMSGrid1"); }
+  QComboBox* combo() const { return win->findChild<QComboBox*>("CMBDATATBL"); }
+  void click(const char* name) { win->findChild<QPushButton*>(name)->click(); }
+  QString book() {
+    const QString file = path("Book1.xlsx");
+    python(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+d = wb.active
+d.title = 'Data'
+d.append(['item', 'qty'])
+d.append(['bolt', 5])
+n = wb.create_sheet('Notes')
+n.append(['note'])
+n.append(['<b>&'])
+wb.save(sys.argv[1])
+)",
+           {file});
+    return file;
+  }
+};
+
+TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheLastSheet) {
+  const QString file = book();
+  w.window->ProcessFile(file);
+  EXPECT_TRUE(win->isVisible());
+  const QDir temp(w.window->TEMP_PATH);
+  EXPECT_TRUE(temp.exists("Book1Data.xls"));
+  EXPECT_TRUE(temp.exists("Book1Notes.xls"));
+  EXPECT_EQ(combo()->currentText(), "Notes");
+  EXPECT_EQ(grid()->item(1, 0)->text(), "<b>&");
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
+
+  // Choosing a sheet shows it as stored, whatever was edited.
+  grid()->item(1, 0)->setText("changed");
+  combo()->setCurrentIndex(0);
+  emit combo()->activated(0);
+  EXPECT_EQ(grid()->item(1, 0)->text(), "bolt");
+}
+
+TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
+  const QString file = book();
+  w.window->ProcessFile(file);
+  grid()->item(1, 0)->setText("edited note");
+  const QByteArray before = readFile(file);
+
+  // No to the overwrite question: the file stays as it was.
+  prompter->answers << QMessageBox::No;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+
+  // A write that fails leaves it as it was too.
+  win->session().setWriter([](const QString&, const db::Sheets&, QString* e) {
+    *e = "disk full";
+    return false;
+  });
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_TRUE(prompter->texts().join("\n").contains("disk full"));
+  win->session().setWriter([](const QString& p, const db::Sheets& s, QString* e) {
+    return db::writeWorkbook(p, s, e);
+  });
+
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  const QString read = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
+      [[c.value for c in r] for r in wb['Notes'].iter_rows()])
+)";
+  EXPECT_EQ(python(read, {file}),
+            "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['edited note']]");
+  // The grid keeps its sheet; a second save still has the other one.
+  EXPECT_EQ(combo()->currentText(), "Notes");
+  grid()->item(0, 0)->setText("heading");
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_EQ(python(read, {file}),
+            "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['heading'], ['edited note']]");
+}
+
+TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
+  const QString file = path("old.xls");
+  python(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Prices')
+s.write(0, 0, 'tea'); s.write(0, 1, 4)
+wb.save(sys.argv[1])
+)",
+         {file});
+  const QByteArray before = readFile(file);
+  w.window->ProcessFile(file);
+  EXPECT_EQ(grid()->item(0, 0)->text(), "tea");
+  click("TSaveBtn");
+  const QString saved = path("old.xlsx");
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(python("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
+                   "print(ws['A1'].value, ws['B1'].value)",
+                   {saved}),
+            "tea 4");
+}
+
+TEST_F(WorkbookFixture, HtmlPageIsProposedBesideTheWorkbookAndEscaped) {
+  const QString file = book();
+  w.window->ProcessFile(file);
+  const QString page = path("Book1.htm");
+  prompter->files << page;
+  click("TCrtHTMLBtn");
+  EXPECT_EQ(prompter->proposed, QStringList{page});
+  const QString html = QString::fromUtf8(readFile(page));
+  EXPECT_TRUE(html.contains("<td>&lt;b&gt;&amp;</td>"));
+  EXPECT_FALSE(html.contains("<b>&"));
+
+  // An existing page is replaced only after a Yes.
+  testing_support::writeFile(page, "keep");
+  prompter->files << page;
+  prompter->answers << QMessageBox::No;
+  click("TCrtHTMLBtn");
+  EXPECT_EQ(readFile(page), "keep");
+}
+
+TEST_F(WorkbookFixture, ExitAndLoadFillsGrid3PastItsColumns) {
+  const QString file = path("wide.xlsx");
+  python(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+for r in range(10):
+    ws.append(['r%dc%d' % (r, c) for c in range(30)])
+wb.save(sys.argv[1])
+)",
+         {file});
+  w.window->ProcessFile(file);
+  click("TExitBtn");
+  auto* g3 = w.window->database()->Grid3();
+  EXPECT_EQ(g3->rowCount(), 11);
+  EXPECT_EQ(g3->columnCount(), 30);
+  EXPECT_EQ(g3->item(9, 29)->text(), "r9c29");
+  EXPECT_FALSE(g3->isHidden());
+  EXPECT_EQ(w.window->activeTab(), w.window->database());
+  EXPECT_FALSE(win->isVisible());
+}
+
+}  // namespace

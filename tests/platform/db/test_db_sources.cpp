@@ -1,0 +1,290 @@
+// Table sources over real files: SQLite made by the sqlite3 program, Firebird by isql-fb
+// (attached embedded), Paradox by pxlib, record files by platform/cds, dBase tables written
+// from the format.
+#include <gtest/gtest.h>
+extern "C" {
+#include <paradox.h>
+}
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "platform/cds/Dataset.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Stage.h"
+#include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/support/TestFiles.h"
+
+using testing_support::runProgram;
+
+namespace {
+
+QString sqlite(const QString& path, const QString& sql) {
+  QByteArray out, err;
+  const int rc = runProgram(QStringLiteral("sqlite3"), {path, sql}, &out, &err);
+  EXPECT_EQ(rc, 0) << err.toStdString();
+  return QString::fromUtf8(out).trimmed();
+}
+
+std::unique_ptr<db::Connection> open(const QStringList& params) {
+  db::Refusal why;
+  auto c = db::connect(params, &why);
+  EXPECT_TRUE(c) << why.message.toStdString();
+  return c;
+}
+
+std::unique_ptr<db::Table> table(db::Connection& c, const QString& name) {
+  QString error;
+  auto t = c.open(name, &error);
+  EXPECT_TRUE(t) << error.toStdString();
+  return t;
+}
+
+QList<db::Kind> kinds(const db::Table& t) {
+  QList<db::Kind> k;
+  for (const db::Column& c : t.columns()) k << c.kind;
+  return k;
+}
+
+class SourcesTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(SourcesTest, SqliteTablesKindsValuesAndQuotedNames) {
+  const QString file = path("shop.sdb");
+  sqlite(file,
+         "CREATE TABLE people (name VARCHAR(20), notes TEXT, photo IMAGE, raw BLOB, born DATE,"
+         " age INTEGER, ok BOOLEAN);"
+         "INSERT INTO people VALUES ('Ann','memo one',NULL,x'0102','2020-01-02',30,1);"
+         "INSERT INTO people VALUES ('Bob','memo two',NULL,NULL,NULL,41,0);"
+         "CREATE TABLE \"a\"\"b;x\" (v TEXT(10));"
+         "INSERT INTO \"a\"\"b;x\" VALUES ('quoted');"
+         "CREATE VIEW names AS SELECT name FROM people;");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->tables(), (QStringList{"people", "a\"b;x", "names"}));
+
+  auto people = table(*c, "people");
+  ASSERT_TRUE(people);
+  using K = db::Kind;
+  EXPECT_EQ(kinds(*people), (QList<K>{K::Text, K::Memo, K::Graphic, K::Blob, K::Date, K::Number, K::Boolean}));
+  EXPECT_EQ(people->columns()[0].size, 20);
+  EXPECT_EQ(people->count(), 2);
+  EXPECT_EQ(people->value(0, 0).toString(), "Ann");
+  EXPECT_EQ(people->value(1, 1).toString(), "memo two");
+  EXPECT_EQ(people->value(0, 3).toByteArray(), QByteArray("\x01\x02", 2));
+  EXPECT_FALSE(people->isReadOnly());
+
+  auto view = table(*c, "names");
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->isReadOnly());
+  EXPECT_FALSE(view->readOnlyReason().isEmpty());
+  EXPECT_FALSE(view->setValue(0, 0, "x"));
+
+  // A name with a quote and a semicolon is one identifier, and a typed value is only a value.
+  auto odd = table(*c, "a\"b;x");
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->value(0, 0).toString(), "quoted");
+  ASSERT_TRUE(odd->setValue(0, 0, "'; \"")) << odd->errorString().toStdString();
+  EXPECT_EQ(sqlite(file, "SELECT v FROM \"a\"\"b;x\";"), "'; \"");
+  EXPECT_EQ(sqlite(file, "SELECT count(*) FROM people;"), "2");
+}
+
+TEST_F(SourcesTest, RefusedSourcesSayWhyAndCreateNothing) {
+  const struct {
+    const char* what;
+    QStringList params;
+  } cases[] = {
+      {"missing sqlite file", db::paramsForFile(path("missing.sdb"))},
+      {"no sqlite database", {"DriverID=SQLite", "Database=" + path("text.sdb")}},
+      {"MySQL driver", db::paramsForFile(path("dump.sql"))},
+      {"missing record file", db::paramsForFile(path("missing.cds"))},
+  };
+  testing_support::writeFile(path("text.sdb"), "plain text, no database");
+  for (const auto& c : cases) {
+    db::Refusal why;
+    EXPECT_FALSE(db::connect(c.params, &why)) << c.what;
+    EXPECT_FALSE(why.message.isEmpty()) << c.what;
+    EXPECT_FALSE(why.credentialsMayHelp) << c.what;
+  }
+  EXPECT_FALSE(QFileInfo::exists(path("missing.sdb")));
+  EXPECT_FALSE(QFileInfo::exists(path("missing.cds")));
+  EXPECT_EQ(testing_support::readFile(path("text.sdb")), "plain text, no database");
+}
+
+// Rows are read a page at a time: the end of a long table reads right after its start and
+// only a bounded number of pages stays in memory, whichever way the grid scrolls.
+TEST_F(SourcesTest, LongTablePagesStayBoundedAndInOrder) {
+  const QString file = path("long.sdb");
+  sqlite(file,
+         "CREATE TABLE t (n INTEGER, label TEXT(12));"
+         "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 19999)"
+         " INSERT INTO t SELECT i, 'row ' || i FROM c;"
+         "DELETE FROM t WHERE n % 7 = 3;");  // gaps in the rowids
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "t");
+  ASSERT_TRUE(t);
+  const int expected = 20000 - 20000 / 7 - (20000 % 7 > 3 ? 1 : 0);
+  // The first rows are there at once; the rest arrive with the count from the background.
+  EXPECT_FALSE(t->isCountFinal());
+  EXPECT_EQ(t->value(0, 0).toInt(), 0);
+  if (!t->isCountFinal()) {
+    QSignalSpy counted(t.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000));
+  }
+  ASSERT_EQ(t->count(), expected);
+  EXPECT_EQ(t->rowCount(), expected);
+  std::vector<int> seen;
+  EXPECT_EQ(t->value(t->count() - 1, 0).toInt(), 19999);
+  for (int r = 0; r < t->count(); ++r) seen.push_back(t->value(r, 0).toInt());
+  EXPECT_LE(t->pagesHeld(), db::Table::kMaxPages);
+  for (int r = t->count() - 1; r >= 0; r -= 97) EXPECT_EQ(t->value(r, 0).toInt(), seen[r]);
+  // Ascending without the removed numbers.
+  for (size_t i = 1; i < seen.size(); ++i) ASSERT_LT(seen[i - 1], seen[i]);
+  for (int n : seen) ASSERT_NE(n % 7, 3);
+}
+
+TEST_F(SourcesTest, FirebirdFileAttachedEmbedded) {
+  const QString lock = path("fblock");
+  QDir().mkpath(lock);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+  const QString file = path("stock.fdb");
+  const QString script = path("make.sql");
+  testing_support::writeFile(
+      script, QStringLiteral(
+                  "CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'unused';\n"
+                  "CREATE TABLE ITEMS (NAME VARCHAR(15), NOTES BLOB SUB_TYPE 1, PIC BLOB, QTY INTEGER);\n"
+                  "INSERT INTO ITEMS VALUES ('bolt', 'steel', NULL, 5);\n"
+                  "INSERT INTO ITEMS VALUES ('nut', 'brass', NULL, 7);\n"
+                  "CREATE TABLE \"a\"\"b;x\" (V VARCHAR(10));\n"
+                  "INSERT INTO \"a\"\"b;x\" VALUES ('q');\n"
+                  "COMMIT;\n")
+                  .arg(file)
+                  .toUtf8());
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("isql-fb", {"-q", "-i", script}, &out, &err), 0) << err.toStdString();
+  {
+    auto c = open(db::paramsForFile(file, "SYSDBA", "whatever"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->tables().contains("ITEMS"));
+    EXPECT_TRUE(c->tables().contains("a\"b;x"));
+    auto t = table(*c, "ITEMS");
+    ASSERT_TRUE(t);
+    using K = db::Kind;
+    EXPECT_EQ(kinds(*t), (QList<K>{K::Text, K::Memo, K::Blob, K::Number}));
+    ASSERT_EQ(t->count(), 2);
+    EXPECT_EQ(t->value(0, 0).toString(), "bolt");
+    EXPECT_EQ(t->value(1, 1).toString(), "brass");
+    ASSERT_TRUE(t->setValue(1, 0, "'; \"")) << t->errorString().toStdString();
+    auto odd = table(*c, "a\"b;x");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->value(0, 0).toString(), "q");
+  }
+  auto again = open(db::paramsForFile(file, "SYSDBA", "x"));
+  ASSERT_TRUE(again);
+  auto t = table(*again, "ITEMS");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->value(1, 0).toString(), "'; \"");
+}
+
+// A Paradox table written with pxlib itself.
+void writeParadox(const QString& file) {
+  PX_boot();
+  pxdoc_t* doc = PX_new();
+  // pxlib takes the field array and names over and frees them with its own allocator.
+  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "test"));
+  const auto name = [&](const char* text) {
+    char* n = static_cast<char*>(doc->malloc(doc, strlen(text) + 1, "test"));
+    strcpy(n, text);
+    return n;
+  };
+  fields[0] = {name("Name"), pxfAlpha, 10, 0};
+  fields[1] = {name("Qty"), pxfLong, 4, 0};
+  ASSERT_EQ(PX_create_file(doc, fields, 2, QFile::encodeName(file).constData(), pxfFileTypNonIndexDB), 0);
+  PX_set_parameter(doc, "codepage", "1252");
+  const char* names[] = {"bolt", "nut"};
+  for (int i = 0; i < 2; ++i) {
+    char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
+    PX_put_data_alpha(doc, data, 10, const_cast<char*>(names[i]));
+    PX_put_data_long(doc, data + 10, 4, 5 + i);
+    PX_put_record(doc, data);
+    free(data);
+  }
+  PX_close(doc);
+  PX_delete(doc);
+}
+
+TEST_F(SourcesTest, ParadoxTableIsReadOnlyWithItsValues) {
+  const QString file = path("parts.db");
+  writeParadox(file);
+  // The folder is the connection, the table is named by its file.
+  auto c = open({"DriverID=ODBC", "Database=" + dir.path()});
+  ASSERT_TRUE(c);
+  auto t = table(*c, "parts.db");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(kinds(*t), (QList<db::Kind>{db::Kind::Text, db::Kind::Number}));
+  ASSERT_EQ(t->count(), 2);
+  EXPECT_EQ(t->value(0, 0).toString(), "bolt");
+  EXPECT_EQ(t->value(1, 1).toInt(), 6);
+  EXPECT_TRUE(t->isReadOnly());
+  EXPECT_FALSE(t->readOnlyReason().isEmpty());
+}
+
+TEST_F(SourcesTest, RecordFileOpenInTheProgramIsReadOnly) {
+  const QString file = path("Organize.cds");
+  cds::Dataset held({{"Title", cds::FieldType::String, 20}, {"Photo", cds::FieldType::Graphic, 0},
+                     {"Notes", cds::FieldType::Memo, 0}});
+  ASSERT_TRUE(held.open(file));
+  held.append();
+  held.setValue(0, "first");
+  ASSERT_TRUE(held.post());
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->tables(), QStringList{"Organize"});
+  auto t = table(*c, "Organize");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(kinds(*t), (QList<db::Kind>{db::Kind::Text, db::Kind::Graphic, db::Kind::Memo}));
+  EXPECT_EQ(t->value(0, 0).toString(), "first");
+  EXPECT_TRUE(t->isReadOnly());
+  EXPECT_FALSE(t->setValue(0, 0, "second"));
+  held.first();
+  EXPECT_EQ(held.asString(0), "first");
+}
+
+TEST_F(SourcesTest, StagedDbaseTableAnswersSql) {
+  using namespace dbf_testing;
+  TableSpec spec;
+  spec.fields = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}};
+  spec.records = {record(spec, {"bolt", right("5", 5)}), record(spec, {"nut", right("7", 5)}, true),
+                  record(spec, {"a'b", right("9", 5)})};
+  const QString file = path("stock.dbf");
+  testing_support::writeFile(file, buildTable(spec));
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "stock");
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->count(), 2);  // the deleted record is not a row
+  QString error;
+  auto staged = db::stageToSqlite(*t, &error);
+  ASSERT_TRUE(staged) << error.toStdString();
+  QSqlQuery q(staged->database());
+  q.prepare("SELECT NAME, QTY FROM " + db::quoted(staged->tableName()) + " WHERE QTY > ? ORDER BY QTY");
+  q.addBindValue(6);
+  ASSERT_TRUE(q.exec());
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "a'b");
+  EXPECT_EQ(q.value(1).toInt(), 9);
+  EXPECT_FALSE(q.next());
+  const QString stagedPath = staged->path();
+  q = QSqlQuery();
+  staged.reset();
+  EXPECT_FALSE(QFileInfo::exists(stagedPath));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The workbook layer against workbooks made by python3-openpyxl (".xlsx") and python3-xlwt
+// (".xls"), and what it writes read back by openpyxl.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Workbook.h"
+#include "tests/support/TestFiles.h"
+
+using testing_support::runProgram;
+
+namespace {
+
+QString python(const QString& script, const QStringList& args = {}) {
+  QByteArray out, err;
+  const int rc = runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err);
+  EXPECT_EQ(rc, 0) << err.toStdString();
+  return QString::fromUtf8(out).trimmed();
+}
+
+const char* kMakeXlsx = R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+d = wb.active
+d.title = 'Data'
+d.append(['Name', 'Qty', 'When', 'Ok'])
+d.append(['bolt', 3, datetime.date(2024, 5, 6), True])
+d.append(['<b>&', 2.5, datetime.datetime(2024, 5, 6, 7, 8, 9), False])
+n = wb.create_sheet('Notes')
+n['A1'] = 'first note'
+n['C2'] = 'gap before'
+wb.save(sys.argv[1])
+)";
+
+TEST(Workbook, ReadsOpenpyxlSheetsInOrderWithTheirValues) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Book1.xlsx");
+  python(kMakeXlsx, {file});
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  ASSERT_EQ(sheets.size(), 2);
+  EXPECT_EQ(sheets[0].name, "Data");
+  EXPECT_EQ(sheets[1].name, "Notes");
+  ASSERT_EQ(sheets[0].rows.size(), 3);
+  EXPECT_EQ(sheets[0].rows[1], (QStringList{"bolt", "3", "2024-05-06", "TRUE"}));
+  EXPECT_EQ(sheets[0].rows[2], (QStringList{"<b>&", "2.5", "2024-05-06T07:08:09", "FALSE"}));
+  ASSERT_EQ(sheets[1].rows.size(), 2);
+  EXPECT_EQ(sheets[1].rows[0], QStringList{"first note"});
+  EXPECT_EQ(sheets[1].rows[1], (QStringList{"", "", "gap before"}));
+
+  // The same file as a connection: a read-only table per sheet.
+  db::Refusal why;
+  auto c = db::connect(db::paramsForFile(file), &why);
+  ASSERT_TRUE(c) << why.message.toStdString();
+  EXPECT_EQ(c->tables(), (QStringList{"Data", "Notes"}));
+  auto t = c->open("Data", &error);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->value(1, 0).toString(), "bolt");
+  EXPECT_TRUE(t->isReadOnly());
+}
+
+TEST(Workbook, ReadsXlwtWorkbookAndWritesXlsxOpenpyxlReads) {
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("old.xls");
+  python(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Prices')
+s.write(0, 0, 'item'); s.write(0, 1, 'price')
+s.write(1, 0, 'tea'); s.write(1, 1, 4)
+wb.add_sheet('Empty')
+wb.save(sys.argv[1])
+)",
+         {xls});
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
+  ASSERT_EQ(sheets.size(), 2);
+  EXPECT_EQ(sheets[0].name, "Prices");
+  EXPECT_EQ(sheets[0].rows.value(1), (QStringList{"tea", "4"}));
+
+  // A name the format refuses becomes a numbered stand-in; values keep their kind.
+  sheets[1].name = "bad/name?";
+  const QString out = dir.filePath("new.xlsx");
+  QStringList written;
+  ASSERT_TRUE(db::writeWorkbook(out, sheets, &error, &written)) << error.toStdString();
+  EXPECT_EQ(written, (QStringList{"Prices", "Sheet2"}));
+  EXPECT_EQ(python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames, repr(wb['Prices']['A2'].value), repr(wb['Prices']['B2'].value))
+)",
+                   {out}),
+            "['Prices', 'Sheet2'] 'tea' 4");
+}
+
+TEST(Workbook, FailedWriteLeavesTheOldFileAndNoLeftovers) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("keep.xlsx");
+  testing_support::writeFile(file, "old bytes");
+  db::Sheets sheets{{"A", {{"x"}}}};
+  QString error;
+  // A folder that does not exist: nothing can be written, the old file is untouched.
+  EXPECT_FALSE(db::writeWorkbook(dir.filePath("no/such/keep.xlsx"), sheets, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(testing_support::readFile(file), "old bytes");
+  ASSERT_TRUE(db::writeWorkbook(file, sheets, &error)) << error.toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
+}
+
+TEST(Workbook, RefusesWhatIsNoWorkbook) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("text.xlsx");
+  testing_support::writeFile(file, "not a workbook at all");
+  db::Sheets sheets;
+  QString error;
+  EXPECT_FALSE(db::readWorkbook(file, &sheets, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(db::readWorkbook(dir.filePath("missing.xlsx"), &sheets, &error));
+}
+
+}  // namespace
