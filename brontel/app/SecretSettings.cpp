@@ -1,7 +1,8 @@
 #include "brontel/app/SecretSettings.h"
 
-#include <QDir>
 #include <iterator>
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
