@@ -33,11 +33,12 @@ echo "set: $(wc -l <"$work/list") files, $(du -sk "$work/src" | cut -f1) KB"
 sync
 
 ms() { local start=$(date +%s%N); "$@" >/dev/null; echo $(( ($(date +%s%N) - start) / 1000000 )); }
-best() {  # the best of three runs of a step, each after its own reset
+best() {  # the best of three runs of a step, each after its own reset and with no dirty pages
   local reset=$1; shift
   local b=""
   for _ in 1 2 3; do
     eval "$reset"
+    sync
     local t; t=$(ms "$@")
     if [ -z "$b" ] || [ "$t" -lt "$b" ]; then b=$t; fi
   done

@@ -91,6 +91,17 @@ ZipWriteResult writeZip(const QStringList& files, const QString& target,
   keepFreedHeap();
   const QFileInfo targetInfo(target);
   if (targetInfo.isDir()) return failure(r, target, QStringLiteral("is a folder"));
+  // Renaming the archive over a file it was made from would lose that file.
+  struct stat old {};
+  if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+    for (const QString& source : files) {
+      struct stat st {};
+      if (::stat(QFile::encodeName(source).constData(), &st) == 0 && st.st_dev == old.st_dev &&
+          st.st_ino == old.st_ino)
+        return failure(r, source, QStringLiteral("is one of the files to pack, not a place for "
+                                                 "the archive"));
+    }
+  }
   QTemporaryFile temp(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
                       QStringLiteral(".XXXXXX"));
   if (!temp.open()) return failure(r, target, temp.errorString());

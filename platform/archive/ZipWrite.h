@@ -24,7 +24,8 @@ using ZipProgress = std::function<void(int done, int total)>;
 // archive is written to a temporary file beside target and renamed over it only when complete,
 // so a failure or a stop leaves any old archive as it was. A later source whose bare name is
 // already stored is left out (names are compared exactly). A source that cannot be read fails
-// the whole archive. stop is checked between files.
+// the whole archive, and so does a target that is one of the sources. stop is checked between
+// files.
 ZipWriteResult writeZip(const QStringList& files, const QString& target,
                         const ZipProgress& progress = {},
                         const std::atomic_bool* stop = nullptr);

@@ -12,6 +12,7 @@
 
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/share/DistributeTab.h"
+#include "brontel/viewers/DocumentsTab.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
 
@@ -56,8 +57,14 @@ class DistributeTabTest : public ::testing::Test {
   }
   void go() {
     QSignalSpy done(tab, &DistributeTab::distributionFinished);
-    s.find<QPushButton>("DstGoBtn")->click();
+    auto* button = s.find<QPushButton>("DstGoBtn");
+    button->click();
+    // The run's end reaches the window through its event loop, so until then OK reads Stop.
+    EXPECT_EQ(button->text(), "Stop");
+    EXPECT_TRUE(tab->running());
     ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(button->text(), "OK");
+    EXPECT_FALSE(tab->running());
   }
 };
 
@@ -121,6 +128,13 @@ TEST_F(DistributeTabTest, CopyRunsBesideTheWindowAndReportsInTheStatusBar) {
   EXPECT_EQ(readFile(at("out/two.txt")), "kept");
   EXPECT_EQ(s.find<QPushButton>("DstGoBtn")->text(), "OK");
 
+  // A double click on a listed file opens it where its kind belongs.
+  QTreeWidgetItem* item = tree->topLevelItem(5)->child(0);
+  tree->setCurrentItem(item);
+  emit tree->itemDoubleClicked(item, 0);
+  EXPECT_EQ(s.window->activeTab(), s.window->documents());
+  s.window->setActiveTab(tab);
+
   // Move mode; the status comes back when the tab is shown again.
   s.find<QPushButton>("DstMoveBtn")->click();
   EXPECT_EQ(s.find<QLabel>("Label30")->text(), "Move");
@@ -135,7 +149,8 @@ TEST_F(DistributeTabTest, CopyRunsBesideTheWindowAndReportsInTheStatusBar) {
   EXPECT_EQ(s.window->activeTab(), s.window->folders());
   s.window->setActiveTab(tab);
   EXPECT_EQ(s.window->activeTab(), tab);
-  EXPECT_EQ(status(), s.window->DIST_STATUS) << qPrintable(s.prompter.texts().join("|"));
+  EXPECT_EQ(status(), s.window->DIST_STATUS);
+
 }
 
 TEST_F(DistributeTabTest, ZipLocationIsChosenAndAFailureKeepsTheOldArchiveAndStatus) {

@@ -106,6 +106,14 @@ TEST(ZipWrite, AFailureOrAStopKeepsTheOldArchive) {
   EXPECT_EQ(r.failedFile, dir.filePath("out"));
   EXPECT_EQ(folderEntries(dir.filePath("out")), QStringList{"set.zip"});
 
+  // An archive named like one of its sources would replace that source.
+  r = writeZip({dir.filePath("src/one.txt"), dir.filePath("src/two.txt")},
+               dir.filePath("src/two.txt"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedFile, dir.filePath("src/two.txt"));
+  EXPECT_EQ(readFile(dir.filePath("src/two.txt")), "two");
+  EXPECT_EQ(folderEntries(dir.filePath("src")), (QStringList{"one.txt", "two.txt"}));
+
   // A complete run replaces the old archive.
   r = writeZip({dir.filePath("src/one.txt"), dir.filePath("src/two.txt")}, target);
   ASSERT_TRUE(r.ok) << qPrintable(r.error);
