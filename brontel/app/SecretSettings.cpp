@@ -24,6 +24,8 @@ constexpr SecretKey kKeys[] = {
     {Secret::DatabaseUser, "Database/User", "SYSDBA"},
     {Secret::DatabasePassword, "Database/Password", "masterkey"},
     {Secret::NetworkCode, "Network/AccessCode", ""},
+    {Secret::ExtraCAFile, "Network/ExtraCAFile", ""},
+    {Secret::MailServerListPage, "Mail/ServerListPage", ""},
 };
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;

@@ -13,6 +13,8 @@ enum class Secret {
   DatabaseUser,
   DatabasePassword,
   NetworkCode,
+  ExtraCAFile,         // PEM file of a private certificate authority trusted besides the system's
+  MailServerListPage,  // the web page listing common providers' mail servers
 };
 
 class SecretSettings {
@@ -32,7 +34,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[6];
+  QString values_[8];
 };
 
 }  // namespace brontel

@@ -110,17 +110,22 @@ struct SharedState : FileTypeTables {
 
   // Other start values owned by later rooms.
   QString FRMEDIT_FLG = QStringLiteral("B");
-  QString EMAIL_MODE = QStringLiteral("R");
   QString DIST_MODE = QStringLiteral("C");
   int DISTPATH_COUNT = 0;
   int HLDDATAB_INDEX = 1;
   QString USER_ID, PASSWORD, CURRENT_GROUP, FROM_EMAIL, SEARCHSTRING, SELECT_EMAILADDR;
-  bool REPLYFORWRD_FLG = false;
   int CURRENT_RECID = 0, IMAGE_ARRPOS = 0, UNDO_POS = 0, MEDIA_CTN = 0, MPLAY_CTN = 0;
   int LASTSEARCH_POSITION = 0, HLDFIELD_INDEX = 0, HLDDOCFINDLINEPOS = 0;
   bool PLAY_MLIST_FLG = false, PLAY_VLIST_FLG = false, FRMOPEN_FLG = false;
   bool MOUSEDOWN_FLG = false, DRAW_FLG = false, RESZLRG_FLG = false, FBSKIP_FLG = false;
   bool CATLCHGINDX_FLG = false;
+
+  // The play lists being played (entries 0..199 are the list) and the slide show's choices.
+  static constexpr int kPlayListSlots = 200;
+  QString VIDEO_ARR[kPlayListSlots + 1];
+  QString MUSIC_ARR[kPlayListSlots + 1];
+  QString CURR_ALBUM, CURRTRAN, CURRTIME, HLDPATH;
+  int CURRTIME2 = 5;
 
   // Kind flags: the last extension classified by DetermineMedia.
   bool IMAGEFILE_FLG = false, MEDIAFILE_FLG = false, VIDEOFILE_FLG = false;

@@ -9,18 +9,20 @@
 
 namespace brontel {
 
-bool ShellOpenFile(TTamsel1& main, const QString& path) {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+QString handToDesktop(const QString& path) {
   const QString refusal = ui::launchRefusal(path);
-  bool opened = false;
-  if (refusal.isEmpty()) opened = ui::prompter().openUrl(QUrl::fromLocalFile(path));
+  if (!refusal.isEmpty()) return refusal;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const bool opened = ui::prompter().openUrl(QUrl::fromLocalFile(path));
   QApplication::restoreOverrideCursor();
-  if (!refusal.isEmpty()) {
-    main.showStatus(refusal);
-  } else if (!opened) {
-    main.showStatus(QStringLiteral("No program could be started to open %1").arg(path));
-  }
-  return opened;
+  if (!opened) return QStringLiteral("No program could be started to open %1").arg(path);
+  return {};
+}
+
+bool ShellOpenFile(TTamsel1& main, const QString& path) {
+  const QString reason = handToDesktop(path);
+  if (!reason.isEmpty()) main.showStatus(reason);
+  return reason.isEmpty();
 }
 
 }  // namespace brontel

@@ -6,9 +6,12 @@ namespace brontel {
 class TTamsel1;
 
 // Opens a file with the program the desktop associates with it (the desktop's "open", never a
-// shell), after the one launch check: programs, scripts and launchers are refused. A refusal or
-// a failed hand-over puts its reason in the status label. The Documents tab and the mail reader
-// both hand files over through this.
+// shell), after the one launch check: programs, scripts and launchers are refused. Returns why
+// the file was not handed over; empty when it was.
+QString handToDesktop(const QString& path);
+
+// The same, with the reason put in the status label. The Documents tab and the mail reader both
+// hand files over through these.
 bool ShellOpenFile(TTamsel1& main, const QString& path);
 
 }  // namespace brontel

@@ -40,6 +40,7 @@
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/MusicTab.h"
 #include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/PlayLists.h"
 #include "brontel/viewers/VideosTab.h"
 #include "platform/cds/Dataset.h"
 #include "platform/ui/Guard.h"
@@ -113,7 +114,27 @@ void TTamsel1::buildWindow() {
   timer1->setObjectName(QStringLiteral("Timer1"));
   connect(timer1, &QTimer::timeout, this, &TTamsel1::Timer1Timer);
   timer1->start(1000);
+  buildPlayLists();
 }
+
+void TTamsel1::buildPlayLists() {
+  timer2_ = new QTimer(this);
+  timer2_->setObjectName(QStringLiteral("Timer2"));
+  playLists_ = new PlayLists(*this, organize_->organizer(), *videos_->MediaPlayer1(), *music_->MediaPlayer2(),
+                             *timer2_, this);
+  connect(timer2_, &QTimer::timeout, this, &TTamsel1::Timer2Timer);
+  connect(playLists_, &PlayLists::status, this, &TTamsel1::showStatus);
+  connect(playLists_, &PlayLists::warning, this,
+          [this](const QString& text) { ui::warning(this, QStringLiteral("Brontel Express"), text); });
+  OpenDialogHooks& open = folders_->openHooks();
+  open.setVideoList = [this](const QStringList& files) { playLists_->setVideoList(files); };
+  open.setMusicList = [this](const QStringList& files) { playLists_->setMusicList(files); };
+  videos_->wirePlayLists(*playLists_);
+  music_->wirePlayLists(*playLists_);
+  timer2_->start(1000);
+}
+
+void TTamsel1::Timer2Timer() { playLists_->Timer2Timer(); }
 
 void TTamsel1::Timer1Timer() {
   label2_->setText(QDateTime::currentDateTime().toString());
@@ -258,6 +279,11 @@ bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
   transitionAni_->setEndValue(100);
   transitionAni_->setDuration(5000);
   transitionAni_->setLoopCount(1);
+  connect(playLists_, &PlayLists::transitionStarted, transitionAni_, [this] {
+    transitionAni_->stop();
+    transitionAni_->setDuration(PlayLists::kTransitionMs);
+    transitionAni_->start();
+  });
   cloud_->InitPasswordAlphabet();
   cloud_->OpenEMailConfig();
 

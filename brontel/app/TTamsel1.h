@@ -13,6 +13,7 @@ class QMenuBar;
 class QPropertyAnimation;
 class QTabWidget;
 class QTemporaryDir;
+class QTimer;
 
 namespace cds {
 class Dataset;
@@ -28,6 +29,7 @@ class MusicTab;
 class DocumentsTab;
 class DatabaseTab;
 class OrganizeTab;
+class PlayLists;
 class CatalogTab;
 class CloudTab;
 class DistributeTab;
@@ -70,6 +72,9 @@ class TTamsel1 : public QMainWindow, public SharedState {
   CloudTab* cloud() const { return cloud_; }
   DistributeTab* distribute() const { return distribute_; }
   void setActiveTab(QWidget* tab);
+  // The play lists and the slide show, driven by Timer2.
+  PlayLists* playLists() const { return playLists_; }
+  QTimer* Timer2() const { return timer2_; }
   QWidget* activeTab() const;
 
   // Dialogs created at start-up (null before startUp).
@@ -126,6 +131,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void TabControl1Change(int index);
   // The clock: the date and time, and the position bar of an active media tab.
   void Timer1Timer();
+  // Steps the running play lists and the slide show.
+  void Timer2Timer();
   void mnuExitClick();
   void mnuThumbClick();
   void OrgBtnClick();
@@ -144,6 +151,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
  private:
   void buildWindow();
   void buildMenu();
+  void buildPlayLists();
   void setInitialValues();
   void setDataPaths(const QString& root);
   bool FormCreate(const QString& root, const QStringList& arguments);
@@ -171,6 +179,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   QLabel* label2_ = nullptr;
   QMenuBar* menuBar1_ = nullptr;
   QPropertyAnimation* transitionAni_ = nullptr;
+  QTimer* timer2_ = nullptr;
+  PlayLists* playLists_ = nullptr;
 
   TSetOptn1* setOptn1_ = nullptr;
   TQuikStart1* quikStart1_ = nullptr;

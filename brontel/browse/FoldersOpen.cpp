@@ -2,6 +2,7 @@
 // buttons of the Photos, Videos and Music tabs. What it offers and what happens to the chosen
 // files depends on the tab that is active.
 #include <algorithm>
+#include <cmath>
 
 #include "brontel/app/TTamsel1.h"
 #include "brontel/browse/FolderRules.h"
@@ -12,13 +13,12 @@
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
+#include "platform/media/Player.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
 
 namespace {
-
-constexpr int kPlayListSlots = 200;
 
 QStringList qtFilters(const FileTypeTables& t, int first, int last) {
   QStringList filters;
@@ -90,24 +90,41 @@ void FoldersTab::mnuOpenClick() {
 void FoldersTab::openMediaFiles(const QStringList& chosen, bool video) {
   main_.PLAY_VLIST_FLG = false;
   main_.PLAY_MLIST_FLG = false;
+  media::Player* videoPlayer = main_.videos()->MediaPlayer1();
+  // Options a stream left on the player would apply to the file.
+  auto open = [&](const QString& path) {
+    if (video) {
+      videoPlayer->setOptions(QString());
+      main_.videos()->openMedia(path);
+    } else {
+      main_.music()->MediaPlayer2()->setOptions(QString());
+      main_.music()->openMedia(path);
+    }
+  };
   if (chosen.size() == 1) {
     main_.CURRENT_PATH = chosen.first();
-    if (video) main_.videos()->openMedia(chosen.first());
-    else main_.music()->openMedia(chosen.first());
+    open(chosen.first());
     main_.MPLAY_CTN = 0;
   } else {
-    const QStringList files = chosen.mid(0, kPlayListSlots);
-    main_.MEDIA_CTN = static_cast<int>(files.size());
+    const QStringList files = chosen.mid(0, SharedState::kPlayListSlots);
     if (video) {
       if (hooks_.setVideoList) hooks_.setVideoList(files);
+    } else if (hooks_.setMusicList) {
+      hooks_.setMusicList(files);
+    }
+    // A list of either kind stops the video that plays.
+    videoPlayer->pause();
+    main_.MEDIA_CTN = static_cast<int>(files.size());
+    const double duration = videoPlayer->duration();
+    if (videoPlayer->isOpen() && (duration > 0.0 || std::isnan(duration))) videoPlayer->close();
+    if (video) {
       main_.PLAY_VLIST_FLG = true;
-      main_.videos()->openMedia(files.first());
+      open(files.first());
       main_.CURRVIDEO_PATH = files.first();
       main_.MPLAY_CTN = 0;  // the entry now playing
     } else {
-      if (hooks_.setMusicList) hooks_.setMusicList(files);
       main_.PLAY_MLIST_FLG = true;
-      main_.music()->openMedia(files.first());
+      open(files.first());
       main_.CURRMUSIC_PATH = files.first();
       main_.MPLAY_CTN = 1;  // the entry to open next
     }

@@ -1,11 +1,11 @@
 #pragma once
 #include <QWidget>
 
-class QLineEdit;
 class QTabWidget;
 
 namespace brontel {
 
+class MailPage;
 class TTamsel1;
 
 // The "Cloud/EMail" tab: a page per cloud service and the e-mail panel.
@@ -29,11 +29,12 @@ class CloudTab : public QWidget {
   // Sizes the cloud lists to the page.
   void LayoutCloudLists();
 
+  MailPage* mail() const { return mail_; }
+
  private:
   TTamsel1& main_;
   QTabWidget* TabControl3_;
-  QLineEdit* Edit15_;
-  QLineEdit* Edit18_;
+  MailPage* mail_;
 };
 
 }  // namespace brontel

@@ -1,10 +1,12 @@
 #include "brontel/viewers/MusicTab.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -12,6 +14,9 @@
 #include "brontel/app/TTamsel1.h"
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/MediaBars.h"
+#include "brontel/viewers/PlayLists.h"
+#include "brontel/viewers/SlideView.h"
+#include "platform/filters/Filter.h"
 #include "platform/media/Player.h"
 
 namespace brontel {
@@ -36,16 +41,17 @@ MusicTab::MusicTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   TrackBar5_ = makeNamed<QSlider>(toolBar4, "TrackBar5", Qt::Horizontal);
   TrackBar5_->setRange(0, 100);
   TrackBar5_->setFixedWidth(1);
-  // Play-list controls: in place, inert until play lists and the slide show are built.
   auto* add = makeButton(toolBar4, "MAddBtn", tr("Add"),
                          QStringLiteral("Add current song to current music list"));
-  auto* label28 = makeNamed<QLabel>(toolBar4, "Label28");
-  label28->hide();
+  Label28_ = makeNamed<QLabel>(toolBar4, "Label28");
   auto* open = makeButton(toolBar4, "MusOpnBtn", tr("Open"));
   TrackBar3_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   TrackBar3_->setMinimumWidth(160);
-  for (QWidget* w : std::initializer_list<QWidget*>{TrackBar3_, play, stop, TrackBar4_, TrackBar5_, add, label28, open})
-    toolBar4->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{TrackBar3_, play, stop, TrackBar4_, TrackBar5_, add, Label28_, open}) {
+    QAction* action = toolBar4->addWidget(w);
+    // A tool bar shows and hides its widgets through their actions.
+    if (w == Label28_) (label28Action_ = action)->setVisible(false);
+  }
 
   auto* toolBar6 = makeNamed<QToolBar>(this, "ToolBar6");
   column->addWidget(toolBar6);
@@ -69,11 +75,23 @@ MusicTab::MusicTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   auto* stopShow = makeNamed<QWidget>(toolBar6, "MStopBtn");
   auto* stopLayout = new QHBoxLayout(stopShow);
   stopLayout->setContentsMargins(0, 0, 0, 0);
-  stopLayout->addWidget(makeButton(stopShow, "ImgeStop", QStringLiteral("\u25A0"), QStringLiteral("Stop Slide Show")));
+  auto* imgeStop = makeButton(stopShow, "ImgeStop", QStringLiteral("\u25A0"), QStringLiteral("Stop Slide Show"));
+  stopLayout->addWidget(imgeStop);
   auto* send = makeButton(toolBar6, "SendMusBtn", tr("Send"));
   for (QWidget* w : std::initializer_list<QWidget*>{CMBALBUM_, CMBPLYLST_, go, ListBox1_, CMBTIME_, help, stopShow, send})
     toolBar6->addWidget(w);
-  column->addStretch(1);
+  // The slide show fills the tab under the tool bars while it runs; the previous and next
+  // pictures of the transition are held, never shown.
+  Image3_ = makeNamed<SlideView>(this, "Image3");
+  Image3_->hide();
+  column->addWidget(Image3_, 1);
+  auto* filler = new QWidget(this);  // takes the room while there is no show
+  column->addWidget(filler, 1);
+  connect(this, &MusicTab::slideViewShown, filler, [filler](bool shown) { filler->setVisible(!shown); });
+  Image4_ = makeNamed<SlideView>(this, "Image4");
+  Image4_->hide();
+  Image5_ = makeNamed<SlideView>(this, "Image5");
+  Image5_->hide();
 
   connect(play, &QPushButton::clicked, this, &MusicTab::PlayBtn2Click);
   connect(stop, &QPushButton::clicked, this, &MusicTab::StopBtn2Click);
@@ -82,6 +100,82 @@ MusicTab::MusicTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
   connect(open, &QPushButton::clicked, this, [this] { main_.folders()->mnuOpenClick(); });
   connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { main_.showStatus(m); });
+  connect(go->findChild<QPushButton*>(), &QPushButton::clicked, this, &MusicTab::MGoBTNClick);
+  connect(imgeStop, &QPushButton::clicked, this, &MusicTab::MStopBtnClick);
+  connect(add, &QPushButton::clicked, this, &MusicTab::MAddBtnClick);
+  connect(send, &QPushButton::clicked, this, &MusicTab::SendMusBtnClick);
+  // Only the user's choice shows the label, not the filling of the box.
+  connect(CMBPLYLST_, &QComboBox::activated, this, &MusicTab::CMBPLYLSTChange);
+  connect(CMBTIME_, &QComboBox::activated, this, &MusicTab::CMBTIMEClick);
+  connect(ListBox1_, &QListWidget::currentRowChanged, this, &MusicTab::ListBox1Click);
+  connect(TrackBar5_, &QSlider::valueChanged, this, &MusicTab::TrackBar5Change);
+}
+
+void MusicTab::wirePlayLists(PlayLists& lists) {
+  lists_ = &lists;
+  lists.setCanvasSource([this] { return slideCanvas(); });
+  connect(&lists, &PlayLists::slideShowEnabled, ImgeMGo_, &QWidget::setEnabled);
+  connect(&lists, &PlayLists::musicOpened, this, [this] { bars_->opened(); });
+  connect(&lists, &PlayLists::showStarted, this, [this] {
+    Image3_->show();
+    emit slideViewShown(true);
+    layout()->activate();
+  });
+  connect(&lists, &PlayLists::showStopped, this, [this] {
+    Image3_->hide();
+    emit slideViewShown(false);
+  });
+  connect(&lists, &PlayLists::pictureChanged, Image3_, &SlideView::setPicture);
+  connect(&lists, &PlayLists::slidesPrepared, this, [this](const QImage& previous, const QImage& next) {
+    Image4_->setPicture(previous);
+    Image5_->setPicture(next);
+  });
+}
+
+QSize MusicTab::slideCanvas() const {
+  if (Image3_->isVisible() && !Image3_->size().isEmpty()) return Image3_->size();
+  // Not laid out yet (a hidden window): the room the tab has.
+  return size().expandedTo(QSize(320, 240));
+}
+
+void MusicTab::MGoBTNClick() {
+  if (!lists_) return;
+  auto chosen = [](QComboBox* box) { return box->count() > 0 && box->currentIndex() >= 0 ? box->currentText() : QString(); };
+  QListWidgetItem* transition = ListBox1_->currentItem();
+  lists_->MGoBTNClick(chosen(CMBALBUM_), chosen(CMBPLYLST_), transition ? transition->text() : QString(),
+                      CMBTIME_->currentText());
+}
+
+void MusicTab::MStopBtnClick() {
+  if (lists_) lists_->MStopBtnClick();
+}
+
+void MusicTab::MAddBtnClick() {
+  if (CMBPLYLST_->count() == 0 || CMBPLYLST_->currentIndex() < 0) return;
+  addPlayingToList(main_, PlayLists::kMusicLists, CMBPLYLST_->currentText(), main_.CURRMUSIC_PATH);
+}
+
+void MusicTab::CMBPLYLSTChange() {
+  if (CMBPLYLST_->count() == 0 || CMBPLYLST_->currentIndex() < 0) return;
+  Label28_->setText(CMBPLYLST_->currentText());
+  label28Action_->setVisible(true);
+}
+
+void MusicTab::CMBTIMEClick() {
+  if (lists_) lists_->CMBTIMEClick(CMBTIME_->currentText());
+}
+
+void MusicTab::ListBox1Click() {
+  if (lists_ && ListBox1_->currentItem()) lists_->ListBox1Click(ListBox1_->currentItem()->text());
+}
+
+void MusicTab::TrackBar5Change() {
+  if (lists_) lists_->ApplyTransition(TrackBar5_->value());
+}
+
+void MusicTab::SendMusBtnClick() {
+  if (isSignalConnected(QMetaMethod::fromSignal(&MusicTab::sendRequested))) emit sendRequested(main_.CURRMUSIC_PATH);
+  else main_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
 }
 
 MusicTab::~MusicTab() = default;
@@ -112,7 +206,7 @@ void MusicTab::TrackBar3Change() { bars_->positionMoved(); }
 
 void MusicTab::TrackBar4Change() { bars_->volumeMoved(); }
 
-void MusicTab::loadTransitions() { setTransitions({}); }
+void MusicTab::loadTransitions() { setTransitions(filters::Filter::transitionNames()); }
 
 void MusicTab::setTransitions(const QStringList& names) {
   ListBox1_->clear();

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
@@ -16,6 +18,8 @@ namespace brontel {
 
 class MediaTrackBar;
 class PlayerBars;
+class PlayLists;
+class SlideView;
 class TTamsel1;
 
 // The "Music" tab: the music player (MediaPlayer2) with its position and volume bars, and the
@@ -44,11 +48,29 @@ class MusicTab : public QWidget {
   // The one-pixel slider that the transition animation moves.
   QSlider* transitionSlider() const { return TrackBar5_; }
 
+  // Connects the slide show's and the music list's controls to the play lists.
+  void wirePlayLists(PlayLists& lists);
+  // The size the slide show's pictures are prepared at.
+  QSize slideCanvas() const;
+
+ signals:
+  // "Send": the playing song goes to a peer (whoever connects here).
+  void sendRequested(const QString& path);
+  void slideViewShown(bool shown);
+
  public slots:
   void PlayBtn2Click();
   void StopBtn2Click();
   void TrackBar3Change();
   void TrackBar4Change();
+  void MGoBTNClick();
+  void MStopBtnClick();
+  void MAddBtnClick();
+  void CMBPLYLSTChange();
+  void CMBTIMEClick();
+  void ListBox1Click();
+  void TrackBar5Change();
+  void SendMusBtnClick();
 
  private:
   TTamsel1& main_;
@@ -62,6 +84,12 @@ class MusicTab : public QWidget {
   QComboBox* CMBTIME_;
   QListWidget* ListBox1_;
   QPushButton* ImgeMGo_;
+  QLabel* Label28_;
+  QAction* label28Action_ = nullptr;
+  SlideView* Image3_;
+  SlideView* Image4_;
+  SlideView* Image5_;
+  PlayLists* lists_ = nullptr;
 };
 
 }  // namespace brontel

@@ -1,9 +1,11 @@
 #include "brontel/viewers/VideosTab.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QToolBar>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/MediaBars.h"
 #include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/PlayLists.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
 
@@ -41,13 +44,11 @@ VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
   TrackBar2_->setToolTip(QStringLiteral("Volume"));
   TrackBar2_->setMaximumWidth(120);
   auto* help = makeButton(toolBar, "HelpBtn4", tr("Help"));
-  // Play-list and sending controls: in place, inert until play lists and sharing are built.
   CMBVPLST_ = makeNamed<QComboBox>(toolBar, "CMBVPLST");
   CMBVPLST_->setToolTip(QStringLiteral("Select PlayList"));
   auto* add = makeButton(toolBar, "AddPLstBtn", tr("Add"), QStringLiteral("Add to Playlist"));
   ImageVLstGo_ = makeButton(toolBar, "ImageVLstGo", QStringLiteral("\u25B6"), QStringLiteral("Run PlayList"));
-  auto* label29 = makeNamed<QLabel>(toolBar, "Label29");
-  label29->hide();
+  Label29_ = makeNamed<QLabel>(toolBar, "Label29");
   auto* send = makeButton(toolBar, "SendVidBtn", tr("Send"));
   auto* capture = makeButton(toolBar, "CaptureBtn", tr("Capture"));
   auto* faster = makeButton(toolBar, "FastBtn", tr("Faster"));
@@ -58,8 +59,11 @@ VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
   TrackBar1_->setMinimumWidth(160);
   toolBar->addWidget(TrackBar1_);
   for (QWidget* w : std::initializer_list<QWidget*>{play, stop, TrackBar2_, help, CMBVPLST_, add, ImageVLstGo_,
-                                                    label29, send, capture, faster, slower, step, open})
-    toolBar->addWidget(w);
+                                                    Label29_, send, capture, faster, slower, step, open}) {
+    QAction* action = toolBar->addWidget(w);
+    // A tool bar shows and hides its widgets through their actions.
+    if (w == Label29_) (label29Action_ = action)->setVisible(false);
+  }
 
   bars_ = std::make_unique<PlayerBars>(player_, TrackBar1_, TrackBar2_);
 
@@ -78,6 +82,17 @@ VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
   connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
   connect(open, &QPushButton::clicked, this, [this] { main_.folders()->mnuOpenClick(); });
   connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { main_.showStatus(m); });
+  connect(send, &QPushButton::clicked, this, &VideosTab::SendVidBtnClick);
+  connect(add, &QPushButton::clicked, this, &VideosTab::AddPLstBtnClick);
+  connect(ImageVLstGo_, &QPushButton::clicked, this, &VideosTab::ImageVLstGoClick);
+  // Only the user's choice shows the label, not the filling of the box.
+  connect(CMBVPLST_, &QComboBox::activated, this, &VideosTab::CMBVPLSTChange);
+}
+
+void VideosTab::wirePlayLists(PlayLists& lists) {
+  lists_ = &lists;
+  connect(&lists, &PlayLists::runPlayListEnabled, ImageVLstGo_, &QWidget::setEnabled);
+  connect(&lists, &PlayLists::videoOpened, this, [this] { bars_->opened(); });
 }
 
 VideosTab::~VideosTab() = default;
@@ -150,6 +165,26 @@ void VideosTab::CaptureBtnClick() {
     main_.photos()->loadNewPicture(frame);
     main_.setActiveTab(active);
   }
+}
+
+void VideosTab::ImageVLstGoClick() {
+  if (lists_) lists_->ImageVLstGoClick(CMBVPLST_->currentIndex() >= 0 ? CMBVPLST_->currentText() : QString());
+}
+
+void VideosTab::AddPLstBtnClick() {
+  if (CMBVPLST_->currentIndex() < 0) return;
+  addPlayingToList(main_, PlayLists::kVideoLists, CMBVPLST_->currentText(), main_.CURRVIDEO_PATH);
+}
+
+void VideosTab::CMBVPLSTChange() {
+  if (CMBVPLST_->count() == 0 || CMBVPLST_->currentIndex() < 0) return;
+  Label29_->setText(CMBVPLST_->currentText());
+  label29Action_->setVisible(true);
+}
+
+void VideosTab::SendVidBtnClick() {
+  if (isSignalConnected(QMetaMethod::fromSignal(&VideosTab::sendRequested))) emit sendRequested(main_.CURRVIDEO_PATH);
+  else main_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
 }
 
 void VideosTab::TrackBar1Change() { bars_->positionMoved(); }

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -15,6 +16,7 @@ namespace brontel {
 
 class MediaTrackBar;
 class PlayerBars;
+class PlayLists;
 class TTamsel1;
 
 // The "Videos" tab: the video player (MediaPlayer1, shown in MediaPlayerControl1) with its
@@ -38,6 +40,13 @@ class VideosTab : public QWidget {
 
   media::Player* MediaPlayer1() const { return player_; }
 
+  // Connects the video play list's controls to the play lists.
+  void wirePlayLists(PlayLists& lists);
+
+ signals:
+  // "Send": the playing video goes to a peer (whoever connects here).
+  void sendRequested(const QString& path);
+
  public slots:
   void PlayBtnClick();
   void StopBtnClick();
@@ -47,6 +56,10 @@ class VideosTab : public QWidget {
   void CaptureBtnClick();
   void TrackBar1Change();
   void TrackBar2Change();
+  void ImageVLstGoClick();
+  void AddPLstBtnClick();
+  void CMBVPLSTChange();
+  void SendVidBtnClick();
 
  private:
   void setSpeed(const QString& videoFilter, const QString& audioFilter);
@@ -59,6 +72,9 @@ class VideosTab : public QWidget {
   std::unique_ptr<PlayerBars> bars_;
   QComboBox* CMBVPLST_;
   QPushButton* ImageVLstGo_;
+  QLabel* Label29_;
+  QAction* label29Action_ = nullptr;
+  PlayLists* lists_ = nullptr;
 };
 
 }  // namespace brontel

@@ -30,8 +30,6 @@ void addDistortEffects(QList<FilterDef>& out);
 void addStyleEffects(QList<FilterDef>& out);
 void addTransitions(QList<FilterDef>& out);
 
-// The swirl around the middle, shared by the swirl transition.
-QImage swirlFor(const QImage& in, double strength);
 
 inline ParamInfo number(const char* name, double lo, double hi, double def) {
   return {QString::fromLatin1(name), ParamKind::Number, lo, hi, def};

@@ -100,8 +100,6 @@ QImage crop(const QImage& in, const QImage&, const Args& a) {
 
 }  // namespace
 
-QImage swirlFor(const QImage& in, double strength) { return swirlImage(in, {0.5, 0.5}, strength, 1); }
-
 void addDistortEffects(QList<FilterDef>& out) {
   out << FilterDef{{"Wave", "Distortion", "Sine waves; WaveSize is the wavelength in pixels",
                     {number("Time", 0, 2048, 0), number("WaveSize", 32, 256, 64)}},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "platform/filters/Filter.h"
+#include "platform/filters/Pixels.h"
 
 using filters::Filter;
 
@@ -272,4 +274,73 @@ TEST(TransitionContractSizes, ATargetOfAnotherSizeIsScaledToTheInput) {
   t->setValue("Progress", 60);
   EXPECT_EQ(t->output().size(), QSize(96, 64));
   EXPECT_THROW(Filter::transition("Fade")->output(), std::runtime_error);
+}
+
+// The swirl transition interpolates its swirl between grid points: it must stay close to the
+// two exact swirls (the Swirl effect) mixed at the same progress, in every part of the picture.
+TEST(TransitionSwirl, FollowsTheExactSwirlsOfBothPictures) {
+  QImage from(240, 160, QImage::Format_RGB32), to(240, 160, QImage::Format_RGB32);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 240; ++x) {
+      from.setPixel(x, y, qRgb(x, y, 128));
+      to.setPixel(x, y, qRgb(255 - y, 40, x));
+    }
+  for (int progress : {10, 50, 85}) {
+    const double t = progress / 100.0;
+    auto swirled = [](const QImage& in, double strength) {
+      return argb(run("Swirl", {{"Center", QPointF(0.5, 0.5)}, {"SpiralStrength", strength}, {"AspectRatio", 1.0}}, in));
+    };
+    const QImage a = swirled(from, 40 * t), b = swirled(to, -40 * (1 - t));
+    auto transition = Filter::transition("SwirlTransition");
+    transition->setInput(from);
+    transition->setTarget(to);
+    transition->setValue("Progress", progress);
+    const QImage out = argb(transition->output());
+    const int k = int(std::lround(t * 256));
+    int worst = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const QRgb ref = filters::px::mix(a.pixel(x, y), b.pixel(x, y), k);
+        const QRgb got = out.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(ref) - qRed(got)), std::abs(qGreen(ref) - qGreen(got)),
+                          std::abs(qBlue(ref) - qBlue(got))});
+      }
+    EXPECT_LE(worst, 3) << progress;
+  }
+}
+
+// Where the pixel-choosing transitions take Target, pixel by pixel, against their geometry.
+TEST(TransitionShapes, TargetPixelsAreExactlyThoseTheShapeCovers) {
+  struct Case {
+    const char* name;
+    std::function<bool(int x, int y, int w, int h, double t)> inside;
+  };
+  const Case cases[] = {
+      {"Circle",
+       [](int x, int y, int w, int h, double t) {
+         return std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < (std::hypot(w, h) / 2 + 1) * t;
+       }},
+      {"Wipe", [](int x, int, int w, int, double t) { return x < std::lround(w * t); }},
+      {"Blinds",
+       [](int, int y, int, int h, double t) {
+         const int slat = std::max(4, h / 12);
+         return (y % slat) < std::lround(slat * t);
+       }},
+  };
+  QImage from(97, 61, QImage::Format_RGB32), to(97, 61, QImage::Format_RGB32);
+  from.fill(Qt::black);
+  to.fill(Qt::white);
+  for (const Case& c : cases)
+    for (int progress : {3, 37, 50, 81}) {
+      auto t = Filter::transition(c.name);
+      t->setInput(from);
+      t->setTarget(to);
+      t->setValue("Progress", progress);
+      const QImage out = argb(t->output());
+      int wrong = 0;
+      for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+          wrong += (out.pixel(x, y) == QColor(Qt::white).rgba()) != c.inside(x, y, 97, 61, progress / 100.0);
+      EXPECT_EQ(wrong, 0) << c.name << " " << progress;
+    }
 }

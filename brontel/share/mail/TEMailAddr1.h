@@ -1,0 +1,50 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QTableView;
+
+namespace cds {
+class TableModel;
+}
+
+namespace brontel {
+
+class MailAccounts;
+class TTamsel1;
+
+// "EMail Contacts": the address book. Made again after each close (deletes itself).
+class TEMailAddr1 : public QDialog {
+  Q_OBJECT
+ public:
+  TEMailAddr1(TTamsel1& main, MailAccounts& accounts, QWidget* parent = nullptr);
+  ~TEMailAddr1() override;
+
+ public slots:
+  void FormShow();
+  void SelectBtnClick();
+  void NewBtnClick();
+  void SaveBtnClick();
+  void DeleteBtnClick();
+
+ signals:
+  // "Select": the To field's new text.
+  void addressSelected(const QString& toField);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void loadBoxes();
+  void storeBoxes();
+  void layoutGrid();
+
+  TTamsel1& main_;
+  MailAccounts& accounts_;
+  QLineEdit* Edit1_;
+  QLineEdit* Edit2_;
+  QTableView* Grid1_;
+  cds::TableModel* model_;
+};
+
+}  // namespace brontel

@@ -1,0 +1,37 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "platform/curl/Transfer.h"
+
+namespace mail {
+
+// Where a mailbox or an outgoing server is and who signs in. The password stays in memory only.
+struct ServerAccount {
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+};
+
+// POP3 on a session's handle, for use inside a net::Session job. TLS from the first byte on
+// port 995; elsewhere STLS when the server offers it, plain text only when it does not. The
+// connection stays open between calls; Transfer::close() ends it with QUIT, which is when the
+// server removes the messages marked by remove().
+class Pop3 {
+ public:
+  Pop3(net::Transfer& transfer, const ServerAccount& account);
+
+  int count();                  // messages in the mailbox
+  QByteArray headers(int n);    // TOP n 0
+  QByteArray retrieve(int n);   // RETR n
+  void remove(int n);           // DELE n
+
+ private:
+  QByteArray run(const QString& path, const char* command, bool noBody);
+
+  net::Transfer& transfer_;
+  ServerAccount account_;
+};
+
+}  // namespace mail

@@ -1,0 +1,72 @@
+#include "platform/mail/Smtp.h"
+
+#include <QUrl>
+#include <cstring>
+
+namespace mail {
+
+namespace {
+
+struct Upload {
+  const QByteArray* data;
+  qsizetype pos = 0;
+};
+
+size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
+  auto* u = static_cast<Upload*>(user);
+  const qsizetype n = std::min<qsizetype>(qsizetype(size * count), u->data->size() - u->pos);
+  std::memcpy(buffer, u->data->constData() + u->pos, size_t(n));
+  u->pos += n;
+  return size_t(n);
+}
+
+QByteArray angleAddress(const QString& address) { return "<" + address.toUtf8() + ">"; }
+
+}  // namespace
+
+void sendMail(net::Transfer& transfer, const ServerAccount& account, bool signIn,
+              const QString& sender, const QStringList& recipients, const QByteArray& message) {
+  struct Closer {
+    net::Transfer& t;
+    ~Closer() { t.close(); }
+  } closer{transfer};
+  CURL* c = transfer.prepare();
+  QUrl url;
+  url.setScheme(account.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"));
+  url.setHost(account.host);
+  url.setPort(account.port);
+  const QByteArray address = url.toEncoded();
+  curl_easy_setopt(c, CURLOPT_URL, address.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  if (account.port != 465) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+  const QByteArray user = account.user.toUtf8();
+  const QByteArray password = account.password.toUtf8();
+  if (signIn) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  }
+  const QByteArray from = angleAddress(sender);
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+  QList<QByteArray> keep;
+  curl_slist* rcpts = nullptr;
+  for (const QString& r : recipients) {
+    keep << angleAddress(r);
+    rcpts = curl_slist_append(rcpts, keep.last().constData());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpts);
+  // libcurl's default stands: every recipient must be accepted, or nothing is sent.
+  Upload upload{&message};
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &readUpload);
+  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+  try {
+    transfer.perform();
+  } catch (...) {
+    curl_slist_free_all(rcpts);
+    throw;
+  }
+  curl_slist_free_all(rcpts);
+}
+
+}  // namespace mail

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+
+#include "brontel/share/CloudTab.h"
+#include "brontel/share/mail/MailAccounts.h"
+#include "brontel/share/mail/MailFiles.h"
+#include "brontel/share/mail/MailPage.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "platform/mail/Uuencode.h"
+#include <QJsonArray>
+#include "tests/brontel/app/StartedWindow.h"
+#include "tests/platform/mail/MailServers.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+using brontel::ComposeState;
+using brontel::MailPage;
+
+TEST(MailCompose, ModesOfTheSendButtonReplyAndForward) {
+  enum Click { New, Sent, Reply, Forward };
+  struct Case {
+    const char* mode;
+    const char* flag;
+    Click click;
+    const char* modeLine;  // nullptr: unchanged
+    const char* caption;
+    const char* newMode;
+  };
+  const Case cases[] = {
+      {"R", "", New, " - Compose New - ", "Send", "N"},
+      {"R", "R", New, " - Compose New - ", "Send", "N"},
+      {"N", "", Sent, " - New Message Sent - ", "Send", "S"},
+      {"N", "R", Sent, " - Reply Message Sent - ", "Send", "R"},
+      {"N", "F", Sent, " - Forward Message Sent - ", "Send", "R"},
+      {"S", "", New, " - Receive Mode - ", "New", "R"},
+      {"R", "", Reply, " - Compose Reply - ", "Send", "N"},
+      {"R", "", Forward, " - Forward Message - ", "Send", "N"},
+      {"N", "", Reply, nullptr, "New", "N"},
+      {"S", "", Forward, nullptr, "New", "S"},
+  };
+  for (const Case& c : cases) {
+    ComposeState s;
+    s.EMAIL_MODE = c.mode;
+    s.REPLYFORWRD_FLG = c.flag;
+    const QString before = s.modeLine;
+    switch (c.click) {
+      case New:
+        if (s.sendClicked() == ComposeState::SendAction::BeginNew) s.beginNew();
+        else if (s.sendClicked() == ComposeState::SendAction::BackToReading) s.backToReading();
+        break;
+      case Sent: ASSERT_EQ(s.sendClicked(), ComposeState::SendAction::Send); s.sent(); break;
+      case Reply: s.beginReply(); break;
+      case Forward: s.beginForward(); break;
+    }
+    EXPECT_EQ(s.modeLine, c.modeLine ? QString(c.modeLine) : before) << c.mode << c.flag << c.click;
+    EXPECT_EQ(s.buttonCaption, c.caption) << c.mode << c.flag << c.click;
+    EXPECT_EQ(s.EMAIL_MODE, c.newMode) << c.mode << c.flag << c.click;
+  }
+  // After a reply is sent, the next click begins a new message.
+  ComposeState s;
+  s.beginReply();
+  s.sent();
+  EXPECT_EQ(s.sendClicked(), ComposeState::SendAction::BeginNew);
+}
+
+TEST(MailFiles, ReceivedNamesStayInsideTheAttachmentFolder) {
+  QTemporaryDir root;
+  const QString folder = root.filePath("EMailAttm");
+  struct Case {
+    const char* name;
+    const char* saved;  // nullptr: refused
+  };
+  for (const Case& c : {Case{"../../e.jpg", "e.jpg"}, Case{"C:\\x\\e.jpg", "e.jpg"},
+                        Case{"plain.txt", "plain.txt"}, Case{"..", nullptr},
+                        Case{"a\x01" "b", nullptr}, Case{"dir/", nullptr}}) {
+    QString path;
+    const QString error = brontel::saveAttachment(folder, {c.name, "data", "", true}, &path);
+    if (c.saved) {
+      EXPECT_TRUE(error.isEmpty()) << c.name << error.toStdString();
+      EXPECT_EQ(path, folder + "/" + c.saved);
+      EXPECT_EQ(testing_support::readFile(path), "data");
+    } else {
+      EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList({"e.jpg", "plain.txt"}));
+}
+
+QByteArray jpegBytes() {
+  QImage image(16, 8, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
+QByteArray withAttachment(const QString& subject, const QByteArray& data) {
+  return "From: Sender <sender@example.org>\nTo: me@example.org\nCc: cc@example.org\nSubject: " +
+         subject.toUtf8() +
+         "\nDate: Tue, 2 Jan 2024 12:30:45 +0000\nMIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=B\n\n--B\nContent-Type: text/plain\n\n"
+         "See the picture.\n--B\nContent-Type: image/jpeg\n"
+         "Content-Disposition: attachment; filename=a.jpg\nContent-Transfer-Encoding: base64\n\n" +
+         data.toBase64() + "\n--B--\n";
+}
+
+class MailPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!mail_servers::running()) GTEST_SKIP() << "the test mail servers are not running";
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(w.start());
+    ASSERT_TRUE(w.window->secrets().setValue(brontel::Secret::ExtraCAFile, mail_servers::caFile()));
+    w.window->NUMEMAIL_READ = 10;
+  }
+  MailPage* page() { return w.window->cloud()->mail(); }
+  void useAccount(const QString& user, int popPort = 110, int smtpPort = 25, int signIn = 0) {
+    auto& a = page()->accounts().active();
+    a = {"localhost", popPort, user, "pw", "localhost", smtpPort, "u", "pw", signIn};
+    w.window->FROM_EMAIL = user + "@example.org";
+  }
+  void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->busy(); }, 30000)); }
+  void receive() {
+    w.find<QPushButton>("EMRecvBtn")->click();
+    waitIdle();
+  }
+  void show(int row) {
+    w.find<QTableWidget>("StringGrid4")->selectRow(row);
+    waitIdle();
+  }
+  QTableWidget* grid() { return w.find<QTableWidget>("StringGrid4"); }
+  QString text(const char* name) { return w.find<QLineEdit>(name)->text(); }
+
+  brontel_tests::StartedWindow w;
+};
+
+TEST_F(MailPageTest, ReceiveListsTheNewestAndShowsDeletesByRow) {
+  QList<QByteArray> box;
+  for (int i = 1; i <= 25; ++i) box << mail_servers::simpleMessage(QString("msg %1").arg(i));
+  box[24] = mail_servers::simpleMessage("=?utf-8?q?Gr=C3=BC=C3=9Fe?=");
+  mail_servers::writeMailbox("page-read", box);
+  useAccount("page-read");
+  receive();
+  EXPECT_EQ(page()->FMsgCount(), 25);
+  ASSERT_EQ(grid()->rowCount(), 11);
+  EXPECT_EQ(grid()->item(0, 2)->text(), "msg 15");
+  EXPECT_EQ(grid()->item(10, 2)->text(), QString::fromUtf8("Grüße"));
+  EXPECT_EQ(grid()->item(0, 0)->text(), "01 Jan 2024 10:00:00");
+  show(0);
+  EXPECT_EQ(text("Edit17"), "msg 15");
+  EXPECT_EQ(w.find<QPlainTextEdit>("Memo4")->toPlainText(), "text");
+  EXPECT_TRUE(w.find<QLabel>("Label24")->isVisibleTo(page()));
+
+  // Delete row 3 (message 18), by the key of the grid; the next Receive ends the session.
+  show(3);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(grid(), &del);
+  waitIdle();
+  EXPECT_EQ(grid()->rowCount(), 11) << "deleting does not refresh the list";
+  receive();
+  EXPECT_EQ(page()->FMsgCount(), 24);
+  for (int r = 0; r < grid()->rowCount(); ++r) EXPECT_NE(grid()->item(r, 2)->text(), "msg 18");
+
+  // A deletion is also applied when the program closes.
+  show(0);  // message 14
+  w.find<QPushButton>("DellMsgBtn")->click();
+  waitIdle();
+  w.window->close();
+  w.window.reset();
+  ASSERT_TRUE(w.start());
+  w.window->NUMEMAIL_READ = 30;
+  w.window->secrets().setValue(brontel::Secret::ExtraCAFile, mail_servers::caFile());
+  useAccount("page-read");
+  receive();
+  EXPECT_EQ(page()->FMsgCount(), 23);
+  ASSERT_EQ(grid()->rowCount(), 23) << "all rows when the mailbox holds fewer";
+  for (int r = 0; r < grid()->rowCount(); ++r) EXPECT_NE(grid()->item(r, 2)->text(), "msg 14");
+}
+
+TEST_F(MailPageTest, FewMessagesAllListedAndAFailureKeepsTheRows) {
+  QList<QByteArray> box;
+  for (int i = 1; i <= 4; ++i) box << mail_servers::simpleMessage(QString("few %1").arg(i));
+  mail_servers::writeMailbox("page-few", box);
+  useAccount("page-few");
+  receive();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  show(3);
+  EXPECT_EQ(text("Edit17"), "few 4");
+  page()->accounts().active().popPassword = "wrong";
+  receive();
+  EXPECT_EQ(grid()->rowCount(), 4);
+  ASSERT_FALSE(w.prompter.messages.isEmpty());
+  EXPECT_FALSE(w.prompter.messages.last().text.contains("wrong"));
+  EXPECT_TRUE(w.find<QPushButton>("EMRecvBtn")->isEnabled()) << "busy state restored";
+}
+
+TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
+  const QByteArray jpeg = jpegBytes();
+  mail_servers::writeMailbox("page-att", {withAttachment("pic", jpeg),
+                                          "From: a@x.org\nSubject: uu\n\nHere:\n" +
+                                              mail::uuencode("d.txt", "uu data")});
+  useAccount("page-att");
+  receive();
+  show(0);
+  auto* list = w.find<QListWidget>("ListBox6");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "a.jpg");
+  list->setCurrentRow(0);
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
+  page()->ListBox6DblClick();
+  EXPECT_EQ(w.window->activeTab(), w.window->photos());
+  EXPECT_EQ(w.window->PICTFILEPATH, w.path("EMailAttm/a.jpg"));
+
+  show(1);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "d.txt");
+  list->setCurrentRow(0);
+  w.prompter.messages.clear();
+  page()->ListBox6DblClick();
+  ASSERT_EQ(w.prompter.messages.size(), 1) << "not a picture";
+
+  // View of an empty message writes the safety line alone and hands "a.htm" over.
+  w.find<QPlainTextEdit>("Memo4")->clear();
+  w.find<QPushButton>("ViewBtn")->click();
+  const QByteArray page = testing_support::readFile(w.path("a.htm"));
+  EXPECT_EQ(page, "\xEF\xBB\xBF" + brontel::safetyLine().toUtf8() + "\r\n");
+  ASSERT_FALSE(w.prompter.openedUrls.isEmpty());
+  EXPECT_EQ(w.prompter.openedUrls.last().toLocalFile(), w.path("a.htm"));
+}
+
+TEST_F(MailPageTest, NewReplyAndForwardAreSentThroughTheActiveAccount) {
+  const QByteArray jpeg = jpegBytes();
+  mail_servers::writeMailbox("page-send", {withAttachment("original", jpeg)});
+  useAccount("page-send", 110, 587, 1);
+  w.window->USETOEMAIL_FLG = true;
+  w.window->TOEMAIL[0] = "opt-a@example.org";
+  w.window->TOEMAIL[1] = "opt-b@example.org";
+  auto* send = w.find<QPushButton>("EMSendBtn");
+  auto* label = w.find<QLabel>("Label25");
+
+  // New: the To list of the options; an added then removed file is left out.
+  send->click();
+  EXPECT_EQ(text("Edit18"), "opt-a@example.org;opt-b@example.org;");
+  EXPECT_EQ(text("Edit15"), "page-send@example.org");
+  EXPECT_EQ(label->text(), " - Compose New - ");
+  QTemporaryDir files;
+  testing_support::writeFile(files.filePath("keep.txt"), "keep me");
+  testing_support::writeFile(files.filePath("drop.txt"), "drop me");
+  w.prompter.files = QStringList{files.filePath("keep.txt"), files.filePath("drop.txt")};
+  w.find<QPushButton>("AttachBtn")->click();
+  w.find<QPushButton>("AttachBtn")->click();
+  auto* list = w.find<QListWidget>("ListBox6");
+  ASSERT_EQ(list->count(), 2);
+  list->setCurrentRow(1);
+  w.find<QPushButton>("DellAttBtn")->click();
+  w.find<QLineEdit>("Edit17")->setText("new one");
+  w.find<QPlainTextEdit>("Memo4")->setPlainText("Hello");
+  send->click();
+  waitIdle();
+  EXPECT_EQ(label->text(), " - New Message Sent - ");
+  const auto a = mail_servers::storedFor("opt-a@example.org");
+  ASSERT_EQ(a.size(), 1);
+  EXPECT_EQ(a[0].record["rcpt_tos"].toArray().size(), 2);
+  EXPECT_TRUE(a[0].record["tls"].toBool());
+  EXPECT_EQ(a[0].record["auth_user"].toString(), "u");
+  const mail::Message sent = mail::parseMessage(a[0].message);
+  EXPECT_EQ(sent.replyTo, "page-send@example.org");
+  ASSERT_EQ(sent.attachments.size(), 1);
+  EXPECT_EQ(sent.attachments[0].name, "keep.txt");
+  send->click();
+  EXPECT_EQ(label->text(), " - Receive Mode - ");
+  EXPECT_EQ(send->text(), "New");
+
+  // Forward carries the read message's attachment; a reply carries none.
+  w.window->USETOEMAIL_FLG = false;
+  receive();
+  show(0);
+  w.find<QPushButton>("EMFrwdBtn")->click();
+  EXPECT_EQ(label->text(), " - Forward Message - ");
+  w.find<QLineEdit>("Edit18")->setText("fwd@example.org");
+  send->click();
+  waitIdle();
+  EXPECT_EQ(label->text(), " - Forward Message Sent - ");
+  const auto fwd = mail_servers::storedFor("fwd@example.org");
+  ASSERT_EQ(fwd.size(), 1);
+  const mail::Message forwarded = mail::parseMessage(fwd[0].message);
+  ASSERT_EQ(forwarded.attachments.size(), 1);
+  EXPECT_EQ(forwarded.attachments[0].data, jpeg);
+
+  show(0);
+  w.find<QPushButton>("EMReplyBtn")->click();
+  EXPECT_EQ(text("Edit18"), "Sender <sender@example.org>");
+  EXPECT_EQ(w.find<QListWidget>("ListBox6")->count(), 0);
+  w.find<QLineEdit>("Edit16")->clear();
+  send->click();
+  waitIdle();
+  EXPECT_EQ(label->text(), " - Reply Message Sent - ");
+  EXPECT_EQ(page()->compose().EMAIL_MODE, "R");
+  EXPECT_EQ(send->text(), "Send");
+  const auto reply = mail_servers::storedFor("sender@example.org");
+  ASSERT_EQ(reply.size(), 1);
+  EXPECT_TRUE(mail::parseMessage(reply[0].message).attachments.isEmpty());
+}
+
+TEST_F(MailPageTest, RefusedOrUnparsableRecipientsKeepTheMessage) {
+  useAccount("page-refuse", 110, 465, 0);
+  auto* send = w.find<QPushButton>("EMSendBtn");
+  send->click();
+  w.find<QLineEdit>("Edit18")->setText("fine@example.org; not an address");
+  w.find<QPlainTextEdit>("Memo4")->setPlainText("kept text");
+  w.prompter.messages.clear();
+  send->click();
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("\"not an address\""));
+  EXPECT_TRUE(mail_servers::storedFor("fine@example.org").isEmpty());
+
+  w.find<QLineEdit>("Edit18")->setText("reject@example.org");
+  send->click();
+  waitIdle();
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_TRUE(w.prompter.messages[1].text.contains("refused by the test server"));
+  EXPECT_EQ(page()->compose().EMAIL_MODE, "N");
+  EXPECT_EQ(w.find<QPlainTextEdit>("Memo4")->toPlainText(), "kept text");
+  EXPECT_EQ(text("Edit18"), "reject@example.org");
+  EXPECT_TRUE(send->isEnabled());
+}
+
+}  // namespace

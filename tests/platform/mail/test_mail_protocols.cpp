@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "platform/mail/Message.h"
+#include "platform/mail/Pop3.h"
+#include "platform/mail/Smtp.h"
+#include "platform/mail/Uuencode.h"
+#include "tests/platform/mail/MailServers.h"
+
+namespace {
+
+using mail_servers::run;
+
+class MailProtocols : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!mail_servers::running()) GTEST_SKIP() << "the test mail servers are not running";
+    session.setTls({mail_servers::caFile()});
+  }
+  net::Session session{QStringLiteral("test mail")};
+};
+
+mail::ServerAccount pop(const QString& user, int port) {
+  return {QStringLiteral("localhost"), port, user, QStringLiteral("pw")};
+}
+
+TEST_F(MailProtocols, Pop3ListsFetchesAndDeletesOnQuit) {
+  const QString user = "proto-pop";
+  QList<QByteArray> box;
+  for (int i = 1; i <= 5; ++i) box << mail_servers::simpleMessage(QString("msg %1").arg(i));
+  mail_servers::writeMailbox(user, box);
+
+  for (int port : {110, 995}) {
+    int count = 0;
+    QByteArray head, whole;
+    const auto o = run(session, [&](net::Transfer& t) {
+      mail::Pop3 p(t, pop(user, port));
+      count = p.count();
+      head = p.headers(3);
+      whole = p.retrieve(4);
+    });
+    ASSERT_TRUE(o.ok) << port << " " << o.error.toStdString();
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(mail::parseMessage(head).subject, "msg 3");
+    EXPECT_FALSE(head.contains("text\n")) << "TOP n 0 carries no body";
+    EXPECT_EQ(mail::parseMessage(whole).subject, "msg 4");
+    run(session, [](net::Transfer& t) { t.close(); });
+  }
+  // Dovecot says so when a login came over TLS; port 110 got there through STLS.
+  EXPECT_TRUE(mail_servers::loginLine(user).contains("TLS"));
+
+  int before = 0, after = 0;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                mail::Pop3 p(t, pop(user, 110));
+                p.remove(2);
+                before = p.count();  // still listed until the session ends
+              }).ok);
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                t.close();
+                mail::Pop3 p(t, pop(user, 110));
+                after = p.count();
+              }).ok);
+  EXPECT_EQ(before, 4);  // LIST hides a deleted message already
+  EXPECT_EQ(after, 4);
+}
+
+TEST_F(MailProtocols, WrongPasswordAndForeignAuthorityFail) {
+  mail_servers::writeMailbox("proto-bad", {mail_servers::simpleMessage("x")});
+  auto wrong = pop("proto-bad", 110);
+  wrong.password = "nope";
+  const auto denied = run(session, [&](net::Transfer& t) { mail::Pop3(t, wrong).count(); });
+  EXPECT_FALSE(denied.ok);
+  EXPECT_FALSE(denied.error.contains("nope")) << "a password never reaches a message";
+
+  // Only the extra authority named is trusted besides the system's: another one fails.
+  session.setTls({mail_servers::otherCaFile()});
+  for (int port : {110, 995}) {
+    const QString user = QString("proto-ca-%1").arg(port);
+    mail_servers::writeMailbox(user, {mail_servers::simpleMessage("x")});
+    const auto o = run(session, [&](net::Transfer& t) { mail::Pop3(t, pop(user, port)).count(); });
+    EXPECT_FALSE(o.ok) << port;
+    EXPECT_TRUE(o.error.contains("certificate", Qt::CaseInsensitive)) << o.error.toStdString();
+    EXPECT_FALSE(mail_servers::dovecotLog().contains("user=<" + user.toUtf8() + ">, method"));
+  }
+  session.setTls({"/nonexistent/ca.pem"});
+  const auto missing = run(session, [&](net::Transfer& t) { mail::Pop3(t, pop("proto-bad", 995)).count(); });
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(missing.error.contains("/nonexistent/ca.pem"));
+}
+
+// A listener on 127.0.0.3 records what a client sends; it answers as a POP3 server without
+// STLS when greet is set, and says nothing otherwise.
+struct RawServer {
+  QTcpServer server;
+  QByteArray received;
+  explicit RawServer(int port, bool greet) {
+    EXPECT_TRUE(server.listen(QHostAddress("127.0.0.3"), quint16(port)));
+    QObject::connect(&server, &QTcpServer::newConnection, [this, greet] {
+      QTcpSocket* s = server.nextPendingConnection();
+      if (greet) s->write("+OK ready\r\n");
+      QObject::connect(s, &QTcpSocket::readyRead, [this, s, greet] {
+        received += s->readAll();
+        if (!greet) return s->close();
+        while (received.count('\n') > answered) {
+          const QByteArray line = received.split('\n').at(answered++).trimmed();
+          if (line == "CAPA") s->write("+OK\r\nUSER\r\n.\r\n");
+          else if (line.startsWith("USER") || line.startsWith("PASS")) s->write("+OK\r\n");
+          else if (line == "LIST") s->write("+OK\r\n1 10\r\n.\r\n");
+          else if (line == "QUIT") s->write("+OK bye\r\n"), s->disconnectFromHost();
+          else s->write("-ERR\r\n");
+        }
+      });
+    });
+  }
+  int answered = 0;
+};
+
+TEST_F(MailProtocols, Pop3TlsFromFirstByteOnlyOn995AndPlainWhenNoStls) {
+  {
+    RawServer tls(995, false);
+    const auto o = run(session, [](net::Transfer& t) {
+      mail::Pop3(t, {"127.0.0.3", 995, "u", "pw"}).count();
+    });
+    EXPECT_FALSE(o.ok);
+    ASSERT_GE(tls.received.size(), 2);
+    EXPECT_EQ(tls.received.left(2), QByteArray("\x16\x03"));  // a TLS handshake record
+  }
+  RawServer plain(110, true);
+  int count = 0;
+  const auto o = run(session, [&](net::Transfer& t) {
+    count = mail::Pop3(t, {"127.0.0.3", 110, "plainuser", "pw"}).count();
+    t.close();
+  });
+  ASSERT_TRUE(o.ok) << o.error.toStdString();
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(plain.received.startsWith("CAPA\r\n")) << plain.received.toStdString();
+  EXPECT_TRUE(plain.received.contains("USER plainuser\r\nPASS pw\r\n"));
+  EXPECT_FALSE(plain.received.contains("STLS"));
+}
+
+TEST_F(MailProtocols, SmtpPortsTlsAndSignIn) {
+  struct Case {
+    int port;
+    bool signIn;
+    bool tls;
+  };
+  for (const Case& c : {Case{465, true, true}, Case{587, true, true}, Case{25, false, false},
+                        Case{25, true, false}}) {
+    const QString rcpt = QString("smtp-%1-%2@example.org").arg(c.port).arg(c.signIn);
+    mail::Message m;
+    m.from = "me@example.org";
+    m.to = {rcpt};
+    m.subject = "port test";
+    m.text = "hello";
+    m.attachments = {{"dot.bin", QByteArray(14, 'q'), "", false}};
+    const QByteArray bytes = mail::buildMessage(m);
+    const auto o = run(session, [&](net::Transfer& t) {
+      mail::sendMail(t, {"localhost", c.port, "u", "pw"}, c.signIn, "me@example.org", {rcpt}, bytes);
+    });
+    ASSERT_TRUE(o.ok) << c.port << " " << o.error.toStdString();
+    const auto stored = mail_servers::storedFor(rcpt);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].record["tls"].toBool(), c.tls) << c.port;
+    EXPECT_EQ(stored[0].record["auth_user"].toString(), c.signIn ? "u" : "") << c.port;
+    const mail::Message back = mail::parseMessage(stored[0].message);
+    ASSERT_EQ(back.attachments.size(), 1);
+    EXPECT_EQ(back.attachments[0].data, QByteArray(14, 'q')) << "the line starting with . survived";
+  }
+}
+
+TEST_F(MailProtocols, RefusedRecipientSendsNothingAndNamesTheServersWords) {
+  const auto o = run(session, [](net::Transfer& t) {
+    mail::sendMail(t, {"localhost", 25, "", ""}, false, "me@example.org",
+                   {"ok-before-reject@example.org", "reject@example.org"}, "Subject: x\r\n\r\nx\r\n");
+  });
+  EXPECT_FALSE(o.ok);
+  EXPECT_TRUE(o.error.contains("refused by the test server")) << o.error.toStdString();
+  EXPECT_TRUE(mail_servers::storedFor("ok-before-reject@example.org").isEmpty());
+}
+
+TEST_F(MailProtocols, StopEndsTheRunningJobAndDropsTheQueue) {
+  mail_servers::writeMailbox("proto-stop", {mail_servers::simpleMessage("x")});
+  QList<net::Outcome> outcomes;
+  QTcpServer silent;  // accepts and never answers: the job waits until stopped
+  ASSERT_TRUE(silent.listen(QHostAddress("127.0.0.3"), 2110));
+  session.enqueue([](net::Transfer& t) { mail::Pop3(t, {"127.0.0.3", 2110, "u", "pw"}).count(); },
+                  [&](const net::Outcome& o) { outcomes << o; });
+  session.enqueue([](net::Transfer&) {}, [&](const net::Outcome& o) { outcomes << o; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections() || silent.findChildren<QTcpSocket*>().size() > 0; }, 10000));
+  session.stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 10000));
+  EXPECT_TRUE(outcomes[0].stopped);
+  EXPECT_TRUE(outcomes[1].stopped);
+  // The session goes on working afterwards.
+  EXPECT_TRUE(run(session, [](net::Transfer& t) {
+                mail::Pop3(t, pop("proto-stop", 110)).count();
+              }).ok);
+}
+
+TEST_F(MailProtocols, SentMessageReadsBackFromAMailbox) {
+  const QString rcpt = "readback@example.org";
+  mail::Message m;
+  m.from = "me@example.org";
+  m.to = {rcpt};
+  m.subject = "round trip";
+  m.text = "Body line\nsecond";
+  m.attachments = {{"pic.jpg", QByteArray("\xff\xd8\xff\xe0 jpeg-ish", 11), "", false}};
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                mail::sendMail(t, {"localhost", 25, "", ""}, false, "me@example.org", {rcpt},
+                               mail::buildMessage(m));
+              }).ok);
+  const auto stored = mail_servers::storedFor(rcpt);
+  ASSERT_EQ(stored.size(), 1);
+  mail_servers::writeMailbox("readback", {stored[0].message});
+  QByteArray raw;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                t.close();
+                raw = mail::Pop3(t, pop("readback", 110)).retrieve(1);
+              }).ok);
+  const mail::Message back = mail::parseMessage(raw);
+  EXPECT_EQ(back.text, m.text);
+  ASSERT_EQ(back.attachments.size(), 1);
+  EXPECT_EQ(back.attachments[0].name, "pic.jpg");
+  EXPECT_EQ(back.attachments[0].data, m.attachments[0].data);
+}
+
+}  // namespace
