@@ -95,6 +95,10 @@ void TTamsel1::buildWindow() {
   open.AddOpenedFilesToGroup = [this](const QStringList& files) {
     organize_->AddOpenedFilesToGroup(files);
   };
+  open.distributeFilterChoice = [this] { return distribute_->distributeFilterChoice(); };
+  open.AddOpenedFilesToDistribution = [this](const QStringList& files) {
+    distribute_->AddOpenedFilesToDistribution(files);
+  };
   tabControl_->setStyleSheet(QStringLiteral("QTabBar::tab { height: 28px; }"));
   setCentralWidget(tabControl_);
 

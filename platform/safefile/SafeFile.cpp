@@ -80,7 +80,7 @@ bool FileOps::writeChunk(int fd, const char* data, qint64 size) {
 }
 
 QString FileOps::copyToTemporary(const QString& source, const QString& target, bool keepTimes,
-                                 QString* error) {
+                                 Flush flush, QString* error) {
   const QByteArray src = native(source);
   const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (in < 0) {
@@ -127,7 +127,7 @@ QString FileOps::copyToTemporary(const QString& source, const QString& target, b
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
   }
-  if (::fsync(out) != 0 || !temp->closeFile()) {
+  if ((flush == Flush::Yes && ::fsync(out) != 0) || !temp->closeFile()) {
     *error = systemError(target, errno);
     return QString();
   }
@@ -170,12 +170,12 @@ Outcome FileOps::move(const QString& source, const QString& target) {
   return {Result::Done, {}};
 }
 
-Outcome FileOps::copy(const QString& source, const QString& target) {
+Outcome FileOps::copy(const QString& source, const QString& target, Flush flush) {
   const QByteArray dst = native(target);
   struct stat t {};
   if (::lstat(dst.constData(), &t) == 0) return {Result::TargetExists, {}};
   QString why;
-  const QString temporary = copyToTemporary(source, target, true, &why);
+  const QString temporary = copyToTemporary(source, target, true, flush, &why);
   if (temporary.isEmpty()) return failed(why);
   Temporary temp(-1, native(temporary));
   if (::link(temp.path().constData(), dst.constData()) != 0) {
@@ -183,7 +183,7 @@ Outcome FileOps::copy(const QString& source, const QString& target) {
     if (e == EEXIST) return {Result::TargetExists, {}};
     return failed(systemError(target, e));
   }
-  syncFolderOf(dst);
+  if (flush == Flush::Yes) syncFolderOf(dst);
   return {Result::Done, {}};
 }
 
@@ -193,7 +193,7 @@ Outcome FileOps::copyOver(const QString& source, const QString& target) {
   if (::stat(src.constData(), &s) != 0) return failed(systemError(source, errno));
   if (::stat(dst.constData(), &t) == 0 && sameFile(s, t)) return {Result::SameFile, {}};
   QString why;
-  const QString temporary = copyToTemporary(source, target, false, &why);
+  const QString temporary = copyToTemporary(source, target, false, Flush::Yes, &why);
   if (temporary.isEmpty()) return failed(why);
   Temporary temp(-1, native(temporary));
   if (::rename(temp.path().constData(), dst.constData()) != 0)

@@ -3,6 +3,10 @@
 
 namespace safefile {
 
+// Whether a copy waits for its data to reach the disk. Batches of many files skip it: a copy
+// still only appears under its name once complete, and its source is still there.
+enum class Flush { Yes, No };
+
 enum class Result {
   Done,          // the file was moved, copied or trashed
   TargetExists,  // a move found something at the target and left both alone
@@ -34,8 +38,9 @@ class FileOps {
   virtual ~FileOps() = default;
 
   Outcome move(const QString& source, const QString& target);
-  // A copy that, like move(), never replaces what is at the target.
-  Outcome copy(const QString& source, const QString& target);
+  // A copy that, like move(), never replaces what is at the target. Flush::No leaves out the
+  // waits for the disk (the copy's data and the folder entry), not the temporary file.
+  Outcome copy(const QString& source, const QString& target, Flush flush = Flush::Yes);
   Outcome copyOver(const QString& source, const QString& target);
   Outcome trash(const QString& path);
 
@@ -46,7 +51,7 @@ class FileOps {
  private:
   // Copies source into a new temporary file in target's folder; returns its path or "".
   QString copyToTemporary(const QString& source, const QString& target, bool keepTimes,
-                          QString* error);
+                          Flush flush, QString* error);
 };
 
 }  // namespace safefile

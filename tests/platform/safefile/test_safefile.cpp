@@ -179,18 +179,49 @@ TEST(SafeFileTrash, MissingFileFails) {
   EXPECT_EQ(FileOps().trash(dir.filePath("none")).result, Result::Failed);
 }
 
-TEST(SafeFileCopy, CopiesBesideAndNeverReplaces) {
+// Both forms of copy() keep the same promises; the no-flush one only skips the waits.
+class SafeFileCopy : public testing::TestWithParam<safefile::Flush> {};
+
+TEST_P(SafeFileCopy, CopiesBesideKeepingModeAndTimeAndNeverReplaces) {
   QTemporaryDir dir;
   writeFile(dir.filePath("a.txt"), "alpha");
   writeFile(dir.filePath("b.txt"), "beta");
-  EXPECT_EQ(FileOps().copy(dir.filePath("a.txt"), dir.filePath("c.txt")).result, Result::Done);
+  QFile::setPermissions(dir.filePath("a.txt"), QFile::ReadOwner | QFile::WriteOwner);
+  const QDateTime old = QDateTime::fromSecsSinceEpoch(1'500'000'000);
+  {
+    QFile f(dir.filePath("a.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(FileOps().copy(dir.filePath("a.txt"), dir.filePath("c.txt"), GetParam()).result,
+            Result::Done);
   EXPECT_EQ(readFile(dir.filePath("c.txt")), "alpha");
-  EXPECT_EQ(FileOps().copy(dir.filePath("a.txt"), dir.filePath("b.txt")).result,
+  EXPECT_EQ(QFileInfo(dir.filePath("c.txt")).lastModified(), old);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("c.txt")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(FileOps().copy(dir.filePath("a.txt"), dir.filePath("b.txt"), GetParam()).result,
             Result::TargetExists);
   EXPECT_EQ(readFile(dir.filePath("b.txt")), "beta");
   EXPECT_EQ(readFile(dir.filePath("a.txt")), "alpha");
   EXPECT_EQ(entriesOf(dir.path()), (QStringList{"a.txt", "b.txt", "c.txt"}));
 }
+
+TEST_P(SafeFileCopy, AFailedWriteLeavesNoTargetAndNoTemporaryFile) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("a.txt"), QByteArray(200'000, 'x'));
+  const auto outcome = FailingOps(1).copy(dir.filePath("a.txt"), dir.filePath("c.txt"), GetParam());
+  EXPECT_EQ(outcome.result, Result::Failed);
+  EXPECT_FALSE(outcome.error.isEmpty());
+  EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.txt"});
+  // A folder that is not there is not made.
+  EXPECT_EQ(FileOps().copy(dir.filePath("a.txt"), dir.filePath("no/c.txt"), GetParam()).result,
+            Result::Failed);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flushing, SafeFileCopy,
+                         testing::Values(safefile::Flush::Yes, safefile::Flush::No));
 
 TEST(SafeFileTrash, GoesToTheUsersTrashEvenBeforeItsDataFolderExists) {
   QTemporaryDir home;
