@@ -1,5 +1,7 @@
 #include "vardex/app/TTamsel1.h"
 
+#include "vardex/transfer/mail/TEMailCfg1.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -69,6 +71,9 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   buildControls();
   Tools = std::make_unique<TToolWindows>();
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
+  auto* accounts = new mail::TEMailCfg1(this);
+  accounts->showHelp = [this](const QString& page) { ShowHelpPage(page); };
+  Tools->replace(&TToolWindows::EMailCfg1, accounts);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
 }
