@@ -1,6 +1,7 @@
 #include "vardex/app/TTamsel1.h"
 
 #include "vardex/transfer/mail/TEMailCfg1.h"
+#include "vardex/transfer/mail/TMailAddr1.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,6 +75,9 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   auto* accounts = new mail::TEMailCfg1(this);
   accounts->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::EMailCfg1, accounts);
+  auto* book = new mail::TMailAddr1(this);
+  book->showHelp = [this](const QString& page) { ShowHelpPage(page); };
+  Tools->replace(&TToolWindows::MailAddr1, book);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
 }

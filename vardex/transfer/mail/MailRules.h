@@ -84,6 +84,7 @@ class AddressBook {
   explicit AddressBook(const QString& folder);
   QString path() const { return path_; }
   const QStringList& lines() const { return lines_; }
+  void setLines(const QStringList& lines) { lines_ = lines; }
   // Reloads from the file; false (lines kept) when it cannot be read.
   bool LoadEMailList();
   bool SaveEMailList();
