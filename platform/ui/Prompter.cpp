@@ -20,9 +20,22 @@ QString DesktopPrompter::openFileName(QWidget* parent, const QString& caption,
   return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString DesktopPrompter::openFileNameWith(QWidget* parent, const QString& caption,
+                                          const QString& folder, const QString& filter,
+                                          const QString& selectedFilter) {
+  QString chosen = selectedFilter;
+  return QFileDialog::getOpenFileName(parent, caption, folder, filter, &chosen);
+}
+
 QStringList DesktopPrompter::openFileNames(QWidget* parent, const QString& caption,
                                            const QString& folder, const QString& filter) {
   return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
+QString DesktopPrompter::newFileName(QWidget* parent, const QString& caption, const QString& path,
+                                     const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, path, filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
 }
 
 QString DesktopPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& path,

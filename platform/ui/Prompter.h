@@ -25,6 +25,18 @@ class Prompter {
                                     const QString& folder, const QString& filter) = 0;
   virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                const QString& filter, QString* selectedFilter) = 0;
+  // An open dialog that starts with one entry of its filter chosen.
+  virtual QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter, const QString& selectedFilter) {
+    (void)selectedFilter;
+    return openFileName(parent, caption, folder, filter);
+  }
+  // A name for a file that will not replace what is there (a move, a rename): the dialog does
+  // not ask "replace?" since the caller refuses a name that is taken.
+  virtual QString newFileName(QWidget* parent, const QString& caption, const QString& path,
+                              const QString& filter) {
+    return saveFileName(parent, caption, path, filter, nullptr);
+  }
   virtual QString existingFolder(QWidget* parent, const QString& caption,
                                  const QString& folder) = 0;
   // Runs one of our own dialogs modally and returns its result code.
@@ -46,6 +58,10 @@ class DesktopPrompter : public Prompter {
                             const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                        const QString& filter, QString* selectedFilter) override;
+  QString newFileName(QWidget* parent, const QString& caption, const QString& path,
+                      const QString& filter) override;
+  QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter, const QString& selectedFilter) override;
   QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;

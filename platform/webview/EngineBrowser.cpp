@@ -35,7 +35,10 @@ class Interceptor : public QWebEngineUrlRequestInterceptor {
   explicit Interceptor(WebBrowser* browser) : QWebEngineUrlRequestInterceptor(browser), browser_(browser) {}
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-    if (mayFetch(info.firstPartyUrl(), info.requestUrl())) return;
+    const bool byScript = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr;
+    if (byScript ? mayScriptRead(info.firstPartyUrl(), info.requestUrl())
+                 : mayFetch(info.firstPartyUrl(), info.requestUrl()))
+      return;
     info.block(true);
     const QUrl url = info.requestUrl();
     QPointer<WebBrowser> browser = browser_;
@@ -83,6 +86,8 @@ EngineBrowser::EngineBrowser(QWidget* parent) : WebBrowser(parent) {
   QWebEngineSettings* settings = profile_->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // A local page may not read other local files: its script could carry them off in a link.
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
   settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
 

@@ -33,6 +33,12 @@ bool mayFetch(const QUrl& page, const QUrl& resource) {
   return staysLocal(resource);
 }
 
+bool mayScriptRead(const QUrl& page, const QUrl& resource) {
+  if (!isLocal(page)) return mayFetch(page, resource);
+  const QString scheme = resource.scheme().toLower();
+  return scheme == u"data" || scheme == u"blob";
+}
+
 bool mayNavigate(const QUrl& from, const QUrl& to, NavigationCause cause, bool mainFrame) {
   if (!mainFrame) {
     // Frames of a page: what the page may fetch, plus empty frames.

@@ -21,6 +21,10 @@ bool isLocal(const QUrl& url);
 // remote addresses (a local page's script must not send local content out).
 bool mayFetch(const QUrl& page, const QUrl& resource);
 
+// Whether a page's script may read a resource (XMLHttpRequest, fetch): a local page's script
+// reads no file at all, since whatever it reads it could put into a link and send out.
+bool mayScriptRead(const QUrl& page, const QUrl& resource);
+
 // How a navigation came about, for the rule below.
 enum class NavigationCause { Typed, LinkClicked, BackForward, Reload, FormSubmitted, Redirect, Other };
 

@@ -20,7 +20,10 @@ QMessageBox::StandardButton ScriptedPrompter::message(QWidget*, QMessageBox::Ico
   return QMessageBox::NoButton;
 }
 
-QString ScriptedPrompter::openFileName(QWidget*, const QString&, const QString&, const QString&) {
+QString ScriptedPrompter::openFileName(QWidget*, const QString&, const QString& folder,
+                                      const QString& filter) {
+  lastOpenFolder = folder;
+  lastOpenFilter = filter;
   return files.isEmpty() ? QString() : files.takeFirst();
 }
 

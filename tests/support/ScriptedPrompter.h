@@ -45,6 +45,20 @@ class ScriptedPrompter : public ui::Prompter {
   QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override;
   QString saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter,
                        QString* selectedFilter) override;
+  QString newFileName(QWidget* parent, const QString& caption, const QString& path,
+                      const QString& filter) override {
+    newFileNames << path;
+    return saveFileName(parent, caption, path, filter, nullptr);
+  }
+  QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter, const QString& selectedFilter) override {
+    lastSelectedFilter = selectedFilter;
+    return openFileName(parent, caption, folder, filter);
+  }
+  QString lastSelectedFilter;
+  QStringList newFileNames;  // the start paths of names asked that must not replace a file
+  // The folder and filter of the last openFileName.
+  QString lastOpenFolder, lastOpenFilter;
   QString existingFolder(QWidget*, const QString&, const QString&) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;

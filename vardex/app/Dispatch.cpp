@@ -17,6 +17,10 @@ bool isWebAddress(const QString& text) {
       text.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
       text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
     return true;
+  if (text.startsWith(u'/')) return false;  // an absolute path names a file
+  // ".com" anywhere marks an address ("example.com/page.htm"); a file of that name still wins
+  // where the caller looks for one first.
+  if (text.contains(QStringLiteral(".com"))) return true;
   if (text.contains(u'/') || text.contains(u' ')) return false;
   const QString ext = extensionOf(text).toUpper();
   return ext == u".COM" || ext == u".NET" || ext == u".ORG" || ext == u".GOV";

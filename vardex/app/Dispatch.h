@@ -10,8 +10,8 @@ namespace dispatch {
 // the last "/" or ":" ("" when there is none).
 QString extensionOf(const QString& path);
 
-// A web address: http or https, a name beginning with "www.", or a bare host name ending in
-// .com, .net, .org or .gov.
+// A web address: http or https, a name beginning with "www.", a text holding ".com" that is
+// not an absolute path, or a bare host name ending in .net, .org or .gov.
 bool isWebAddress(const QString& text);
 
 // A command-line argument as ProcessFile takes it: made absolute against the folder the program

@@ -1,5 +1,8 @@
 #include "vardex/app/TLoadForm1.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +32,18 @@ TLoadForm1::TLoadForm1(const QString& programFolder, QWidget* parent)
   layout->addWidget(text, 1);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - rect().center());
+  qApp->installEventFilter(this);
+}
+
+bool TLoadForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched != this && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->isWindow() &&
+        (qobject_cast<QDialog*>(widget) || widget->isModal() ||
+         widget->windowModality() != Qt::NonModal))
+      hide();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace vardex

@@ -9,6 +9,11 @@ class TLoadForm1 : public QWidget {
   Q_OBJECT
  public:
   explicit TLoadForm1(const QString& programFolder, QWidget* parent = nullptr);
+
+ protected:
+  // Steps aside for any dialog or message that start-up shows: on top of everything, it
+  // would cover a question the user must answer.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace vardex

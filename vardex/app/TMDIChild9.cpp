@@ -9,6 +9,7 @@
 
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
+#include "vardex/settings/SchemeColoring.h"
 
 namespace vardex {
 
@@ -38,10 +39,21 @@ TMDIChild9::~TMDIChild9() { Globals1.HELPWIN_FLG = false; }
 
 void TMDIChild9::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  InitColors();  // the scheme of the moment, at every showing
   if (!placed_) {
     placed_ = true;
     FormShow();
   }
+}
+
+void TMDIChild9::InitColors() {
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{colors::Kind::GlowButton, {"TBackBtn", "TFrwdBtn", "THomeBtn", "TSearchBtn"}},
+       {colors::Kind::List, {"CMBINDEX", "ListBox1"}}},
+      {}};
+  colors::applySchemeColoring(this, table, Globals1);
 }
 
 void TMDIChild9::FormShow() {

@@ -20,6 +20,8 @@ class TMDIChild9 : public QWidget {
 
   // Shows HELPPATH when it differs from the page on show.
   void reloadWhenChanged();
+  // The colour scheme on the window, each time it is shown.
+  void InitColors();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -29,6 +29,7 @@
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/OptionsFile.h"
@@ -45,6 +46,15 @@
 #include "vardex/catalog/TCataLog1.h"
 
 namespace vardex {
+
+QString captionWithoutRepeat(const QString& caption) {
+  if (!caption.endsWith(u']')) return caption;
+  const qsizetype open = caption.lastIndexOf(QStringLiteral(" - ["));
+  if (open < 0) return caption;
+  const QString child = caption.mid(open + 4).chopped(1);
+  const QString before = caption.left(open);
+  return !child.isEmpty() && before.endsWith(QStringLiteral(" - ") + child) ? before : caption;
+}
 
 namespace {
 
@@ -110,18 +120,20 @@ void TTamsel1::buildControls() {
   CMBSORT = CatalogPage1->CMBSORT;
   TreeView1 = CatalogPage1->TreeView1;
   addActions(CatalogPage1->TreeView1->actions());
-  PageControl1->addTab(CatalogPage1, QStringLiteral("Catalogs"));
+  PageControl1->addTab(CatalogPage1, QStringLiteral("Catalog"));
 
   TreeView2 = new QTreeWidget;
   TreeView2->setObjectName(QStringLiteral("TreeView2"));
   TreeView2->setHeaderHidden(true);
-  PageControl1->addTab(TreeView2, QStringLiteral("Organizer"));
+  PageControl1->addTab(TreeView2, QStringLiteral("Organize"));
   auto* history = new QWidget;
   history->setObjectName(QStringLiteral("TabSheet4"));
   auto* historyLayout = new QVBoxLayout(history);
   auto* historyButtons = new QHBoxLayout;
   HistClrBtn = makeToolButton(history, "HistClrBtn", QStringLiteral("Clear Viewing History"), QStringLiteral("Clear"));
   HistDelBtn = makeToolButton(history, "HistDelBtn", QStringLiteral("Delete Selected Viewing History"), QStringLiteral("Delete"));
+  HistClrBtn->setProperty("picture", QStringLiteral("Clear.bmp"));
+  HistDelBtn->setProperty("picture", QStringLiteral("Delete.bmp"));
   historyButtons->addWidget(HistClrBtn);
   historyButtons->addWidget(HistDelBtn);
   historyButtons->addStretch();
@@ -271,6 +283,7 @@ void TTamsel1::FormShow() {
   const QString optionsPath = common::joinPath(root, QStringLiteral("Options.INI"));
   if (GetPath(optionsPath, this, &Globals1).isEmpty()) MakePath(optionsPath, *this, Globals1);
 
+  pictures::applyPictures(this);
   applyStoredFilter();
   step([&] {
     LoadColors();
@@ -332,6 +345,11 @@ void TTamsel1::openStartDocument() {
 }
 
 bool TTamsel1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange) {
+    // A maximised child adds " - [its caption]" to the caption, which already names it.
+    const QString shown = captionWithoutRepeat(windowTitle());
+    if (shown != windowTitle()) setWindowTitle(shown);
+  }
   if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) FormPaint();
   if (event->type() == QEvent::WindowActivate && !focusWidget()) setFocus();  // FormActivate
   return QMainWindow::event(event);

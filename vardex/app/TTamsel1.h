@@ -46,6 +46,10 @@ class TNewFolder1;
 class TShellList;
 struct TToolWindows;
 
+// The main window's caption without a maximised child's " - [caption]" where it only repeats
+// the caption's own " - caption".
+QString captionWithoutRepeat(const QString& caption);
+
 // What the program was started with: the folder of the program file (the data folder and the
 // shipped files are found from it) and the command-line arguments, already made absolute.
 struct StartupContext {
@@ -138,11 +142,13 @@ class TTamsel1 : public QMainWindow, public TMainFields {
 
   // Controls other rooms reach.
   QTabWidget* PageControl1 = nullptr;
+  QToolButton* PagerCloseBtn = nullptr;  // the pager's one close button
   QWidget* TabSheet1 = nullptr;
   QComboBox* PTxShCombo1 = nullptr;
   QTreeView* PTxShTree1 = nullptr;
   QFileSystemModel* FolderModel = nullptr;  // the tree's folders
   TShellList* PTxShList1 = nullptr;
+  QListWidget* PTxShOddNames = nullptr;  // the folder's names that are not valid UTF-8
   QComboBox* CMBFILTER = nullptr;
   QToolButton *FPictBtn = nullptr, *FVideoBtn = nullptr, *FMusicBtn = nullptr,
               *FSoundBtn = nullptr, *FTextBtn = nullptr, *FDataBtn = nullptr,
@@ -273,6 +279,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void buildMenus();
   void buildBrowsing();
   void buildToolbar();
+  void buildButtonMenus();
   void connectBrowsing();
   void listFolderChanged(const QString& folder);
   void listItemChanged(const QString& caption, const QString& path, int row);
@@ -289,6 +296,8 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void emailWindow(const QString& mode);
   void showTool(QWidget* tool, bool modal);
   void childActivated(QMdiSubWindow* sub);
+  void keepInside(QMdiSubWindow* sub);
+  void showUndecodableNames();
   QWidget* activeChild() const;
   bool deleteHistoryTree();
 

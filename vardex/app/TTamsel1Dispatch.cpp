@@ -30,10 +30,13 @@ void TTamsel1::DetermineMedia(const QString& ext) { kindFlags() = classifyExtens
 void TTamsel1::ProcessFile(const QString& path) {
   try {
     const QString ext = dispatch::extensionOf(path).toUpper();
-    if (ext.trimmed().isEmpty()) return;
+    // A file of the name wins over a look-alike address.
+    const bool file = datafolder::isRegularFile(path);
+    const bool web = !file && dispatch::isWebAddress(path);
+    // An address ending in "/" has no extension and is a page all the same.
+    if (ext.trimmed().isEmpty() && !web) return;
     // Only regular files and web addresses are opened: reading a FIFO or a device would block.
-    const bool web = dispatch::isWebAddress(path);
-    if (!web && !datafolder::isRegularFile(path)) {
+    if (!web && !file) {
       StatusPanels[0]->setText(QStringLiteral("Not a file that can be opened: %1").arg(path));
       return;
     }
@@ -52,6 +55,7 @@ void TTamsel1::ProcessFile(const QString& path) {
     if (dotCom >= 0 && !IMAGEFILE_FLG && !MEDIAFILE_FLG) TEXTFILE_FLG = DOCUMENT_FLG = true;
     if (ext == u".COM" || ext == u".NET" || ext == u".ORG" || ext == u".GOV")
       TEXTFILE_FLG = DOCUMENT_FLG = true;
+    if (web && ext.trimmed().isEmpty()) TEXTFILE_FLG = DOCUMENT_FLG = true;
 
     for (;;) {
       int image = IMAGEFILE_FLG ? 1 : 0;

@@ -38,38 +38,29 @@ FindOutcome runFind(finder::WildFileFinder& finder, const FindRequest& request,
     ~Restore() { f.isCancelled = std::move(old); }
   } restore{finder, std::move(keep)};
 
-  const QString prefix = request.mask.left(request.mask.lastIndexOf(u'.'));
-  QString held = finder.fullPath();
-  bool first = true;
+  // A walk taken up in the middle gets one more pass from the start folder, so a match
+  // before the old position is found again; a walk from the beginning ends at its end.
+  bool secondPass = !finder.walking();
   for (;;) {
     if (stop.load()) return {true, {}};
     const auto step = finder.next();
     if (step == finder::WildFileFinder::Step::Cancelled) return {true, {}};
+    if (step == finder::WildFileFinder::Step::End) {
+      if (secondPass) return {false, {}};  // no match anywhere
+      secondPass = true;
+      continue;
+    }
     if (kind == FindKind::Name) {
-      if (step == finder::WildFileFinder::Step::End) return {false, finder.fullPath()};
       if (finder.fileName().compare(request.mask, Qt::CaseInsensitive) == 0)
         return {false, finder.fullPath()};
       continue;
     }
-    if (step == finder::WildFileFinder::Step::Found) {
-      // The pattern also lets through files inside a folder whose name has the prefix.
-      if (kind == FindKind::Prefix &&
-          !finder.fileName().startsWith(request.mask.chopped(1), Qt::CaseInsensitive))
-        continue;
-      finder.skipFolder();
-      return {false, finder.fullPath()};
-    }
-    // The end of the walk with nothing new in this run.
-    const bool nothingNew =
-        first ? finder.fullPath().isEmpty() : finder.fullPath() == held;
-    if (nothingNew) return {false, finder.fullPath()};
-    if (kind == FindKind::Prefix) {
-      if (!request.mask.contains(u'.') ||
-          finder.fileName().startsWith(prefix, Qt::CaseInsensitive))
-        return {false, finder.fullPath()};
-    }
-    held = finder.fullPath();
-    first = false;
+    // The pattern also lets through files inside a folder whose name has the prefix.
+    if (kind == FindKind::Prefix &&
+        !finder.fileName().startsWith(request.mask.chopped(1), Qt::CaseInsensitive))
+      continue;
+    finder.skipFolder();
+    return {false, finder.fullPath()};
   }
 }
 

@@ -17,7 +17,7 @@ struct FindRequest {
 
 struct FindOutcome {
   bool stopped = false;  // the stop flag ended the run: nothing is to be shown
-  QString path;          // the finder's last reported file ("" when it never reported one)
+  QString path;          // the file found ("" when nothing matches anywhere)
 };
 
 // The kind of search a mask makes.
@@ -27,8 +27,8 @@ FindKind findKindOf(const FindRequest& request);
 // One find run on the finder, from where it stands: walks to the next folder that holds a match
 // and leaves that folder, so the next run goes on in the folder after it. A run that finds
 // nothing more walks the rest of the tree and one more full pass (so a match before the old
-// position is found again), then ends showing the last file ever reported. A name search (a
-// typed name without a star) ends at the first file so named, or at the end of the walk.
+// position is found again), then ends with no path. A name search (a typed name without a
+// star) ends at the next file so named.
 // Plain code: the caller runs it on a worker thread; stop is read before each entry.
 FindOutcome runFind(finder::WildFileFinder& finder, const FindRequest& request,
                     const std::atomic<bool>& stop);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 
@@ -10,7 +11,10 @@ namespace vardex {
 
 // Shows the menus of the active child window in the main menu bar, as a multi-document frame
 // does: a child that has a menu bar of its own has it hidden, and its menus are put into the
-// main bar before the frame's Window menu while the child is active.
+// main bar while the child is active. A child's menu stands in for the frame's menu of the same
+// title (one "Help", the child's), otherwise it goes before the frame's Window menu. A key the
+// child's menus use is the child's alone while it is active, wherever the focus is in the frame,
+// so one key never names two actions.
 class MenuMerger {
  public:
   MenuMerger(QMenuBar* bar, QAction* before) : bar_(bar), before_(before) {}
@@ -19,9 +23,22 @@ class MenuMerger {
   QList<QAction*> merged() const;
 
  private:
+  void unmerge();
+
   QMenuBar* bar_;
   QPointer<QAction> before_;
-  QList<QPointer<QAction>> merged_;
+  QList<QPointer<QAction>> merged_;  // the child's menus in the bar
+  QList<QPointer<QAction>> hidden_;  // frame menus a child's menu stands in for
+  struct Keys {
+    QPointer<QAction> action;
+    QList<QKeySequence> keys;
+  };
+  QList<Keys> silenced_;  // frame actions whose keys the child has taken
+  struct Reach {
+    QPointer<QAction> action;
+    Qt::ShortcutContext context;
+  };
+  QList<Reach> widened_;  // the child's actions, their keys reaching the whole frame
 };
 
 }  // namespace vardex

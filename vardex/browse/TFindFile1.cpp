@@ -1,10 +1,13 @@
 #include "vardex/browse/TFindFile1.h"
 
+#include "vardex/settings/GradientPanel.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +25,10 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFindFile1"));
   setWindowTitle(QStringLiteral("Find Files or File Types"));
   auto* layout = new QVBoxLayout(this);
+  Frame1 = new GradientPanel(this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setCaption(windowTitle());
+  layout->addWidget(Frame1);
   auto* grid = new QGridLayout;
   auto* group = new QButtonGroup(this);
   const auto& types = findtypes::table();
@@ -61,6 +68,10 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
   start->addWidget(StrtSrchBtn);
   start->addStretch();
   layout->addLayout(start);
+  StartFolderLbl = new QLabel(this);
+  StartFolderLbl->setObjectName(QStringLiteral("StartFolderLbl"));
+  StartFolderLbl->setTextFormat(Qt::PlainText);
+  layout->addWidget(StartFolderLbl);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -70,6 +81,8 @@ TFindFile1::TFindFile1(QWidget* parent) : QDialog(parent) {
        {"CancelBtn", "Cancel", "Return to Main Window", &TFindFile1::CancelBtnClick},
        {"HelpBtn", "Help", "Help with Find Database Files Window", &TFindFile1::HelpBtnClick}});
   layout->addLayout(buttons);
+  // Help is the dialog's default button; Enter in the name box still runs OK.
+  if (auto* help = findChild<QPushButton*>(QStringLiteral("HelpBtn"))) help->setDefault(true);
 }
 
 std::optional<QString> TFindFile1::takeStartFolder() {
@@ -78,9 +91,26 @@ std::optional<QString> TFindFile1::takeStartFolder() {
   return out;
 }
 
+void TFindFile1::setPlaces(const QString& shownFolder, const QString& diskRoot) {
+  shownFolder_ = shownFolder;
+  diskRoot_ = diskRoot;
+  showStartFolder();
+}
+
+QString TFindFile1::shownStartFolder() const {
+  if (CHKBEGINFOLDER->isChecked()) return diskRoot_;
+  if (start_ && !start_->isEmpty()) return *start_;
+  return shownFolder_;
+}
+
+void TFindFile1::showStartFolder() {
+  StartFolderLbl->setText(QStringLiteral("Search starts in: ") + shownStartFolder());
+}
+
 void TFindFile1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   InitColors();
+  showStartFolder();
 }
 
 void TFindFile1::InitColors() {
@@ -90,7 +120,8 @@ void TFindFile1::InitColors() {
   for (QRadioButton* o : options_) choices << o->objectName();
   const QStringList buttons{QStringLiteral("OKBtn1"), QStringLiteral("CancelBtn"),
                             QStringLiteral("HelpBtn")};
-  table.controls = {{colors::Kind::Entry, {QStringLiteral("Text1")}},
+  table.controls = {{colors::Kind::HeaderPanel, {QStringLiteral("Frame1")}},
+                    {colors::Kind::Entry, {QStringLiteral("Text1")}},
                     {colors::Kind::Choice, choices},
                     {colors::Kind::GlowButton, buttons}};
   table.boldList = QStringList{QStringLiteral("Text1")} + choices + buttons;
@@ -105,6 +136,8 @@ void TFindFile1::RDFIND34Click() { Text1->setFocus(); }
 
 void TFindFile1::CHKBEGINFOLDERClick() {
   if (CHKBEGINFOLDER->isChecked()) start_ = QString();
+  else if (start_ && start_->isEmpty()) start_.reset();
+  showStartFolder();
 }
 
 void TFindFile1::StrtSrchBtnClick() {
@@ -113,6 +146,7 @@ void TFindFile1::StrtSrchBtnClick() {
   if (folder.isEmpty()) return;
   start_ = folder;
   CHKBEGINFOLDER->setChecked(false);
+  showStartFolder();
 }
 
 void TFindFile1::OKBtn1Click() {

@@ -4,11 +4,14 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace vardex {
+
+class GradientPanel;
 
 // "Find Files or File Types": one of 34 file types or a typed name or pattern, and where the
 // search starts. Made once and reused; its choices stay between uses. The caller runs it
@@ -24,8 +27,13 @@ class TFindFile1 : public QDialog {
   // Where the finder must start again, when the user asked for it during the last showing:
   // "" for the beginning of the disk, otherwise the chosen folder. Taking it clears it.
   std::optional<QString> takeStartFolder();
+  // Where a walk started now would begin: the folder the list shows, and the beginning of its
+  // disk. The dialog shows the start folder its choices give.
+  void setPlaces(const QString& shownFolder, const QString& diskRoot);
+  QString shownStartFolder() const;
 
   QList<QRadioButton*> options() const { return options_; }
+  GradientPanel* Frame1 = nullptr;
 
  signals:
   void helpRequested(const QString& page);
@@ -49,6 +57,9 @@ class TFindFile1 : public QDialog {
   QLineEdit* Text1;
   QCheckBox* CHKBEGINFOLDER;
   QPushButton* StrtSrchBtn;
+  QLabel* StartFolderLbl;
+  void showStartFolder();
+  QString shownFolder_, diskRoot_;
   QString mask_;
   int index_ = 0;
   std::optional<QString> start_;

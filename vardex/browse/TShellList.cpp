@@ -1,5 +1,11 @@
 #include "vardex/browse/TShellList.h"
 
+#include <dirent.h>
+
+#include <QFile>
+
+#include "common/displayname.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileSystemModel>
@@ -127,6 +133,20 @@ bool TShellList::selectName(const QString& name) {
     }
   }
   return false;
+}
+
+QList<QByteArray> TShellList::undecodableNames() const {
+  QList<QByteArray> out;
+  if (folder_.isEmpty()) return out;
+  DIR* dir = ::opendir(QFile::encodeName(folder_).constData());
+  if (!dir) return out;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (!common::isValidUtf8(name)) out << name;
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void TShellList::goUp() {

@@ -38,6 +38,9 @@ class TShellList : public QTreeView {
   bool selectName(const QString& name);
   // Goes up one folder (nothing at the root).
   void goUp();
+  // The raw names of the folder's entries that are not valid UTF-8. The model cannot show
+  // them (no text names them), so the window lists them apart.
+  QList<QByteArray> undecodableNames() const;
 
  signals:
   void folderChanged(const QString& folder);

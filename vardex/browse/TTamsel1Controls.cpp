@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,18 +21,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <QListWidget>
+#include "common/displayname.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/ShellFolders.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/catalog/CatalogPage.h"
 
 namespace vardex {
 
 void TTamsel1::buildToolbar() {
   auto* toolbar = addToolBar(QStringLiteral("Tools"));
   toolbar->setObjectName(QStringLiteral("ToolBar1"));
+  toolbar->setMovable(false);
+  toolbar->setIconSize(QSize(20, 20));
   struct B {
     QToolButton* TTamsel1::*member;
     const char* name;
@@ -69,13 +79,44 @@ void TTamsel1::buildToolbar() {
        &TTamsel1::TSystemBtnClick},
       {&TTamsel1::THelpBtn, "THelpBtn", "Help Table of Contents", "Help", &TTamsel1::THelpBtnClick},
   };
+  // The pictures are our own artwork (the find button's two are the ones its states name).
+  const QHash<QString, QString> pictures = {
+      {QStringLiteral("TOpenFile"), QStringLiteral("Open.bmp")},
+      {QStringLiteral("TSaveBtn"), QStringLiteral("SaveAs.bmp")},
+      {QStringLiteral("TCloseBtn"), QStringLiteral("Close.bmp")},
+      {QStringLiteral("TPrintBtn"), QStringLiteral("Print.bmp")},
+      {QStringLiteral("TFindBtn"), QStringLiteral("search16_h.bmp")},
+      {QStringLiteral("TFindNxtBtn"), QStringLiteral("FindNext.bmp")},
+      {QStringLiteral("TThumbBtn"), QStringLiteral("Thumbs.bmp")},
+      {QStringLiteral("TExplorerBtn"), QStringLiteral("Locate.bmp")},
+      {QStringLiteral("TCatlBtn"), QStringLiteral("Catalog.bmp")},
+      {QStringLiteral("NewFldrBtn"), QStringLiteral("NewFolder.bmp")},
+      {QStringLiteral("TFldrUpBtn"), QStringLiteral("FolderUp.bmp")},
+      {QStringLiteral("TCollapseBtn"), QStringLiteral("Collapse.bmp")},
+      {QStringLiteral("TSysBtn"), QStringLiteral("System.bmp")},
+      {QStringLiteral("TBackBtn"), QStringLiteral("Back.bmp")},
+      {QStringLiteral("TNextBtn"), QStringLiteral("Next.bmp")},
+      {QStringLiteral("TOrgnBtn"), QStringLiteral("Albums.bmp")},
+      {QStringLiteral("TDistBtn"), QStringLiteral("Batch.bmp")},
+      {QStringLiteral("TEMailBtn"), QStringLiteral("EMail.bmp")},
+      {QStringLiteral("TFTPBtn"), QStringLiteral("FTP.bmp")},
+      {QStringLiteral("TSystemBtn"), QStringLiteral("Info.bmp")},
+      {QStringLiteral("THelpBtn"), QStringLiteral("Help.bmp")},
+  };
   for (const B& b : buttons) {
     QToolButton* button = makeToolButton(toolbar, b.name, QString::fromLatin1(b.hint),
                                      QString::fromLatin1(b.text));
+    button->setProperty("picture", pictures.value(button->objectName()));
     this->*b.member = button;
     toolbar->addWidget(button);
     if (b.slot) connect(button, &QToolButton::clicked, this, b.slot);
   }
+  // The window box on a row of its own, so that every button stays in reach at the first
+  // start's width.
+  addToolBarBreak();
+  toolbar = addToolBar(QStringLiteral("Windows"));
+  toolbar->setObjectName(QStringLiteral("ToolBar2"));
+  toolbar->setMovable(false);
   TCMBWIN = new QComboBox(toolbar);
   TCMBWIN->setObjectName(QStringLiteral("TCMBWIN"));
   TCMBWIN->setToolTip(QStringLiteral("Click on File to View"));
@@ -135,6 +176,14 @@ void TTamsel1::buildBrowsing() {
   system->addWidget(PTxShCombo1);
   system->addWidget(PTxShTree1, 1);
   system->addWidget(PTxShList1, 2);
+  // Entries whose names are not valid UTF-8: shown apart, marked, with their odd bytes as
+  // escapes; nothing can be done with them here.
+  PTxShOddNames = new QListWidget(TabSheet1);
+  PTxShOddNames->setObjectName(QStringLiteral("PTxShOddNames"));
+  PTxShOddNames->setToolTip(QStringLiteral("Names that are not valid UTF-8 - rename them to use them"));
+  PTxShOddNames->setMaximumHeight(60);
+  PTxShOddNames->hide();
+  system->addWidget(PTxShOddNames);
   system->addWidget(CMBFILTER);
   auto* buttons = new QHBoxLayout;
   FPictBtn = makeToolButton(TabSheet1, "FPictBtn", QStringLiteral("Filter Pictures"), QStringLiteral("Pic"));
@@ -146,6 +195,12 @@ void TTamsel1::buildBrowsing() {
   FZipBtn = makeToolButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
   FAllBtn = makeToolButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
   FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
+  const std::pair<QToolButton*, const char*> filterPictures[] = {
+      {FPictBtn, "Pictures.bmp"}, {FVideoBtn, "Videos.bmp"}, {FMusicBtn, "Music.bmp"},
+      {FSoundBtn, "Sound.Bmp"},   {FTextBtn, "Text.bmp"},    {FDataBtn, "Data.bmp"},
+      {FZipBtn, "Zip.bmp"},       {FAllBtn, "All.bmp"},      {FFolderListBtn, "FolderList.bmp"}};
+  for (const auto& [button, picture] : filterPictures)
+    button->setProperty("picture", QString::fromLatin1(picture));
   for (QToolButton* b : {FPictBtn, FVideoBtn, FMusicBtn, FSoundBtn, FTextBtn, FDataBtn, FZipBtn,
                          FAllBtn, FFolderListBtn}) {
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // the row follows the panel
@@ -153,7 +208,16 @@ void TTamsel1::buildBrowsing() {
   }
   system->addLayout(buttons);
   PageControl1->addTab(TabSheet1, QStringLiteral("System"));
-  PageControl1->setTabsClosable(true);
+  // One close button for the pager (it collapses it, closing no page), and every page's tab
+  // in sight: no scroll arrows hiding the last ones.
+  PagerCloseBtn = makeToolButton(PageControl1, "PagerCloseBtn", QStringLiteral("Hide the Folder Panel"),
+                                 QStringLiteral("x"));
+  PagerCloseBtn->setAutoRaise(true);
+  PagerCloseBtn->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+  PageControl1->setCornerWidget(PagerCloseBtn, Qt::TopRightCorner);
+  PageControl1->setUsesScrollButtons(false);
+  PageControl1->setDocumentMode(true);
+  connect(PagerCloseBtn, &QToolButton::clicked, this, &TTamsel1::PageControl1ClosePage);
 }
 
 void TTamsel1::buildMenus() {
@@ -186,7 +250,7 @@ void TTamsel1::buildMenus() {
       {"FileOpenFileLocatedontheInternet1", "Open File Located on the Internet",
        QKeySequence(Qt::CTRL | Qt::Key_I), &TTamsel1::FileOpenFileLocatedontheInternet1Click},
       {"FileCloseItem", "&Close", QKeySequence(Qt::CTRL | Qt::Key_L), &TTamsel1::TCloseBtnClick},
-      {"FileSaveAsItem", "&Save As", QKeySequence(), &TTamsel1::TSaveBtnClick},
+      {"FileSaveItem1", "&Save As", QKeySequence(), &TTamsel1::TSaveBtnClick},
       {"", "", {}, nullptr},
       {"RenameFile1", "Rename File", QKeySequence(Qt::CTRL | Qt::Key_N), &TTamsel1::RenameFile1Click},
       {"MoveFile1", "Move File", QKeySequence(Qt::CTRL | Qt::Key_M), &TTamsel1::MoveFile1Click},
@@ -274,6 +338,7 @@ void TTamsel1::buildMenus() {
       {"HelpAboutBrontel", "&About Brontel", QKeySequence(), &TTamsel1::HelpAboutBrontelClick},
   });
   menuMerger_ = std::make_unique<MenuMerger>(bar, windowMenu->menuAction());
+  buildButtonMenus();
 
   // Back and Forward on the right click of the tree and the list.
   PopupMenu3 = new QMenu(this);
@@ -295,6 +360,53 @@ void TTamsel1::buildMenus() {
   Timer1->start();
 }
 
+void TTamsel1::buildButtonMenus() {
+  // The drop-down arrows of the batch, catalog and album buttons repeat those commands (the
+  // same actions, so the same shortcuts); a command whose window is not built reaches its
+  // stand-in as the menu bar does.
+  const auto dropDown = [this](QToolButton* button, const char* name, const QList<QAction*>& items) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->addActions(items);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  };
+  const auto named = [this](const char* name) {
+    return findChild<QAction*>(QString::fromLatin1(name));
+  };
+  dropDown(TDistBtn, "DistPopupMenu",
+           {named("RenameaBatchofFiles1"), named("CopyaBatchofFiles1"), named("MoveaBatchofFiles1"),
+            named("DeleteaBatchofFiles1"), named("CreateaZipFilefromaBatchofFiles1")});
+  dropDown(TCatlBtn, "CatlPopupMenu",
+           {CatalogPage1->CatalogPartorEntireDisk1, CatalogPage1->EditCatalogFileDescriptions1,
+            CatalogPage1->MergeUpdateCatalogDatabases1});
+  // The album commands: the editor, and the print, backup and restore dialogs.
+  const auto album = [this](const char* name, const char* caption, Qt::Key key, auto slot) {
+    auto* a = new QAction(QString::fromLatin1(caption), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  dropDown(TOrgnBtn, "OrgnPopupMenu",
+           {named("CreateAlbumsandPlayLists1"),
+            album("PrintAlbumsandPlayLists1", "Print Albums and Play Lists", Qt::Key_F5,
+                  [this] { showTool(Tools->ORPrint1, false); }),
+            album("SaveAlbumsandPlayLists1", "Save Albums and Play Lists", Qt::Key_F6,
+                  [this] { showTool(Tools->BkUpRest1, false); }),
+            album("RestoreAlbumsandPlayLists1", "Restore Albums and Play Lists", Qt::Key_F7,
+                  [this] { showTool(Tools->BkUpRest1, false); })});
+}
+
+void TTamsel1::showUndecodableNames() {
+  PTxShOddNames->clear();
+  for (const QByteArray& raw : PTxShList1->undecodableNames())
+    PTxShOddNames->addItem(QStringLiteral("[not UTF-8] ") + common::displayName(raw).text);
+  PTxShOddNames->setVisible(PTxShOddNames->count() > 0);
+}
+
 void TTamsel1::connectBrowsing() {
   connect(FPictBtn, &QToolButton::clicked, this, &TTamsel1::FPictBtnClick);
   connect(FVideoBtn, &QToolButton::clicked, this, &TTamsel1::FVideoBtnClick);
@@ -308,6 +420,15 @@ void TTamsel1::connectBrowsing() {
   connect(CMBFILTER->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::CMBFILTERKeyDown);
 
   connect(PTxShList1, &TShellList::folderChanged, this, &TTamsel1::listFolderChanged);
+  connect(PTxShList1->fileModel(), &QFileSystemModel::directoryLoaded, this,
+          [this] { showUndecodableNames(); });
+  connect(PTxShList1, &TShellList::folderChanged, this, [this] { showUndecodableNames(); });
+  connect(PTxShOddNames, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("The name %1 is not valid UTF-8: no program here can name the "
+                                   "file. Rename it with a tool that works on raw names first.")
+                        .arg(item->text()));
+  });
   // Every change of the list's filter makes the next thumbnail window a new one.
   connect(PTxShList1, &TShellList::maskChanged, this, [] { Globals1.THMBCHG_FLG = true; });
   connect(PTxShList1, &TShellList::currentItemChanged, this, &TTamsel1::listItemChanged);

@@ -57,9 +57,21 @@ QWidget* TTamsel1::activeChild() const {
 
 void TTamsel1::FileOpenItemClick() {
   restorePager();
-  const QString path = ui::prompter().openFileName(
-      this, QStringLiteral("Open File"), PTxShList1->folder(),
-      dialogFilter(FILELABEL_ARR, FILEFILTR_ARR, Globals1.TOTAL_FILTERS));
+  // The dialog starts where the list is, with the list's filter chosen; a typed mask that is
+  // no entry of the table comes first as an entry of its own.
+  QString filter = dialogFilter(FILELABEL_ARR, FILEFILTR_ARR, Globals1.TOTAL_FILTERS);
+  const QString shownMask = PTxShList1->mask();
+  const int row = FILEFILTR_ARR.value(CMBFILTER_INDEX) == shownMask ? CMBFILTER_INDEX
+                                                                    : int(FILEFILTR_ARR.indexOf(shownMask));
+  QString selected;
+  if (row >= 0 && row <= Globals1.TOTAL_FILTERS) {
+    selected = filter.split(QStringLiteral(";;")).value(row);
+  } else if (!PTxShList1->mask().trimmed().isEmpty()) {
+    selected = dialogFilter({QStringLiteral("Typed Mask")}, {PTxShList1->mask()}, 0);
+    filter = selected + QStringLiteral(";;") + filter;
+  }
+  const QString path = ui::prompter().openFileNameWith(this, QStringLiteral("Open File"),
+                                                       PTxShList1->folder(), filter, selected);
   if (path.isEmpty()) return;
   Globals1.CURRENT_FILE = path;
   ProcessFile(Globals1.CURRENT_FILE);
@@ -133,13 +145,18 @@ void TTamsel1::CopyRenameFile(const QString& mode) {
       dialogFilter(FILELABEL_ARR, FILEFILTR_ARR, Globals1.TOTAL_FILTERS - 1));
   if (picked.isEmpty()) return;
   const QString ext = common::upperExtension(picked);
-  QString target = ui::prompter().saveFileName(
+  // A move never replaces a file, so the dialog asks no "replace?" that Yes could not honour.
+  QString target = ui::prompter().newFileName(
       this, mode == u"R" ? QStringLiteral("Rename File To") : QStringLiteral("Move File To"),
-      picked, ext.isEmpty() ? QString() : QStringLiteral("%1 (*%2)").arg(ext, ext.toLower()),
-      nullptr);
+      picked, ext.isEmpty() ? QString() : QStringLiteral("%1 (*%2)").arg(ext, ext.toLower()));
   if (target.trimmed().isEmpty()) return;
   target = withDefaultExtension(target, QFileInfo(picked).suffix());
-  // An existing target is never replaced and not reported; a real failure is.
+  if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("The name is taken - %1 - File not moved.").arg(target));
+    return;
+  }
+  // A target made in the meantime is still never replaced; a real failure is reported.
   const safefile::Outcome outcome = fileOps_->move(picked, target);
   if (outcome.result == safefile::Result::Failed)
     ui::information(this, applicationTitle(), QStringLiteral("Error Copying File - File not Copied."));

@@ -10,6 +10,7 @@
 
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -35,10 +36,7 @@ QString TTamsel1::volumeRootOf(const QString& folder) {
 
 void TTamsel1::setFindRunning(bool running) {
   TFindBtn->setProperty("tag", running ? 1 : 0);
-  const QString picture = common::joinPath(
-      Globals1.ROOTPATH, running ? QStringLiteral("Bmps/Stop.bmp") : QStringLiteral("Bmps/search16_h.bmp"));
-  TFindBtn->setIcon(QIcon(picture));
-  TFindBtn->setText(running ? QStringLiteral("Stop") : QStringLiteral("Find"));
+  pictures::setPicture(TFindBtn, running ? QStringLiteral("Stop.bmp") : QStringLiteral("search16_h.bmp"));
 }
 
 void TTamsel1::TFindBtnClick() {
@@ -50,10 +48,16 @@ void TTamsel1::TFindBtnClick() {
   const QString saved = FINDTYPE_MASK.isEmpty() ? QStringLiteral("*.JPG") : FINDTYPE_MASK;
   FINDTYPE_MASK.clear();
   TFindFile1* dialog = findDialog();
+  const QString shown = PTxShList1->folder();
+  dialog->setPlaces(shown, volumeRootOf(shown));
   const int result = ui::prompter().exec(dialog);
   // Choosing where to start takes effect whether or not the dialog ends with OK.
-  if (const auto start = dialog->takeStartFolder())
-    DIWildFileFinder1.setStartFolder(start->isEmpty() ? volumeRootOf(PTxShList1->folder()) : *start);
+  if (const auto start = dialog->takeStartFolder()) {
+    DIWildFileFinder1.setStartFolder(start->isEmpty() ? volumeRootOf(shown) : *start);
+  } else if (result == QDialog::Accepted && DIWildFileFinder1.startFolder() != shown) {
+    // Nothing chosen: the search starts in the folder the list shows, as the dialog said.
+    DIWildFileFinder1.setStartFolder(shown);
+  }
   if (result == QDialog::Accepted) {
     FINDTYPE_MASK = dialog->findMask();
     FINDTYPE_INDEX = dialog->findIndex();
@@ -87,8 +91,7 @@ void TTamsel1::FindFile(const QString& mask) {
   if (findThread_) return;  // the stopped run has not ended yet
   Globals1.CANCEL_FLG = false;
   Globals1.FIND_MASK = mask;
-  if (DIWildFileFinder1.startFolder().isEmpty())
-    DIWildFileFinder1.setStartFolder(volumeRootOf(PTxShList1->folder()));
+  if (DIWildFileFinder1.startFolder().isEmpty()) DIWildFileFinder1.setStartFolder(PTxShList1->folder());
   findStop_ = std::make_shared<std::atomic<bool>>(false);
   Globals1.FINDRUN_FLG = true;
   TFindNxtBtn->setEnabled(false);
@@ -125,14 +128,19 @@ void TTamsel1::findWorkerFinished() {
 
 void TTamsel1::showFindOutcome() {
   const FindOutcome outcome = findThread_->outcome();
-  if (outcome.stopped || outcome.path.isEmpty()) return;
+  if (outcome.stopped) return;
   const FindRequest& request = findThread_->request();
+  if (outcome.path.isEmpty()) {
+    // Nothing matches anywhere: the list stays where it was and the user is told.
+    StatusPanels[0]->setText(QStringLiteral("No file found matching ") + request.mask);
+    return;
+  }
   const QString folder = common::folderOf(outcome.path);
   const bool typed = request.typeIndex == request.nameEntry;
   const QString mask = typed ? request.mask : FILEFILTR_ARR.value(request.typeIndex);
   PTxShList1->setMask(mask);
   CMBFILTER->setCurrentIndex(request.typeIndex);
-  CMBFILTER->setEditText(typed ? request.mask : CMBFILTER->itemText(request.typeIndex));
+  CMBFILTER->setEditText(outcome.path);  // the file found, under its filter entry
   PTxShList1->setFolder(folder);
   StatusPanels[0]->setText(outcome.path);
 }

@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <stdexcept>
 #include <QDate>
+#include <QLabel>
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "common/displayname.h"
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
@@ -110,6 +112,12 @@ void TTamsel1::AddTodayHistoryNode() {
 }
 
 void TTamsel1::AddHistoryEntry(const QString& text, int image) {
+  // History.Ini keeps one entry a line: a name with a line break would come back as two
+  // entries that open nothing.
+  if (common::hasLineBreak(text)) {
+    StatusPanels[0]->setText(QStringLiteral("Not kept in the history: the file name holds a line break"));
+    return;
+  }
   QTreeWidgetItem* day = historyNodeAt(HISTNODE_INDEX);
   if (historyChanged_ || !isDate(day)) {
     AddTodayHistoryNode();

@@ -36,7 +36,19 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
   // A child shows at the size it asked for, with room for the frame; a new one cascades.
   sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
+  keepInside(sub);
   return sub;
+}
+
+void TTamsel1::keepInside(QMdiSubWindow* sub) {
+  // Its title bar and buttons stay within the area: no larger than the area, and moved back
+  // where the cascade would put it past the area's right or bottom edge.
+  const QSize room = MDIArea->viewport()->size();
+  if (room.width() < 100 || room.height() < 60 || sub->isMaximized()) return;
+  const QSize size = sub->size().boundedTo(room);
+  sub->resize(size);
+  sub->move(qBound(0, sub->x(), room.width() - size.width()),
+            qBound(0, sub->y(), room.height() - size.height()));
 }
 
 void TTamsel1::childActivated(QMdiSubWindow* active) {

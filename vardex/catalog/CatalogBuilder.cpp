@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <QFileInfo>
+
 #include "platform/finder/WildFileFinder.h"
 #include "vardex/catalog/CatalogTypes.h"
 
@@ -82,6 +84,12 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       result.lastPath = path;
       qint64 size = 0, modified = 0;
       if (!finder.fileStat(&size, &modified)) continue;
+      // A name that is not valid UTF-8 reads back with U+FFFD: stored so, its location would
+      // name no file. Only such paths pay for the extra look.
+      if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path)) {
+        ++result.skipped;
+        continue;
+      }
       const CatalogRow row = maker.make(path, size, modified);
       lap(result.walkNs);
       db.addRow(row);  // a row that cannot be added is skipped

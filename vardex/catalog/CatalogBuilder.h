@@ -25,6 +25,7 @@ struct BuildResult {
   bool opened = false;  // the catalog could be opened for adding rows
   bool stopped = false;
   qint64 added = 0;
+  qint64 skipped = 0;  // files left out: their names are not valid UTF-8, so no path names them
   QString lastPath;  // the last file the finder gave
   QString error;
   qint64 walkNs = 0;      // time spent walking and reading file data

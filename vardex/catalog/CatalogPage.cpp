@@ -22,6 +22,7 @@
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogModels.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/catalog/CatalogSort.h"
 
 namespace vardex::catalog {
@@ -50,6 +51,10 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   CatBrowseBtn = makeToolButton(this, "CatBrowseBtn", QString(), QStringLiteral("Browse"));
   CatSortBtn = makeToolButton(this, "CatSortBtn", QStringLiteral("Sort Catalog by Fields on the Right"),
                       QStringLiteral("Sort"));
+  CatOpnBtn->setProperty("picture", QStringLiteral("Open.bmp"));
+  CatNewBtn->setProperty("picture", QStringLiteral("New16_h.Bmp"));
+  CatBrowseBtn->setProperty("picture", QStringLiteral("Thumbs.bmp"));
+  CatSortBtn->setProperty("picture", QStringLiteral("Sort.bmp"));
   CMBSORT = new QComboBox(this);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
   CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
@@ -111,12 +116,9 @@ void CatalogPage::CatalogEntireDisk1Click() {
 
 void CatalogPage::setStopPicture(bool stop) {
   const QString name = stop ? QStringLiteral("Stop.Bmp") : QStringLiteral("New16_h.Bmp");
-  const QString path =
-      common::joinPath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Bmps")), name);
   // Without its picture the button shows its caption.
-  CatNewBtn->setIcon(QFileInfo::exists(path) ? QIcon(path) : QIcon());
-  CatNewBtn->setProperty("picture", name);
   CatNewBtn->setText(stop ? QStringLiteral("Stop") : QStringLiteral("Edit"));
+  pictures::setPicture(CatNewBtn, name);
   CatNewBtn->setEnabled(true);
 }
 
@@ -176,6 +178,10 @@ void CatalogPage::buildEnded() {
   Globals1.CANCEL_FLG = false;
   if (!result.lastPath.isEmpty() && main_.StatusPanels.size() > 0)
     main_.StatusPanels[0]->setText(QStringLiteral("Last file catalogued: ") + result.lastPath);
+  if (result.skipped > 0 && main_.StatusPanels.size() > 0)
+    main_.StatusPanels[0]->setText(
+        QStringLiteral("%1 file(s) left out of the catalog: their names are not valid UTF-8")
+            .arg(result.skipped));
   emit jobRunningChanged(false);
   emit buildFinished(result);
   if (!result.opened) {

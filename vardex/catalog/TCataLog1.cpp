@@ -1,5 +1,8 @@
 #include "vardex/catalog/TCataLog1.h"
 
+#include "vardex/settings/GradientPanel.h"
+#include "vardex/settings/SchemeColoring.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -126,21 +129,31 @@ void TCataLog1::buildControls() {
   middle->addStretch();
   auto* right = new QVBoxLayout;
   right->addWidget(TreeView1, 1);
-  right->addWidget(new QLabel(QStringLiteral("Select Filter to use for Catalog"), this));
+  const auto label = [this](const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  right->addWidget(label("Label1", QStringLiteral("Select Filter to use for Catalog")));
   right->addWidget(CMBFILTER);
-  right->addWidget(new QLabel(QStringLiteral("Enter Name of Catalog"), this));
+  right->addWidget(label("Label2", QStringLiteral("Enter Name of Catalog")));
   right->addWidget(Text1);
-  right->addWidget(new QLabel(QStringLiteral("Enter Description for Catalog"), this));
+  right->addWidget(label("Label3", QStringLiteral("Enter Description for Catalog")));
   right->addWidget(Text2);
   right->addWidget(CHKSUBFOLDERS);
   right->addWidget(CHKDSPNODES);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QWidget* b : {OKBtn1, CancelBtn, HelpBtn}) buttons->addWidget(b);
-  grid->addLayout(left, 0, 0);
-  grid->addLayout(middle, 0, 1);
-  grid->addLayout(right, 0, 2);
-  grid->addLayout(buttons, 1, 0, 1, 3);
+  Frame1 = new GradientPanel(this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setCaption(windowTitle());
+  grid->addWidget(Frame1, 0, 0, 1, 3);
+  grid->addLayout(left, 1, 0);
+  grid->addLayout(middle, 1, 1);
+  grid->addLayout(right, 1, 2);
+  grid->addLayout(buttons, 2, 0, 1, 3);
+  grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
   resize(760, 520);
@@ -169,7 +182,25 @@ bool TCataLog1::event(QEvent* event) {
   return QDialog::event(event);
 }
 
+void TCataLog1::InitColors() {
+  using colors::Kind;
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{Kind::HeaderPanel, {"Frame1"}},
+       {Kind::GradientLabel, {"Label1", "Label2", "Label3"}},
+       {Kind::List, {"PTShellTree1", "PTShellCombo1", "TreeView1"}},
+       {Kind::ListWithGridLines, {"PTShellList1"}},
+       {Kind::Entry, {"Text1", "Text2", "CMBFILTER"}},
+       {Kind::GlowButton,
+        {"AddBtn1", "AddAllBtn", "DeleteBtn", "DeleteAllBtn", "OKBtn1", "CancelBtn", "HelpBtn"}}},
+      {"Label1", "Label2", "Label3", "Text1", "Text2", "TreeView1", "CMBFILTER", "CHKSUBFOLDERS",
+       "CHKDSPNODES", "OKBtn1", "CancelBtn", "HelpBtn"}};
+  colors::applySchemeColoring(this, table, Globals1);
+}
+
 void TCataLog1::FormShow() {
+  InitColors();
   goToFolder(QStringLiteral("/"));
   CMBFILTER->clear();
   CMBFILTER->addItems(filetypes::filterLabels());
@@ -290,7 +321,7 @@ void TCataLog1::OKBtn1Click() {
     return;
   }
   if (TreeView1->topLevelItemCount() == 0 &&
-      ui::question(this, title, QStringLiteral("Do you want to Select All Files on your C Drive ? ")) ==
+      ui::question(this, title, QStringLiteral("Do you want to Select All Files on your Root Volume (/) ? ")) ==
           QMessageBox::Yes) {
     goToFolder(QStringLiteral("/"));
     AddAllBtnClick();

@@ -13,6 +13,7 @@ class QTreeWidget;
 
 namespace vardex {
 class TTamsel1;
+class GradientPanel;
 }
 
 namespace vardex::catalog {
@@ -26,6 +27,7 @@ class TCataLog1 : public QDialog {
  public:
   TCataLog1(TTamsel1& main, CatalogPage& page, QWidget* parent = nullptr);
 
+  GradientPanel* Frame1 = nullptr;
   QComboBox* PTShellCombo1 = nullptr;
   QTreeView* PTShellTree1 = nullptr;
   QListWidget* PTShellList1 = nullptr;
@@ -49,6 +51,8 @@ class TCataLog1 : public QDialog {
 
  public slots:
   void FormShow();
+  // The colour scheme on the dialog's own controls, each time it is shown.
+  void InitColors();
   void FormActivate();
   void AddBtn1Click();
   void AddAllBtnClick();

@@ -58,7 +58,10 @@ QString glowButtonStyleSheet(const GlowAppearance& a) {
              "color: %3; padding: 1px 3px; }\n"
              "QAbstractButton:hover, QAbstractButton:pressed, QAbstractButton:checked { "
              "background: %4; border: 1px solid %5; }\n"
-             "QAbstractButton:disabled { color: %6; }")
+             "QAbstractButton:disabled { color: %6; }\n"
+             // The drop-down part of a button with a menu takes the face, not the style's black.
+             "QToolButton[popupMode=\"1\"] { padding-right: 12px; }\n"
+             "QToolButton::menu-button { background: transparent; border: none; width: 12px; }")
       .arg(gradientStyle(a.face), a.border.name(), a.text.name(), gradientStyle(a.hot),
            a.borderHot.name(), a.text.lighter(250).name());
 }

@@ -29,6 +29,7 @@
 #include "platform/webview/WebBrowser.h"
 #include "platform/webview/WebPolicy.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -202,12 +203,15 @@ void TMDIChild2::buildToolBar() {
     const char* text;
     const char* hint;
     void (TMDIChild2::*handler)();
+    const char* picture;
   } const buttons[] = {
-      {&TBackBtn, "TBackBtn", "Back", "Web Page Previous", &TMDIChild2::TBackBtnClick},
-      {&TFrwdBtn, "TFrwdBtn", "Next", "Web Page Next", &TMDIChild2::TFrwdBtnClick},
-      {&THomeBtn, "THomeBtn", "Home", "Web Page Home", &TMDIChild2::THomeBtnClick},
-      {&TSearchBtn, "TSearchBtn", "Search", "Web Search", &TMDIChild2::TSearchBtnClick},
-      {&TAddBtn, "TAddBtn", "Add", "Add to Photo Albums and Play Lists", &TMDIChild2::TAddBtnClick},
+      {&TBackBtn, "TBackBtn", "Back", "Web Page Previous", &TMDIChild2::TBackBtnClick, "Back.bmp"},
+      {&TFrwdBtn, "TFrwdBtn", "Next", "Web Page Next", &TMDIChild2::TFrwdBtnClick, "Next.bmp"},
+      {&THomeBtn, "THomeBtn", "Home", "Web Page Home", &TMDIChild2::THomeBtnClick, "Home.bmp"},
+      {&TSearchBtn, "TSearchBtn", "Search", "Web Search", &TMDIChild2::TSearchBtnClick,
+       "WebSearch.bmp"},
+      {&TAddBtn, "TAddBtn", "Add", "Add to Photo Albums and Play Lists", &TMDIChild2::TAddBtnClick,
+       "Add.bmp"},
   };
   for (const Button& b : buttons) {
     auto* button = new QToolButton(ToolBar1);
@@ -217,6 +221,7 @@ void TMDIChild2::buildToolBar() {
     ToolBar1->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
     *b.field = button;
+    pictures::setPicture(button, QString::fromLatin1(b.picture));
   }
   ToolBar1->hide();
 }
@@ -258,7 +263,9 @@ void TMDIChild2::FormShow() {
   file_ = Globals1.CURRENT_FILE;
   setWindowTitle(file_);
   documentView_ = main_.DOCUMENT_FLG && !Globals1.HTMLSOURCE_FLG;
-  const bool web = textwindow::isWebAddress(file_);
+  // The dispatch opens only files and web addresses: what is no file here is an address
+  // ("example.com/page.htm" as well as "http://...").
+  const bool web = textwindow::isWebAddress(file_) || !QFileInfo(file_).isFile();
 
   // Without a web engine that can run here, pages show as their source.
   if (documentView_ && !textwindow::webViewCannotShow(file_) && webview::engineAvailable()) {
@@ -275,6 +282,10 @@ void TMDIChild2::FormShow() {
   Globals1.PRINT_PATH = file_;
   if (Globals1.FRMGETURL_FLG) standinCalls << QStringLiteral("ChkDupURL");
   InitColors();
+  // The window may have become the active one before its file was read: the status bar then
+  // shows this file's size now, not the one shown before.
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
+    FormActivate();
 }
 
 void TMDIChild2::showWebView() {
@@ -339,7 +350,8 @@ void TMDIChild2::FormActivate() {
   for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
   if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
   if (panels.size() > 3) {
-    if (DOCFILE_SIZE >= 1) panels[2]->setText(textwindow::formatDocFileSize(DOCFILE_SIZE));
+    // No size (a web address, an empty file) leaves no other file's size behind.
+    panels[2]->setText(DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());
     panels[3]->clear();
   }
   Globals1.PRINT_PATH = caption;
@@ -357,12 +369,16 @@ void TMDIChild2::FindText(int start, const QString& text) {
     const int found = textwindow::findText(*RichEdit1->document(), start, text);
     setTextSearchPos(found);
     QTextCursor cursor = RichEdit1->textCursor();
+    // Inside an edit block the cursor does not lay out its line to find its x position, which
+    // takes seconds on a line of megabytes; nothing is edited.
+    cursor.beginEditBlock();
     if (found >= 0) {
       cursor.setPosition(found);
       cursor.setPosition(found + text.size(), QTextCursor::KeepAnchor);
     } else {
       cursor.clearSelection();
     }
+    cursor.endEditBlock();
     RichEdit1->setTextCursor(cursor);
     setTextSearchPos(textSearchPos() + 1);
   });

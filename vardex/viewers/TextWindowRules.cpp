@@ -24,8 +24,9 @@ bool webViewCannotShow(const QString& path) {
 
 int findText(const QTextDocument& document, int start, const QString& text) {
   if (text.isEmpty() || start < 0) return -1;
-  const QTextCursor found = document.find(text, start);
-  return found.isNull() ? -1 : found.selectionStart();
+  // Over the plain text: the document's own find crawls through a long line (minutes on a
+  // 5 MB one). The plain text keeps the document's positions, one character for each.
+  return document.toPlainText().indexOf(text, start, Qt::CaseInsensitive);
 }
 
 OrganizerGroup organizerGroupFor(const QString& caption, bool shownAsDocument) {

@@ -13,6 +13,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/TestHelpers.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/Dispatch.h"
 #include "vardex/browse/TShellList.h"
 
 using namespace vardex;
@@ -91,7 +92,9 @@ TEST(Dispatch, WebAddressesOpenAsPages) {
   VardexSession s;
   TTamsel1& w = s.start();
   for (const QString& address :
-       {QString("https://example.com"), QString("www.example.org"), QString("example.gov")}) {
+       {QString("https://example.com"), QString("www.example.org"), QString("example.gov"),
+        QString("http://example.com/"), QString("http://example.org/"),
+        QString("example.com/page.htm")}) {
     SCOPED_TRACE(address.toStdString());
     const int before = s.children().size();
     w.ProcessFile(address);
@@ -99,6 +102,44 @@ TEST(Dispatch, WebAddressesOpenAsPages) {
     EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild2"), address));
     EXPECT_TRUE(w.DOCUMENT_FLG);
   }
+}
+
+TEST(Dispatch, WhatCountsAsAWebAddress) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://example.com/", true},     {"www.example.org", true},
+      {"example.com/page.htm", true},    {"shop.example.com/a b.htm", true},
+      {"example.net", true},             {"example.net/page.htm", false},
+      {"/home/me/site.com/a.htm", false}, {"notes.txt", false},
+  };
+  for (const auto& [text, web] : cases) EXPECT_EQ(dispatch::isWebAddress(text), web) << text;
+}
+
+TEST(Dispatch, AFileNamedLikeAnAddressOpensAsTheFile) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  // A folder called "example.com" holding a text file: the file opens, as text.
+  const QString path = files.filePath("example.com/notes.txt");
+  writeFile(path, "plain words");
+  w.ProcessFile(path);
+  ASSERT_FALSE(s.children().isEmpty());
+  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild2"), path));
+  EXPECT_EQ(Globals1.CURRENT_FILE, path);
+}
+
+TEST(Dispatch, ANameWithALineBreakOpensButIsNotLogged) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  const QString path = files.filePath("new\nline.txt");
+  writeFile(path, "text");
+  w.ProcessFile(path);
+  ASSERT_FALSE(s.children().isEmpty());
+  EXPECT_EQ(s.children().last().second, path);
+  EXPECT_TRUE(historyEntries(w).isEmpty()) << historyEntries(w).join('|').toStdString();
+  EXPECT_TRUE(w.StatusPanels[0]->text().contains("line break"));
+  w.close();
+  EXPECT_FALSE(readFile(s.path("History.Ini")).contains("line.txt"));
 }
 
 TEST(Dispatch, TheWindowBoxSelectsOnlyTheFirstWindowOfAnEmptyArea) {

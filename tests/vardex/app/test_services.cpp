@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/TestFiles.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/DataFolder.h"
 
 using namespace vardex;
@@ -123,4 +124,32 @@ TEST(TempFolder, ASymlinkedTempOrARelativeRootIsLeftAlone) {
   EXPECT_EQ(datafolder::clearTempFolder(""), 0);
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("rel/Temp/a.tmp")));
   EXPECT_EQ(datafolder::clearTempFolder(dir.filePath("missing")), 0);
+}
+
+TEST(ButtonPictures, FoundByNameIgnoringCaseAndShippedOnce) {
+  QTemporaryDir root;
+  writeFile(root.filePath("Bmps/Stop.bmp"), "x");
+  writeFile(root.filePath("Bmps/New16_h.Bmp"), "x");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Stop.bmp", "Stop.bmp"}, {"Stop.Bmp", "Stop.bmp"}, {"STOP.BMP", "Stop.bmp"},
+      {"new16_H.bmp", "New16_h.Bmp"}, {"Undo.Bmp", ""}, {"", ""}};
+  for (const auto& [name, file] : cases) {
+    const QString found = pictures::pathOf(root.path(), name);
+    EXPECT_EQ(found, *file ? root.filePath(QString("Bmps/") + file) : QString()) << name;
+  }
+  EXPECT_EQ(pictures::pathOf(QString(), "Stop.bmp"), QString());
+
+  // The shipped pictures: each name once, whatever its case, and every spelling the windows
+  // use is found.
+  const QString shipped = qEnvironmentVariable("SUITE_BIN_DIR");
+  const QStringList names = QDir(shipped + "/Bmps").entryList(QDir::Files);
+  QStringList lower;
+  for (const QString& n : names) lower << n.toLower();
+  lower.removeDuplicates();
+  EXPECT_EQ(lower.size(), names.size());
+  for (const char* spelling : {"search16_h.bmp", "Stop.bmp", "Stop.Bmp", "New16_h.Bmp",
+                               "Undo.bmp", "Undo.Bmp", "BulbOn.bmp", "BulbOff.Bmp", "Check.bmp",
+                               "Table4.bmp", "Led2on.bmp", "Led2off.bmp", "AddMusic.Bmp",
+                               "AddSound.Bmp", "Undo3.Bmp", "Sound.Bmp", "ETIRER.BMP", "Video.BMP"})
+    EXPECT_FALSE(pictures::pathOf(shipped, spelling).isEmpty()) << spelling;
 }

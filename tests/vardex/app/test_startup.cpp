@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -13,6 +17,7 @@
 #include "tests/vardex/app/TestHelpers.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/Startup.h"
+#include "vardex/app/TLoadForm1.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
 
@@ -344,4 +349,50 @@ TEST(Startup, TheFolderTreeDrivesTheFileList) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return w.PTxShList1->shownNames() == QStringList{"a.jpg"}; }, 5000))
       << w.PTxShList1->shownNames().join(',').toStdString();
+}
+
+// At the first start's size every control of the tool bars and every page of the pager is in
+// sight, the buttons show their pictures, and a new child window lies inside the area.
+TEST(Startup, AtTheFirstSizeEverythingIsInReach) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.size(), QSize(740, 626));
+  const QRect inside = w.rect();
+  for (const char* bar : {"ToolBar1", "ToolBar2"}) {
+    auto* toolbar = w.findChild<QToolBar*>(bar);
+    ASSERT_TRUE(toolbar) << bar;
+    for (QWidget* control : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->objectName().isEmpty() || control->objectName().startsWith("qt_")) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_TRUE(control->isVisible());
+      const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
+      EXPECT_TRUE(inside.contains(at)) << at.x() << "," << at.y() << " " << at.width();
+      if (auto* button = qobject_cast<QToolButton*>(control))
+        EXPECT_FALSE(button->icon().isNull());
+    }
+  }
+  QTabBar* pages = w.PageControl1->tabBar();
+  for (int i = 0; i < pages->count(); ++i)
+    EXPECT_TRUE(pages->rect().contains(pages->tabRect(i))) << pages->tabText(i).toStdString();
+
+  QTemporaryDir files;
+  writeFile(files.filePath("a.txt"), "a");
+  writeFile(files.filePath("b.txt"), "b");
+  w.ProcessFile(files.filePath("a.txt"));
+  w.ProcessFile(files.filePath("b.txt"));
+  const QRect area = w.mdiArea()->viewport()->rect();
+  for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->windowTitle().toStdString();
+}
+
+TEST(Startup, TheLoadingWindowStepsAsideForAQuestion) {
+  VardexSession s;
+  vardex::TLoadForm1 loading(VardexSession::programFolder());
+  loading.show();
+  ASSERT_TRUE(loading.isVisible());
+  QMessageBox question(QMessageBox::Question, "Brontel", "A question?", QMessageBox::Yes | QMessageBox::No);
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  EXPECT_FALSE(loading.isVisible());
 }

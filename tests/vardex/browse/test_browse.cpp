@@ -1,11 +1,13 @@
 // The "System" page, the history log and the window commands of the main window.
 #include <QAction>
 #include <sys/stat.h>
+#include <cstdio>
 #include <QComboBox>
 #include <QDialog>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,7 +133,7 @@ TEST(BrowsePager, ClosingThePageCollapsesItAndOpenShowsItAgain) {
   BrowseSession s;
   const int before = s.w.Splitter1->sizes().at(0);
   ASSERT_GT(before, 0);
-  emit s.w.PageControl1->tabCloseRequested(0);
+  s.w.PagerCloseBtn->click();
   EXPECT_EQ(s.w.PageControl1->count(), 4);
   EXPECT_EQ(s.w.Splitter1->sizes().at(0), 0);
   EXPECT_EQ(s.w.PAGER_WIDTH, before);
@@ -432,4 +434,99 @@ TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
   ASSERT_TRUE(s.pick("a.jpg"));
   EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("a.jpg"));
   EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+}
+
+// The drop-down arrows of the batch, catalog and album buttons: the commands of the menu bar,
+// the same actions, and each reaches its window or stand-in.
+TEST(BrowseWindows, TheButtonDropDownsRepeatTheirCommands) {
+  BrowseSession s;
+  const auto items = [](QToolButton* button) {
+    QStringList out;
+    if (!button->menu()) return out;
+    for (QAction* a : button->menu()->actions()) out << a->objectName();
+    return out;
+  };
+  EXPECT_EQ(items(s.w.TDistBtn),
+            (QStringList{"RenameaBatchofFiles1", "CopyaBatchofFiles1", "MoveaBatchofFiles1",
+                         "DeleteaBatchofFiles1", "CreateaZipFilefromaBatchofFiles1"}));
+  EXPECT_EQ(items(s.w.TCatlBtn), (QStringList{"CatalogPartorEntireDisk1",
+                                              "EditCatalogFileDescriptions1",
+                                              "MergeUpdateCatalogDatabases1"}));
+  EXPECT_EQ(items(s.w.TOrgnBtn),
+            (QStringList{"CreateAlbumsandPlayLists1", "PrintAlbumsandPlayLists1",
+                         "SaveAlbumsandPlayLists1", "RestoreAlbumsandPlayLists1"}));
+  // The batch entry is the menu bar's own action, shortcut and all.
+  QAction* rename = s.w.TDistBtn->menu()->actions().first();
+  EXPECT_EQ(rename, s.w.findChild<QAction*>("RenameaBatchofFiles1"));
+  EXPECT_EQ(rename->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+  rename->trigger();
+  EXPECT_EQ(Globals1.DIST_MODE, "R");
+  bool distribution = false;
+  for (const auto& c : s.children()) distribution = distribution || c.first == "TMDIChild7";
+  EXPECT_TRUE(distribution);
+  s.w.TOrgnBtn->menu()->actions().at(1)->trigger();
+  EXPECT_TRUE(s.w.tools().ORPrint1->isVisible());
+  EXPECT_EQ(s.w.TOrgnBtn->menu()->actions().at(1)->shortcut(), QKeySequence(Qt::Key_F5));
+  s.w.TCatlBtn->menu()->actions().first()->trigger();
+  EXPECT_TRUE(s.w.tools().CataLog1->isVisible());
+  s.w.tools().CataLog1->hide();
+}
+
+TEST(BrowseWindows, PagerCaptionsMaximisedCaptionAndTheOpenDialog) {
+  BrowseSession s;
+  QStringList pages;
+  for (int i = 0; i < s.w.PageControl1->count(); ++i) pages << s.w.PageControl1->tabText(i);
+  EXPECT_EQ(pages, (QStringList{"System", "Catalog", "Organize", "History"}));
+
+  QTemporaryDir files;
+  const QString path = files.filePath("a.txt");
+  writeFile(path, "a");
+  s.w.ProcessFile(path);
+  QMdiSubWindow* sub = s.w.mdiArea()->activeSubWindow();
+  ASSERT_TRUE(sub);
+  sub->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.w.windowTitle().count(path), 1) << s.w.windowTitle().toStdString();
+  sub->showNormal();
+  EXPECT_EQ(vardex::captionWithoutRepeat("Vardex - /a b - [/a b]"), "Vardex - /a b");
+  EXPECT_EQ(vardex::captionWithoutRepeat("Vardex - [/a b]"), "Vardex - [/a b]");
+  EXPECT_EQ(vardex::captionWithoutRepeat("Vardex - /x - [/y]"), "Vardex - /x - [/y]");
+
+  // File > Open: the list's folder, with the list's filter chosen; a typed mask as its own entry.
+  s.w.FTextBtnClick();
+  ASSERT_TRUE(s.show(files.path(), {"a.txt"}));
+  s.w.FileOpenItemClick();
+  EXPECT_EQ(s.prompter.lastOpenFolder, files.path());
+  EXPECT_TRUE(s.prompter.lastSelectedFilter.startsWith(s.w.FILELABEL_ARR.at(34)))
+      << s.prompter.lastSelectedFilter.toStdString();
+  s.w.CMBFILTER->setEditText("a*.t?t");
+  s.w.CMBFILTERKeyDown();
+  s.w.FileOpenItemClick();
+  EXPECT_EQ(s.prompter.lastSelectedFilter, "Typed Mask (a*.t?t)");
+  EXPECT_TRUE(s.prompter.lastOpenFilter.startsWith("Typed Mask (a*.t?t);;"));
+}
+
+// A name that is not valid UTF-8 is shown apart, marked and escaped, and refused with a word.
+TEST(BrowseList, NamesThatAreNotUtf8AreShownApartAndRefused) {
+  BrowseSession s;
+  QTemporaryDir files;
+  writeFile(files.filePath("plain.txt"), "x");
+  const QByteArray raw = QFile::encodeName(files.path()) + "/caf\xe9.txt";
+  FILE* out = ::fopen(raw.constData(), "w");
+  ASSERT_TRUE(out);
+  ::fclose(out);
+  s.w.FAllBtnClick();
+  s.w.PTxShList1->setFolder(files.path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.PTxShOddNames->count() == 1; }, 5000));
+  EXPECT_TRUE(s.w.PTxShOddNames->isVisibleTo(&s.w));
+  const QString shown = s.w.PTxShOddNames->item(0)->text();
+  EXPECT_TRUE(shown.contains("caf\\xE9.txt", Qt::CaseInsensitive)) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("[not UTF-8]"));
+  emit s.w.PTxShOddNames->itemActivated(s.w.PTxShOddNames->item(0));
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages.first().text.contains("not valid UTF-8"));
+  // A folder without such names hides the row again.
+  QTemporaryDir clean;
+  s.w.PTxShList1->setFolder(clean.path());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.PTxShOddNames->isVisibleTo(&s.w); }, 5000));
 }

@@ -46,7 +46,7 @@ struct ScopedEnv {
 
 }  // namespace
 
-TEST(BrowseFiles, RenameAndMoveNeverReplaceAndSayNothingAboutIt) {
+TEST(BrowseFiles, RenameAndMoveNeverReplaceAndSayTheNameIsTaken) {
   for (const char* mode : {"R", "M"}) {
     SCOPED_TRACE(mode);
     BrowseSession s;
@@ -57,7 +57,10 @@ TEST(BrowseFiles, RenameAndMoveNeverReplaceAndSayNothingAboutIt) {
     s.w.CopyRenameFile(mode);
     EXPECT_EQ(readFile(files.filePath("a.txt")), "source");
     EXPECT_EQ(readFile(files.filePath("sub/b.txt")), "target");
-    EXPECT_TRUE(s.prompter.messages.isEmpty());
+    // The name dialog asked no "replace?" (a name that may not replace), and the user is told.
+    EXPECT_EQ(s.prompter.newFileNames, QStringList{files.filePath("a.txt")});
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_TRUE(s.prompter.messages.first().text.contains("The name is taken"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,4 +177,70 @@ TEST(BrowseFind, TheBeginningOfTheDiskIsTheVolumeOfTheListsFolder) {
   s.w.TFindBtnClick();
   EXPECT_EQ(s.w.DIWildFileFinder1.startFolder(), vardex::TTamsel1::volumeRootOf(files.path()));
   EXPECT_FALSE(s.w.DIWildFileFinder1.startFolder().isEmpty());
+}
+
+// A run of finds from the folder the list shows: after each, the list's folder and mask, the
+// filter box, the status and the Find button's caption. A find without a match says so and
+// leaves the list where it was.
+TEST(BrowseFind, ATableOfFindsWithAndWithoutMatches) {
+  BrowseSession s;
+  QTemporaryDir files;
+  const QString start = files.filePath("S");
+  writeFile(start + "/a/one.jpg", "x");
+  writeFile(start + "/b/Two.txt", "x");
+  writeFile(start + "/b/c/notes.doc", "x");
+  ASSERT_TRUE(s.show(start, {"a", "b"}));
+  QSignalSpy finished(&s.w, &vardex::TTamsel1::findFinished);
+  QString startShown;
+  struct Find {
+    const char* what;
+    const char* option;
+    QString typed;
+    QString folder;  // relative to S; "" when nothing is found
+    QString mask;    // the list's mask after the find
+    int entry;       // the filter box's entry
+  };
+  const QString jpeg = s.w.FILEFILTR_ARR.at(0);
+  const Find finds[] = {
+      {"name with a match", "RDFIND35", "two.TXT", "b", "two.TXT", 37},
+      {"name without a match", "RDFIND35", "missing.txt", "", "", 0},
+      {"type without a match", "RDFIND03", {}, "", "", 0},
+      {"type with a match", "RDFIND01", {}, "a", jpeg, 0},
+      {"typed patterns, entry 37", "RDFIND35", "*.doc;*.none", "b/c", "*.doc;*.none", 37},
+  };
+  QString folderBefore, maskBefore, boxBefore;
+  for (const Find& f : finds) {
+    SCOPED_TRACE(f.what);
+    // Each find starts in the folder the list shows, which the dialog says.
+    ASSERT_TRUE(s.show(start, {"a", "b"}));
+    folderBefore = s.w.PTxShList1->folder();
+    maskBefore = s.w.PTxShList1->mask();
+    boxBefore = s.w.CMBFILTER->currentText();
+    s.prompter.onExec = [&, f](QDialog* dialog) {
+      startShown = dialog->findChild<QLabel*>("StartFolderLbl")->text();
+      return answerFind(f.option, f.typed, true)(dialog);
+    };
+    const int runs = finished.count();
+    s.w.TFindBtnClick();
+    ASSERT_TRUE(waitForRun(s.w, finished, runs + 1));
+    EXPECT_TRUE(startShown.endsWith(start)) << startShown.toStdString();
+    EXPECT_EQ(s.w.TFindBtn->text(), "Find");
+    EXPECT_TRUE(s.w.TFindNxtBtn->isEnabled());
+    if (f.folder.isEmpty()) {
+      EXPECT_EQ(s.w.PTxShList1->folder(), folderBefore);
+      EXPECT_EQ(s.w.PTxShList1->mask(), maskBefore);
+      EXPECT_EQ(s.w.CMBFILTER->currentText(), boxBefore);
+      EXPECT_TRUE(s.w.StatusPanels[0]->text().startsWith("No file found matching"))
+          << s.w.StatusPanels[0]->text().toStdString();
+      continue;
+    }
+    const QString found = s.w.PTxShList1->folder() + "/" +
+        QDir(s.w.PTxShList1->folder()).entryList(QDir::Files).value(0);
+    EXPECT_EQ(s.w.PTxShList1->folder(), start + "/" + f.folder);
+    EXPECT_EQ(s.w.PTxShList1->mask(), f.mask);
+    EXPECT_EQ(s.w.CMBFILTER->currentIndex(), f.entry);
+    EXPECT_EQ(s.w.CMBFILTER_INDEX, f.entry);
+    EXPECT_EQ(s.w.CMBFILTER->currentText(), found);
+    EXPECT_EQ(s.w.StatusPanels[0]->text(), found);
+  }
 }

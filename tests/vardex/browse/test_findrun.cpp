@@ -67,8 +67,19 @@ TEST_F(FindRunTest, TypeSearchWithoutAnyMatchEndsShowingNothing) {
 TEST_F(FindRunTest, NameSearchEndsAtTheEndOfTheWalkWhenNothingIsSoNamed) {
   files({"S/a/x.txt", "S/b/c/y.txt"});
   finder.setStartFolder(dir.filePath("S"));
-  // Ends (rather than starting over for ever) and shows the last file visited.
-  EXPECT_EQ(runs({"missing.txt", 37, 37}, 1), QStringList{"S/b/c/y.txt"});
+  // Ends (rather than starting over for ever) with nothing found: no file it merely visited.
+  EXPECT_EQ(runs({"missing.txt", 37, 37}, 1), QStringList{"-"});
+}
+
+TEST_F(FindRunTest, NoMatchAfterAnotherSearchNamesNoFileOfThatSearch) {
+  files({"S/a/x.txt", "S/b/y.txt"});
+  finder.setStartFolder(dir.filePath("S"));
+  // A name search leaves the finder in the middle of the walk on a file it only visited; a
+  // type search with no match then ends with nothing, not on that file.
+  EXPECT_EQ(runs({"y.txt", 37, 37}, 1), QStringList{"S/b/y.txt"});
+  EXPECT_EQ(runs({"*.JPG", 0, 37}, 2), (QStringList{"-", "-"}));
+  // And a search that matches before the old position finds it on its second pass.
+  EXPECT_EQ(runs({"x.txt", 37, 37}, 1), QStringList{"S/a/x.txt"});
 }
 
 TEST_F(FindRunTest, NameSearchFindsEachFileSoNamedIgnoringCase) {
@@ -80,7 +91,8 @@ TEST_F(FindRunTest, NameSearchFindsEachFileSoNamedIgnoringCase) {
 TEST_F(FindRunTest, PrefixSearchFindsNamesBeginningWithTheText) {
   files({"S/a/rep1.txt", "S/a/rep2.txt", "S/b/other.txt", "S/b/report/inside.txt", "S/c/Rep3.doc"});
   finder.setStartFolder(dir.filePath("S"));
-  EXPECT_EQ(runs({"rep*", 37, 37}, 3), (QStringList{"S/a/rep1.txt", "S/c/Rep3.doc", "S/c/Rep3.doc"}));
+  // After the last one the walk goes round to the first again.
+  EXPECT_EQ(runs({"rep*", 37, 37}, 3), (QStringList{"S/a/rep1.txt", "S/c/Rep3.doc", "S/a/rep1.txt"}));
 }
 
 TEST_F(FindRunTest, AStopEndsTheRunWithNothingToShow) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -196,6 +198,29 @@ TEST(CatalogBuild, EveryRegularFileOfAMixedCaseTreeIsCataloguedOnce) {
   for (const CatalogRow& row : f.rows()) stored.insert(row.FileLocation);
   EXPECT_EQ(stored, found);
   EXPECT_EQ(r.added, found.size());
+}
+
+TEST(CatalogBuild, NamesThatAreNotUtf8AreLeftOutAndCounted) {
+  Fixture f;
+  f.file("good.txt");
+  f.file("caf\u00e9.txt");  // valid UTF-8 beyond ASCII stays
+  // A Latin-1 name from an old disk: its bytes do not decode, so no path would name it.
+  QDir().mkpath(f.tree);
+  const QByteArray raw = QFile::encodeName(f.tree) + "/caf\xe9 old.txt";
+  {
+    FILE* out = ::fopen(raw.constData(), "w");
+    ASSERT_TRUE(out);
+    ::fclose(out);
+  }
+  const BuildResult r = f.build("*.*");
+  EXPECT_EQ(r.added, 2);
+  EXPECT_EQ(r.skipped, 1);
+  QStringList locations;
+  for (const CatalogRow& row : f.rows()) {
+    locations << row.FileLocation;
+    EXPECT_TRUE(QFileInfo::exists(row.FileLocation)) << row.FileLocation.toStdString();
+  }
+  EXPECT_EQ(locations.size(), 2);
 }
 
 TEST(CatalogBuild, AStopKeepsTheHeaderAndTheRowsSoFar) {

@@ -287,7 +287,7 @@ TEST(CatalogBuildWindow, AnEmptyFolderListAnsweredNoBuildsTheHeaderOnly) {
   s.prompter.answers = {QMessageBox::No};
   s.okAndWait();
   ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_EQ(s.prompter.messages[0].text, "Do you want to Select All Files on your C Drive ? ");
+  EXPECT_EQ(s.prompter.messages[0].text, "Do you want to Select All Files on your Root Volume (/) ? ");
   EXPECT_EQ(s.rows("Empty"), 0);
   TCatalogDB db;
   ASSERT_TRUE(db.open(s.catalog("Empty")));

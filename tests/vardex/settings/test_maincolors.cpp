@@ -2,12 +2,16 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/TMDIChild9.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 
 namespace {
@@ -55,6 +59,47 @@ TEST(MainWindowColors, SaveColorsWritesTheSchemeOfTheSharedState) {
   ASSERT_EQ(lines.size(), 34);  // 33 lines and the empty rest after the last CR LF
   EXPECT_EQ(lines.at(27), "255");
   EXPECT_EQ(lines.at(0), "-16777211");
+}
+
+}  // namespace
+
+namespace {
+
+// The help window, the find dialog and the catalog dialog take the scheme of the moment each
+// time they are shown.
+TEST(WindowColors, HelpFindAndCatalogTakeTheSchemeWhenShown) {
+  VardexSession session;
+  auto& main = session.start();
+  vardex::ColorScheme scheme = vardex::schemeOf(Globals1);
+  scheme.setValue(vardex::ColorScheme::SELECTWIN_CLR, 0x00123456);
+  scheme.setValue(vardex::ColorScheme::SELECTWINEND_CLR, 0x00654321);
+  vardex::storeScheme(Globals1, scheme);
+  const QColor start = scheme.color(vardex::ColorScheme::SELECTWIN_CLR);
+  const QColor end = scheme.color(vardex::ColorScheme::SELECTWINEND_CLR);
+
+  main.ShowHelpPage("Index.htm");
+  ASSERT_TRUE(main.helpWindow());
+  EXPECT_EQ(main.helpWindow()->palette().color(QPalette::Window), start);
+
+  for (const char* name : {"TFindFile1", "TCataLog1"}) {
+    SCOPED_TRACE(name);
+    QWidget* dialog = nullptr;
+    for (QWidget* tool : main.tools().all())
+      if (tool->objectName() == name) dialog = tool;
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), start);
+    auto* frame = dialog->findChild<vardex::GradientPanel*>("Frame1");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->gradient().from, start);
+    EXPECT_EQ(frame->gradient().to, end);
+    EXPECT_EQ(frame->gradient().mirrorFrom, end);
+    EXPECT_EQ(frame->gradient().mirrorTo, start);
+    dialog->hide();
+  }
+  auto* help = main.tools().FindFile1->findChild<QPushButton*>("HelpBtn");
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->isDefault());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -21,7 +23,9 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/TShellList.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
@@ -423,3 +427,128 @@ TEST(TextWindow, AddUsesTheFirstListsOwnNameEvenWithADash) {
   EXPECT_EQ(editor->ORLIST_NAME, "A - B");
   EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
 }
+
+namespace {
+
+// A 5 MB file on one line: the search runs over the plain text and answers at once (the
+// document's own find took minutes here).
+TEST(TextWindow, SearchInAHugeSingleLineFileAnswersAtOnce) {
+  VardexSession session;
+  session.start();
+  const QString path = session.path("oneline.txt");
+  QByteArray text(5 * 1024 * 1024, 'x');
+  for (qsizetype i = 0; i < text.size(); i += 97) text[i] = ' ';
+  text.replace(text.size() - 20, 6, "Needle");
+  testing_support::writeFile(path, text);
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  session.prompter.onExec = SearchAnswer{"nEEDLE"};
+  w->RichEdit1->ensureCursorVisible();  // the line is laid out, as once the window has painted
+  QElapsedTimer clock;
+  clock.start();
+  w->SearchTextItemClick();
+  QCoreApplication::processEvents();
+  // Generous: it guards against the slow path, which took minutes, not the speed.
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_EQ(w->RichEdit1->textCursor().selectionStart(), text.size() - 20);
+  EXPECT_EQ(w->RichEdit1->textCursor().selectedText(), "Needle");
+  w->SearchNextItemClick();  // no further match: the selection goes, nothing is asked
+  EXPECT_FALSE(w->RichEdit1->textCursor().hasSelection());
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+}
+
+// Collects warnings such as Qt's "Ambiguous shortcut" while it lives.
+struct WarningLog {
+  static inline QStringList lines;
+  QtMessageHandler previous;
+  WarningLog() {
+    lines.clear();
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      lines << m;
+    });
+  }
+  ~WarningLog() { qInstallMessageHandler(previous); }
+};
+
+QStringList visibleMenus(QMenuBar* bar) {
+  QStringList out;
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->menu()) out << a->text().remove('&');
+  return out;
+}
+
+TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
+  VardexSession session;
+  auto& main = session.start();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  const QString path = session.path("read me.txt");
+  testing_support::writeFile(path, "some text");
+  TMDIChild2* w = open(session, path);
+  ASSERT_TRUE(w);
+  activate(main, w);
+  QMenuBar* bar = main.menuBar();
+  EXPECT_EQ(visibleMenus(bar).count("Help"), 1) << visibleMenus(bar).join('|').toStdString();
+  // The Help shown is the window's own.
+  QAction* shownHelp = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->text().remove('&') == "Help") shownHelp = a;
+  ASSERT_TRUE(shownHelp && shownHelp->menu());
+  QStringList items;
+  for (QAction* a : shownHelp->menu()->actions()) items << a->text();
+  EXPECT_TRUE(items.contains("Help with Viewing Documents and Text"));
+
+  WarningLog log;
+  // With the focus in the text and with the focus in the main window's file list.
+  for (QWidget* focus : {static_cast<QWidget*>(w->RichEdit1), static_cast<QWidget*>(main.PTxShList1)}) {
+    if (main.helpWindow()) {
+      QPointer<vardex::TMDIChild9> help = main.helpWindow();
+      help->close();
+      QTRY_VERIFY(help.isNull());
+      main.activateWindow();  // the user comes back to the main window
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F1);
+    ASSERT_TRUE(main.helpWindow()) << focus->objectName().toStdString();
+    EXPECT_TRUE(Globals1.HELPPATH.endsWith("Index.htm", Qt::CaseInsensitive));
+  }
+  EXPECT_FALSE(log.lines.join('\n').contains("Ambiguous", Qt::CaseInsensitive))
+      << log.lines.join('\n').toStdString();
+
+  // Activation enables the main window's Save As item.
+  auto* save = main.findChild<QAction*>("FileSaveItem1");
+  ASSERT_TRUE(save);
+  save->setEnabled(false);
+  activate(main, w);
+  EXPECT_TRUE(save->isEnabled());
+
+  // Without the window the frame's own Help and F1 are back.
+  QPointer<TMDIChild2> guard(w);
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  QTRY_VERIFY(guard.isNull());
+  EXPECT_EQ(visibleMenus(bar).count("Help"), 1);
+  auto* frameHelp = main.findChild<QAction*>("HelpTableofContents1");
+  ASSERT_TRUE(frameHelp);
+  EXPECT_EQ(frameHelp->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// The size in the status bar is the opened file's, whatever was shown before.
+TEST(TextWindow, TheStatusBarShowsTheSizeOfTheFileJustOpened) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  VardexSession session;
+  auto& main = session.start();
+  const QString small = session.path("small.txt");
+  testing_support::writeFile(small, QByteArray(54, 's'));
+  const QString rtf = session.path("doc.rtf");
+  const QByteArray rtfText = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}some {\b rich} text of a document})";
+  testing_support::writeFile(rtf, rtfText);
+  ASSERT_TRUE(open(session, small));
+  EXPECT_EQ(main.StatusPanels[2]->text(), "54 Bytes");
+  ASSERT_TRUE(open(session, rtf));
+  EXPECT_EQ(main.StatusPanels[2]->text(), QString::number(rtfText.size()) + " Bytes");
+  EXPECT_EQ(main.StatusPanels[0]->text(), "doc.rtf");
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace

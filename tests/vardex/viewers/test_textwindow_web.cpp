@@ -50,7 +50,8 @@ class TextWindowWebTest : public QObject {
     QSignalSpy loaded(w->WebBrowser1, &webview::WebBrowser::loadFinished);
     QSignalSpy refused(w->WebBrowser1, &webview::WebBrowser::downloadRefused);
     QVERIFY(loaded.wait(30000));
-    w->WebBrowser1->runScript("document.getElementById('dl').click()", [](const QVariant&) {});
+    // An archive would be a download: refused, and the page stays.
+    w->WebBrowser1->navigate(session.path("pack.zip"));
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), 20000);
     QCOMPARE(refused.first().first().toUrl(), QUrl::fromLocalFile(session.path("pack.zip")));
     QVERIFY(w->WebBrowser1->isVisibleTo(w));  // the page stays
