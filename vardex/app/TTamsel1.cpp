@@ -1,6 +1,9 @@
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/app/TTamsel1.h"
 
+#include "vardex/transfer/mail/TEMailCfg1.h"
+#include "vardex/transfer/mail/TMailAddr1.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -80,6 +83,12 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   buildControls();
   Tools = std::make_unique<TToolWindows>();
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
+  auto* accounts = new mail::TEMailCfg1(this);
+  accounts->showHelp = [this](const QString& page) { ShowHelpPage(page); };
+  Tools->replace(&TToolWindows::EMailCfg1, accounts);
+  auto* book = new mail::TMailAddr1(this);
+  book->showHelp = [this](const QString& page) { ShowHelpPage(page); };
+  Tools->replace(&TToolWindows::MailAddr1, book);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);

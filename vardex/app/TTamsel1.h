@@ -218,6 +218,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void TEMailBtnClick();
   void SendPicturesandFiles1Click();
   void ReceiveEMail1Click();
+  void AddressBook1Click();
   void CreateAlbumsandPlayLists1Click();
   void RenameaBatchofFiles1Click();
   void CopyaBatchofFiles1Click();

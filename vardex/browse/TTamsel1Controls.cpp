@@ -283,6 +283,7 @@ void TTamsel1::buildMenus() {
        &TTamsel1::SendPicturesandFiles1Click},
       {"ReceiveEMail1", "Receive EMail", QKeySequence(Qt::CTRL | Qt::Key_K),
        &TTamsel1::ReceiveEMail1Click},
+      {"AddressBook1", "Address Book", QKeySequence(), &TTamsel1::AddressBook1Click},
       {"CreateAlbumsandPlayLists1", "Create Albums and Play Lists", QKeySequence(Qt::Key_F4),
        &TTamsel1::CreateAlbumsandPlayLists1Click},
       {"", "", {}, nullptr},

@@ -122,6 +122,12 @@ void TTamsel1::emailWindow(const QString& mode) {
 
 void TTamsel1::TEMailBtnClick() { emailWindow(QStringLiteral("R")); }
 void TTamsel1::ReceiveEMail1Click() { emailWindow(QStringLiteral("R")); }
+void TTamsel1::AddressBook1Click() {
+  QWidget* book = tools().MailAddr1;
+  book->show();
+  book->raise();
+  book->activateWindow();
+}
 void TTamsel1::SendPicturesandFiles1Click() { emailWindow(QStringLiteral("S")); }
 
 void TTamsel1::CreateAlbumsandPlayLists1Click() {

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/support/ScriptedPrompter.h"
+#include "vardex/transfer/mail/TEMailCfg1.h"
+
+using namespace vardex::mail;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+struct AccountWindow : ::testing::Test {
+  void SetUp() override {
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // passwords in memory: no desktop service here
+    window.setFolder(dir.path());
+  }
+  QLineEdit* edit(const char* name) { return window.findChild<QLineEdit*>(name); }
+  void click(const char* name) { window.findChild<QToolButton*>(name)->click(); }
+  void type(const char* name, const QString& text) {
+    QLineEdit* e = edit(name);
+    e->clear();
+    QTest::keyClicks(e, text);
+  }
+  void fillPop3(const QString& name, const QString& pop) {
+    type("Edit6", "mj@x.org");
+    type("Edit1", name);
+    type("Edit2", pop);
+    window.Edit2Exit();
+    type("Edit4", "mary-jane");
+    type("Edit5", "pw1");
+    window.Edit5Exit();
+  }
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+  TEMailCfg1 window;
+};
+
+TEST_F(AccountWindow, EmptyFolderOpensOnANewRowAndSaveChecksTheShownPage) {
+  window.show();
+  ASSERT_TRUE(QFile::exists(dir.filePath("FileCnfg.sdb")));
+  EXPECT_EQ(window.state(), TEMailCfg1::RowState::Inserting);
+  EXPECT_EQ(edit("Edit3")->text(), "110");
+  EXPECT_EQ(edit("Edit8")->text(), "25");
+  EXPECT_EQ(window.findChild<QComboBox*>("CMBTYPE")->currentText(), "Simple Login");
+  EXPECT_EQ(edit("Edit5")->echoMode(), QLineEdit::Password);
+  prompter.messages.clear();  // the one notice that passwords stay in memory
+
+  // On the POP3 page a blank name stops Save with its message.
+  click("TSaveBtn");
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text, "        You must Enter a Name for the EMail Account.");
+  EXPECT_EQ(window.rowCount(), 0);
+
+  // On the SMTP page only its fields count: empty POP3 fields still store.
+  window.findChild<QTabWidget*>()->setCurrentIndex(1);
+  type("Edit7", "smtp.x.org");
+  type("Edit9", "mary-jane");
+  type("Edit10", "pw2");
+  click("TSaveBtn");
+  EXPECT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(window.rowCount(), 1);
+  EXPECT_EQ(window.state(), TEMailCfg1::RowState::Browsing);
+  EXPECT_EQ(window.shown().SMTPServerPassword, "pw2");
+}
+
+TEST_F(AccountWindow, FillingNamesakesNavigatingAndDeleting) {
+  window.show();
+  fillPop3("Home", "pop.b.org");
+  EXPECT_EQ(edit("Edit7")->text(), "smtp.b.org");
+  EXPECT_EQ(edit("Edit10")->text(), "pw1");
+  window.CpyUsrBtnClick();
+  EXPECT_EQ(edit("Edit9")->text(), "mj@x.org");
+  click("TSaveBtn");
+  ASSERT_EQ(window.rowCount(), 1);
+
+  // Add stores nothing new for a browsed row; the namesake orders by its POP3 server.
+  click("TAddBtn");
+  fillPop3("Home", "POP.a.org");
+  EXPECT_EQ(edit("Edit7")->text(), "");  // capitals fill nothing
+  type("Edit7", "out.a.org");
+  type("Edit9", "u");
+  type("Edit10", "p");
+  click("TSaveBtn");
+  ASSERT_EQ(window.rowCount(), 2);
+  click("TPriorBtn");
+  click("TPriorBtn");
+  EXPECT_EQ(window.shown().POPServerName, "POP.a.org");
+  click("TNextBtn");
+  EXPECT_EQ(window.shown().POPServerName, "pop.b.org");
+  // A second save of a row read back passes: the boxes hold the stored passwords.
+  click("TEditBtn");
+  click("TSaveBtn");
+  EXPECT_EQ(window.shown().POPServerPassword, "pw1");
+
+  const int before = prompter.messages.size();
+  click("TDeleteBtn");
+  EXPECT_EQ(prompter.messages.size(), before);  // no question
+  EXPECT_EQ(window.rowCount(), 1);
+  EXPECT_EQ(window.shown().POPServerName, "POP.a.org");
+}
+
+TEST_F(AccountWindow, ForeignFileIsNamedAndShowsNoRow) {
+  QFile junk(dir.filePath("FileCnfg.sdb"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(2048, 'j'));
+  junk.close();
+  window.show();
+  ASSERT_FALSE(prompter.messages.isEmpty());
+  EXPECT_TRUE(prompter.messages[0].text.contains("FileCnfg.sdb"));
+  EXPECT_EQ(window.rowCount(), 0);
+  EXPECT_FALSE(window.findChild<QToolButton*>("TSaveBtn")->isEnabled());
+  EXPECT_TRUE(window.findChild<QToolButton*>("TCancelBtn")->isEnabled());
+}
+
+}  // namespace
