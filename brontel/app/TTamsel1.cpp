@@ -23,6 +23,8 @@
 #include "brontel/app/OptionsRecord.h"
 #include "brontel/app/Styles.h"
 #include "brontel/app/TAbout1.h"
+#include "brontel/share/ftp/TFTPFM1.h"
+#include "brontel/share/mail/MailPage.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/TMessageWin1.h"
 #include "brontel/app/TQuikStart1.h"
@@ -317,6 +319,12 @@ void TTamsel1::createDialogs() {
   quikStart1_ = new TQuikStart1(*this, this);
   messageWin1_ = new TMessageWin1(*this, this);
   about1_ = new TAbout1(*this, this);
+  ftpFM1_ = new TFTPFM1(*this, this);
+  connect(cloud_->mail(), &MailPage::ftpRequested, ftpFM1_, [this] {
+    ftpFM1_->show();
+    ftpFM1_->raise();
+    ftpFM1_->activateWindow();
+  });
 }
 
 void TTamsel1::placeWindow() {
