@@ -319,11 +319,11 @@ void TTamsel1::createDialogs() {
   quikStart1_ = new TQuikStart1(*this, this);
   messageWin1_ = new TMessageWin1(*this, this);
   about1_ = new TAbout1(*this, this);
-  ftpFM1_ = new TFTPFM1(*this, this);
-  connect(cloud_->mail(), &MailPage::ftpRequested, ftpFM1_, [this] {
-    ftpFM1_->show();
-    ftpFM1_->raise();
-    ftpFM1_->activateWindow();
+  auto* ftpFM1 = new TFTPFM1(*this, this);  // found by its object name "TFTPFM1"
+  connect(cloud_->mail(), &MailPage::ftpRequested, ftpFM1, [ftpFM1] {
+    ftpFM1->show();
+    ftpFM1->raise();
+    ftpFM1->activateWindow();
   });
 }
 

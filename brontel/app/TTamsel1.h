@@ -37,7 +37,6 @@ class TSetOptn1;
 class TQuikStart1;
 class TMessageWin1;
 class TAbout1;
-class TFTPFM1;
 class THelpWin1;
 class TetheringAppProfile;
 class TetheringManager;
@@ -83,7 +82,6 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TQuikStart1* QuikStart1() const { return quikStart1_; }
   TMessageWin1* MessageWin1() const { return messageWin1_; }
   TAbout1* About1() const { return about1_; }
-  TFTPFM1* FTPFM1() const { return ftpFM1_; }
   // The help window, created on first use.
   THelpWin1* HelpWin1();
 
@@ -188,7 +186,6 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TQuikStart1* quikStart1_ = nullptr;
   TMessageWin1* messageWin1_ = nullptr;
   TAbout1* about1_ = nullptr;
-  TFTPFM1* ftpFM1_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
   TetheringAppProfile* profile_ = nullptr;
   TetheringManager* manager_ = nullptr;

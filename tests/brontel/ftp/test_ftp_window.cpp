@@ -32,7 +32,7 @@ class FtpWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     w.start();
-    ftpWin = w.window->FTPFM1();
+    ftpWin = w.window->findChild<brontel::TFTPFM1*>("TFTPFM1");
     ASSERT_NE(ftpWin, nullptr);
     ftpWin->show();
     user = QStringLiteral("w%1").arg(QRandomGenerator::global()->generate());
@@ -49,12 +49,15 @@ class FtpWindow : public ::testing::Test {
   bool connectTo(const QString& host) {
     fill(host, user, QStringLiteral(" pw"));
     find<QPushButton>("ConnectBtn")->click();
-    return QTest::qWaitFor(
+    const bool ok = QTest::qWaitFor(
         [&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, 10000);
+    for (const auto& m : w.prompter.messages) ADD_FAILURE() << m.text.toStdString();
+    return ok;
   }
   void disconnect() {
     find<QPushButton>("ConnectBtn")->click();
     ASSERT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
   }
   QStringList hosts() {
     QStringList out;
@@ -127,7 +130,7 @@ TEST_F(FtpWindow, ServerListKeepsEachSpellingOnceAndIsWrittenOnClose) {
   w.prompter.messages.clear();
   fill("127.0.0.2", user, "pw");
   find<QPushButton>("ConnectBtn")->click();
-  QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
   EXPECT_TRUE(w.prompter.messages.isEmpty());
   EXPECT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
   EXPECT_EQ(hosts().size(), 3);
@@ -171,7 +174,7 @@ TEST_F(FtpWindow, ClicksSelectAndDeleteActsOnTheNamedNode) {
   ftpWin->TreeView1Click();
   w.prompter.answers = {QMessageBox::No};
   find<QPushButton>("DeleteBtn")->click();
-  QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 5000));
   EXPECT_TRUE(QFile::exists(home() + "/keep me.txt"));
 }
 

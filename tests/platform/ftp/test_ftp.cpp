@@ -249,3 +249,17 @@ TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(FtpServer, QuitThenConnectAgain) {
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  ASSERT_TRUE(run([&](auto d) { c.list(d); }).ok);
+  ASSERT_TRUE(run([&](auto d) { c.quit(d); }).ok);
+  EXPECT_FALSE(c.isConnected());
+  const ftp::Result again = login(c);
+  ASSERT_TRUE(again.ok) << again.error.toStdString();
+  const ftp::Result listed = run([&](auto d) { c.list(d); });
+  EXPECT_TRUE(listed.ok) << listed.error.toStdString();
+}
+}  // namespace
