@@ -72,6 +72,9 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
     QScrollBar* bar = DBGrid1->verticalScrollBar();
     if (bar->value() >= bar->maximum() && model_->canFetchMore({})) model_->fetchMore({});
   });
+  // Columns were fitted to the first screenful; a later screen with longer values widens them
+  // (never narrows them, so the grid does not jump back and forth while scrolling).
+  connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { widenColumns(); });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now) { onCurrentRowChanged(now.row()); });
   connect(DBGrid1->cellDelegate(), &DbCellDelegate::editorOpened, this,
@@ -333,9 +336,25 @@ void TRastel1::updateNavigator() {
   DBNavigator1->setEnabled(DbNavigator::Cancel, editing);
 }
 
+void TRastel1::widenColumns() {
+  QHeaderView* header = DBGrid1->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) {
+    // The view measures the rows on screen only.
+    const int wanted = qMin(static_cast<QAbstractItemView*>(DBGrid1)->sizeHintForColumn(c), kMaxColumnWidth);
+    if (wanted > header->sectionSize(c)) header->resizeSection(c, wanted);
+  }
+}
+
 void TRastel1::showNotice(const QString& text) {
-  panels_[2]->setText(text);
-  panels_[2]->setToolTip(text);
+  // The table's text encoding leads the panel, so the user always sees how its bytes are read.
+  QString shown = text;
+  if (model_->isOpen()) {
+    const QByteArray cp = model_->table().codePage().name();
+    const QString encoding = cp == "CP1252" ? QStringLiteral("Windows-1252") : QString::fromLatin1(cp);
+    shown = QStringLiteral("Text: %1").arg(encoding) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+  }
+  panels_[2]->setText(shown);
+  panels_[2]->setToolTip(shown);
 }
 
 }  // namespace rasteldbf

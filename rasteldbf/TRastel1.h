@@ -60,6 +60,7 @@ class TRastel1 : public QMainWindow {
   void updateNavigator();
   void onCurrentRowChanged(int row);
   void showNotice(const QString& text);
+  void widenColumns();
 
   QStringList arguments_;
   QString PARM_FILE;

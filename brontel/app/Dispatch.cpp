@@ -10,7 +10,9 @@
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
+#include "common/displayname.h"
 #include "platform/archive/ArchiveFolder.h"
+#include "platform/archive/ExtractTask.h"
 #include "platform/archive/ZipExtract.h"
 #include "platform/ui/Prompter.h"
 
@@ -57,32 +59,82 @@ void TTamsel1::extractZipBeside(const QString& path) {
                 QStringLiteral("There is no folder name to extract \"%1\" into.").arg(path));
     return;
   }
-  const archive::ExtractResult result = archive::extractZip(path, target);
-  if (!result.opened) {
-    ui::warning(this, QStringLiteral("Brontel Express"),
-                QStringLiteral("The files could not be extracted from \"%1\": %2")
-                    .arg(path, result.error));
-    return;
-  }
-  folders_->ShowFolderTree(common::folderOf(path));
-  const QString skipped = archive::skippedMessage(result);
-  if (!skipped.isEmpty()) ui::information(this, QStringLiteral("Brontel Express"), skipped);
+  // The limit is a setting of the data root's settings file; the worker gets its own copies.
+  const archive::ExtractLimits limits = archive::readExtractLimits(secrets_.path());
+  auto* task = new archive::ExtractTask(
+      this, QStringLiteral("Brontel Express"), QStringLiteral("Extracting %1 ...").arg(path),
+      [path, target, limits](archive::ExtractProgress& progress) {
+        return archive::extractZip(path, target, limits, &progress);
+      });
+  extraction_ = task;
+  showStatus(QStringLiteral("Extracting %1 ...").arg(path));
+  connect(task, &archive::ExtractTask::finished, this,
+          [this, task, path](const archive::ExtractResult& result) {
+            task->deleteLater();
+            showStatus(path);
+            if (!result.opened) {
+              ui::warning(this, QStringLiteral("Brontel Express"),
+                          QStringLiteral("The files could not be extracted from \"%1\": %2")
+                              .arg(path, result.error));
+              return;
+            }
+            folders_->ShowFolderTree(common::folderOf(path));
+            const QString report = archive::extractionReport(result);
+            if (report.isEmpty()) return;
+            if (result.error.isEmpty())
+              ui::information(this, QStringLiteral("Brontel Express"), report);
+            else
+              ui::warning(this, QStringLiteral("Brontel Express"), report);
+          });
+  task->start();
+}
+
+namespace {
+
+// A named pipe or a device would block the reader for good, and a folder is no document:
+// only regular files are opened (and web addresses by the players).
+bool isRegularFile(const QString& path) { return QFileInfo(path).isFile(); }  // links followed
+
+bool isWebAddress(const QString& path) {
+  return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool TTamsel1::refuseIfNotAFile(const QString& path, bool media) {
+  if (isRegularFile(path) || (media && isWebAddress(path))) return false;
+  const QString why = QFileInfo(path).exists() || QFileInfo(path).isSymLink()
+                          ? QStringLiteral("it is not a regular file")
+                          : QStringLiteral("it does not exist");
+  if (media)
+    showStatus(QStringLiteral("Cannot play %1: %2.").arg(common::oneLine(path), why));
+  else
+    ui::critical(this, QStringLiteral("Brontel Express"),
+                 QStringLiteral("Cannot open %1: %2.").arg(path, why));
+  return true;
 }
 
 void TTamsel1::ProcessFile(const QString& path) {
   const QString ext = common::upperExtension(path);
   if (ext.trimmed().isEmpty()) return;
   if (ext == QLatin1String(".ZIP")) {
-    extractZipBeside(path);
+    if (!refuseIfNotAFile(path, false)) extractZipBeside(path);
     return;
   }
   DetermineMedia(ext);
+  // Pictures check on their own (a missing one leaves the tab as it was); databases are opened
+  // by their own tab.
+  if (!IMAGEFILE_FLG && !DATABASE_FLG && refuseIfNotAFile(path, VIDEOFILE_FLG || MUSICFILE_FLG))
+    return;
   if (IMAGEFILE_FLG) {
     quietly([&] {
       if (!photos_->ChkSaveEdits()) return;  // the edited picture could not be saved: it stays
       ClearTempFiles();
-      if (QFileInfo(path).isFile()) photos_->loadPicture(path);
+      // The tab first: showing it puts its current file in the status bar, which must not
+      // cover what the load says (a picture that cannot be shown, or a damaged one).
       setActiveTab(photos_);
+      if (QFileInfo(path).isFile()) photos_->loadPicture(path);
       PRINT_PATH = path;
       CURRENT_PATH = path;
     });

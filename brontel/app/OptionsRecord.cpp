@@ -254,7 +254,9 @@ OptionsReadResult OpenOptions(SharedState& s, const QString& path) {
     return result;
   }
   cds::Dataset d;
-  if (openRecordFile(d, path, &result.error) && d.recordCount() > 0) {
+  const bool opened = openRecordFile(d, path, &result.error);
+  result.refused = !opened;
+  if (opened && d.recordCount() > 0) {
     result.hadRecord = true;
     d.first();
     guardedGroup([&] {

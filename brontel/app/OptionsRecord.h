@@ -41,6 +41,8 @@ struct OptionsReadResult {
   std::optional<QString> fromEMail;  // for the e-mail tab's From field
   std::optional<QString> toEMail;    // for the e-mail tab's To field
   QString error;            // the file could not be opened or created
+  bool refused = false;     // a file was there but is damaged or not an options file: the
+                            // defaults are in use and the file is left alone
 };
 
 // The defaults that are not set with the data paths.

@@ -1,5 +1,7 @@
 #include "brontel/app/TTamsel1.h"
 
+#include "common/displayname.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -179,8 +181,10 @@ void TTamsel1::buildMenu() {
   item(view, "mnuOrganize", QStringLiteral("Organize"), {}, [this] { OrgBtnClick(); });
   QMenu* print = menuBar1_->addMenu(QStringLiteral("   Print"));
   print->setObjectName(QStringLiteral("mnuPrint"));
+  // The print dialogs come with printing; until then each item says so rather than nothing.
   for (const char* name : {"Print Organizer", "Print Catalog", "Print File"})
-    print->addAction(QString::fromLatin1(name));  // the print dialogs come with printing
+    connect(print->addAction(QString::fromLatin1(name)), &QAction::triggered, this,
+            [this] { showStatus(QStringLiteral("Printing is not available yet")); });
   QMenu* options = menuBar1_->addMenu(QStringLiteral("   Options"));
   options->setObjectName(QStringLiteral("mnuOptions"));
   item(options, "mnuSetOptions", QStringLiteral("Set Options"), {},
@@ -377,6 +381,12 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // An edited picture that could not be saved keeps the window open, with its undo list.
+  if (started_ && !photos_->ChkSaveEdits()) {
+    showStatus(QStringLiteral("The window stays open: the edited picture was not saved."));
+    event->ignore();
+    return;
+  }
   closed_ = true;
   FormCloseQuery();
   ui::guarded(this, [this] { FormClose(); });
@@ -425,7 +435,8 @@ void TTamsel1::setActiveTab(QWidget* tab) { tabControl_->setCurrentWidget(tab); 
 
 QWidget* TTamsel1::activeTab() const { return tabControl_->currentWidget(); }
 
-void TTamsel1::showStatus(const QString& text) { label1_->setText(text); }
+// The status bar keeps one line: a line break in a file name shows as "\n".
+void TTamsel1::showStatus(const QString& text) { label1_->setText(common::oneLine(text)); }
 
 void TTamsel1::TabControl1Change(int index) {
   QWidget* tab = tabControl_->widget(index);
@@ -517,6 +528,12 @@ void TTamsel1::SetDefaultOptions() { brontel::SetDefaultOptions(*this); }
 
 void TTamsel1::OpenOptions() {
   const OptionsReadResult read = brontel::OpenOptions(*this, optionsPath());
+  optionsRefused_ = read.refused;
+  if (read.refused)
+    ui::warning(this, QStringLiteral("Brontel Options"),
+                QStringLiteral("The options file %1 could not be read: %2\nThe default options are "
+                               "in use. The file is left as it is unless you change an option.")
+                    .arg(optionsPath(), read.error));
   if (read.fromEMail) cloud_->setFromAddress(*read.fromEMail);
   if (read.toEMail) cloud_->setToAddress(*read.toEMail);
   if (read.geometryRead) placeWindow();
@@ -526,6 +543,19 @@ void TTamsel1::OpenOptions() {
 bool TTamsel1::UpDateOptionsFile() {
   QString error;
   const OptionsDialogTexts texts = setOptn1_ ? setOptn1_->dialogTexts() : OptionsDialogTexts{};
+  if (optionsRefused_) {
+    // The user changed an option: the unreadable file makes way for a new one, kept beside it
+    // under another name rather than lost.
+    QString aside = optionsPath() + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+      aside = optionsPath() + QStringLiteral(".unreadable%1").arg(n);
+    if (!QFile::rename(optionsPath(), aside)) {
+      ui::warning(this, QStringLiteral("Brontel Options"),
+                  QStringLiteral("The options could not be saved: %1 cannot be set aside.").arg(optionsPath()));
+      return false;
+    }
+    optionsRefused_ = false;
+  }
   if (brontel::UpDateOptionsFile(*this, texts, optionsPath(), &error)) return true;
   ui::warning(this, QStringLiteral("Brontel Options"),
               QStringLiteral("The options could not be saved: %1").arg(error));

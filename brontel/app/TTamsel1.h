@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "brontel/app/SecretSettings.h"
+#include "platform/archive/ExtractTask.h"
 #include "brontel/app/SharedState.h"
 
 class QAction;
@@ -91,6 +92,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
 
   // Status labels.
   QLabel* Label1() const { return label1_; }
+  // The zip extraction running off the window's thread, if any (tests wait on it).
+  archive::ExtractTask* extraction() const { return extraction_; }
   QLabel* Label2() const { return label2_; }
   void showStatus(const QString& text);
 
@@ -162,6 +165,9 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void fillDriveBox();
   void placeWindow();
   void extractZipBeside(const QString& path);
+  // True (and the user told, naming the file) when path is not a regular file that can be
+  // opened; with media, web addresses pass and the refusal is a status text.
+  bool refuseIfNotAFile(const QString& path, bool media);
 
   QTabWidget* tabControl_ = nullptr;
   FoldersTab* folders_ = nullptr;
@@ -187,6 +193,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TMessageWin1* messageWin1_ = nullptr;
   TAbout1* about1_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
+  QPointer<archive::ExtractTask> extraction_;
+  bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any
   TetheringAppProfile* profile_ = nullptr;
   TetheringManager* manager_ = nullptr;
 

@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "brontel/browse/FolderRules.h"
 #include "common/dates.h"
+#include "common/displayname.h"
 #include "common/paths.h"
 #include "platform/finder/Folder.h"
 #include "platform/finder/Wildcard.h"
@@ -19,6 +21,8 @@ namespace brontel {
 
 struct FolderTreeModel::Node {
   QString name;
+  QString shown;       // the name on one line, escaped where needed, marked when inexact
+  bool exact = true;   // false: the name is not UTF-8, so no QString path names the entry
   QString path;
   bool folder = false;
   bool loaded = false;
@@ -87,27 +91,45 @@ bool FolderTreeModel::shows(const QString& fileName) const {
 
 void FolderTreeModel::readChildren(Node* node) const {
   node->loaded = true;
-  if (node->path.isEmpty()) return;
-  const QFileInfoList entries =
-      QDir(node->path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+  if (node->path.isEmpty() || !node->exact) return;
+  // The folder is read as bytes: a name that is not UTF-8 would be lost on the way into a
+  // QString, and the user must still see that it is there.
   std::vector<std::unique_ptr<Node>> folders, files;
-  for (const QFileInfo& info : entries) {
-    const bool folder = info.isDir();
-    if (!folder && !shows(info.fileName())) continue;
+  const QByteArray folderBytes = QFile::encodeName(node->path);
+  DIR* dir = ::opendir(folderBytes.constData());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray raw(entry->d_name);
+    if (raw.startsWith('.')) continue;  // hidden, and "." and ".."
+    struct stat st;
+    if (::fstatat(::dirfd(dir), raw.constData(), &st, 0) != 0) continue;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder && !S_ISREG(st.st_mode)) continue;  // no pipes, devices or sockets
+    const common::DisplayName display = common::displayName(raw);
+    const QString name = display.exact ? QString::fromUtf8(raw) : display.text;
+    if (!folder && !shows(name)) continue;
     auto child = std::make_unique<Node>();
-    child->name = info.fileName();
-    child->path = common::joinPath(node->path, child->name);
+    child->name = name;
+    child->exact = display.exact;
+    child->shown = display.exact ? display.text : display.text + QStringLiteral("  [name not in UTF-8]");
+    child->path = common::joinPath(node->path, name);
     child->folder = folder;
-    child->type = typeText(child->name, folder);
-    child->created = dateText(info.birthTime());
-    child->modified = dateText(info.lastModified());
+    child->type = typeText(name, folder);
+    const QFileInfo info(child->path);
+    if (child->exact) {
+      child->created = dateText(info.birthTime());
+      child->modified = dateText(info.lastModified());
+    } else {
+      child->modified = dateText(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec));
+    }
     child->parent = node;
-    if (folder) {
+    if (folder && child->exact) {
       child->device = deviceOf(child->path);
       if (child->device != node->device) child->space = spaceText(child->path);
     }
     (folder ? folders : files).push_back(std::move(child));
   }
+  ::closedir(dir);
   const auto byName = [](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
     return finder::nameLess(a->name, b->name);
   };
@@ -125,6 +147,10 @@ FolderTreeModel::Node* FolderTreeModel::nodeOf(const QModelIndex& index) const {
 
 QString FolderTreeModel::filePath(const QModelIndex& index) const {
   return index.isValid() ? nodeOf(index)->path : QString();
+}
+
+bool FolderTreeModel::isExact(const QModelIndex& index) const {
+  return !index.isValid() || nodeOf(index)->exact;
 }
 
 bool FolderTreeModel::isFolder(const QModelIndex& index) const {
@@ -170,7 +196,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   const Node* node = nodeOf(index);
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
-      case NameColumn: return node->name;
+      case NameColumn: return node->shown.isEmpty() ? node->name : node->shown;
       case TypeColumn: return node->type;
       case CreatedColumn: return node->created;
       case ModifiedColumn: return node->modified;
@@ -180,7 +206,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ForegroundRole && index.column() == NameColumn && colourOf) {
     if (const std::optional<QColor> colour = colourOf(node->type)) return *colour;
   }
-  if (role == Qt::ToolTipRole) return node->path;
+  if (role == Qt::ToolTipRole) return common::oneLine(node->path);
   return {};
 }
 

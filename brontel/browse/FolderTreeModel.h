@@ -37,6 +37,9 @@ class FolderTreeModel : public QAbstractItemModel {
 
   QString filePath(const QModelIndex& index) const;
   bool isFolder(const QModelIndex& index) const;
+  // False for an entry whose name is not valid UTF-8: it is shown (escaped and marked) but its
+  // path names no file, so nothing may be done with it.
+  bool isExact(const QModelIndex& index) const;
   // The child of parent named name, or an invalid index.
   QModelIndex child(const QModelIndex& parent, const QString& name) const;
   // Reads a folder's children now if they were not read yet.

@@ -118,6 +118,9 @@ void FoldersTab::FindFile() {
     setStatus(search_.found());
   } else if (outcome == FileSearch::Outcome::Exhausted) {
     setStatus(QStringLiteral("No further file matches %1.").arg(FILESEARCH));
+  } else if (outcome == FileSearch::Outcome::Cancelled) {
+    // The last file looked at would otherwise stay, as if it were the result.
+    setStatus(QStringLiteral("The search for %1 was stopped.").arg(FILESEARCH));
   }
   endSearchButtons();
   emit searchEnded(static_cast<int>(outcome));

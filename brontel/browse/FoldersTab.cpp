@@ -59,8 +59,8 @@ void FoldersTab::buildControls() {
   FindNxtBtn_ = makeButton(this, "FindNxtBtn", QStringLiteral("Find Next"));
   MapBtn_ = makeButton(this, "MapBtn", QStringLiteral("ReStart"));
   MapBtn_->installEventFilter(this);
-  auto* prior = makeButton(this, "PriorBtn", QStringLiteral("Collapse"));
-  auto* next = makeButton(this, "NextBtn", QStringLiteral("Expand"));
+  auto* prior = makeButton(this, "PriorBtn", QStringLiteral("Expand"));
+  auto* next = makeButton(this, "NextBtn", QStringLiteral("Collapse"));
   auto* root = makeButton(this, "ExploreBtn", QStringLiteral("Root"));
   auto* newFolder = makeButton(this, "NewFldrBtn", QStringLiteral("New Folder"));
   auto* open = makeButton(this, "OpenBtn", QStringLiteral("Open"));
@@ -170,8 +170,10 @@ void FoldersTab::selectAllFilesFilter() { CMBFILTER_->setCurrentIndex(main_.TOTA
 void FoldersTab::clearDrives() { CMBDRVS_->clear(); }
 
 void FoldersTab::setTreeButtonHints() {
-  findChild<QPushButton*>(QStringLiteral("PriorBtn"))->setToolTip(QStringLiteral("Collapse All"));
-  findChild<QPushButton*>(QStringLiteral("NextBtn"))->setToolTip(QStringLiteral("Expand All"));
+  // Each caption and hint says what its button does: PriorBtn opens the top level one step,
+  // NextBtn closes everything.
+  findChild<QPushButton*>(QStringLiteral("PriorBtn"))->setToolTip(QStringLiteral("Expand One Level"));
+  findChild<QPushButton*>(QStringLiteral("NextBtn"))->setToolTip(QStringLiteral("Collapse All"));
 }
 
 DriveList FoldersTab::fillDrives(const VolumeSource& volumes) {
@@ -225,6 +227,10 @@ void FoldersTab::DirectryView1AfterSelectNode() {
 }
 
 void FoldersTab::OpenTreeSelection(const QModelIndex& index) {
+  if (!model_->isExact(index)) {
+    refuseInexact(index);
+    return;
+  }
   const QString path = model_->filePath(index);
   setStatus(path);
   const QString ext = common::upperExtension(path);
@@ -249,7 +255,19 @@ void FoldersTab::DirectryView1AfterCollapseNode(const QModelIndex& index) {
   if (!loadingTree_) SetFolderFromNode(index);
 }
 
+void FoldersTab::refuseInexact(const QModelIndex& index) {
+  const QString shown = model_->data(index.siblingAtColumn(0)).toString();
+  setStatus(shown);
+  ui::warning(this, QStringLiteral("Brontel Express"),
+              QStringLiteral("The name %1 is not valid UTF-8, so it cannot be opened or used here. "
+                             "Rename it with a file manager first.").arg(shown));
+}
+
 void FoldersTab::SetFolderFromNode(const QModelIndex& index) {
+  if (!model_->isExact(index)) {
+    refuseInexact(index);
+    return;
+  }
   QString path = NormalizeUserPath(model_->filePath(index), main_.ROOT_USER);
   if (!path.startsWith(main_.FILE_DELIM)) path.prepend(main_.FILE_DELIM);
   setStatus(path);

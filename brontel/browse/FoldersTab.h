@@ -133,6 +133,8 @@ class FoldersTab : public QWidget {
   void connectHandlers();
   void SetFolderFromNode(const QModelIndex& index);
   void OpenTreeSelection(const QModelIndex& index);
+  // Tells the user that an entry whose name is not UTF-8 cannot be used.
+  void refuseInexact(const QModelIndex& index);
   void AddToHistory(const QString& path);
   void applyTypeFilter(int index, const QString& typed);
   void showStandardFolder(int location);

@@ -248,6 +248,9 @@ qint64 Organizer::saveGroup(GroupRecord record, const QDateTime& now) {
     return failId(QStringLiteral("\"%1\" is not an Organizer group.").arg(record.group));
   if (record.iconPath.size() > PATH_WIDTH) return failId(organizer_text::pathTooLong(record.iconPath));
 
+  if (otherGroupHolds(record.id, record.group, record.name))
+    return failId(organizer_text::nameTaken(record.name, record.group));
+
   std::optional<Pair> oldPair;
   if (record.id >= 0) {
     if (!locateId(groups_, record.id))

@@ -73,6 +73,11 @@ QString confirmDeleteItem(const QString& fileName, const QString& groupName) {
   return QStringLiteral(" Do you want to Delete - ") + fileName + QStringLiteral(" - from ") + groupName;
 }
 
+QString nameTaken(const QString& groupName, const QString& group) {
+  return QStringLiteral("There is already an Album or Play List named \"%1\" in %2: choose another name.")
+      .arg(groupName, group);
+}
+
 QString nameRequired() { return QStringLiteral("Please enter a name for the Album or Play List."); }
 
 QString pathTooLong(const QString& path) {

@@ -33,6 +33,9 @@ QString cannotDeleteWithFiles(const QString& groupName);
 QString confirmDeleteGroup(const QString& groupName);
 QString confirmDeleteItem(const QString& fileName, const QString& groupName);
 QString nameRequired();
+// A new or renamed album would take the name of another in the same group, which would then
+// show both albums' files under each.
+QString nameTaken(const QString& groupName, const QString& group);
 QString pathTooLong(const QString& path);
 }  // namespace organizer_text
 

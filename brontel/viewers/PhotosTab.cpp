@@ -91,8 +91,8 @@ void PhotosTab::buildToolBars(QVBoxLayout* column) {
 // ---- pictures in and out ------------------------------------------------------------------
 
 bool PhotosTab::loadPicture(const QString& path) {
-  QString error;
-  const QImage image = picture::read(path, &error);
+  QString error, damage;
+  const QImage image = picture::read(path, &error, &damage);
   if (image.isNull()) {
     main_.showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
     // The picture on show stays; its undo list starts again from it.
@@ -108,6 +108,7 @@ bool PhotosTab::loadPicture(const QString& path) {
   saveTarget_ = path;
   main_.NEEDSAVE_FLG = false;
   SetupImage(path);
+  if (!damage.isEmpty()) main_.showStatus(QStringLiteral("%1 - %2").arg(path, damage));
   return true;
 }
 
@@ -188,7 +189,13 @@ bool PhotosTab::saveAs() {
   if (chosenIndex >= 1 && chosenIndex <= 8) saveFilterIndex_ = chosenIndex;
   // A name typed without extension takes the picture's own, when it is one we offer, else
   // the chosen filter's.
+  const QString typed = chosen;
   chosen = withDefaultExtension(chosen, photoSaveFilterIndex(ext) ? ext : photoSaveExtension(saveFilterIndex_));
+  // The chooser asked about the name as typed; a name completed here has not been asked about.
+  if (chosen != typed && QFileInfo(chosen).exists() &&
+      ui::question(this, QStringLiteral("Save Picture"),
+                   QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen)) != QMessageBox::Yes)
+    return false;
   if (!picture::canWrite(GetPictureExt(chosen))) {
     ui::warning(this, QStringLiteral("Save Picture"),
                 QStringLiteral("Pictures cannot be saved as %1: choose one of the offered formats.").arg(chosen));
@@ -357,11 +364,14 @@ void PhotosTab::Image1MouseMove(QPointF pos) {
 }
 
 void PhotosTab::Image1MouseUp(QPointF pos) {
-  if (busy_ || !main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
+  // Every release ends the crop drag, even one that cuts nothing.
+  const bool dragging = main_.DRAW_FLG && main_.MOUSEDOWN_FLG;
+  main_.DRAW_FLG = false;
+  main_.MOUSEDOWN_FLG = false;
+  Image1_->setRubberBand({});
+  if (busy_ || !dragging) return;
   WKENDREG_X = float(pos.x());
   WKENDREG_Y = float(pos.y());
-  Image1_->setRubberBand({});
-  main_.DRAW_FLG = false;
   const QRect cut = cropRect(QPointF(WKBGNREG_X, WKBGNREG_Y), pos, Image1_->drawnRect(), picture_.size());
   // A click without a drag, or a drag beside the picture, cuts nothing.
   if (cut.width() < 1 || cut.height() < 1 || QPointF(WKBGNREG_X, WKBGNREG_Y) == pos) return;

@@ -5,9 +5,11 @@
 
 namespace archive {
 
-// Extracts every file of a cabinet below target (created when missing) with the same rules as
-// zip extraction: unsafe entry names are skipped, nothing is written outside target, and an
-// existing file is never overwritten (skipped and listed).
-ExtractResult extractCab(const QString& cabPath, const QString& target);
+// Extracts every file of a cabinet below target with the same rules as zip extraction: the
+// target folder is opened without following a link, unsafe entry names are skipped, nothing
+// is written outside target, an existing file is never overwritten (skipped and listed), the
+// declared sizes are checked first and Stop leaves no partial file.
+ExtractResult extractCab(const QString& cabPath, const QString& target,
+                         const ExtractLimits& limits = {}, ExtractProgress* progress = nullptr);
 
 }  // namespace archive

@@ -4,11 +4,10 @@
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QLocale>
+#include <QSettings>
 
 #include "platform/archive/Placement.h"
 
@@ -22,9 +21,75 @@ bool isSymlinkEntry(const QuaZipFileInfo64& info) {
   return (mode & S_IFMT) == S_IFLNK;
 }
 
+QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes); }
+
+enum class EntryOutcome { Written, Skipped, Fatal };
+
+// Writes the current entry of zip into dir under leaf, counting its bytes against what its
+// header declares.
+EntryOutcome writeEntry(QuaZip& zip, const QuaZipFileInfo64& info, int dir, const QString& leaf,
+                        ExtractProgress* progress, ExtractResult& result) {
+  const QString& name = info.name;
+  EntryFile out(dir, leaf);
+  QuaZipFile entry(&zip);
+  if (!out.isOpen() || !entry.open(QIODevice::ReadOnly)) {
+    result.skipped << QStringLiteral("%1: could not be written").arg(name);
+    return EntryOutcome::Skipped;
+  }
+  const qint64 declared = qint64(info.uncompressedSize);
+  qint64 written = 0;
+  static thread_local char buffer[65536];
+  bool ok = true;
+  while (ok) {
+    if (progress && progress->stop.load()) {
+      result.stopped = true;
+      return EntryOutcome::Fatal;  // out removes the partial file
+    }
+    const qint64 n = entry.read(buffer, sizeof buffer);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    written += n;
+    if (written > declared) {
+      result.error = QStringLiteral("The entry %1 holds more data than its header declares: the "
+                                    "extraction stopped there.").arg(name);
+      return EntryOutcome::Fatal;
+    }
+    ok = out.write(buffer, n);
+    if (progress) progress->done += n;
+  }
+  entry.close();
+  if (ok && (entry.getZipError() != UNZ_OK || written != declared)) {
+    // The reader stops at the declared size, so a header that understates its data shows up
+    // here as a checksum mismatch.
+    result.error = QStringLiteral("The data of the entry %1 does not match its header (the "
+                                  "archive is damaged or lies about its sizes): the extraction "
+                                  "stopped there.").arg(name);
+    return EntryOutcome::Fatal;
+  }
+  if (!ok || !out.commit()) {
+    result.skipped << QStringLiteral("%1: could not be written").arg(name);
+    return EntryOutcome::Skipped;
+  }
+  return EntryOutcome::Written;
+}
+
 }  // namespace
 
-ExtractResult extractZip(const QString& zipPath, const QString& target) {
+QString checkDeclaredSize(qint64 declared, qint64 freeBytes, const ExtractLimits& limits) {
+  if (declared > limits.maxTotalBytes)
+    return QStringLiteral("The archive's files would take %1, more than the %2 allowed for one "
+                          "extraction: nothing was extracted.")
+        .arg(sizeText(declared), sizeText(limits.maxTotalBytes));
+  if (freeBytes >= 0 && declared > freeBytes - limits.freeSpaceMargin)
+    return QStringLiteral("The archive's files would take %1, but only %2 is free on that disk "
+                          "(%3 must stay free): nothing was extracted.")
+        .arg(sizeText(declared), sizeText(qMax<qint64>(freeBytes, 0)),
+             sizeText(limits.freeSpaceMargin));
+  return QString();
+}
+
+ExtractResult extractZip(const QString& zipPath, const QString& target,
+                         const ExtractLimits& limits, ExtractProgress* progress) {
   ExtractResult result;
   QuaZip zip(zipPath);
   if (!zip.open(QuaZip::mdUnzip)) {
@@ -32,8 +97,18 @@ ExtractResult extractZip(const QString& zipPath, const QString& target) {
     return result;
   }
   result.opened = true;
-  const QString base = prepareTarget(target, &result.error);
-  if (base.isEmpty()) return result;
+
+  qint64 declared = 0;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info) && !isSymlinkEntry(info))
+      declared += qint64(qMin<quint64>(info.uncompressedSize, quint64(1) << 60));
+  }
+  TargetFolder folder;
+  if (!folder.open(target, &result.error)) return result;
+  result.error = checkDeclaredSize(declared, folder.freeBytes(), limits);
+  if (!result.error.isEmpty()) return result;
+  if (progress) progress->total = declared;
 
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
     QuaZipFileInfo64 info;
@@ -43,38 +118,22 @@ ExtractResult extractZip(const QString& zipPath, const QString& target) {
       result.skipped << QStringLiteral("%1: symbolic links are not extracted").arg(name);
       continue;
     }
-    QString reason;
-    if (name.endsWith(u'/')) {
-      if (claimFolder(base, name, &reason).isEmpty())
-        result.skipped << QStringLiteral("%1: %2").arg(name, reason);
-      continue;
-    }
-    const QString path = claimPath(base, name, &reason);
-    if (path.isEmpty()) {
+    QString leaf, reason;
+    const int dir = folder.openParent(name, &leaf, &reason);
+    if (dir < 0) {
       result.skipped << QStringLiteral("%1: %2").arg(name, reason);
       continue;
     }
-    QuaZipFile entry(&zip);
-    QTemporaryFile out(QFileInfo(path).path() + QStringLiteral("/.unzip.XXXXXX"));
-    bool ok = entry.open(QIODevice::ReadOnly) && out.open();
-    char buffer[65536];
-    while (ok) {
-      const qint64 n = entry.read(buffer, sizeof buffer);
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      ok = out.write(buffer, n) == n;
-    }
-    entry.close();
-    ok = ok && entry.getZipError() == UNZ_OK && out.flush();
-    if (ok) {
-      out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                         QFile::ReadOther);
-      ok = linkIntoPlace(out.fileName(), path);
-    }
-    if (ok)
-      result.extracted << path;
-    else
-      result.skipped << QStringLiteral("%1: could not be written").arg(name);
+    EntryOutcome outcome = EntryOutcome::Skipped;
+    if (leaf.isEmpty())
+      outcome = EntryOutcome::Written;  // a folder entry: openParent made it
+    else if (existsIn(dir, leaf))
+      result.skipped << QStringLiteral("%1: a file of that name already exists").arg(name);
+    else if ((outcome = writeEntry(zip, info, dir, leaf, progress, result)) ==
+             EntryOutcome::Written)
+      result.extracted << folder.path() + u'/' + name;
+    ::close(dir);
+    if (outcome == EntryOutcome::Fatal) break;
   }
   return result;
 }
@@ -82,6 +141,27 @@ ExtractResult extractZip(const QString& zipPath, const QString& target) {
 QString skippedMessage(const ExtractResult& result) {
   if (result.skipped.isEmpty()) return QString();
   return QStringLiteral("These entries were not extracted:\n") + result.skipped.join(u'\n');
+}
+
+QString extractionReport(const ExtractResult& result) {
+  QStringList parts;
+  if (!result.error.isEmpty()) parts << result.error;
+  if (result.stopped)
+    parts << QStringLiteral("The extraction was stopped; the file being written was removed.");
+  if (result.opened && (!parts.isEmpty()))
+    parts << QStringLiteral("Files extracted: %1.").arg(result.extracted.size());
+  const QString skipped = skippedMessage(result);
+  if (!skipped.isEmpty()) parts << skipped;
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+ExtractLimits readExtractLimits(const QString& iniPath) {
+  ExtractLimits limits;
+  QSettings ini(iniPath, QSettings::IniFormat);
+  bool ok = false;
+  const qint64 mib = ini.value(QStringLiteral("Archive/ExtractLimitMiB")).toLongLong(&ok);
+  if (ok && mib > 0) limits.maxTotalBytes = mib << 20;
+  return limits;
 }
 
 }  // namespace archive

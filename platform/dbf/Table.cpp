@@ -1,5 +1,7 @@
 #include "platform/dbf/Table.h"
 
+#include "common/displayname.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,7 +105,11 @@ bool Table::open(const QString& path, const OpenOptions& options) {
       readOnlyReason_ =
           QStringLiteral("The file is shorter than its header says; opened read-only.");
   }
-  codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
+  // Byte 0 names no code page. Other programs write such tables in UTF-8, older ones in
+  // Windows-1252: the file's own text decides, once, so one file never holds both.
+  codePage_ = std::make_unique<CodePage>(header_.languageDriver == 0 && characterFieldsAreUtf8()
+                                             ? QByteArray("UTF-8")
+                                             : CodePage::nameFor(header_.languageDriver));
 
   if (readOnlyReason_.isEmpty() && !isWritableVersion(header_.version))
     readOnlyReason_ = header_.version == kFoxPro2Memo
@@ -230,6 +236,33 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
     raw->replace(f.offset, f.length, bytes);
   }
   return true;
+}
+
+bool Table::characterFieldsAreUtf8() const {
+  QList<const Field*> character;
+  for (const Field& f : header_.fields)
+    if (f.type == 'C') character << &f;
+  if (character.isEmpty() || header_.recordLength == 0) return false;
+  const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);
+  bool sawNonAscii = false;
+  QByteArray chunk;
+  for (quint32 first = 0; first < header_.recordCount; first += perChunk) {
+    const quint32 count = qMin(perChunk, header_.recordCount - first);
+    if (!readRecords(first, count, &chunk)) return false;
+    for (quint32 r = 0; r < count; ++r) {
+      const char* raw = chunk.constData() + qsizetype(r) * header_.recordLength;
+      for (const Field* f : character) {
+        const QByteArray bytes = QByteArray::fromRawData(raw + f->offset, f->length);
+        bool ascii = true;
+        for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) continue;
+        if (!common::isValidUtf8(bytes)) return false;
+        sawNonAscii = true;
+      }
+    }
+  }
+  // Plain ASCII says nothing either way: such a table keeps the usual Windows-1252.
+  return sawNonAscii;
 }
 
 bool Table::touchDate() {

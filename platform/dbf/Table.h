@@ -75,6 +75,8 @@ class Table {
 
  private:
   bool fail(const QString& why);
+  // True when the character fields hold non-ASCII text and all of it is valid UTF-8.
+  bool characterFieldsAreUtf8() const;
   bool writable();
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);

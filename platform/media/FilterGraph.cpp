@@ -76,8 +76,15 @@ bool FilterGraph::buildVideo(const VideoInput& in, const QString& userFilter, QS
                      .arg(in.timeBase.num).arg(in.timeBase.den).arg(aspect.num).arg(aspect.den);
   if (in.frameRate.num > 0 && in.frameRate.den > 0)
     args += QStringLiteral(":frame_rate=%1/%2").arg(in.frameRate.num).arg(in.frameRate.den);
-  return build("buffer", args, "buffersink", chain(userFilter, QStringLiteral("format=bgra")),
-               error);
+  // A clip filmed on its side carries the turn in its metadata; it comes first, so the user's
+  // filters and every picture taken from the player see the upright frame.
+  const QString turn = in.rotation == 90    ? QStringLiteral("transpose=clock")
+                       : in.rotation == 180 ? QStringLiteral("hflip,vflip")
+                       : in.rotation == 270 ? QStringLiteral("transpose=cclock")
+                                            : QString();
+  const QString user = userFilter.trimmed();
+  const QString filters = turn.isEmpty() ? user : (user.isEmpty() ? turn : turn + u',' + user);
+  return build("buffer", args, "buffersink", chain(filters, QStringLiteral("format=bgra")), error);
 }
 
 bool FilterGraph::buildAudio(const AudioInput& in, const QString& userFilter, QString* error) {

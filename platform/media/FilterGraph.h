@@ -19,6 +19,7 @@ struct VideoInput {
   AVRational timeBase{1, 25};
   AVRational aspect{1, 1};
   AVRational frameRate{25, 1};
+  int rotation = 0;  // how far the picture must be turned clockwise to show upright: 0, 90, 180, 270
 };
 
 struct AudioInput {

@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/frame.h>
 #include <libavutil/samplefmt.h>
 }
@@ -40,6 +41,20 @@ QImage wrapFrame(const AVFrame* filtered) {
         av_frame_free(&f);
       },
       ref);
+}
+
+// The clockwise turn a stream's display matrix asks for, rounded to a quarter (as the ffmpeg
+// command does; other angles are left alone).
+int rotationOf(const AVStream* stream) {
+  size_t size = 0;
+  const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (!matrix || size < 9 * sizeof(int32_t)) return 0;
+  double theta = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  if (std::isnan(theta)) return 0;
+  theta -= 360 * std::floor(theta / 360 + 0.9 / 360);
+  for (int quarter : {90, 180, 270})
+    if (std::fabs(theta - quarter) < 1) return quarter;
+  return 0;
 }
 
 // The part of an audio frame from `skip` samples on, for a seek that lands inside it.
@@ -254,6 +269,7 @@ VideoInput Session::videoInput(const AVFrame* frame) const {
   in.timeBase = video_.stream->time_base;
   in.aspect = frame ? frame->sample_aspect_ratio : par->sample_aspect_ratio;
   in.frameRate = av_guess_frame_rate(format_, video_.stream, nullptr);
+  in.rotation = rotationOf(video_.stream);
   return in;
 }
 

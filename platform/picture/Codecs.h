@@ -37,6 +37,7 @@ QByteArray encodeGif(const QImage& image);
 
 // Uncompressed true-colour Targa, and the OS/2 (core header) bitmap.
 QByteArray encodeTga(const QImage& image);
+QImage decodeTga(const QByteArray& bytes, QString* error);
 QByteArray encodeOs2Bmp(const QImage& image, QString* error);
 
 }  // namespace picture::codecs

@@ -58,7 +58,19 @@ bool sizeAllowed(qint64 width, qint64 height) {
   return limitMb <= 0 || width * height * 4 <= qint64(limitMb) * 1024 * 1024;
 }
 
-QImage decode(const QByteArray& bytes, const QString& extension, QString* error) {
+namespace {
+
+// Qt's JPEG reader fills what a cut-off file lacks with grey and says nothing. The main
+// picture's data follows the last start-of-scan marker; a whole file ends it with an end
+// marker (a thumbnail inside has its own pair earlier on).
+bool jpegCutOff(const QByteArray& bytes) {
+  if (!bytes.startsWith("\xFF\xD8")) return false;
+  return bytes.lastIndexOf("\xFF\xDA") > bytes.lastIndexOf("\xFF\xD9");
+}
+
+}  // namespace
+
+QImage decode(const QByteArray& bytes, const QString& extension, QString* error, QString* warning) {
   const QString ext = extension.toLower();
   if (bytes.isEmpty()) {
     setError(error, QStringLiteral("The file is empty"));
@@ -69,15 +81,24 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error)
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
   if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
+  // Targa has no signature; Qt's reader refuses the bottom-up files most programs write.
+  if (ext == QLatin1String("tga")) {
+    QImage img = codecs::decodeTga(bytes, error);
+    if (!img.isNull()) return img;
+  }
   QImage img = readWithQt(bytes, {}, true, error);
-  if (!img.isNull()) return img;
+  if (!img.isNull()) {
+    if (warning && jpegCutOff(bytes))
+      *warning = QStringLiteral("The file is damaged (cut off): only part of the picture could be read");
+    return img;
+  }
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
   // Formats without a signature (Targa) are known only by their name.
   if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
   return img;
 }
 
-QImage read(const QString& path, QString* error) {
+QImage read(const QString& path, QString* error, QString* warning) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     setError(error, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
@@ -89,7 +110,7 @@ QImage read(const QString& path, QString* error) {
     setError(error, QStringLiteral("%1 is too large to be a picture that can be shown").arg(path));
     return {};
   }
-  return decode(f.readAll(), QFileInfo(path).suffix(), error);
+  return decode(f.readAll(), QFileInfo(path).suffix(), error, warning);
 }
 
 QByteArray encode(const QImage& image, const QString& format, QString* error, int quality) {

@@ -9,8 +9,11 @@ namespace picture {
 // Reads a picture. The content decides the format when it is recognisable (so a file whose
 // name says one format and whose bytes hold another still reads); otherwise the extension.
 // A null image and an error text when it cannot be read.
-QImage read(const QString& path, QString* error = nullptr);
-QImage decode(const QByteArray& bytes, const QString& extension, QString* error = nullptr);
+// *warning, when given, says so when only part of the picture could be read (a file cut off):
+// the picture then holds what was read.
+QImage read(const QString& path, QString* error = nullptr, QString* warning = nullptr);
+QImage decode(const QByteArray& bytes, const QString& extension, QString* error = nullptr,
+              QString* warning = nullptr);
 
 // Encodes the picture in a format named by an extension ("jpg", "png", "wmf", ...) or by
 // "os2bmp" for the OS/2 bitmap. quality (0..100) is used by jpg, and by png as the inverse of

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -321,6 +322,7 @@ TEST_F(Viewer, NoticesGoToTheThirdPanel) {
   writeFile(dir.filePath(QStringLiteral("broken.dbt")), buildDbt3(sampleMemos()));
   auto w = start({broken});
   QTRY_VERIFY(panel(*w, 2).contains("past the end"));
+  EXPECT_TRUE(panel(*w, 2).startsWith("Text: Windows-1252"));
   EXPECT_TRUE(panel(*w, 2).contains("Record 1"));
   EXPECT_TRUE(w->model()->isOpen());
 
@@ -419,4 +421,23 @@ TEST_F(Viewer, AnEmptyTableTakesItsFirstRecord) {
   const QJsonArray live = dbfread(path)["live"].toArray();
   ASSERT_EQ(live.size(), 1);
   EXPECT_EQ(live[0].toObject()["NAME"].toString(), "First");
+}
+
+TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
+  TableSpec s;
+  s.fields = {{"NAME", 'C', 60}};
+  for (int i = 0; i < 200; ++i)
+    s.records << record(s, {i == 190 ? QByteArray("Z\xC3\xBCrich ") + QByteArray(40, 'W') : QByteArray("Bern")});
+  const QString path = dir.filePath(QStringLiteral("long.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  QTRY_VERIFY(g->model()->rowCount() > 0);
+  EXPECT_TRUE(panel(*w, 2).startsWith("Text: UTF-8")) << panel(*w, 2).toStdString();
+  const int before = g->horizontalHeader()->sectionSize(0);
+  g->scrollToBottom();
+  QTRY_VERIFY(g->horizontalHeader()->sectionSize(0) > before);
+  const int widened = g->horizontalHeader()->sectionSize(0);
+  g->scrollToTop();  // never narrowed again
+  EXPECT_EQ(g->horizontalHeader()->sectionSize(0), widened);
 }

@@ -13,6 +13,7 @@
 
 #include "common/paths.h"
 #include "platform/archive/ArchiveFolder.h"
+#include "platform/archive/ExtractTask.h"
 #include "platform/archive/CabExtract.h"
 #include "platform/archive/ZipExtract.h"
 #include "platform/ui/Prompter.h"
@@ -43,12 +44,8 @@ void TTamsel1::ProcessFile(const QString& path) {
     DetermineMedia(ext);
     if (IMAGEFILE_FLG) {
       Globals1.CURRENT_FILE = path;
+      // The picture window reads the file once and hands the picture to Image1 itself.
       openChild(ChildKind::Picture);
-      if (!web) {
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        Image1->setPixmap(QPixmap::fromImage(picture));
-      }
     }
     const qsizetype dotCom = path.indexOf(QStringLiteral(".com"));
     if (dotCom >= 0 && TEXTFILE_FLG) DOCUMENT_FLG = true;
@@ -110,12 +107,12 @@ namespace {
 
 // Tells the user what an extraction left out; nothing when everything was written.
 void reportExtraction(QWidget* parent, const archive::ExtractResult& result) {
-  if (!result.opened || !result.error.isEmpty()) {
-    ui::warning(parent, applicationTitle(), result.error);
-    return;
-  }
-  const QString skipped = archive::skippedMessage(result);
-  if (!skipped.isEmpty()) ui::information(parent, applicationTitle(), skipped);
+  const QString report = archive::extractionReport(result);
+  if (report.isEmpty()) return;
+  if (!result.error.isEmpty() || result.stopped)
+    ui::warning(parent, applicationTitle(), report);
+  else
+    ui::information(parent, applicationTitle(), report);
 }
 
 }  // namespace
@@ -135,26 +132,29 @@ void TTamsel1::extractArchive(const QString& path, bool cabinet) {
                     .arg(path));
     return;
   }
-  // The extraction works on its own copies of the two paths, off the user-interface thread;
-  // the window only hears of the end.
+  // The extraction works on its own copies of the paths and limits, off the user-interface
+  // thread, with progress and Stop when it runs long; the window only hears of the end.
+  const archive::ExtractLimits limits = archive::readExtractLimits(
+      common::joinPath(Globals1.ROOTPATH, QStringLiteral("Secrets.ini")));
   StatusPanels[0]->setText(QStringLiteral("Extracting %1 ...").arg(path));
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  auto* watcher = new QFutureWatcher<archive::ExtractResult>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, target, cabinet] {
-    watcher->deleteLater();
-    QApplication::restoreOverrideCursor();
-    StatusPanels[0]->clear();
-    const archive::ExtractResult result = watcher->result();
-    if (cabinet) {
-      PTxShList1->setMask(QStringLiteral("*"));
-      PTxShList1->setFolder(target);
-    }
-    reportExtraction(this, result);
-    emit archiveExtracted(path, target);
-  });
-  watcher->setFuture(QtConcurrent::run([path, target, cabinet] {
-    return cabinet ? archive::extractCab(path, target) : archive::extractZip(path, target);
-  }));
+  auto* task = new archive::ExtractTask(
+      this, applicationTitle(), QStringLiteral("Extracting %1 ...").arg(path),
+      [path, target, cabinet, limits](archive::ExtractProgress& progress) {
+        return cabinet ? archive::extractCab(path, target, limits, &progress)
+                       : archive::extractZip(path, target, limits, &progress);
+      });
+  connect(task, &archive::ExtractTask::finished, this,
+          [this, task, path, target, cabinet](const archive::ExtractResult& result) {
+            task->deleteLater();
+            StatusPanels[0]->clear();
+            if (cabinet && result.error.isEmpty()) {
+              PTxShList1->setMask(QStringLiteral("*"));
+              PTxShList1->setFolder(target);
+            }
+            reportExtraction(this, result);
+            emit archiveExtracted(path, target);
+          });
+  task->start();
 }
 
 void TTamsel1::ButtonFilterClick(int row) {

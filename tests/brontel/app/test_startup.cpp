@@ -83,6 +83,11 @@ void moveMouseOver(QWidget* w) {
   QCoreApplication::sendEvent(w, &move);
 }
 
+// Zips are extracted off the window's thread: waits until the extraction has reported.
+void waitForExtraction(const StartedWindow& s) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->extraction() == nullptr; }, 20000));
+}
+
 int unixMode(const QString& path) {
   struct stat st {};
   ::stat(QFile::encodeName(path).constData(), &st);
@@ -307,6 +312,7 @@ TEST(ProcessFile, ZipIsExtractedBesideItselfWhenTheAnswerIsNotNo) {
     makeZip(s.path(c.zip), {{"a.txt", "A"}, {"sub/b.txt", "B"}});
     s.prompter.answers = {c.answer};
     s.window->ProcessFile(s.path(c.zip));
+    waitForExtraction(s);
     ASSERT_FALSE(s.prompter.messages.isEmpty());
     EXPECT_EQ(s.prompter.messages[0].text,
               "Do you want to Extract the Files from - " + s.path(c.zip) + " ?");
@@ -329,6 +335,7 @@ TEST(ProcessFile, ZipEntriesThatLeaveTheTargetAreSkippedAndListed) {
           {{"../evil.txt", "outside"}, {"keep.txt", "theirs"}, {"ok.txt", "fine"}});
   s.prompter.answers = {QMessageBox::Yes};
   s.window->ProcessFile(s.path("bad.zip"));
+  waitForExtraction(s);
   EXPECT_FALSE(QFileInfo::exists(s.path("evil.txt")));
   EXPECT_EQ(readFile(s.path("bad/keep.txt")), "mine");
   EXPECT_EQ(readFile(s.path("bad/ok.txt")), "fine");

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -100,4 +102,31 @@ TEST_F(FolderTreeModelTest, AFolderThatCannotBeReadShowsNothing) {
   EXPECT_EQ(model.rowCount(), 0);
   model.setRootPath(QString());
   EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Names are bytes: one that is not UTF-8 is shown escaped and marked (and cannot be used), and
+// one with a line break stays on one line.
+TEST(FolderTreeNames, UndecodableAndMultiLineNamesAreShownOnOneLine) {
+  QTemporaryDir dir;
+  const QByteArray base = QFile::encodeName(dir.path()) + '/';
+  for (const QByteArray& raw : {QByteArray("caf\xE9.txt"), QByteArray("new\nline.txt"), QByteArray("plain.txt")}) {
+    const QByteArray full = base + raw;
+    FILE* out = ::fopen(full.constData(), "w");
+    ASSERT_NE(out, nullptr) << raw.constData();
+    ::fclose(out);
+  }
+  FolderTreeModel model;
+  model.setRootPath(dir.path());
+  ASSERT_EQ(model.rowCount(), 3);
+  QStringList shown;
+  for (int r = 0; r < 3; ++r) shown << model.index(r, 0).data().toString();
+  EXPECT_TRUE(shown.contains("caf\\xE9.txt  [name not in UTF-8]")) << shown.join('|').toStdString();
+  EXPECT_TRUE(shown.contains("new\\nline.txt")) << shown.join('|').toStdString();
+  for (int r = 0; r < 3; ++r) {
+    const QModelIndex i = model.index(r, 0);
+    EXPECT_EQ(model.isExact(i), !i.data().toString().startsWith("caf")) << r;
+    EXPECT_FALSE(i.data().toString().contains('\n'));
+  }
+  // The exact multi-line name still leads to its file.
+  EXPECT_TRUE(QFileInfo(model.filePath(model.child({}, "new\nline.txt"))).isFile());
 }

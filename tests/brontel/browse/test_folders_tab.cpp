@@ -293,6 +293,7 @@ TEST_F(FoldersTabTest, StopFromATimerLeavesTheButtonsIdle) {
   EXPECT_FALSE(tab->BLDFINDARRRUN_FLG);
   EXPECT_FALSE(tab->busy());
   EXPECT_EQ(model->rootPath(), before);
+  EXPECT_EQ(w.window->Label1()->text(), "The search for missing.name was stopped.");
 }
 
 TEST_F(FoldersTabTest, EmptyFindBoxAsksForAName) {
@@ -510,7 +511,7 @@ TEST_F(FoldersTabTest, FindNextByKeyIsRefusedDuringASearchAndReStartBeginsAgain)
   EXPECT_EQ(main().SETFOLDER, at("a/"));
 }
 
-TEST_F(FoldersTabTest, ExpandAllOpensTheTopLevelAndCollapseAllClosesIt) {
+TEST_F(FoldersTabTest, ExpandOpensTheTopLevelAndCollapseClosesItAsTheirCaptionsSay) {
   make({"a/x/deep.txt", "b/y.txt"});
   show();
   button("PriorBtn")->click();
@@ -519,8 +520,10 @@ TEST_F(FoldersTabTest, ExpandAllOpensTheTopLevelAndCollapseAllClosesIt) {
   EXPECT_FALSE(tree->isExpanded(node("a/x")));
   button("NextBtn")->click();
   EXPECT_FALSE(tree->isExpanded(node("a")));
-  EXPECT_EQ(button("PriorBtn")->toolTip(), "Collapse All");
-  EXPECT_EQ(button("NextBtn")->toolTip(), "Expand All");
+  EXPECT_EQ(button("PriorBtn")->text(), "Expand");
+  EXPECT_EQ(button("PriorBtn")->toolTip(), "Expand One Level");
+  EXPECT_EQ(button("NextBtn")->text(), "Collapse");
+  EXPECT_EQ(button("NextBtn")->toolTip(), "Collapse All");
 }
 
 TEST_F(FoldersTabTest, NewFolderUnderABareRootGoesOnTheCurrentVolume) {
@@ -561,6 +564,7 @@ TEST_F(FoldersTabTest, SelectingAZipExtractsItAndReloadsTheTreeThere) {
   tree->expand(node("z"));
   w.prompter.answers << QMessageBox::Yes;
   tree->setCurrentIndex(node("z/pack.zip"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->extraction() == nullptr; }, 20000));
   EXPECT_EQ(testing_support::readFile(at("z/pack/inside.txt")), "hello");
   EXPECT_EQ(model->rootPath(), at("z"));
   EXPECT_EQ(topNames(), QStringList({"pack", "pack.zip"}));

@@ -35,6 +35,18 @@ using testing_support::runProgram;
 
 namespace {
 
+// A second album of a name already taken, as only a file from an older version holds one: the
+// editing code refuses it, so it is written straight through the dataset.
+qint64 seedTwin(Organizer& o, const QString& group, const QString& name, const QString& desc = {}) {
+  cds::Dataset& d = o.groupsDataset();
+  d.append();
+  d.setValue(pos(GroupField::Group), group);
+  d.setValue(pos(GroupField::GroupName), name);
+  d.setValue(pos(GroupField::GroupDesc), desc);
+  EXPECT_TRUE(d.post()) << d.errorString().toStdString();
+  return d.asInteger(pos(GroupField::ID));
+}
+
 const QString ALBUMS = QStringLiteral("Photo Albums");
 const QString VIDEOS = QStringLiteral("Video Play Lists");
 const QString MUSIC = QStringLiteral("Music Play Lists");
@@ -158,7 +170,7 @@ TEST_F(OrganizeTabTest, TreeShowsSharedNamesAndHidesOrphansAndUnknownGroups) {
   qint64 first = 0, second = 0;
   seed([&](Organizer& o) {
     first = o.saveGroup({-1, ALBUMS, "Trip", "first", "", ""});
-    second = o.saveGroup({-1, ALBUMS, "Trip", "second", "", ""});
+    second = seedTwin(o, ALBUMS, "Trip", "second");
     for (const char* f : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) o.addFileToGroup(ALBUMS, "Trip", f, file(f));
     o.addFileToGroup(ALBUMS, "Gone", "orphan.jpg", file("orphan.jpg"));
     cds::Dataset& d = o.groupsDataset();
@@ -327,9 +339,9 @@ TEST_F(OrganizeTabTest, DeleteTakesTheClickedRecordOnly) {
   qint64 keep = 0, gone = 0, b = 0;
   seed([&](Organizer& o) {
     keep = o.saveGroup({-1, ALBUMS, "Empty", "first", "", ""});
-    gone = o.saveGroup({-1, ALBUMS, "Empty", "second", "", ""});
+    gone = seedTwin(o, ALBUMS, "Empty", "second");
     o.saveGroup({-1, MUSIC, "Rock", "", "", ""});
-    o.saveGroup({-1, MUSIC, "Rock", "", "", ""});
+    seedTwin(o, MUSIC, "Rock");
     o.addFileToGroup(MUSIC, "Rock", "a.mp3", file("a.mp3"));
     b = o.addFileToGroup(MUSIC, "Rock", "b.mp3", file("b.mp3"));
     o.addFileToGroup(MUSIC, "Rock", "b.mp3", file("b.mp3"));

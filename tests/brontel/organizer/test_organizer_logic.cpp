@@ -310,6 +310,7 @@ TEST_F(OrganizerTest, SaveGroupRefusesBadInputAndWritesNothing) {
       {"icon path too long", {-1, ALBUMS, "Long", "", longPath, ""}, organizer_text::pathTooLong(longPath)},
       {"unknown group", {-1, "Pictures", "X", "", "", ""}, {}},
       {"missing record", {id + 100, ALBUMS, "X", "", "", ""}, {}},
+      {"new album of a taken name", {-1, ALBUMS, " Trip ", "", "", ""}, organizer_text::nameTaken("Trip", ALBUMS)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(org.saveGroup(c.record, WHEN), -1) << c.what;
@@ -342,7 +343,13 @@ TEST_F(OrganizerTest, RenameOrRetypeTakesTheFilesAlongUnlessAnotherAlbumKeepsThe
     Organizer o(root.path());
     ASSERT_TRUE(o.open());
     const qint64 id = o.saveGroup({-1, ALBUMS, "Trip", "", "", ""}, WHEN);
-    if (c.twin) o.saveGroup({-1, ALBUMS, "Trip", "twin", "", ""}, WHEN);
+    if (c.twin) {  // only an older file can hold one: the editing code refuses it
+      cds::Dataset& d = o.groupsDataset();
+      d.append();
+      d.setValue(pos(GroupField::Group), ALBUMS);
+      d.setValue(pos(GroupField::GroupName), QStringLiteral("Trip"));
+      ASSERT_TRUE(d.post());
+    }
     o.addFileToGroup(ALBUMS, "Trip", "a.jpg", "/p/a.jpg", WHEN);
     o.addFileToGroup(ALBUMS, "Trip", "b.jpg", "/p/b.jpg", WHEN);
     const qint64 other = o.addFileToGroup(ALBUMS, "Other", "c.jpg", "/p/c.jpg", WHEN);
@@ -361,6 +368,19 @@ TEST_F(OrganizerTest, RenameOrRetypeTakesTheFilesAlongUnlessAnotherAlbumKeepsThe
     const bool renamedShowsFiles = QStringList{c.newGroup, c.newName} == c.expectedPair;
     EXPECT_EQ(nodesWithTwoFiles, int(c.twin) + int(renamedShowsFiles)) << c.what;
   }
+}
+
+TEST_F(OrganizerTest, RenamingOntoAnotherAlbumsNameIsRefusedAndMovesNothing) {
+  const qint64 trip = org.saveGroup({-1, ALBUMS, "Trip", "", "", ""}, WHEN);
+  const qint64 beach = org.saveGroup({-1, ALBUMS, "Beach", "", "", ""}, WHEN);
+  org.addFileToGroup(ALBUMS, "Trip", "a.jpg", "/p/a.jpg", WHEN);
+  EXPECT_EQ(org.saveGroup({beach, ALBUMS, "Trip", "", "", ""}, WHEN), -1);
+  EXPECT_EQ(org.errorString(), organizer_text::nameTaken("Trip", ALBUMS));
+  EXPECT_EQ(org.group(beach)->name, "Beach");
+  EXPECT_EQ(itemPairs(), QList<QStringList>({{ALBUMS, "Trip", "a.jpg"}}));
+  // The same name in another top group is another album; an album keeps its own name.
+  EXPECT_EQ(org.saveGroup({beach, VIDEOS, "Trip", "", "", ""}, WHEN), beach);
+  EXPECT_EQ(org.saveGroup({trip, ALBUMS, "Trip", "new description", "", ""}, WHEN), trip);
 }
 
 TEST_F(OrganizerTest, ANewRecordNeverMovesFiles) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -379,4 +380,128 @@ TEST_F(PhotosFixture, AnEditStillRunningWhenAnotherPictureOpensIsDropped) {
   EXPECT_EQ(w.window->IMAGE_ARRPOS, 1);
   EXPECT_FALSE(w.window->NEEDSAVE_FLG);
   EXPECT_TRUE(w.find<QWidget>("ToolBar5")->isEnabled());
+}
+
+// A name the chooser returned without extension is completed afterwards; the chooser never
+// asked about the completed name, so an existing file of that name needs its own question.
+TEST_F(PhotosFixture, ACompletedNameNeverReplacesAFileUnasked) {
+  struct Case {
+    const char* typed;      // what the chooser returns
+    bool exists;            // "plain.gif" is there before
+    QMessageBox::StandardButton answer;
+    bool replaced;          // "plain.gif" holds the picture afterwards
+    int questions;          // our replace questions asked
+  };
+  const Case cases[] = {
+      {"plain", true, QMessageBox::No, false, 1},
+      {"plain", true, QMessageBox::Yes, true, 1},
+      {"plain", false, QMessageBox::No, true, 0},
+      {"plain.gif", true, QMessageBox::No, true, 0},  // the chooser itself asked about this one
+  };
+  const QString a = write("A.gif");
+  w.window->ProcessFile(a);
+  for (const Case& c : cases) {
+    const QString target = w.path("plain.gif");
+    QFile::remove(target);
+    if (c.exists) testing_support::writeFile(target, "keep me");
+    w.prompter.messages.clear();
+    w.prompter.files << w.path(c.typed);
+    w.prompter.answers << c.answer;
+    click("SavePicBtn");
+    w.prompter.answers.clear();
+    EXPECT_EQ(readFile(target).startsWith("GIF8"), c.replaced) << c.typed << c.exists;
+    int asked = 0;
+    for (const auto& m : w.prompter.messages) asked += m.text.contains("replace");
+    EXPECT_EQ(asked, c.questions) << c.typed << c.exists;
+  }
+}
+
+TEST_F(PhotosFixture, SavingAtAnotherOpenAsksBeforeReplacingWhatTheNameCompletesTo) {
+  // A captured frame and a picture of a kind that cannot be written back both go through the
+  // chooser; declining the replacement keeps the edited picture and the file.
+  const QString psd = w.path("art.psd");
+  ASSERT_EQ(testing_support::runProgram("convert", {write("src.png"), psd}), 0);
+  for (const bool captured : {true, false}) {
+    SCOPED_TRACE(captured ? "captured frame" : "unwritable format");
+    if (captured)
+      tab->loadNewPicture(photo(64, 48));
+    else {
+      w.window->ProcessFile(psd);
+      click("InvertBtn");
+    }
+    const QImage edited = tab->picture();
+    testing_support::writeFile(w.path("cap.bmp"), "keep me");
+    w.prompter.files << w.path("cap");
+    w.prompter.answers << QMessageBox::No;
+    w.window->ProcessFile(write("next.png"));
+    EXPECT_EQ(readFile(w.path("cap.bmp")), "keep me");
+    EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+    EXPECT_EQ(argb(tab->picture()), argb(edited));
+    w.prompter.answers.clear();
+    confirmAnswer = false;  // drop it to go on
+    w.window->ProcessFile(write("next.png"));
+    confirmAnswer = true;
+  }
+}
+
+TEST_F(PhotosFixture, AFailedSaveAtCloseKeepsTheWindowAndTheEdits) {
+  const QString a = write("A.png");
+  w.window->ProcessFile(a);
+  click("InvertBtn");
+  const QImage edited = tab->picture();
+  const int undoPosition = w.window->IMAGE_ARRPOS;
+  ASSERT_TRUE(QFile::remove(a));
+  ASSERT_TRUE(QDir().mkdir(a));  // the save target cannot be written
+  EXPECT_FALSE(w.window->close());
+  EXPECT_TRUE(w.window->isVisible());
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+  EXPECT_EQ(argb(tab->picture()), argb(edited));
+  EXPECT_EQ(w.window->IMAGE_ARRPOS, undoPosition);
+  EXPECT_TRUE(w.window->Label1()->text().contains("not saved"));
+  ASSERT_FALSE(w.prompter.messages.isEmpty());
+  EXPECT_TRUE(w.prompter.messages.last().text.contains(a));
+  // Once the target can be written the window closes.
+  ASSERT_TRUE(QDir().rmdir(a));
+  EXPECT_TRUE(w.window->close());
+  EXPECT_EQ(argb(picture::read(a)), argb(edited));
+}
+
+TEST_F(PhotosFixture, AReleaseWhileAnEditRunsStillEndsTheCropDrag) {
+  w.window->ProcessFile(write("a.png", photo(120, 80)));
+  auto* view = tab->view();
+  const QPoint origin = view->drawnRect().topLeft().toPoint();
+  click("CropBtn");
+  QTest::mousePress(view, Qt::LeftButton, {}, origin + QPoint(10, 10));
+  tab->InvertBtnClick();
+  ASSERT_TRUE(tab->isBusy());
+  QTest::mouseRelease(view, Qt::LeftButton, {}, origin + QPoint(40, 40));
+  EXPECT_FALSE(w.window->DRAW_FLG);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }));
+  EXPECT_EQ(tab->picture().size(), QSize(120, 80));  // nothing was cut
+}
+
+TEST(PhotosSingleFile, APictureThatCannotBeShownSaysSoAsInNormalMode) {
+  for (const bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single-file mode" : "normal mode");
+    StartedWindow w;
+    const QString bad = w.path("broken.png");
+    testing_support::writeFile(bad, "\x89PNG not really");
+    if (single) {
+      ASSERT_TRUE(w.start({bad}));
+      w.window->show();
+    } else {
+      ASSERT_TRUE(w.start());
+      w.window->show();
+      w.window->ProcessFile(bad);
+    }
+    EXPECT_TRUE(w.window->Label1()->text().startsWith("Cannot show " + bad)) << w.window->Label1()->text().toStdString();
+  }
+}
+
+TEST_F(PhotosFixture, ACutOffPictureIsShownAndTheStatusSaysItIsDamaged) {
+  const QByteArray whole = picture::encode(photo(64, 64), "jpg");
+  testing_support::writeFile(w.path("cut.jpg"), whole.left(whole.size() / 2));
+  w.window->ProcessFile(w.path("cut.jpg"));
+  EXPECT_EQ(tab->picture().size(), QSize(64, 64));
+  EXPECT_TRUE(w.window->Label1()->text().contains("damaged"));
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include "platform/archive/ArchiveFolder.h"
@@ -120,4 +121,161 @@ TEST(CabExtract, NotACabinetIsReported) {
   EXPECT_FALSE(r.opened);
   EXPECT_FALSE(r.error.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("b")));
+}
+
+// ---- hostile archives: links where the files go, sizes that do not fit or lie, Stop ----------
+
+namespace {
+
+// Everything in a folder, hidden files included: temporary files must never stay behind.
+QStringList entriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Rewrites the uncompressed size an entry declares, in its local header and in the central
+// directory, as a hostile archive would.
+QByteArray withDeclaredSize(QByteArray zip, const QByteArray& name, quint32 size) {
+  auto put32 = [&zip](qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((v >> (8 * i)) & 0xff);
+  };
+  auto get16 = [&zip](qsizetype at) { return quint8(zip[at]) | (quint8(zip[at + 1]) << 8); };
+  for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+    if (zip.mid(at + 30, get16(at + 26)) == name) put32(at + 22, size);
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+    if (zip.mid(at + 46, get16(at + 28)) == name) put32(at + 24, size);
+  return zip;
+}
+
+enum class Kind { Zip, Cab };
+
+ExtractResult extract(Kind kind, const QString& archive, const QString& target,
+                      const ExtractLimits& limits = {}, ExtractProgress* progress = nullptr) {
+  return kind == Kind::Zip ? extractZip(archive, target, limits, progress)
+                           : extractCab(archive, target, limits, progress);
+}
+
+// The same entries as a zip or a cabinet.
+QString makeArchive(Kind kind, const QTemporaryDir& dir, const QList<QPair<QString, QByteArray>>& entries) {
+  if (kind == Kind::Zip) {
+    QList<testing_support::ZipEntry> zipEntries;
+    for (const auto& [name, data] : entries) zipEntries.append({name, data});
+    const QString path = dir.filePath("a.zip");
+    makeZip(path, zipEntries);
+    return path;
+  }
+  QList<QPair<QString, QByteArray>> cabEntries;
+  for (const auto& [name, data] : entries) cabEntries.append({QString(name).replace('/', '\\'), data});
+  const QString path = dir.filePath("a.cab");
+  EXPECT_TRUE(testing_support::makeCab(path, cabEntries));
+  return path;
+}
+
+class HostileArchive : public ::testing::TestWithParam<Kind> {};
+
+}  // namespace
+
+TEST_P(HostileArchive, ALinkInPlaceOfTheTargetFolderIsRefused) {
+  QTemporaryDir dir;
+  const QString archive = makeArchive(GetParam(), dir, {{"x.txt", "x"}});
+  ASSERT_TRUE(QDir().mkdir(dir.filePath("elsewhere")));
+  ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("pack")));
+  const ExtractResult r = extract(GetParam(), archive, dir.filePath("pack"));
+  EXPECT_TRUE(r.opened);
+  EXPECT_TRUE(r.error.contains("symbolic link")) << r.error.toStdString();
+  EXPECT_TRUE(r.extracted.isEmpty());
+  EXPECT_TRUE(entriesOf(dir.filePath("elsewhere")).isEmpty());
+  EXPECT_TRUE(extractionReport(r).contains("symbolic link"));
+}
+
+TEST_P(HostileArchive, ALinkInsideTheTargetCarriesNoEntryOutside) {
+  QTemporaryDir dir;
+  const QString archive = makeArchive(GetParam(), dir, {{"sub/x.txt", "x"}, {"ok.txt", "fine"}});
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+  ASSERT_TRUE(QDir().mkdir(dir.filePath("outside")));
+  ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("out/sub")));
+  const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"));
+  ASSERT_TRUE(r.opened);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside/x.txt")));
+  EXPECT_EQ(r.extracted, QStringList{dir.filePath("out/ok.txt")});
+  ASSERT_EQ(r.skipped.size(), 1);
+  EXPECT_TRUE(r.skipped[0].startsWith("sub/x.txt:")) << r.skipped[0].toStdString();
+}
+
+TEST_P(HostileArchive, DeclaredSizesPastTheLimitWriteNothing) {
+  QTemporaryDir dir;
+  const QString archive = makeArchive(GetParam(), dir, {{"a.txt", "small"}, {"zeros.bin", QByteArray(200000, '\0')}});
+  ExtractLimits limits;
+  limits.maxTotalBytes = 100000;
+  const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"), limits);
+  EXPECT_TRUE(r.opened);
+  EXPECT_TRUE(r.error.contains("more than")) << r.error.toStdString();
+  EXPECT_TRUE(r.extracted.isEmpty());
+  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty());
+}
+
+TEST_P(HostileArchive, StopLeavesNoPartialFile) {
+  QTemporaryDir dir;
+  const QString archive = makeArchive(GetParam(), dir, {{"a.bin", QByteArray(300000, 'a')}});
+  ExtractProgress progress;
+  progress.stop = true;
+  const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"), {}, &progress);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(r.extracted.isEmpty());
+  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty()) << entriesOf(dir.filePath("out")).join(',').toStdString();
+  EXPECT_TRUE(extractionReport(r).contains("stopped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ZipAndCab, HostileArchive, ::testing::Values(Kind::Zip, Kind::Cab),
+                         [](const auto& info) { return info.param == Kind::Zip ? "Zip" : "Cab"; });
+
+TEST(ZipExtract, AHeaderThatUnderstatesItsDataStopsTheExtraction) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("lie.zip");
+  makeZip(zip, {{"ok.txt", "fine"}, {"big.txt", QByteArray(100000, 'b')}, {"later.txt", "later"}});
+  testing_support::writeFile(zip, withDeclaredSize(testing_support::readFile(zip), "big.txt", 100));
+  const ExtractResult r = extractZip(zip, dir.filePath("out"));
+  ASSERT_TRUE(r.opened);
+  EXPECT_TRUE(r.error.contains("big.txt")) << r.error.toStdString();
+  EXPECT_EQ(r.extracted, QStringList{dir.filePath("out/ok.txt")});
+  EXPECT_EQ(entriesOf(dir.filePath("out")), QStringList{"ok.txt"});  // no partial file either
+}
+
+TEST(ZipExtract, ASizeThatCannotFitOnTheDiskWritesNothing) {
+  QTemporaryDir dir;
+  const QString zip = dir.filePath("huge.zip");
+  makeZip(zip, {{"huge.bin", "tiny"}});
+  testing_support::writeFile(zip, withDeclaredSize(testing_support::readFile(zip), "huge.bin", 0xFFFFFF00u));
+  // Whatever the disk holds, at most 1 GiB of it counts as free here; the entry claims 4 GiB.
+  ExtractLimits limits;
+  limits.maxTotalBytes = qint64(1) << 50;
+  limits.freeSpaceMargin = qMax<qint64>(0, QStorageInfo(dir.path()).bytesAvailable() - (qint64(1) << 30));
+  const ExtractResult r = extractZip(zip, dir.filePath("out"), limits);
+  EXPECT_TRUE(r.error.contains("free")) << r.error.toStdString();
+  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty());
+}
+
+TEST(ExtractLimits, DeclaredSizeAgainstLimitAndFreeSpace) {
+  struct Case { qint64 declared, free, limit, margin; const char* word; };
+  const Case cases[] = {
+      {1000, 10000, 5000, 100, nullptr},      // fits
+      {5000, 100000, 5000, 100, nullptr},     // exactly the limit
+      {5001, 100000, 5000, 100, "more than"}, // past the limit
+      {9901, 10000, 50000, 100, "free"},      // would eat into the margin
+      {9900, 10000, 50000, 100, nullptr},     // leaves exactly the margin
+      {10, -1, 50000, 100, nullptr},          // free space unknown: the limit alone
+  };
+  for (const Case& c : cases) {
+    const QString error = checkDeclaredSize(c.declared, c.free, {c.limit, c.margin});
+    if (c.word)
+      EXPECT_TRUE(error.contains(c.word)) << c.declared << " " << error.toStdString();
+    else
+      EXPECT_TRUE(error.isEmpty()) << c.declared << " " << error.toStdString();
+  }
+}
+
+TEST(ExtractLimits, TheLimitIsASettingWithAGenerousDefault) {
+  QTemporaryDir dir;
+  EXPECT_GE(readExtractLimits(dir.filePath("missing.ini")).maxTotalBytes, qint64(4) << 30);
+  testing_support::writeFile(dir.filePath("s.ini"), "[Archive]\nExtractLimitMiB=3\n");
+  EXPECT_EQ(readExtractLimits(dir.filePath("s.ini")).maxTotalBytes, qint64(3) << 20);
 }

@@ -521,6 +521,38 @@ TEST_F(DbfTable, ACyrillicTableIsReadAndWrittenInItsCodePage) {
   EXPECT_EQ(read["live"].toArray()[0].toObject()["NAME"].toString(), QString::fromUtf8("Мир"));
 }
 
+// Byte 0 names no code page: the file's own text decides once, and edits keep to it.
+TEST_F(DbfTable, ATableWithoutALanguageByteKeepsTheEncodingItsTextIsIn) {
+  const struct {
+    const char* what;
+    QByteArray stored;         // the first record's NAME
+    QByteArray codePage;       // what the engine settles on
+    const char* readBack;      // the first record as shown
+    const char* dbfreadCodec;  // how the edited file must read
+  } cases[] = {
+      {"UTF-8 text", "Z\xC3\xBCrich", "UTF-8", "Zürich", "utf-8"},
+      {"Windows-1252 text", "Z\xFCrich", "CP1252", "Zürich", "cp1252"},
+      {"plain ASCII", "Zurich", "CP1252", "Zurich", "cp1252"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableSpec s;
+    s.fields = {{"NAME", 'C', 12}};
+    s.records = {record(s, {c.stored}), record(s, {"Bern"})};
+    const QString path = dir.filePath(QStringLiteral("enc.dbf"));
+    writeFile(path, buildTable(s));
+    dbf::Table t;
+    ASSERT_TRUE(t.open(path, fixedClock()));
+    EXPECT_EQ(t.codePage().name(), c.codePage);
+    EXPECT_EQ(textOf(t, 0, "NAME"), QString::fromUtf8(c.readBack));
+    ASSERT_TRUE(t.updateRecord(1, {{0, QString::fromUtf8("Genève")}}));
+    t.close();
+    const QJsonArray live = dbfread(path, QString::fromLatin1(c.dbfreadCodec))["live"].toArray();
+    EXPECT_EQ(live[0].toObject()["NAME"].toString(), QString::fromUtf8(c.readBack));
+    EXPECT_EQ(live[1].toObject()["NAME"].toString(), QString::fromUtf8("Genève"));
+  }
+}
+
 TEST_F(DbfTable, AProductionIndexBesideMakesTheTableReadOnly) {
   for (const char* indexName : {"idx.mdx", "IDX.MDX"}) {
     SCOPED_TRACE(indexName);

@@ -362,3 +362,36 @@ TEST(VideoView, PaintsTheFrameWithItsDisplayShape) {
   EXPECT_EQ(shot.pixelColor(200, 340), QColor(Qt::black));  // below it
   EXPECT_GT(shot.pixelColor(200, 100).green(), 100);
 }
+
+// A clip filmed on its side: its display matrix says to turn it a quarter. The frames come out
+// turned as the ffmpeg command turns them, so a capture is upright.
+TEST(Player, FramesAreTurnedAsTheClipsDisplayMatrixSays) {
+  QTemporaryDir dir;
+  const QString flat = dir.filePath("flat.mp4"), turned = dir.filePath("turned.mp4");
+  ASSERT_EQ(testing_support::runProgram(
+                "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                           "color=c=red:size=32x32:rate=10,pad=w=64:h=32:x=0:y=0:color=blue", "-t",
+                           "0.5", "-c:v", "mpeg4", "-q:v", "2", flat}),
+            0);
+  ASSERT_EQ(testing_support::runProgram("ffmpeg", {"-v", "error", "-y", "-i", flat, "-c", "copy",
+                                                   "-metadata:s:v:0", "rotate=90", turned}),
+            0);
+  for (const auto& [path, size] : {std::pair{flat, QSize(64, 32)}, std::pair{turned, QSize(32, 64)}}) {
+    SCOPED_TRACE(path.toStdString());
+    const QString reference = path + ".png";
+    ASSERT_EQ(testing_support::runProgram("ffmpeg", {"-v", "error", "-y", "-i", path, "-frames:v", "1", reference}), 0);
+    const QImage expected(reference);
+    ASSERT_EQ(expected.size(), size);
+    Rig rig;
+    ASSERT_TRUE(rig.player.open(path));
+    rig.player.pause();
+    ASSERT_TRUE(waitFor([&] { return !rig.player.currentImage().isNull(); }));
+    const QImage frame = rig.player.currentImage();
+    EXPECT_EQ(frame.size(), size);
+    for (const QPoint at : {QPoint(4, 4), QPoint(size.width() - 4, size.height() - 4)}) {
+      const bool redThere = expected.pixelColor(at).red() > 200;
+      EXPECT_EQ(frame.pixelColor(at).red() > 200, redThere) << at.x() << "," << at.y();
+      EXPECT_EQ(frame.pixelColor(at).blue() > 200, !redThere) << at.x() << "," << at.y();
+    }
+  }
+}

@@ -312,3 +312,41 @@ TEST(Formats, TheListsCoverWhatTheProgramsOffer) {
     EXPECT_TRUE(picture::canWrite(f)) << f;
   EXPECT_FALSE(picture::canRead("xyz"));
 }
+
+TEST(Reading, TargaPicturesMadeByImageMagickRead) {
+  QTemporaryDir dir;
+  const QImage img = blocks(40, 30);
+  ASSERT_TRUE(picture::write(img, dir.filePath("in.png")));
+  struct Case {
+    const char* name;
+    QStringList options;
+  };
+  const Case cases[] = {{"plain.tga", {"-compress", "none"}},
+                        {"top.tga", {"-compress", "none", "-orient", "TopLeft"}},
+                        {"alpha.tga", {"-compress", "none", "-alpha", "on"}}};
+  for (const Case& c : cases) {
+    const QString out = dir.filePath(c.name);
+    ASSERT_EQ(testing_support::runProgram("convert", QStringList{dir.filePath("in.png")} + c.options + QStringList{out}), 0);
+    QString error;
+    const QImage back = picture::read(out, &error);
+    ASSERT_FALSE(back.isNull()) << c.name << ": " << error.toStdString();
+    // ImageMagick 6 stores its rows against the origin its own header names; the picture must
+    // read as a reader that follows the format (the ffmpeg command) sees it.
+    const QString reference = out + ".png";
+    ASSERT_EQ(testing_support::runProgram("ffmpeg", {"-v", "error", "-y", "-i", out, reference}), 0);
+    EXPECT_EQ(maxChannelDiff(back, QImage(reference)), 0) << c.name;
+  }
+}
+
+TEST(Reading, ACutOffJpegShowsWhatWasReadAndSaysItIsDamaged) {
+  QTemporaryDir dir;
+  const QByteArray whole = picture::encode(noisy(64, 64), "jpg");
+  writeFile(dir.filePath("whole.jpg"), whole);
+  writeFile(dir.filePath("cut.jpg"), whole.left(whole.size() / 2));
+  QString error, warning;
+  EXPECT_FALSE(picture::read(dir.filePath("whole.jpg"), &error, &warning).isNull());
+  EXPECT_TRUE(warning.isEmpty());
+  const QImage cut = picture::read(dir.filePath("cut.jpg"), &error, &warning);
+  EXPECT_EQ(cut.size(), QSize(64, 64));
+  EXPECT_TRUE(warning.contains("damaged"));
+}

@@ -1,0 +1,47 @@
+// The extraction run off the window's thread: progress shows on a long one and Stop ends it
+// with nothing half-written.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/archive/ExtractTask.h"
+#include "tests/support/MakeZip.h"
+
+using namespace archive;
+
+TEST(ExtractTask, StopInTheProgressWindowEndsALongExtraction) {
+  QTemporaryDir dir;
+  // Incompressible data takes a while to write; the work waits until the window has shown.
+  QByteArray noise(8 << 20, '\0');
+  quint32 s = 7;
+  for (char& c : noise) c = char((s = s * 1103515245u + 12345u) >> 24);
+  testing_support::makeZip(dir.filePath("big.zip"), {{"a.bin", noise}, {"b.bin", noise}});
+  QWidget window;
+  window.show();
+  std::atomic<bool> shown{false};
+  ExtractTask task(&window, "Test", "Extracting ...", [&](ExtractProgress& progress) {
+    while (!shown.load() && !progress.stop.load()) QThread::msleep(1);
+    return extractZip(dir.filePath("big.zip"), dir.filePath("big"), {}, &progress);
+  });
+  QSignalSpy finished(&task, &ExtractTask::finished);
+  task.start();
+  EXPECT_TRUE(task.isRunning());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, 10000));
+  shown = true;
+  QPushButton* stop = task.progressWindow()->findChild<QPushButton*>();
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->text(), "Stop");
+  stop->click();
+  ASSERT_TRUE(finished.wait(20000));
+  const auto result = finished.first().first().value<ExtractResult>();
+  EXPECT_TRUE(result.stopped);
+  // What was written is whole; no temporary file stays.
+  for (const QString& name : QDir(dir.filePath("big")).entryList(QDir::Files | QDir::Hidden))
+    EXPECT_FALSE(name.startsWith(".unzip")) << name.toStdString();
+}
