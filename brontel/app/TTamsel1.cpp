@@ -25,6 +25,8 @@
 #include "brontel/app/OptionsRecord.h"
 #include "brontel/app/Styles.h"
 #include "brontel/app/TAbout1.h"
+#include "brontel/share/ftp/TFTPFM1.h"
+#include "brontel/share/mail/MailPage.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/TMessageWin1.h"
 #include "brontel/app/TQuikStart1.h"
@@ -328,6 +330,12 @@ void TTamsel1::createDialogs() {
   quikStart1_ = new TQuikStart1(*this, this);
   messageWin1_ = new TMessageWin1(*this, this);
   about1_ = new TAbout1(*this, this);
+  auto* ftpFM1 = new TFTPFM1(*this, this);  // found by its object name "TFTPFM1"
+  connect(cloud_->mail(), &MailPage::ftpRequested, ftpFM1, [ftpFM1] {
+    ftpFM1->show();
+    ftpFM1->raise();
+    ftpFM1->activateWindow();
+  });
 }
 
 void TTamsel1::placeWindow() {

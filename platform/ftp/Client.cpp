@@ -1,0 +1,337 @@
+#include "platform/ftp/Client.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace ftp {
+
+namespace {
+
+constexpr const char* kFtpsPrefix = "ftps://";
+
+// The server's reply lines of a request, as libcurl hands them to the header callback.
+size_t collectReplies(char* data, size_t size, size_t count, void* buffer) {
+  static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
+  return size * count;
+}
+
+// The folder named by the last 257 reply (PWD), with doubled quotes undone; empty when none.
+QString folderFromReplies(const QByteArray& replies) {
+  QString found;
+  for (QByteArray line : replies.split('\n')) {
+    line = line.trimmed();
+    if (!line.startsWith("257")) continue;
+    const qsizetype open = line.indexOf('"');
+    if (open < 0) continue;
+    QByteArray path;
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          path += '"';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      path += line[i];
+    }
+    found = QString::fromUtf8(path);
+  }
+  return found;
+}
+
+struct CurlList {
+  curl_slist* list = nullptr;
+  ~CurlList() { curl_slist_free_all(list); }
+  void add(const QString& command) {
+    list = curl_slist_append(list, command.toUtf8().constData());
+  }
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* file) {
+  const qint64 n = qint64(size * count);
+  return static_cast<QFile*>(file)->write(data, n) == n ? size * count : 0;
+}
+
+size_t readFromFile(char* data, size_t size, size_t count, void* file) {
+  const qint64 n = static_cast<QFile*>(file)->read(data, qint64(size * count));
+  return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+}  // namespace
+
+Client::Client(QObject* parent) : QObject(parent), session_(QStringLiteral("ftp")) {
+  connect(&session_, &net::Session::progress, this,
+          [this](quint64, qint64 done, qint64 total) { emit progress(done, total); });
+}
+
+Client::~Client() = default;
+
+void Client::setTls(const net::TlsSettings& tls) { session_.setTls(tls); }
+
+bool Client::busy() const { return running_ > 0; }
+
+QStringList Client::listingLines() const {
+  QStringList lines;
+  for (const Entry& e : listing_) lines.append(e.line);
+  return lines;
+}
+
+QString Client::refusal(const QString& name) {
+  if (name.isEmpty()) return QStringLiteral("No name was given.");
+  for (const QChar c : name)
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+      return QStringLiteral("The name \"%1\" holds a line break or a NUL character and cannot be "
+                            "sent to the server.")
+          .arg(QString(name).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                   .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                   .replace(QChar(0), QLatin1Char(' ')));
+  return {};
+}
+
+QString Client::remotePath(const QString& name) const {
+  if (name.startsWith(QLatin1Char('/'))) return name;
+  QString folder = folder_.isEmpty() ? QStringLiteral("/") : folder_;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + name;
+}
+
+void Client::refuse(const QString& why, const Done& done) {
+  // Reported like any other failure, but on the next turn of the event loop, as a queued
+  // command would be.
+  QMetaObject::invokeMethod(
+      this, [why, done] { if (done) done(Result{false, false, why}); }, Qt::QueuedConnection);
+}
+
+// "ftp://host/" followed by an absolute server path; with the NOCWD method libcurl names the
+// whole path in the command instead of walking into it.
+static QByteArray urlFor(const QString& base, const QString& absolutePath, bool folder) {
+  QString path = absolutePath;
+  while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+  QByteArray url = base.toUtf8() + "/%2F" + QUrl::toPercentEncoding(path, "/");
+  if (folder && !url.endsWith('/')) url += '/';
+  return url;
+}
+
+void Client::enqueue(Work work, Done done, std::function<void()> onSuccess) {
+  if (running_++ == 0) emit busyChanged(true);
+  const QString user = user_;
+  const QString password = password_;
+  const bool tlsAll = tlsAll_;
+  session_.enqueue(
+      [work = std::move(work), user, password, tlsAll](net::Transfer& t) {
+        CURL* c = t.prepare();
+        const QByteArray u = user.toUtf8(), p = password.toUtf8();
+        curl_easy_setopt(c, CURLOPT_USERNAME, u.constData());  // copied by libcurl
+        curl_easy_setopt(c, CURLOPT_PASSWORD, p.constData());
+        curl_easy_setopt(c, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+        curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        if (tlsAll) {
+          curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+          curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        }
+        work(t, c);
+      },
+      [this, done, onSuccess](const net::Outcome& o) {
+        if (o.ok && onSuccess) onSuccess();
+        if (--running_ == 0) emit busyChanged(false);
+        if (done) done(Result{o.ok, o.stopped, o.error});
+      });
+}
+
+void Client::commands(const QStringList& lines, Done done, bool tracksFolder) {
+  if (!connected_) {
+    refuse(QStringLiteral("Not connected to a server."), done);
+    return;
+  }
+  const QByteArray url = base_.toUtf8() + "/";
+  auto folder = std::make_shared<QString>();
+  enqueue(
+      [url, lines, folder](net::Transfer& t, CURL* c) {
+        QByteArray replies;
+        CurlList quote;
+        for (const QString& line : lines) quote.add(line);
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_QUOTE, quote.list);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &collectReplies);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
+        t.perform();
+        *folder = folderFromReplies(replies);
+      },
+      done, [this, folder, tracksFolder] {
+        if (tracksFolder && !folder->isEmpty()) folder_ = *folder;
+      });
+}
+
+void Client::connectTo(const Login& login, Done done) {
+  QString host = login.host.trimmed();
+  tlsAll_ = host.startsWith(QLatin1String(kFtpsPrefix), Qt::CaseInsensitive);
+  if (tlsAll_) host = host.mid(int(qstrlen(kFtpsPrefix)));
+  while (host.endsWith(QLatin1Char('/'))) host.chop(1);
+  QUrl url;
+  url.setScheme(QStringLiteral("ftp"));
+  url.setHost(host, QUrl::StrictMode);
+  if (host.isEmpty() || !url.isValid() || url.host().isEmpty() || host.contains(QLatin1Char('@'))) {
+    refuse(QStringLiteral("\"%1\" is not a server name or address.").arg(login.host), done);
+    return;
+  }
+  for (const QString& part : {login.user, login.password})
+    if (part.contains(QLatin1Char('\r')) || part.contains(QLatin1Char('\n')) ||
+        part.contains(QChar(0))) {
+      refuse(QStringLiteral("The user name or password holds a line break."), done);
+      return;
+    }
+  // Whatever an earlier attempt left open (a login that failed half-way) ends first.
+  connected_ = false;
+  listing_.clear();
+  session_.closeConnections();
+  base_ = QStringLiteral("ftp://") + url.host(QUrl::FullyEncoded);
+  user_ = login.user;
+  password_ = login.password;
+  const QString base = base_;
+  auto folder = std::make_shared<QString>();
+  enqueue(
+      [base, folder](net::Transfer& t, CURL* c) {
+        QByteArray replies;
+        CurlList quote;
+        quote.add(QStringLiteral("PWD"));
+        const QByteArray url = base.toUtf8() + "/";
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_QUOTE, quote.list);
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &collectReplies);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
+        t.perform();
+        *folder = folderFromReplies(replies);
+        if (folder->isEmpty()) *folder = QStringLiteral("/");
+      },
+      done, [this, folder] {
+        connected_ = true;
+        folder_ = *folder;
+      });
+}
+
+void Client::list(Done done) {
+  if (!connected_) {
+    refuse(QStringLiteral("Not connected to a server."), done);
+    return;
+  }
+  const QByteArray url = urlFor(base_, folder_, true);
+  auto body = std::make_shared<QByteArray>();
+  enqueue(
+      [url, body](net::Transfer& t, CURL* c) {
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &net::Transfer::appendTo);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, body.get());
+        t.perform();
+      },
+      done, [this, body] { listing_ = parseListing(*body); });
+}
+
+void Client::changeFolder(const QString& name, Done done) {
+  if (const QString why = refusal(name); !why.isEmpty()) return refuse(why, done);
+  commands({QStringLiteral("CWD ") + remotePath(name), QStringLiteral("PWD")}, done, true);
+}
+
+void Client::folderUp(Done done) {
+  commands({QStringLiteral("CWD ") + remotePath(QString()), QStringLiteral("CDUP"),
+            QStringLiteral("PWD")},
+           done, true);
+}
+
+void Client::makeFolder(const QString& name, Done done) {
+  if (const QString why = refusal(name); !why.isEmpty()) return refuse(why, done);
+  commands({QStringLiteral("MKD ") + remotePath(name)}, done, false);
+}
+
+void Client::removeFolder(const QString& name, Done done) {
+  if (const QString why = refusal(name); !why.isEmpty()) return refuse(why, done);
+  commands({QStringLiteral("RMD ") + remotePath(name)}, done, false);
+}
+
+void Client::remove(const QString& name, Done done) {
+  if (const QString why = refusal(name); !why.isEmpty()) return refuse(why, done);
+  commands({QStringLiteral("DELE ") + remotePath(name)}, done, false);
+}
+
+void Client::rename(const QString& from, const QString& to, Done done) {
+  for (const QString& name : {from, to})
+    if (const QString why = refusal(name); !why.isEmpty()) return refuse(why, done);
+  commands({QStringLiteral("RNFR ") + remotePath(from), QStringLiteral("RNTO ") + remotePath(to)},
+           done, false);
+}
+
+void Client::get(const QString& remoteName, const QString& localPath, Done done) {
+  if (const QString why = refusal(remoteName); !why.isEmpty()) return refuse(why, done);
+  if (!connected_) return refuse(QStringLiteral("Not connected to a server."), done);
+  const QByteArray url = urlFor(base_, remotePath(remoteName), false);
+  enqueue(
+      [url, localPath](net::Transfer& t, CURL* c) {
+        const QFileInfo target(localPath);
+        if (target.exists() || target.isSymLink())
+          throw net::Error(QStringLiteral("\"%1\" exists already and is not replaced.")
+                               .arg(localPath));
+        // Beside the target, so the finished file is linked into place on the same file system.
+        QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX.part"));
+        if (!part.open())
+          throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
+                               .arg(localPath, part.errorString()));
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, static_cast<QFile*>(&part));
+        t.perform();
+        if (!part.flush() || ::fsync(part.handle()) != 0)
+          throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
+                               .arg(localPath, part.errorString()));
+        // link() never replaces: a file that appeared meanwhile makes the get fail instead.
+        const QByteArray from = QFile::encodeName(part.fileName());
+        const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+        if (::link(from.constData(), to.constData()) != 0)
+          throw net::Error(QStringLiteral("\"%1\" cannot be created: %2")
+                               .arg(localPath, QString::fromLocal8Bit(strerror(errno))));
+      },
+      done);
+}
+
+void Client::put(const QString& localPath, const QString& remoteName, Done done) {
+  if (const QString why = refusal(remoteName); !why.isEmpty()) return refuse(why, done);
+  if (!connected_) return refuse(QStringLiteral("Not connected to a server."), done);
+  const QByteArray url = urlFor(base_, remotePath(remoteName), false);
+  enqueue(
+      [url, localPath](net::Transfer& t, CURL* c) {
+        QFile source(localPath);
+        if (!source.open(QIODevice::ReadOnly))
+          throw net::Error(QStringLiteral("\"%1\" cannot be read: %2")
+                               .arg(localPath, source.errorString()));
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
+        curl_easy_setopt(c, CURLOPT_READDATA, static_cast<QFile*>(&source));
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
+        t.perform();
+      },
+      done);
+}
+
+void Client::quit(Done done) {
+  connected_ = false;
+  if (running_++ == 0) emit busyChanged(true);
+  session_.closeConnections([this, done](const net::Outcome& o) {
+    if (--running_ == 0) emit busyChanged(false);
+    if (done) done(Result{o.ok, o.stopped, o.error});
+  });
+}
+
+void Client::stop() { session_.stop(); }
+
+}  // namespace ftp

@@ -1,0 +1,265 @@
+// The FTP layer: listing lines parsed into entries, and the client against the test server
+// (scripts/servers/ftp.start: any user, password " pw", each user its own home).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/ftp/Client.h"
+
+namespace {
+
+using Kind = ftp::Entry::Kind;
+
+struct LineCase {
+  const char* line;
+  const char* name;
+  Kind kind;
+  qint64 size;
+  const char* time;  // ISO, empty when none
+};
+
+TEST(FtpListing, LinesGiveNameKindSizeAndTime) {
+  const QDateTime now(QDate(2026, 12, 16), QTime(12, 0));
+  const LineCase cases[] = {
+      {"-rw-r--r--   1 user     group        1024 Dec 01 09:05 photo.jpg", "photo.jpg",
+       Kind::File, 1024, "2026-12-01T09:05:00"},
+      {"drwxr-xr-x   2 user     group        4096 Jan 02  2024 photos.old", "photos.old",
+       Kind::Folder, 4096, "2024-01-02T00:00:00"},
+      {"-rw-r--r--   1 user     group          10 Dec 20 10:00 README", "README", Kind::File, 10,
+       "2025-12-20T10:00:00"},  // a date ahead of today is last year's
+      {"-rw-r--r--   1 user     group           5 Mar  3 07:30 my file.txt", "my file.txt",
+       Kind::File, 5, "2026-03-03T07:30:00"},
+      {"lrwxrwxrwx   1 user     group           1 Mar  3 07:30 a -> b", "a", Kind::Link, 1,
+       "2026-03-03T07:30:00"},
+      {"-rw-r--r--   1 1000     5 Mar  3 07:30  leading", " leading", Kind::File, 5,
+       "2026-03-03T07:30:00"},  // no group column; a name may start with a blank
+      {"12-24-25  03:15PM       <DIR>          Old Photos", "Old Photos", Kind::Folder, -1,
+       "2025-12-24T15:15:00"},
+      {"01-02-2026  12:05AM              2048 notes.txt", "notes.txt", Kind::File, 2048,
+       "2026-01-02T00:05:00"},
+      {"total 8", "8", Kind::Unknown, -1, ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ftp::Entry e = ftp::parseLine(QString::fromUtf8(c.line), now);
+    EXPECT_EQ(e.line, QString::fromUtf8(c.line));
+    EXPECT_EQ(e.name, QString::fromUtf8(c.name));
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.size, c.size);
+    EXPECT_EQ(e.time.isValid() ? e.time.toString(Qt::ISODate) : QString(),
+              QString::fromUtf8(c.time));
+  }
+}
+
+TEST(FtpListing, BodySplitsOnCrLfAndSkipsEmptyLines) {
+  const auto entries = ftp::parseListing("total 0\r\n\r\n-rw-r--r-- 1 u g 3 Jan 1 2020 x\n");
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1].name, "x");
+}
+
+// ---- against the test server ----
+
+QString serversDir() { return qEnvironmentVariable("SUITE_SERVERS_DIR"); }
+bool serverRunning() {
+  return !serversDir().isEmpty() && QFile::exists(serversDir() + "/ftp.ready");
+}
+QString homeOf(const QString& user) { return serversDir() + "/ftp/home/" + user; }
+QByteArray serverLog() {
+  QFile f(serversDir() + "/ftp/ftp.log");
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+template <typename Call>
+ftp::Result run(Call call) {
+  ftp::Result result;
+  bool finished = false;
+  QEventLoop loop;
+  call([&](const ftp::Result& r) {
+    result = r;
+    finished = true;
+    loop.quit();
+  });
+  if (!finished) loop.exec();
+  return result;
+}
+
+class FtpServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!serverRunning()) GTEST_SKIP() << "the test FTP server is not running";
+    user_ = QStringLiteral("u%1").arg(QRandomGenerator::global()->generate());
+  }
+  ftp::Result login(ftp::Client& c, const QString& password = QStringLiteral(" pw"),
+                    const QString& host = QStringLiteral("127.0.0.1")) {
+    return run([&](auto done) { c.connectTo({host, user_, password}, done); });
+  }
+  QString user_;
+};
+
+TEST_F(FtpServer, PasswordIsSentExactlyAsTyped) {
+  ftp::Client wrong;
+  const ftp::Result refused = login(wrong, QStringLiteral("pw"));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_FALSE(refused.error.contains("pw"));
+  EXPECT_FALSE(wrong.isConnected());
+
+  ftp::Client c;
+  const ftp::Result r = login(c);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(c.isConnected());
+  EXPECT_EQ(c.currentFolder(), "/");
+}
+
+TEST_F(FtpServer, FoldersRoundTripAndListingMatchesTheServer) {
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  ASSERT_TRUE(run([&](auto d) { c.makeFolder("sub dir", d); }).ok);
+  QFile f(homeOf(user_) + "/my file.txt");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("hello");
+  f.close();
+
+  ASSERT_TRUE(run([&](auto d) { c.list(d); }).ok);
+  QStringList names;
+  for (const ftp::Entry& e : c.listing()) names << e.name;
+  names.sort();
+  EXPECT_EQ(names, QStringList({"my file.txt", "sub dir"}));
+  for (const ftp::Entry& e : c.listing()) {
+    EXPECT_TRUE(e.recognised) << e.line.toStdString();
+    if (e.name == "sub dir") EXPECT_EQ(e.kind, Kind::Folder);
+    if (e.name == "my file.txt") EXPECT_EQ(e.size, 5);
+  }
+
+  ASSERT_TRUE(run([&](auto d) { c.changeFolder("sub dir", d); }).ok);
+  EXPECT_EQ(c.currentFolder(), "/sub dir");
+  ASSERT_TRUE(run([&](auto d) { c.makeFolder("inner", d); }).ok);
+  EXPECT_TRUE(QFileInfo(homeOf(user_) + "/sub dir/inner").isDir());
+  ASSERT_TRUE(run([&](auto d) { c.list(d); }).ok);
+  ASSERT_EQ(c.listing().size(), 1);
+  EXPECT_EQ(c.listing()[0].name, "inner");
+
+  ASSERT_TRUE(run([&](auto d) { c.folderUp(d); }).ok);
+  EXPECT_EQ(c.currentFolder(), "/");
+  const ftp::Result missing = run([&](auto d) { c.changeFolder("nowhere", d); });
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(missing.error.contains("550")) << missing.error.toStdString();
+  EXPECT_EQ(c.currentFolder(), "/");
+
+  ASSERT_TRUE(run([&](auto d) { c.removeFolder("sub dir/inner", d); }).ok);
+  ASSERT_TRUE(run([&](auto d) { c.rename("my file.txt", "renamed.txt", d); }).ok);
+  EXPECT_TRUE(QFile::exists(homeOf(user_) + "/renamed.txt"));
+  ASSERT_TRUE(run([&](auto d) { c.remove("renamed.txt", d); }).ok);
+  EXPECT_FALSE(QFile::exists(homeOf(user_) + "/renamed.txt"));
+  EXPECT_FALSE(QFile::exists(homeOf(user_) + "/sub dir/inner"));
+}
+
+TEST_F(FtpServer, PutThenGetIsByteIdenticalAndGetNeverReplaces) {
+  QTemporaryDir local;
+  QByteArray data(1 << 20, Qt::Uninitialized);
+  QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()),
+                                        data.size() / 4);
+  QFile src(local.filePath("src.bin"));
+  ASSERT_TRUE(src.open(QIODevice::WriteOnly));
+  src.write(data);
+  src.close();
+
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  ASSERT_TRUE(run([&](auto d) { c.put(src.fileName(), "copy.bin", d); }).ok);
+  const ftp::Result got =
+      run([&](auto d) { c.get("copy.bin", local.filePath("back.bin"), d); });
+  ASSERT_TRUE(got.ok) << got.error.toStdString();
+  QFile back(local.filePath("back.bin"));
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(back.readAll() == data);
+
+  // Onto an existing file: refused, the file as it was, no work file left behind.
+  const ftp::Result again = run([&](auto d) { c.get("copy.bin", src.fileName(), d); });
+  QFile kept(local.filePath("victim"));
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.write("mine");
+  kept.close();
+  const ftp::Result onto = run([&](auto d) { c.get("copy.bin", kept.fileName(), d); });
+  EXPECT_FALSE(again.ok);
+  EXPECT_FALSE(onto.ok);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "mine");
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({"back.bin", "src.bin", "victim"}));
+}
+
+TEST_F(FtpServer, StoppedOrFailedGetLeavesNothing) {
+  QDir().mkpath(homeOf(user_));
+  QFile big(homeOf(user_) + "/big.bin");
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(200LL << 20));
+  big.close();
+  QTemporaryDir local;
+
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  bool stopped = false;
+  QObject::connect(&c, &ftp::Client::progress, [&](qint64 done, qint64) {
+    if (done > 0 && !stopped) {
+      stopped = true;
+      c.stop();
+    }
+  });
+  const ftp::Result r = run([&](auto d) { c.get("big.bin", local.filePath("big.bin"), d); });
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.stopped);
+  const ftp::Result missing =
+      run([&](auto d) { c.get("absent.bin", local.filePath("absent.bin"), d); });
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // The client still works after a stop.
+  EXPECT_TRUE(run([&](auto d) { c.list(d); }).ok);
+}
+
+TEST_F(FtpServer, NamesWithLineBreaksAreRefusedBeforeSending) {
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  for (const QString& name : {QStringLiteral("a\r\nDELE x"), QStringLiteral("a\nb"),
+                              QStringLiteral("a") + QChar(0) + "b"}) {
+    const ftp::Result r = run([&](auto d) { c.makeFolder(name, d); });
+    EXPECT_FALSE(r.ok);
+  }
+  EXPECT_TRUE(QDir(homeOf(user_)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
+  ftp::Client c;
+  c.setTls({serversDir() + "/ca/ca.pem"});
+  const ftp::Result r = login(c, QStringLiteral(" pw"), QStringLiteral("ftps://127.0.0.1"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(c.currentFolder(), "/");
+  EXPECT_TRUE(QTest::qWaitFor([] { return serverLog().contains("AUTH TLS"); }, 5000));
+
+  ftp::Client other;
+  other.setTls({serversDir() + "/ca/other-ca.pem"});
+  EXPECT_FALSE(login(other, QStringLiteral(" pw"), QStringLiteral("ftps://127.0.0.1")).ok);
+  EXPECT_FALSE(other.isConnected());
+}
+
+}  // namespace
+
+namespace {
+TEST_F(FtpServer, QuitThenConnectAgain) {
+  ftp::Client c;
+  ASSERT_TRUE(login(c).ok);
+  ASSERT_TRUE(run([&](auto d) { c.list(d); }).ok);
+  ASSERT_TRUE(run([&](auto d) { c.quit(d); }).ok);
+  EXPECT_FALSE(c.isConnected());
+  const ftp::Result again = login(c);
+  ASSERT_TRUE(again.ok) << again.error.toStdString();
+  const ftp::Result listed = run([&](auto d) { c.list(d); });
+  EXPECT_TRUE(listed.ok) << listed.error.toStdString();
+}
+}  // namespace
