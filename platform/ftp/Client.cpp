@@ -65,6 +65,21 @@ size_t readFromFile(char* data, size_t size, size_t count, void* file) {
   return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// Sends commands on the control connection with no transfer and returns the folder the
+// server's replies name ("" when none does).
+QString runCommands(net::Transfer& t, CURL* c, const QByteArray& url, const QStringList& lines) {
+  QByteArray replies;
+  CurlList quote;
+  for (const QString& line : lines) quote.add(line);
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(c, CURLOPT_QUOTE, quote.list);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &collectReplies);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
+  t.perform();
+  return folderFromReplies(replies);
+}
+
 }  // namespace
 
 Client::Client(QObject* parent) : QObject(parent), session_(QStringLiteral("ftp")) {
@@ -155,18 +170,7 @@ void Client::commands(const QStringList& lines, Done done, bool tracksFolder) {
   const QByteArray url = base_.toUtf8() + "/";
   auto folder = std::make_shared<QString>();
   enqueue(
-      [url, lines, folder](net::Transfer& t, CURL* c) {
-        QByteArray replies;
-        CurlList quote;
-        for (const QString& line : lines) quote.add(line);
-        curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_QUOTE, quote.list);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &collectReplies);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
-        t.perform();
-        *folder = folderFromReplies(replies);
-      },
+      [url, lines, folder](net::Transfer& t, CURL* c) { *folder = runCommands(t, c, url, lines); },
       done, [this, folder, tracksFolder] {
         if (tracksFolder && !folder->isEmpty()) folder_ = *folder;
       });
@@ -201,17 +205,7 @@ void Client::connectTo(const Login& login, Done done) {
   auto folder = std::make_shared<QString>();
   enqueue(
       [base, folder](net::Transfer& t, CURL* c) {
-        QByteArray replies;
-        CurlList quote;
-        quote.add(QStringLiteral("PWD"));
-        const QByteArray url = base.toUtf8() + "/";
-        curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_QUOTE, quote.list);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &collectReplies);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
-        t.perform();
-        *folder = folderFromReplies(replies);
+        *folder = runCommands(t, c, base.toUtf8() + "/", {QStringLiteral("PWD")});
         if (folder->isEmpty()) *folder = QStringLiteral("/");
       },
       done, [this, folder] {

@@ -88,16 +88,7 @@ void TEMailAddr1::layoutGrid() {
 }
 
 void TEMailAddr1::FormShow() {
-  cds::Dataset& d = accounts_.ClientDataSet8();
-  if (d.recordCount() > 0) {
-    if (d.recNo() < 0) d.first();
-    d.edit();
-  } else {
-    d.append();
-  }
-  model_->reload();
-  layoutGrid();
-  loadBoxes();
+  showCurrentContact();
   Edit1_->setFocus();
 }
 
@@ -156,6 +147,12 @@ void TEMailAddr1::DeleteBtnClick() {
   } else {
     return;  // nothing to delete
   }
+  showCurrentContact();
+}
+
+// The grid and the boxes show the current contact, held for editing; with none, a new one.
+void TEMailAddr1::showCurrentContact() {
+  cds::Dataset& d = accounts_.ClientDataSet8();
   if (d.recordCount() > 0) {
     if (d.recNo() < 0) d.first();
     d.edit();

@@ -38,6 +38,7 @@ class TEMailAddr1 : public QDialog {
   void loadBoxes();
   void storeBoxes();
   void layoutGrid();
+  void showCurrentContact();
 
   TTamsel1& main_;
   MailAccounts& accounts_;
