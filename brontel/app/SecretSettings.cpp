@@ -26,6 +26,7 @@ constexpr SecretKey kKeys[] = {
     {Secret::NetworkCode, "Network/AccessCode", ""},
     {Secret::ExtraCAFile, "Network/ExtraCAFile", ""},
     {Secret::MailServerListPage, "Mail/ServerListPage", ""},
+    {Secret::ExtractLimitMiB, "Archive/ExtractLimitMiB", ""},
 };
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -75,6 +76,10 @@ bool SecretSettings::load(const QString& root, bool mayCreate, QString* error) {
 }
 
 QString SecretSettings::value(Secret which) const { return values_[int(which)]; }
+
+archive::ExtractLimits SecretSettings::extractLimits() const {
+  return archive::extractLimitsFromMiB(values_[int(Secret::ExtractLimitMiB)]);
+}
 
 bool SecretSettings::setValue(Secret which, const QString& value, QString* error) {
   if (!writable_) {

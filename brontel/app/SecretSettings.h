@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/archive/ZipExtract.h"
+
 namespace brontel {
 
 // Settings that must never sit in the code: cloud keys, the store page, the default database
@@ -15,6 +17,7 @@ enum class Secret {
   NetworkCode,
   ExtraCAFile,         // PEM file of a private certificate authority trusted besides the system's
   MailServerListPage,  // the web page listing common providers' mail servers
+  ExtractLimitMiB,     // most a zip may unpack to; empty: the archive layer's own limit
 };
 
 class SecretSettings {
@@ -29,12 +32,15 @@ class SecretSettings {
   // Stores one value (the file is kept at mode 0600). Refused in single-file mode.
   bool setValue(Secret which, const QString& value, QString* error = nullptr);
 
+  // The extraction limits the settings give.
+  archive::ExtractLimits extractLimits() const;
+
   QString path() const { return path_; }
 
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[8];
+  QString values_[9];
 };
 
 }  // namespace brontel

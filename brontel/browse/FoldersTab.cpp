@@ -44,6 +44,10 @@ void FoldersTab::buildControls() {
 
   CMBDRVS_ = makeNamed<QComboBox>(this, "CMBDRVS");
   CMBDRVS_->setToolTip(QStringLiteral("Select Drive to Display"));
+  // Sized from its items every time, not once: a style with a larger font or wider padding
+  // would otherwise cut the drive's name.
+  CMBDRVS_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  CMBDRVS_->setMinimumContentsLength(4);
   CMBFILTER_ = makeNamed<QComboBox>(this, "CMBFILTER");
   CMBFILTER_->setEditable(true);
   CMBFILTER_->setInsertPolicy(QComboBox::NoInsert);
