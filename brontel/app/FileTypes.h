@@ -19,8 +19,9 @@ struct MediaKind {
   bool operator==(const MediaKind&) const = default;
 };
 
-// The file-type tables, built once at start-up and never changed. Extensions are upper case
-// without the dot; positions carry meaning (see DetermineMedia).
+// The file-type tables, built once at start-up and never changed but for FILETYPE_ARR, which the
+// ThumbNails filter box rewrites. Extensions are upper case without the dot; positions carry
+// meaning (see DetermineMedia).
 struct FileTypeTables {
   QStringList EXT_PICT_ARR;
   QStringList EXT_MULT_ARR;
@@ -37,7 +38,7 @@ struct FileTypeTables {
   int TOTAL_FILTERS = 0;  // index of "All Files", also the number of the other filters
   QString WKFILTER;       // open-dialog filter text of every filter but "All Files"
 
-  QStringList FILETYPE_ARR;   // the picture extensions again, for the ThumbNails filter
+  QStringList FILETYPE_ARR;   // the picture extensions the ThumbNails tab shows (its filter writes it)
   QStringList THUMBFILTER_ITEMS;  // the items of the ThumbNails filter box
   QStringList DATATYP_ITEMS;  // field types offered by the new-table designer
   QStringList CATLTYPE_ARR;   // catalog type names

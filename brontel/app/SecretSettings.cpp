@@ -26,6 +26,8 @@ constexpr SecretKey kKeys[] = {
     {Secret::NetworkCode, "Network/AccessCode", ""},
     {Secret::ExtraCAFile, "Network/ExtraCAFile", ""},
     {Secret::MailServerListPage, "Mail/ServerListPage", ""},
+    {Secret::DiscoveryPort, "Network/DiscoveryPort", "45871"},
+    {Secret::DiscoveryScope, "Network/DiscoveryScope", "network"},
     {Secret::ExtractLimitMiB, "Archive/ExtractLimitMiB", ""},
 };
 

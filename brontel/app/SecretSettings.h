@@ -17,6 +17,8 @@ enum class Secret {
   NetworkCode,
   ExtraCAFile,         // PEM file of a private certificate authority trusted besides the system's
   MailServerListPage,  // the web page listing common providers' mail servers
+  DiscoveryPort,       // UDP port where our programs find each other
+  DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
   ExtractLimitMiB,     // most a zip may unpack to; empty: the archive layer's own limit
 };
 
@@ -40,7 +42,7 @@ class SecretSettings {
  private:
   QString path_;
   bool writable_ = false;
-  QString values_[9];
+  QString values_[11];
 };
 
 }  // namespace brontel

@@ -49,6 +49,7 @@ struct SharedState : FileTypeTables {
   // Protocol flags shared by every window.
   std::atomic<bool> CANCEL_FLG{false};
   QString MESSAGEWIN_MSG;
+  bool Connected = false;  // the last connect to the chosen local-network peer succeeded
   bool HELPWIN_FLG = false;
   bool FRMOPTIONS_FLG = false;
   bool FRMPRINT_FLG = false;
@@ -88,6 +89,7 @@ struct SharedState : FileTypeTables {
   QString PRINT_PATH;
   QString CATALOG_PATH;
   QString CURRENT_THUMBS;
+  QString CURRENT_PHOTOALBUM;
   QString CURRENTGRP_NAME;
   QString DIST_STATUS;
 

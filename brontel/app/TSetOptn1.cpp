@@ -1,5 +1,6 @@
 #include "brontel/app/TSetOptn1.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -11,6 +12,9 @@
 #include "brontel/app/Styles.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/share/LanOptions.h"
+#include "brontel/share/Tethering.h"
+#include "brontel/share/TetheringShare.h"
 
 namespace brontel {
 
@@ -27,6 +31,11 @@ TSetOptn1::TSetOptn1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(m
   ListBox1_->addItems(styleNames());
   stylesColumn->addWidget(ListBox1_);
   pages_->addTab(styles, QStringLiteral("Styles"));
+  const LanOptionControls lan = makeLanOptions(main_, pages_);
+  pages_->addTab(lan.page, QStringLiteral("Options"));
+  connect(lan.CMBUSERS, &QComboBox::currentIndexChanged, this, &TSetOptn1::CMBUSERSChange);
+  connect(lan.ConnectBtn, &QPushButton::clicked, this, &TSetOptn1::ConnectBtnClick);
+  if (main_.tethering()) main_.tethering()->setPeerBox(lan.CMBUSERS);
   column->addWidget(pages_, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -59,6 +68,10 @@ void TSetOptn1::FormCreate() {
   if (at >= 0) ListBox1_->setCurrentRow(at);
   pages_->setCurrentIndex(0);
 }
+
+void TSetOptn1::CMBUSERSChange() { main_.tethering()->CMBUSERSChange(); }
+
+void TSetOptn1::ConnectBtnClick() { main_.TethMangr1()->FindList(); }
 
 void TSetOptn1::FormShow() { main_.FRMOPTIONS_FLG = true; }
 

@@ -30,6 +30,8 @@ class TSetOptn1 : public QDialog {
   void CancelBtnClick();
   void HelpBtnClick();
   void ListBox1Click();
+  void CMBUSERSChange();
+  void ConnectBtnClick();
 
  protected:
 

@@ -38,6 +38,7 @@
 #include "brontel/share/CloudTab.h"
 #include "brontel/share/DistributeTab.h"
 #include "brontel/share/Tethering.h"
+#include "brontel/share/TetheringShare.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/MusicTab.h"
@@ -55,10 +56,11 @@ TTamsel1::TTamsel1(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(HLDCAPTION);
   systemVolumes_ = std::make_unique<SystemVolumes>();
   volumes_ = systemVolumes_.get();
-  profile_ = new TetheringAppProfile(this);
   manager_ = new TetheringManager(this);
+  profile_ = new TetheringAppProfile(manager_, this);
   buildWindow();
   buildMenu();
+  tethering_ = new TetheringShare(*this);
   qApp->installEventFilter(this);
 }
 
@@ -233,6 +235,7 @@ QString TTamsel1::optionsPath() const { return ROOTPATH + FILE_DELIM + optionsFi
 bool TTamsel1::startUp(const QString& root, const QStringList& arguments) {
   started_ = true;
   if (!FormCreate(root, arguments)) return false;
+  tethering_->configure();
   createDialogs();
   return true;
 }

@@ -41,6 +41,7 @@ class TAbout1;
 class THelpWin1;
 class TetheringAppProfile;
 class TetheringManager;
+class TetheringShare;
 class VolumeSource;
 
 // The main window and the program's shared state (the public fields of SharedState). It holds
@@ -86,9 +87,10 @@ class TTamsel1 : public QMainWindow, public SharedState {
   // The help window, created on first use.
   THelpWin1* HelpWin1();
 
-  // Local-network sharing objects (stand-ins until sharing is built).
+  // Local-network sharing.
   TetheringAppProfile* TetheringAppProfile1() const { return profile_; }
   TetheringManager* TethMangr1() const { return manager_; }
+  TetheringShare* tethering() const { return tethering_; }
 
   // Status labels.
   QLabel* Label1() const { return label1_; }
@@ -197,6 +199,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
   bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any
   TetheringAppProfile* profile_ = nullptr;
   TetheringManager* manager_ = nullptr;
+  TetheringShare* tethering_ = nullptr;
 
   SecretSettings secrets_;
   std::unique_ptr<VolumeSource> systemVolumes_;

@@ -2,40 +2,28 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/tethering/Tethering.h"
+
 namespace brontel {
 
-// This program's profile on the local network: peers see its text.
-class TetheringAppProfile : public QObject {
+// Finds the peers on the local network and pairs with those of our own scheme.
+class TetheringManager : public tethering::Manager {
   Q_OBJECT
  public:
-  explicit TetheringAppProfile(QObject* parent = nullptr) : QObject(parent) {
-    setObjectName(QStringLiteral("TetheringAppProfile1"));
-  }
-  QString text() const { return text_; }
-  void setText(const QString& text) { text_ = text; }
-  bool isEnabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
+  explicit TetheringManager(QObject* parent = nullptr);
+  // Unpairs every paired manager, last to first, then looks for managers anew; those whose
+  // text is ours are paired as the search ends.
+  void FindList();
 
  private:
-  QString text_;
-  bool enabled_ = false;
+  void TethMangr1EndManagersDiscovery(const QList<tethering::RemoteManager>& managers);
 };
 
-// Finds the peers on the local network.
-class TetheringManager : public QObject {
+// This program's profile on the local network: peers see its text.
+class TetheringAppProfile : public tethering::AppProfile {
   Q_OBJECT
  public:
-  explicit TetheringManager(QObject* parent = nullptr) : QObject(parent) {
-    setObjectName(QStringLiteral("TethMangr1"));
-  }
-  QString text() const { return QStringLiteral("Lumadexia"); }
-  bool isEnabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
-  // Lists the peers (filled in when sharing on the local network is built).
-  void FindList() {}
-
- private:
-  bool enabled_ = false;
+  explicit TetheringAppProfile(TetheringManager* manager, QObject* parent = nullptr);
 };
 
 }  // namespace brontel

@@ -9,6 +9,8 @@ namespace picture::codecs {
 // JPEG 2000 through OpenJPEG: jp2 boxes or a bare code stream.
 bool isJpeg2000(const QByteArray& bytes, bool* codeStream = nullptr);
 QImage decodeJpeg2000(const QByteArray& bytes, QString* error);
+// Decodes only the resolution levels needed to cover box (the whole picture when box is empty).
+QImage decodeJpeg2000Reduced(const QByteArray& bytes, const QSize& box, QString* error);
 QByteArray encodeJpeg2000(const QImage& image, bool codeStream, QString* error);
 
 // Windows metafile: we write one bitmap record and read the first bitmap record back.

@@ -102,7 +102,9 @@ bool isJpeg2000(const QByteArray& b, bool* codeStream) {
   return false;
 }
 
-QImage decodeJpeg2000(const QByteArray& bytes, QString* error) {
+QImage decodeJpeg2000(const QByteArray& bytes, QString* error) { return decodeJpeg2000Reduced(bytes, {}, error); }
+
+QImage decodeJpeg2000Reduced(const QByteArray& bytes, const QSize& box, QString* error) {
   bool codeStream = false;
   if (!isJpeg2000(bytes, &codeStream)) {
     if (error) *error = QStringLiteral("Not a JPEG 2000 picture");
@@ -123,8 +125,24 @@ QImage decodeJpeg2000(const QByteArray& bytes, QString* error) {
     return {};
   }
   std::unique_ptr<opj_image_t, ImageDel> img(raw);
-  const qint64 w = qint64(img->x1) - img->x0, h = qint64(img->y1) - img->y0;
-  if (w <= 0 || h <= 0 || img->numcomps < 1 || !sizeAllowed(w, h)) {
+  qint64 w = qint64(img->x1) - img->x0, h = qint64(img->y1) - img->y0;
+  if (w <= 0 || h <= 0 || img->numcomps < 1) {
+    if (error) *error = QStringLiteral("The JPEG 2000 picture is empty or too large");
+    return {};
+  }
+  // Each resolution level halves both sides: decode only as many levels as the box needs.
+  int reduce = 0;
+  if (box.isValid() && !box.isEmpty()) {
+    int levels = 1;
+    if (opj_codestream_info_v2_t* info = opj_get_cstr_info(codec.get())) {
+      if (info->m_default_tile_info.tccp_info) levels = int(info->m_default_tile_info.tccp_info[0].numresolutions);
+      opj_destroy_cstr_info(&info);
+    }
+    while (reduce + 1 < levels && (w >> (reduce + 1)) >= box.width() && (h >> (reduce + 1)) >= box.height()) ++reduce;
+    if (reduce > 0 && !opj_set_decoded_resolution_factor(codec.get(), OPJ_UINT32(reduce))) reduce = 0;
+  }
+  const qint64 rw = (w + (qint64(1) << reduce) - 1) >> reduce, rh = (h + (qint64(1) << reduce) - 1) >> reduce;
+  if (!sizeAllowed(rw, rh)) {
     if (error) *error = QStringLiteral("The JPEG 2000 picture is empty or too large");
     return {};
   }
@@ -135,13 +153,25 @@ QImage decodeJpeg2000(const QByteArray& bytes, QString* error) {
   const int n = int(img->numcomps);
   for (int i = 0; i < n; ++i)
     if (!img->comps[i].data || img->comps[i].dx == 0 || img->comps[i].dy == 0 || img->comps[i].prec < 1 ||
-        img->comps[i].prec > 31) {
+        img->comps[i].prec > 31 || img->comps[i].w == 0 || img->comps[i].h == 0) {
       if (error) *error = QStringLiteral("The JPEG 2000 picture is damaged");
       return {};
     }
+  // The decoded grid: the first component's, times its sampling step (the reduced size when reduced).
+  const opj_image_comp_t& first = img->comps[0];
+  w = std::min<qint64>(rw, qint64(first.w) * first.dx);
+  h = std::min<qint64>(rh, qint64(first.h) * first.dy);
+  if (w <= 0 || h <= 0) {
+    if (error) *error = QStringLiteral("The JPEG 2000 picture is damaged");
+    return {};
+  }
   const bool colour = n >= 3;
   const bool alpha = n == 2 || n >= 4;
   QImage out(int(w), int(h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (out.isNull()) {
+    if (error) *error = QStringLiteral("Out of memory");
+    return {};
+  }
   auto value = [&](int ci, int x, int y) {
     const opj_image_comp_t& c = img->comps[ci];
     const int cx = std::min<int>(x / int(c.dx), int(c.w) - 1), cy = std::min<int>(y / int(c.dy), int(c.h) - 1);

@@ -8,6 +8,7 @@
 #include "vardex/app/TTamsel1.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/viewers/TMDIChild2.h"
+#include "vardex/viewers/picture/TMDIChild1.h"
 
 namespace vardex {
 
@@ -65,9 +66,7 @@ QWidget* createPlaceholderChild(ChildKind kind, TTamsel1& main) {
 
 // Each kind has its own creator below, so the issue that builds a window changes only its own.
 
-static QWidget* createPictureChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Picture, main);
-}
+static QWidget* createPictureChild(TTamsel1& main) { return new TMDIChild1(main); }
 
 static QWidget* createTextChild(TTamsel1& main) { return new TMDIChild2(main); }
 

@@ -1,3 +1,4 @@
+#include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/app/TTamsel1.h"
 
 #include <QCloseEvent>
@@ -81,6 +82,8 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
+  if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);
+  if (auto* d = qobject_cast<TReSize1*>(Tools->ReSize1)) connect(d, &TReSize1::helpRequested, this, &TTamsel1::ShowHelpPage);
 }
 
 void TTamsel1::CatalogEntireDisk1Click() { CatalogPage1->CatalogEntireDisk1Click(); }

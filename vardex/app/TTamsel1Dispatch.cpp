@@ -44,12 +44,8 @@ void TTamsel1::ProcessFile(const QString& path) {
     DetermineMedia(ext);
     if (IMAGEFILE_FLG) {
       Globals1.CURRENT_FILE = path;
+      // The picture window reads the file once and hands the picture to Image1 itself.
       openChild(ChildKind::Picture);
-      if (!web) {
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        Image1->setPixmap(QPixmap::fromImage(picture));
-      }
     }
     const qsizetype dotCom = path.indexOf(QStringLiteral(".com"));
     if (dotCom >= 0 && TEXTFILE_FLG) DOCUMENT_FLG = true;

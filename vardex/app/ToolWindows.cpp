@@ -5,6 +5,8 @@
 #include "vardex/browse/TFindFile1.h"
 #include "vardex/browse/TNewFolder1.h"
 #include "vardex/viewers/TTextSrch1.h"
+#include "vardex/viewers/picture/EffectDialogs.h"
+#include "vardex/viewers/picture/TProperties1.h"
 
 namespace vardex {
 
@@ -26,6 +28,9 @@ struct Slot {
 QWidget* createFindFile() { return new TFindFile1; }
 QWidget* createTextSrch() { return new TTextSrch1; }
 QWidget* createNewFolder() { return new TNewFolder1; }
+QWidget* createReSize() { return new TReSize1; }
+QWidget* createImagPrmpt() { return new TImagPrmpt1; }
+QWidget* createProperties() { return new TProperties1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
@@ -47,12 +52,12 @@ const Slot kSlots[] = {
     {&TToolWindows::CatlBack1, "TCatlBack1"},
     {&TToolWindows::SysInfo1, "TSysInfo1"},
     {&TToolWindows::About1, "TAbout1"},
-    {&TToolWindows::ReSize1, "TReSize1"},
+    {&TToolWindows::ReSize1, "TReSize1", &createReSize},
     {&TToolWindows::GetURL1, "TGetURL1"},
-    {&TToolWindows::Properties1, "TProperties1"},
+    {&TToolWindows::Properties1, "TProperties1", &createProperties},
     {&TToolWindows::QuikTips1, "TQuikTips1"},
     {&TToolWindows::CopyImg1, "TCopyImg1"},
-    {&TToolWindows::ImagPrmpt1, "TImagPrmpt1"},
+    {&TToolWindows::ImagPrmpt1, "TImagPrmpt1", &createImagPrmpt},
     {&TToolWindows::QuikShow1, "TQuikShow1"},
     {&TToolWindows::EMailCfg1, "TEMailCfg1"},
 };

@@ -14,6 +14,9 @@
 #include "common/paths.h"
 #include "platform/safefile/SafeFile.h"
 #include "platform/ui/Prompter.h"
+#include "platform/picture/Picture.h"
+#include "vardex/app/Dispatch.h"
+#include "vardex/viewers/picture/TProperties1.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
@@ -186,10 +189,15 @@ void TTamsel1::FileProperties1Click() {
   const QString ext = common::upperExtension(Globals1.CURRENT_FILE).trimmed();
   if (Globals1.CURRENT_FILE.isEmpty() || ext.isEmpty()) return;
   DetermineMedia(ext);
-  if (IMAGEFILE_FLG) {
-    const QImage picture = QImageReader(Globals1.CURRENT_FILE).read();
-    if (!picture.isNull()) Image1->setPixmap(QPixmap::fromImage(picture));
+  if (IMAGEFILE_FLG && !dispatch::isWebAddress(Globals1.CURRENT_FILE)) {
+    const QImage picture = picture::read(Globals1.CURRENT_FILE);
+    if (!picture.isNull()) {
+      Image1->setPixmap(QPixmap::fromImage(picture));
+      Image1->setProperty("picture", QVariant::fromValue(picture));
+    }
   }
+  if (auto* properties = qobject_cast<TProperties1*>(Tools->Properties1))
+    properties->SetupImageProperties(kindFlags(), Image1->property("picture").value<QImage>());
   showTool(Tools->Properties1, true);
 }
 

@@ -490,8 +490,8 @@ TEST_F(DocumentsFixture, PrintAndSendAreHandedOverWhenSomeoneListens) {
   open(write("a.txt", "to hand over"));
   click("PrntTxtBtn");
   EXPECT_EQ(status(), "Printing is not available yet");
-  click("SendTextBtn");
-  EXPECT_EQ(status(), "Sending to a peer is not available yet");
+  click("SendTextBtn");  // the main window's sharing listens; with no peer nothing is sent
+  EXPECT_NE(status(), "Sending to a peer is not available yet");
 
   QSignalSpy print(tab, &DocumentsTab::printRequested);
   QSignalSpy send(tab, &DocumentsTab::sendRequested);

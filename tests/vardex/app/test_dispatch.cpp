@@ -67,7 +67,8 @@ TEST(Dispatch, EachKindOpensItsWindow) {
       EXPECT_EQ(Globals1.CURRENT_FILE, path);
     }
     if (c.image == 1) {
-      EXPECT_FALSE(w.Image1->pixmap().isNull());
+      // The picture window reads the picture off the user-interface thread, then hands it over.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Image1->pixmap().isNull(); }, 10000));
     }
   }
 }

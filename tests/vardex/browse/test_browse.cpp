@@ -295,8 +295,8 @@ TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
   EXPECT_TRUE(captions().contains("&View"));
   EXPECT_LT(captions().indexOf("&View"), captions().indexOf("&Window"));
   // A window without menus leaves the main window's own.
-  writeFile(files.filePath("b.jpg"), "b");
-  s.w.ProcessFile(files.filePath("b.jpg"));
+  writeFile(files.filePath("b.mp3"), "b");
+  s.w.ProcessFile(files.filePath("b.mp3"));
   EXPECT_FALSE(captions().contains("&View"));
   EXPECT_FALSE(captions().contains("&Edit"));
 }

@@ -1,0 +1,536 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/picture/Picture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/organizer/TMDIChild6.h"
+#include "vardex/viewers/picture/EffectDialogs.h"
+#include "vardex/viewers/picture/PictureView.h"
+#include "vardex/viewers/picture/TProperties1.h"
+#include "vardex/app/FileTypes.h"
+#include "vardex/viewers/picture/TMDIChild1.h"
+#include "vardex/viewers/picture/UndoList.h"
+
+namespace {
+
+using testing_support::VardexSession;
+using vardex::Globals1;
+using vardex::TMDIChild1;
+
+QImage gradient(int w = 40, int h = 30) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 5, y * 7, 100));
+  return img;
+}
+
+QImage rgb(const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); }
+
+QString writePicture(VardexSession& s, const QString& name, const QImage& img = gradient()) {
+  const QString path = s.path(name);
+  EXPECT_TRUE(picture::write(img, path));
+  return path;
+}
+
+QList<TMDIChild1*> pictureWindows(vardex::TTamsel1& main) {
+  QList<TMDIChild1*> out;
+  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+    if (auto* w = qobject_cast<TMDIChild1*>(sub->widget())) out << w;
+  return out;
+}
+
+TMDIChild1* open(VardexSession& s, const QString& path) {
+  const int before = pictureWindows(*s.window).size();
+  s.window->ProcessFile(path);
+  const auto windows = pictureWindows(*s.window);
+  EXPECT_EQ(windows.size(), before + 1) << path.toStdString();
+  if (windows.size() <= before) return nullptr;
+  // The picture is read off the user-interface thread.
+  TMDIChild1* w = windows.last();
+  QSignalSpy shown(w, &TMDIChild1::pictureShown);
+  EXPECT_TRUE(w->loaded() || shown.wait(10000)) << path.toStdString();
+  return w;
+}
+
+QStringList snapshots(const VardexSession& s) {
+  return QDir(s.path("Temp")).entryList({"*@*"}, QDir::Files, QDir::Name);
+}
+
+// Runs the value prompt: the script moves the track and presses a button (or just closes).
+void scriptPrompt(VardexSession& s, std::function<void(vardex::TImagPrmpt1*)> script) {
+  s.prompter.onExec = [script](QDialog* d) {
+    if (auto* p = qobject_cast<vardex::TImagPrmpt1*>(d)) script(p);
+    return int(d->result());
+  };
+}
+
+}  // namespace
+
+TEST(PictureWindow, OpensTakesSnapshotOneAndActivatesTheMainWindow) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "a.bmp", gradient(30, 17));  // 30*17*3 padded + header
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), path);
+  EXPECT_TRUE(w->Image1->isVisibleTo(w));
+  EXPECT_EQ(rgb(w->picture()), rgb(gradient(30, 17)));
+  ASSERT_EQ(snapshots(s).size(), 1);
+  EXPECT_TRUE(snapshots(s).first().endsWith("a@1.bmp"));
+  // Snapshot 1 is the file's own bytes.
+  EXPECT_EQ(testing_support::readFile(s.path("Temp/" + snapshots(s).first())), testing_support::readFile(path));
+  EXPECT_FALSE(w->PICTCHG_FLG);
+  EXPECT_EQ(Globals1.PICT_WIDTH, 30);
+  EXPECT_EQ(Globals1.PICTORG_HEIGHT, 17);
+
+  w->FormActivate();
+  EXPECT_EQ(s.window->windowTitle(), Globals1.PROGNAME + " - " + path);
+  const qint64 size = QFileInfo(path).size();
+  EXPECT_EQ(s.window->StatusPanels[2]->text(), QLocale().toString(size) + " Bytes");
+  EXPECT_EQ(s.window->StatusPanels[0]->text(), "a.bmp");
+  auto* saveButton = s.window->findChild<QWidget*>("TSaveBtn");
+  ASSERT_TRUE(saveButton);
+  EXPECT_FALSE(saveButton->isEnabled());
+  EXPECT_EQ(rgb(s.window->Image1->property("picture").value<QImage>()), rgb(gradient(30, 17)));
+  EXPECT_EQ(Globals1.PRINT_PATH, path);
+  EXPECT_EQ(QLocale().toString(qint64(2048)) + " Bytes", "2,048 Bytes");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(PictureWindow, AnUnreadablePictureClosesItsWindowWithTheReason) {
+  VardexSession s;
+  s.start();
+  const QString path = s.path("broken.png");
+  testing_support::writeFile(path, "not a picture at all");
+  s.window->ProcessFile(path);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pictureWindows(*s.window).isEmpty(); }, 10000));
+  EXPECT_TRUE(s.window->StatusPanels[0]->text().startsWith("Cannot show " + path + ": "));
+}
+
+TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "same.png");
+  const QString folder2 = s.path("other");
+  QDir().mkpath(folder2);
+  const QString namesake = folder2 + "/same.png";
+  ASSERT_TRUE(picture::write(gradient(8, 8), namesake));
+  TMDIChild1* w = open(s, path);
+  TMDIChild1* other = open(s, namesake);
+  ASSERT_TRUE(w && other);
+  ASSERT_EQ(snapshots(s).size(), 2);
+
+  w->Brightness1Click();
+  const QImage afterFirst = w->picture();
+  w->InvertColor1Click();
+  EXPECT_TRUE(w->PICTCHG_FLG);
+  EXPECT_EQ(w->undoList()->position(), 3);
+  const QString third = w->undoList()->entry(3), second = w->undoList()->entry(2);
+  EXPECT_TRUE(QFile::exists(s.path("Temp/" + third)));
+
+  w->Undo1Click();
+  EXPECT_EQ(rgb(w->picture()), rgb(afterFirst));
+  EXPECT_FALSE(QFile::exists(s.path("Temp/" + third)));
+  w->Undo1Click();
+  EXPECT_EQ(rgb(w->picture()), rgb(gradient()));
+  EXPECT_FALSE(QFile::exists(s.path("Temp/" + second)));
+  w->Undo1Click();  // snapshot 1 stays
+  EXPECT_EQ(rgb(w->picture()), rgb(gradient()));
+  EXPECT_EQ(w->undoList()->position(), 1);
+
+  s.prompter.answers = {QMessageBox::No};  // do not save
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(snapshots(s).size(), 1);  // the namesake's snapshot 1 is left alone
+  EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Save File - " + path + "?"});
+  EXPECT_FALSE(other->PICTCHG_FLG);
+}
+
+TEST(PictureWindow, UndoListKeepsAtMost301Snapshots) {
+  QTemporaryDir dir;
+  vardex::UndoList list(dir.path(), "w1-", "p.jpg");
+  QImage img(1, 1, QImage::Format_RGB32);
+  for (int n = 1; n <= 301; ++n) {
+    img.fill(qRgb(n % 256, n / 256, 0));
+    ASSERT_TRUE(list.push(img)) << n;
+  }
+  EXPECT_EQ(list.entry(301), "w1-p@301.jpg");
+  img.fill(Qt::white);
+  EXPECT_FALSE(list.push(img));
+  EXPECT_EQ(list.position(), 301);
+  const QImage back = list.undo();
+  EXPECT_EQ(back.pixel(0, 0), qRgb(300 % 256, 1, 0));
+  EXPECT_FALSE(QFile::exists(dir.filePath("w1-p@301.jpg")));
+  list.removeAll();
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // Names from outside never leave the folder.
+  EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "../..", 3), "w2-picture@3");
+  EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "noext", 1), "w2-noext@1");
+}
+
+TEST(PictureWindow, ZoomInFromTheViewAndZoomOutFromItsOwnCounter) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "z.png"));
+  ASSERT_TRUE(w);
+  w->MagnifyingGlass1Click();
+  w->MagnifyingGlass1Click();
+  EXPECT_DOUBLE_EQ(w->Image1->zoom(), 120);
+  w->ZoomImage1Click();
+  EXPECT_DOUBLE_EQ(w->Image1->zoom(), 90);
+  for (int i = 0; i < 8; ++i) w->ZoomImage1Click();
+  EXPECT_DOUBLE_EQ(w->Image1->zoom(), 10);
+  w->ZoomImage1Click();
+  EXPECT_DOUBLE_EQ(w->Image1->zoom(), 10);
+  w->Stretched1Click();
+  EXPECT_TRUE(w->Image1->autoStretch());
+  w->Normal1Click();
+  EXPECT_DOUBLE_EQ(w->Image1->zoom(), 100);
+}
+
+TEST(PictureWindow, ValuePromptStartsAtItsIdentityAndHandsBackWhatItPreviewed) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "v.png"));
+  ASSERT_TRUE(w);
+  auto* prompt = qobject_cast<vardex::TImagPrmpt1*>(s.window->tools().ImagPrmpt1);
+  ASSERT_TRUE(prompt);
+
+  // Gamma starts at 1; Cancel leaves the picture and the undo list alone.
+  int start = -1;
+  scriptPrompt(s, [&](vardex::TImagPrmpt1* p) {
+    start = p->TrackBar1->value();
+    EXPECT_EQ(p->windowTitle(), "Gamma Correct Picture");
+    EXPECT_EQ(p->preview().size(), gradient().size());
+    p->CancelBtn->click();
+  });
+  w->GammaCorrect1Click();
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(w->undoList()->position(), 1);
+  EXPECT_EQ(rgb(w->picture()), rgb(gradient()));
+
+  // Stretch intensity, Green at 120: 0, 120, 0; two track changes preview the second once.
+  scriptPrompt(s, [&](vardex::TImagPrmpt1* p) {
+    EXPECT_TRUE(p->RDCOLOR->isVisibleTo(p));
+    p->GreenItem->setChecked(true);
+    p->TrackBar1->setValue(50);
+    p->TrackBar1->setValue(120);
+    const QImage work = picture::read(vardex::promptWorkPicture());
+    const QImage expected = vardex::TImagPrmpt1::applyEffect("STRETCH INTENSITY", work, 0, 120, 0, Qt::black);
+    EXPECT_EQ(rgb(p->preview()), rgb(expected));
+    p->OKBtn1->click();
+  });
+  w->StretchIntensity1Click();
+  EXPECT_EQ(Globals1.EFFECT_VALUE1, 0);
+  EXPECT_EQ(Globals1.EFFECT_VALUE2, 120);
+  EXPECT_EQ(Globals1.EFFECT_VALUE3, 0);
+  EXPECT_EQ(qGreen(w->picture().pixel(0, 0)), 120);
+  EXPECT_EQ(qRed(w->picture().pixel(0, 0)), 0);
+  EXPECT_EQ(w->undoList()->position(), 2);
+
+  // An OK of 40, then the close box: 40 again.
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(40);
+    p->OKBtn1->click();
+  });
+  w->Contrast1Click();
+  const QImage afterFirst = w->picture();
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(90);
+    p->close();
+  });
+  w->Contrast1Click();
+  EXPECT_EQ(rgb(w->picture()), rgb(vardex::TImagPrmpt1::applyEffect("CONTRAST", afterFirst, 40, 0, 0, Qt::black)));
+  EXPECT_EQ(w->undoList()->position(), 4);
+}
+
+TEST(PictureWindow, ResizeDialogKeepsOneRatioAndEnterHandsBack) {
+  VardexSession s;
+  s.start();
+  auto* dialog = qobject_cast<vardex::TReSize1*>(s.window->tools().ReSize1);
+  ASSERT_TRUE(dialog);
+  Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = 300;
+  Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = 400;
+  dialog->FormShow();
+  dialog->SpinHeight1->setValue(150);
+  EXPECT_EQ(dialog->SpinWidth1->value(), 200);
+  dialog->SpinWidth1->setValue(100);
+  EXPECT_EQ(dialog->SpinHeight1->value(), 75);
+  Globals1.CANCEL_FLG = true;
+  QTest::keyClick(dialog->SpinWidth1, Qt::Key_Return);
+  EXPECT_EQ(Globals1.PICT_WIDTH, 100);
+  EXPECT_EQ(Globals1.PICT_HEIGHT, 75);
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+
+  // The window offers the picture as it shows: after a rotation, its new size.
+  TMDIChild1* w = open(s, writePicture(s, "r.png", gradient(40, 30)));
+  ASSERT_TRUE(w);
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(90);
+    p->OKBtn1->click();
+  });
+  w->RotateImage1Click();
+  EXPECT_EQ(w->picture().size(), QSize(30, 40));
+  int offeredH = 0, offeredW = 0;
+  s.prompter.onExec = [&](QDialog* d) {
+    auto* r = qobject_cast<vardex::TReSize1*>(d);
+    offeredH = r->SpinHeight1->value();
+    offeredW = r->SpinWidth1->value();
+    r->CHKRESAMPLE->setChecked(false);
+    r->SpinWidth1->setValue(60);  // height follows: 80
+    r->OKBtn1->click();
+    return 1;
+  };
+  w->ResizeImage1Click();
+  EXPECT_EQ(offeredH, 40);
+  EXPECT_EQ(offeredW, 30);
+  EXPECT_EQ(w->picture().size(), QSize(60, 80));
+  EXPECT_EQ(qAlpha(w->picture().pixel(59, 79)), 255);
+}
+
+TEST(PictureWindow, AnEffectInsideAnEllipseLeavesTheRestAlone) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "e.png"));
+  ASSERT_TRUE(w);
+  w->SelectAreaEllipse1Click();
+  w->Image1MouseDown({20, 15}, Qt::LeftButton);
+  w->Image1MouseMove({30, 25});
+  w->Image1MouseUp({30, 25}, Qt::LeftButton);
+  ASSERT_FALSE(w->selectionMask().isNull());
+  EXPECT_EQ(Globals1.PICT_WIDTH, w->Image2.width());
+  w->InvertColor1Click();
+  const QImage mask = w->selectionMask(), before = rgb(gradient()), after = rgb(w->picture());
+  int changed = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (qGray(mask.pixel(x, y)) == 0) ASSERT_EQ(after.pixel(x, y), before.pixel(x, y));
+      else changed += after.pixel(x, y) != before.pixel(x, y);
+    }
+  EXPECT_GT(changed, 20);
+  EXPECT_FALSE(QFile::exists(s.path("Temp/nothing")));
+
+  // Crop takes a snapshot and counts as a change.
+  w->CropImage1Click();
+  EXPECT_EQ(w->picture().size(), QSize(10, 10));
+  EXPECT_EQ(w->undoList()->position(), 3);
+  w->Undo1Click();
+  EXPECT_EQ(w->picture().size(), QSize(40, 30));
+  // Right button release drops the selection.
+  w->SelectAreaRectangle1Click();
+  w->Image1MouseDown({1, 1}, Qt::RightButton);
+  w->Image1MouseMove({5, 5});
+  w->Image1MouseUp({5, 5}, Qt::RightButton);
+  EXPECT_FALSE(w->SELECTAREA_FLG);
+}
+
+TEST(PictureWindow, CropAloneMakesClosingAsk) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "c.png");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->CropImage1Click();  // outside selection mode: nothing
+  EXPECT_FALSE(w->PICTCHG_FLG);
+  w->SelectAreaRectangle1Click();
+  w->Image1MouseDown({2, 2}, Qt::LeftButton);
+  w->Image1MouseMove({6, 6});
+  w->Image1MouseUp({6, 6}, Qt::LeftButton);
+  w->CropImage1Click();
+  s.prompter.answers = {QMessageBox::No};
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Save File - " + path + "?"});
+}
+
+TEST(PictureWindow, SaveAsksBeforeReplacingAndWritesEveryFilter) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "photo.jpg");
+  const QByteArray original = testing_support::readFile(path);
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->InvertColor1Click();
+  // "photo" gets ".jpg" first, then the question; No leaves the file as it was.
+  s.prompter.files = {s.path("photo")};
+  s.prompter.answers = {QMessageBox::No};
+  w->SaveBtnClick();
+  EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Replace File - " + path + "?"});
+  EXPECT_EQ(testing_support::readFile(path), original);
+
+  const QStringList filters = TMDIChild1::saveFilters();
+  ASSERT_EQ(filters.size(), 15);
+  const QImage shown = w->picture();
+  {
+    // Answers the save dialog with a file name and the filter chosen on it.
+    struct FilterPrompter : testing_support::ScriptedPrompter {
+      QString chosen, filter;
+      QString saveFileName(QWidget*, const QString&, const QString&, const QString&, QString* f) override {
+        *f = filter;
+        return chosen;
+      }
+    } fp;
+    QDir().mkpath(s.path("out"));
+    for (const QString& filter : filters) {
+      const QString ext = filter.section("(*.", 1).chopped(1);
+      const QString target = s.path("out/" + QString(filter).remove(QRegularExpression("[^A-Za-z0-9]")) + "." + ext);
+      fp.chosen = target;
+      fp.filter = filter;
+      w->SaveBtnClick();
+      QString error;
+      const QImage back = picture::read(target, &error);
+      ASSERT_FALSE(back.isNull()) << filter.toStdString() << " " << error.toStdString();
+      EXPECT_EQ(back.size(), shown.size()) << filter.toStdString();
+      if (ext == "png" || ext == "bmp" || ext == "tif" || ext == "ppm" || ext == "tga")
+        EXPECT_EQ(rgb(back), rgb(shown)) << filter.toStdString();
+      if (filter.startsWith("OS/2")) EXPECT_EQ(quint8(testing_support::readFile(target).at(14)), 12);
+      if (filter.startsWith("Windows")) EXPECT_EQ(quint8(testing_support::readFile(target).at(14)), 40);
+    }
+    EXPECT_TRUE(fp.messages.isEmpty()) << fp.texts().join('|').toStdString();
+  }
+  ui::setPrompter(&s.prompter);
+  s.prompter.messages.clear();
+
+  // A failed write names the file and leaves the old one whole: a format nothing writes.
+  const QString inside = s.path("kept.xyz");
+  testing_support::writeFile(inside, "old contents");
+  s.prompter.files = {inside};
+  s.prompter.answers = {QMessageBox::Yes};
+  w->SaveBtnClick();
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_TRUE(s.prompter.messages.last().text.startsWith("Cannot save " + inside));
+  EXPECT_EQ(testing_support::readFile(inside), "old contents");
+}
+
+TEST(PictureWindow, AddGoesToTheFirstAlbumByItsOwnName) {
+  VardexSession s;
+  testing_support::writeFile(s.path("Organizer.Ini"), "A - B|@| |@|first|@|A\r\nC|@| |@|second|@|A\r\n");
+  s.start();
+  const QString path = writePicture(s, "album.png");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->AddPictBtnClick();
+  vardex::TMDIChild6* editor = vardex::organizerEditor(*s.window);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->ORLIST_NAME, "A - B");
+  bool found = false;
+  for (QTreeWidgetItem* item : editor->TreeView1->findItems("album.png", Qt::MatchContains | Qt::MatchRecursive))
+    found = found || (item->parent() && item->parent()->text(0).trimmed().startsWith("A - B"));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(s.prompter.messages.isEmpty()) << s.prompter.texts().join('|').toStdString();
+}
+
+TEST(PictureWindow, AddWithoutAnAlbumOpensTheEditorOnly) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "lonely.png"));
+  ASSERT_TRUE(w);
+  w->AddPictBtnClick();
+  vardex::TMDIChild6* editor = vardex::organizerEditor(*s.window);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->TreeView1->findItems("lonely.png", Qt::MatchContains | Qt::MatchRecursive).isEmpty());
+}
+
+TEST(PictureWindow, OneCtrlBBrightensOnce) {
+  VardexSession s;
+  s.start();
+  QImage grey(4, 4, QImage::Format_RGB32);
+  grey.fill(qRgb(100, 100, 100));
+  TMDIChild1* w = open(s, writePicture(s, "key.png", grey));
+  ASSERT_TRUE(w);
+  s.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  w->Image1->setFocus();
+  // The main window's thumbnail item gives its key up while the picture window is active.
+  auto* thumbs = s.window->findChild<QAction*>("ViewThumbNails1");
+  ASSERT_TRUE(thumbs);
+  EXPECT_TRUE(thumbs->shortcut().isEmpty());
+  QTest::keyClick(w->Image1, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(w->picture().pixel(0, 0), qRgb(110, 110, 110));
+  EXPECT_EQ(w->undoList()->position(), 2);
+}
+
+TEST(FileProperties, DescribesTextsPicturesAndOtherFiles) {
+  VardexSession s;
+  s.start();
+  auto* dialog = qobject_cast<vardex::TProperties1*>(s.window->tools().Properties1);
+  ASSERT_TRUE(dialog);
+  // No child window: the action describes CURRENT_FILE.
+  s.window->mdiArea()->closeAllSubWindows();
+  auto shownValues = [&] {
+    QStringList out;
+    for (QLabel* v : dialog->values) out << (v->isVisibleTo(dialog) ? v->text() : QString());
+    return out;
+  };
+  const QString text = s.path("notes.txt");
+  testing_support::writeFile(text, QByteArray(2048, 'x'));
+  Globals1.CURRENT_FILE = text;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->captions[5]->text(), "File Disk Size:");
+  EXPECT_EQ(shownValues(), QStringList({"", "", "", "", "", "2048", "", "", ""}));
+  EXPECT_FALSE(dialog->Label20->text().isEmpty());
+
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(qRgb(1, 2, 3));
+  img.setPixel(0, 0, qRgb(9, 9, 9));
+  img.setDotsPerMeterX(11811);  // 300 DPI
+  img.setDotsPerMeterY(11811);
+  const QString pic = s.path("big.png");
+  ASSERT_TRUE(img.save(pic));
+  Globals1.CURRENT_FILE = pic;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->captions[5]->text(), "Minimum Image Bitmap Size:");
+  EXPECT_EQ(shownValues(), QStringList({"24", "2", "0", "480", "640", QString::number(vardex::kMinimumBitmapSize),
+                                        "0", "300", "300"}));
+
+  const QString song = s.path("song.mp3");
+  testing_support::writeFile(song, "ID3");
+  Globals1.CURRENT_FILE = song;
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->Label19->text(), song);
+  EXPECT_FALSE(dialog->Label20->text().isEmpty());
+  EXPECT_EQ(shownValues(), QStringList(9));
+
+  // Without an extension the dialog is not even shown; the description has the path only.
+  const vardex::FileFacts bare = vardex::describeFile(s.path("README"), vardex::KindFlags{}, QImage());
+  EXPECT_EQ(bare.title, s.path("README"));
+  EXPECT_TRUE(bare.date.isEmpty());
+  EXPECT_EQ(bare.values, QList<QString>(9));
+}
+
+TEST(FileProperties, DescribeThePictureOfTheWindowActivatedLast) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* first = open(s, writePicture(s, "one.png", gradient(10, 20)));
+  TMDIChild1* second = open(s, writePicture(s, "two.png", gradient(30, 5)));
+  ASSERT_TRUE(first && second);
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(10, 20));
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(30, 5));
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Mono)), 1);
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Indexed8)), 8);
+  EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_ARGB32)), 32);
+}

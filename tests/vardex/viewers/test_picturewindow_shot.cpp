@@ -1,0 +1,70 @@
+// The picture window on a real X server with a rectangle selected and the value prompt open over
+// it; a picture of the screen is kept beside the test results for people to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include "platform/picture/Picture.h"
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/viewers/picture/EffectDialogs.h"
+#include "vardex/viewers/picture/PictureView.h"
+#include "vardex/viewers/picture/TMDIChild1.h"
+
+using namespace vardex;
+using testing_support::VardexSession;
+
+TEST(PictureWindowShot, SelectionAndValuePrompt) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  w.resize(1280, 860);
+  QImage img(640, 420, QImage::Format_RGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      img.setPixel(x, y, qRgb(x * 255 / 640, y * 255 / 420, ((x / 40 + y / 40) % 2) ? 200 : 60));
+  const QString path = s.path("garden.png");
+  ASSERT_TRUE(picture::write(img, path));
+  w.ProcessFile(path);
+  TMDIChild1* pic = nullptr;
+  for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+    if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) pic = p;
+  ASSERT_TRUE(pic);
+  QSignalSpy shown(pic, &TMDIChild1::pictureShown);
+  ASSERT_TRUE(pic->loaded() || shown.wait(10000));
+  qobject_cast<QMdiSubWindow*>(pic->parentWidget())->showMaximized();
+  pic->SelectAreaRectangle1Click();
+  pic->Image1MouseDown({120, 90}, Qt::LeftButton);
+  pic->Image1MouseMove({420, 300});
+  pic->Image1MouseUp({420, 300}, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+  QImage screen;
+  s.prompter.onExec = [&](QDialog* d) {
+    auto* prompt = qobject_cast<TImagPrmpt1*>(d);
+    if (!prompt) return 0;
+    prompt->move(w.geometry().center() - QPoint(212, 212));
+    prompt->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    prompt->TrackBar1->setValue(60);
+    // The main window with the prompt drawn where it stands over it.
+    screen = w.grab().toImage();
+    QPainter painter(&screen);
+    painter.drawImage(prompt->geometry().topLeft() - w.geometry().topLeft(), prompt->grab().toImage());
+    prompt->OKBtn1->click();
+    return 1;
+  };
+  pic->Contrast1Click();
+  ASSERT_FALSE(screen.isNull());
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(screen.save(out + "/picture-window.png"));
+  // The contrast reached the selection only.
+  EXPECT_EQ(pic->picture().pixel(10, 10), img.pixel(10, 10));
+  EXPECT_NE(pic->picture().pixel(300, 200), img.pixel(300, 200));
+}

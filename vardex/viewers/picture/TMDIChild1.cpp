@@ -1,0 +1,752 @@
+#include "vardex/viewers/picture/TMDIChild1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QBitmap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "common/paths.h"
+#include "platform/filters/Edits.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/browse/TShellList.h"
+#include "vardex/organizer/MainOrganizer.h"
+#include "vardex/organizer/RadioGroup.h"
+#include "vardex/organizer/TMDIChild6.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/SchemeColoring.h"
+#include "vardex/viewers/picture/EffectDialogs.h"
+#include "vardex/viewers/picture/PictureView.h"
+
+namespace vardex {
+
+namespace edit = filters::edit;
+
+namespace {
+
+const char* const kButtons[] = {"TNormalBtn", "TStretchBtn", "TMagBtn",  "TBrightBtn", "TContrastBtn",
+                                "TResizeBtn", "TFlipBtn",    "GammaBtn", "TResolBtn",  "TRotateBtn",
+                                "TRedEyeBtn", "TInvertBtn",  "TUndoBtn", "TRectangle", "TEllipseBtn",
+                                "TRRectBtn",  "TUserBtn",    "SaveBtn",  "AddPictBtn", "HelpBtn"};
+
+const colors::WindowColoring& coloring() {
+  static const colors::WindowColoring table = [] {
+    colors::WindowColoring t{colors::Row::SelectWindow, true, {}, {}};
+    QStringList names;
+    for (const char* n : kButtons) names << QString::fromLatin1(n);
+    t.controls.push_back({colors::Kind::GlowButton, names});
+    t.boldList = names;
+    return t;
+  }();
+  return table;
+}
+
+int nextWindowNumber() {
+  static int n = 0;
+  return ++n;
+}
+
+struct LoadResult {
+  QImage image;
+  QString error;
+};
+
+QColor pictureColour() { return colorFromValue(Globals1.PICTURE_CLR); }
+
+bool activeIn(const QWidget* child) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  return sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+}
+
+}  // namespace
+
+QStringList TMDIChild1::saveFilters() {
+  return {QStringLiteral("JPEG Bitmap (JPG) (*.jpg)"),       QStringLiteral("CompuServe Bitmap (GIF) (*.gif)"),
+          QStringLiteral("TIFF Bitmap (TIF) (*.tif)"),       QStringLiteral("PaintBrush (PCX) (*.pcx)"),
+          QStringLiteral("Portable Network Graphics (PNG) (*.png)"),
+          QStringLiteral("Windows Bitmap (BMP) (*.bmp)"),    QStringLiteral("OS/2 Bitmap (BMP) (*.bmp)"),
+          QStringLiteral("Targa Bitmap (TGA) (*.tga)"),      QStringLiteral("Portable PixMap (PXM) (*.pxm)"),
+          QStringLiteral("Portable PixMap (PPM) (*.ppm)"),   QStringLiteral("Portable GreyMap (PGM) (*.pgm)"),
+          QStringLiteral("Portable Bitmap (PBM) (*.pbm)"),   QStringLiteral("JPEG2000 (JP2) (*.jp2)"),
+          QStringLiteral("JPEG2000 Code Stream (J2K) (*.j2k)"), QStringLiteral("Multipage PCX (DCX) (*.dcx)")};
+}
+
+TMDIChild1::TMDIChild1(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("TMDIChild1"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("View Images and Pictures"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Image1 = new PictureView(this);
+  Image1->hide();
+  layout->addWidget(Image1, 1);
+  ColorDialog1 = new QColorDialog(this);
+  ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+  buildMenus();
+  buildToolBar();
+  layout->addWidget(AdvToolBar1);
+  connect(Image1, &PictureView::pressed, this, &TMDIChild1::Image1MouseDown);
+  connect(Image1, &PictureView::moved, this, &TMDIChild1::Image1MouseMove);
+  connect(Image1, &PictureView::released, this, &TMDIChild1::Image1MouseUp);
+  connect(Image1, &PictureView::doubleClicked, this, &TMDIChild1::Image1DblClick);
+  resize(640, 480);
+}
+
+TMDIChild1::~TMDIChild1() { releaseKeys(); }
+
+void TMDIChild1::buildMenus() {
+  AdvMainMenu1 = new QMenuBar(this);
+  AdvMainMenu1->setObjectName(QStringLiteral("AdvMainMenu1"));
+  AdvMainMenu1->hide();
+  using H = void (TMDIChild1::*)();
+  auto item = [this](QMenu* menu, const QString& text, H handler, const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(text);
+    if (!key.isEmpty()) {
+      a->setShortcut(key);
+      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      addAction(a);
+    }
+    if (handler) connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  QMenu* editMenu = AdvMainMenu1->addMenu(QStringLiteral("&Edit"));
+  item(editMenu, QStringLiteral("Undo"), &TMDIChild1::Undo1Click, QKeySequence(QStringLiteral("Ctrl+U")));
+  item(editMenu, QStringLiteral("Cut"), &TMDIChild1::Cut1Click, QKeySequence(QStringLiteral("Ctrl+X")));
+  item(editMenu, QStringLiteral("Copy"), &TMDIChild1::CopyItem1Click, QKeySequence(QStringLiteral("Ctrl+C")));
+  item(editMenu, QStringLiteral("Paste"), &TMDIChild1::PasteItem1Click, QKeySequence(QStringLiteral("Ctrl+V")));
+  item(editMenu, QStringLiteral("Crop Image"), &TMDIChild1::CropImage1Click, QKeySequence(QStringLiteral("Ctrl+G")));
+  QMenu* select = editMenu->addMenu(QStringLiteral("Select Area of Picture"));
+  item(select, QStringLiteral("Select Area Rectangle"), &TMDIChild1::SelectAreaRectangle1Click, QKeySequence(QStringLiteral("Ctrl+Alt+R")));
+  item(select, QStringLiteral("Select Area Ellipse"), &TMDIChild1::SelectAreaEllipse1Click, QKeySequence(QStringLiteral("Ctrl+Alt+E")));
+  item(select, QStringLiteral("Select Area Rounded Rectangle"), &TMDIChild1::SelectAreaRoundedRectangle1Click, QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+  item(select, QStringLiteral("Select Area User Draw"), &TMDIChild1::SelectAreaUserDraw1Click, QKeySequence(QStringLiteral("Ctrl+Alt+U")));
+  item(select, QStringLiteral("Select None / Cancel Region"), &TMDIChild1::SelectNone1Click, QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+
+  QMenu* view = AdvMainMenu1->addMenu(QStringLiteral("&View"));
+  normalItem_ = item(view, QStringLiteral("Normal"), &TMDIChild1::Normal1Click);
+  stretchedItem_ = item(view, QStringLiteral("Stretched"), &TMDIChild1::Stretched1Click);
+  normalItem_->setCheckable(true);
+  stretchedItem_->setCheckable(true);
+  normalItem_->setChecked(true);
+  item(view, QStringLiteral("Zoom In Image"), &TMDIChild1::MagnifyingGlass1Click);
+  item(view, QStringLiteral("Zoom Out Image"), &TMDIChild1::ZoomImage1Click);
+  item(view, QStringLiteral("Fit Image to Window"), &TMDIChild1::FitImagetoWindow1Click);
+  panItem_ = item(view, QStringLiteral("Pan Window"), &TMDIChild1::PanWindow1Click);
+  panItem_->setCheckable(true);
+  // The thumbnail item does nothing; its key belongs to Brightness.
+  item(view, QStringLiteral("View Thumb Nails"), nullptr);
+
+  QMenu* image = AdvMainMenu1->addMenu(QStringLiteral("&Image"));
+  item(image, QStringLiteral("Resize Image"), &TMDIChild1::ResizeImage1Click, QKeySequence(QStringLiteral("Ctrl+F5")));
+  item(image, QStringLiteral("Flip Image"), &TMDIChild1::FlipImage1Click, QKeySequence(QStringLiteral("Ctrl+F1")));
+  item(image, QStringLiteral("Reverse Image"), &TMDIChild1::ReverseImage1Click, QKeySequence(QStringLiteral("Ctrl+F2")));
+  item(image, QStringLiteral("Rotate Image "), &TMDIChild1::RotateImage1Click, QKeySequence(QStringLiteral("Ctrl+F3")));
+  item(image, QStringLiteral("Deinterlace Image"), &TMDIChild1::ShearImage1Click, QKeySequence(QStringLiteral("Ctrl+F4")));
+  item(image, QStringLiteral("Remove Red Eye"), &TMDIChild1::RemoveRedEye1Click, QKeySequence(QStringLiteral("Shift+Del")));
+  QMenu* processing = image->addMenu(QStringLiteral("Image Processing"));
+  processing->menuAction()->setShortcut(QKeySequence(QStringLiteral("Ctrl+F6")));
+  item(processing, QStringLiteral("Motion Blur"), &TMDIChild1::Blur1Click, QKeySequence(QStringLiteral("Ctrl+Alt+B")));
+  item(processing, QStringLiteral("Median"), &TMDIChild1::Median1Click, QKeySequence(QStringLiteral("Ctrl+Alt+M")));
+  // These three keys stay on the selection items, first in menu order.
+  item(processing, QStringLiteral("Sharpen"), &TMDIChild1::Sharpen1Click);
+  item(processing, QStringLiteral("Wave Effect"), &TMDIChild1::RemoveNoise1Click);
+  item(processing, QStringLiteral("Edge Detect"), &TMDIChild1::EdgeDetect1Click);
+  item(image, QStringLiteral("Fill Area with Selected Color"), &TMDIChild1::FillAreawithSelectedColor1Click, QKeySequence(QStringLiteral("Ctrl+F7")));
+  item(image, QStringLiteral("Count Number of Unique Colors"), &TMDIChild1::CountNumberofUniqueColors1Click, QKeySequence(QStringLiteral("Ctrl+F8")));
+
+  QMenu* colour = AdvMainMenu1->addMenu(QStringLiteral("&Color"));
+  item(colour, QStringLiteral("Brightness"), &TMDIChild1::Brightness1Click, QKeySequence(QStringLiteral("Ctrl+B")));
+  item(colour, QStringLiteral("Contrast"), &TMDIChild1::Contrast1Click, QKeySequence(QStringLiteral("Shift+F5")));
+  item(colour, QStringLiteral("Hue"), &TMDIChild1::Hue1Click, QKeySequence(QStringLiteral("Shift+F6")));
+  item(colour, QStringLiteral("Luminosity"), &TMDIChild1::Resolution1Click, QKeySequence(QStringLiteral("Shift+F7")));
+  item(colour, QStringLiteral("Saturation"), &TMDIChild1::Saturation1Click, QKeySequence(QStringLiteral("Shift+F8")));
+  item(colour, QStringLiteral("Stretch Intensity"), &TMDIChild1::StretchIntensity1Click, QKeySequence(QStringLiteral("Shift+F10")));
+  item(colour, QStringLiteral("Gamma Correct"), &TMDIChild1::GammaCorrect1Click, QKeySequence(QStringLiteral("Shift+F11")));
+  item(colour, QStringLiteral("Invert Color"), &TMDIChild1::InvertColor1Click, QKeySequence(QStringLiteral("Shift+F4")));
+  item(colour, QStringLiteral("Gray Scale"), &TMDIChild1::GrayScale1Click, QKeySequence(QStringLiteral("Shift+F1")));
+
+  QMenu* help = AdvMainMenu1->addMenu(QStringLiteral("&Help"));
+  item(help, QStringLiteral("Help with Picture Editing"), &TMDIChild1::HelpwithPictureEditing1Click);
+  item(help, QStringLiteral("Help Table of Contents"), &TMDIChild1::HelpTableofContents1Click, QKeySequence(QStringLiteral("F1")));
+  item(help, QStringLiteral("Search for Help Topics"), nullptr)->setEnabled(false);
+  item(help, QStringLiteral("Getting Started"), &TMDIChild1::GettingStarted1Click);
+  item(help, QStringLiteral("Quick Tips"), &TMDIChild1::QuickTips1Click, QKeySequence(QStringLiteral("Ctrl+Q")));
+  item(help, QStringLiteral("&About Brontel"), &TMDIChild1::HelpAboutBrontel1Click);
+}
+
+void TMDIChild1::buildToolBar() {
+  AdvToolBar1 = new QToolBar(QStringLiteral("Editing Options"), this);
+  AdvToolBar1->setObjectName(QStringLiteral("AdvToolBar1"));
+  AdvToolBar1->setOrientation(Qt::Vertical);
+  AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  struct B {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TMDIChild1::*handler)();
+    bool separatorAfter;
+  };
+  static const B buttons[] = {
+      {"TNormalBtn", "Normal", "Display Picture Normal Size", &TMDIChild1::Normal1Click, false},
+      {"TStretchBtn", "Stretch", "Stretch or Shrink Picture into Window Frame", &TMDIChild1::Stretched1Click, false},
+      {"TMagBtn", "Zoom", "Zoom in on Picture", &TMDIChild1::MagnifyingGlass1Click, true},
+      {"TBrightBtn", "Bright", "Adjust Picture Brightness", &TMDIChild1::Brightness1Click, false},
+      {"TContrastBtn", "Contrast", "Adjust Picture Contrast", &TMDIChild1::Contrast1Click, false},
+      {"TResizeBtn", "Resize", "Resize Picture", &TMDIChild1::ResizeImage1Click, false},
+      {"TFlipBtn", "Flip", "Flip Picture", &TMDIChild1::FlipImage1Click, false},
+      {"GammaBtn", "Gamma", "Adjust Gamma Intensity", &TMDIChild1::GammaCorrect1Click, false},
+      {"TResolBtn", "Intensity", "Stretch Picture Intensity", &TMDIChild1::Resolution1Click, true},
+      {"TRotateBtn", "Rotate", "Rotate Picture by Angle", &TMDIChild1::RotateImage1Click, false},
+      {"TRedEyeBtn", "Red Eye", "Remove Red-Eye", &TMDIChild1::RemoveRedEye1Click, false},
+      {"TInvertBtn", "Invert", "Invert Picture Colors", &TMDIChild1::InvertColor1Click, false},
+      {"TUndoBtn", "Undo", "Undo Edit Operations", &TMDIChild1::Undo1Click, true},
+      {"TRectangle", "Select", "Select Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRectangle1Click, false},
+      {"TEllipseBtn", "Select", "Select Circular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaEllipse1Click, false},
+      {"TRRectBtn", "Select", "Select Rounded Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRoundedRectangle1Click, false},
+      {"TUserBtn", "Select", "Select User Drawn Area of Picture to Copy or Move", &TMDIChild1::SelectAreaUserDraw1Click, true},
+      {"SaveBtn", "Save", "Save Picture or Image", &TMDIChild1::SaveBtnClick, false},
+      {"AddPictBtn", "Add", "Add Picture to Current Photo Album", &TMDIChild1::AddPictBtnClick, false},
+      {"HelpBtn", "Help", "Help with Viewing and Editing Pictures or Images", &TMDIChild1::HelpwithPictureEditing1Click, false},
+  };
+  for (const B& b : buttons) {
+    auto* button = new QToolButton(AdvToolBar1);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setText(QString::fromLatin1(b.caption));
+    button->setToolTip(QString::fromLatin1(b.hint));
+    AdvToolBar1->addWidget(button);
+    connect(button, &QToolButton::clicked, this, b.handler);
+    if (b.separatorAfter) AdvToolBar1->addSeparator();
+  }
+}
+
+QImage TMDIChild1::picture() const { return Image1->image(); }
+QImage TMDIChild1::selectionMask() const { return SELECTAREA_FLG ? mask_ : QImage(); }
+
+void TMDIChild1::showStatus(const QString& text) {
+  if (!main_.StatusPanels.isEmpty()) main_.StatusPanels[0]->setText(text);
+}
+
+void TMDIChild1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild1::subWindowActivated);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG && !sub->isMaximized())
+    sub->showMaximized();
+  FormShow();
+}
+
+void TMDIChild1::FormShow() {
+  ZOOM_PCT = 100;
+  SELSTART = {};
+  const QString file = Globals1.CURRENT_FILE;
+  setWindowTitle(file);
+  main_.LASTFILE_NAME = file;
+  const bool web = Globals1.URLFILE_FLG;
+  Globals1.URLFILE_FLG = false;
+  InitColors();
+  Globals1.CANCEL_FLG = false;
+  PICTCHG_FLG = false;
+  if (file.isEmpty()) return;
+  if (web) {
+    // Pictures from the web come with the web pictures window; until then they are refused.
+    showStatus(QStringLiteral("Cannot show %1: web pictures are not opened here").arg(file));
+    closing_ = true;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    return;
+  }
+  PICTFILE_SIZE = QFileInfo(file).size();
+  PICTSHORT_NAME = common::fileNameOf(file);
+  undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
+                                     QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
+  Image1->show();
+  Globals1.TIPS_TOPIC = QStringLiteral("P");
+  if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
+  subWindowActivated(main_.mdiArea()->activeSubWindow());
+  // The decode runs off the user-interface thread; the window answers input meanwhile.
+  auto* watcher = new QFutureWatcher<LoadResult>(this);
+  connect(watcher, &QFutureWatcher<LoadResult>::finished, this, [this, watcher, file] {
+    const LoadResult result = watcher->result();
+    watcher->deleteLater();
+    pictureArrived(file, result.image, result.error);
+  });
+  watcher->setFuture(QtConcurrent::run([file] {
+    LoadResult r;
+    r.image = picture::read(file, &r.error);
+    return r;
+  }));
+}
+
+void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QString& error) {
+  if (closing_) return;
+  if (img.isNull()) {
+    showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
+    closing_ = true;
+    close();
+    return;
+  }
+  setPicture(img);
+  // Snapshot 1 is the picture as opened: a byte copy, not a change.
+  QString snapError;
+  if (!undo_->push(img, path, &snapError)) showStatus(QStringLiteral("Snapshot not written: %1").arg(snapError));
+  Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
+  Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
+  loaded_ = true;
+  emit pictureShown();
+}
+
+void TMDIChild1::setPicture(const QImage& image) {
+  Image1->setImage(image);
+  if (activeIn(this)) handOver();
+}
+
+void TMDIChild1::InitColors() {
+  colors::applySchemeColoring(this, coloring(), Globals1);
+  Image1->setBackground(pictureColour());
+}
+
+void TMDIChild1::handOver() {
+  if (!main_.Image1) return;
+  main_.Image1->setPixmap(QPixmap::fromImage(picture()));
+  main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
+}
+
+void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
+  if (closing_) return;
+  if (sub && sub == parentWidget()) {
+    claimKeys();
+    FormActivate();
+  } else if (sub) {
+    releaseKeys();
+  }
+}
+
+// One key, one action: while this window is active its keys are taken from the main window's
+// items (two enabled items on one key would leave both dead), and given back after.
+void TMDIChild1::claimKeys() {
+  releaseKeys();
+  QList<QKeySequence> own;
+  for (QAction* a : actions())
+    if (!a->shortcut().isEmpty()) own << a->shortcut();
+  for (QAction* a : main_.findChildren<QAction*>()) {
+    if (a->shortcut().isEmpty() || !own.contains(a->shortcut())) continue;
+    QObject* owner = a;
+    while (owner && owner != this) owner = owner->parent();
+    if (owner == this) continue;
+    taken_.append({QPointer<QAction>(a), a->shortcut()});
+    a->setShortcut(QKeySequence());
+  }
+}
+
+void TMDIChild1::releaseKeys() {
+  for (const auto& [action, key] : taken_)
+    if (action) action->setShortcut(key);
+  taken_.clear();
+}
+
+void TMDIChild1::FormActivate() {
+  const QString caption = windowTitle();
+  {
+    const QSignalBlocker blocker(main_.TCMBWIN);
+    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
+  }
+  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  handOver();
+  const QList<QLabel*>& panels = main_.StatusPanels;
+  const int widths[] = {200, 100, 100, 200, 125};
+  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
+  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
+  if (panels.size() > 3) {
+    if (PICTFILE_SIZE > 0) panels[2]->setText(QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
+    panels[3]->clear();
+  }
+  for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
+    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(false);
+    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(false);
+  }
+  Globals1.PRINT_PATH = caption;
+  main_.LASTFILE_NAME = caption;
+  Globals1.TIPS_TOPIC = QStringLiteral("P");
+}
+
+// ---- view
+
+void TMDIChild1::Normal1Click() {
+  Image1->setAutoFit(false);
+  Image1->setAutoStretch(false);
+  Image1->setZoom(100);
+  normalItem_->setChecked(true);
+  stretchedItem_->setChecked(false);
+}
+
+void TMDIChild1::Stretched1Click() {
+  Image1->setAutoStretch(true);
+  stretchedItem_->setChecked(true);
+  normalItem_->setChecked(false);
+}
+
+void TMDIChild1::MagnifyingGlass1Click() { Image1->setZoom(Image1->zoom() + 10); }
+
+void TMDIChild1::ZoomImage1Click() {
+  Image1->setAutoStretch(false);
+  ZOOM_PCT = std::max(ZOOM_PCT - 10, 0);
+  Image1->setZoom(ZOOM_PCT);
+}
+
+void TMDIChild1::FitImagetoWindow1Click() { Image1->fitToWindow(); }
+
+void TMDIChild1::PanWindow1Click() {
+  Image1->setPanning(!Image1->panning());
+  panItem_->setChecked(Image1->panning());
+}
+
+void TMDIChild1::Image1DblClick() { Image1->setAutoFit(!Image1->autoFit()); }
+
+// ---- edits
+
+void TMDIChild1::SaveUndoSnapshot() {
+  if (!undo_) return;
+  QString error;
+  if (undo_->push(picture(), {}, &error)) {
+    PICTCHG_FLG = true;
+  } else if (undo_->position() < UndoList::kMax || !error.contains(QLatin1String("full"))) {
+    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
+    lastError_ = error;
+  }
+}
+
+void TMDIChild1::applyEdit(const std::function<QImage(const QImage&)>& op, bool wholePicture) {
+  const QImage before = picture();
+  if (before.isNull()) return;
+  QImage after = op(before);
+  if (after.isNull()) {
+    ui::warning(this, applicationTitle(), QStringLiteral("The picture would be too large to hold in memory."));
+    return;
+  }
+  const QImage mask = selectionMask();
+  if (!wholePicture && !mask.isNull() && after.size() == before.size()) after = edit::keepOutside(after, before, mask);
+  setPicture(after);
+  SaveUndoSnapshot();
+}
+
+void TMDIChild1::Brightness1Click() { applyEdit([](const QImage& i) { return edit::brightness(i, 1.1); }); }
+void TMDIChild1::EdgeDetect1Click() { applyEdit(&edit::edgeDetect); }
+void TMDIChild1::FlipImage1Click() { applyEdit(&edit::flipVertical); }
+void TMDIChild1::ReverseImage1Click() { applyEdit(&edit::mirror); }
+void TMDIChild1::InvertColor1Click() { applyEdit(&edit::negative); }
+void TMDIChild1::GrayScale1Click() { applyEdit(&edit::grey); }
+void TMDIChild1::RemoveRedEye1Click() { applyEdit(&edit::redEye); }
+void TMDIChild1::ShearImage1Click() { applyEdit(&edit::deinterlace); }
+
+void TMDIChild1::FillAreawithSelectedColor1Click() {
+  if (ui::prompter().exec(ColorDialog1) != QDialog::Accepted) return;
+  const QColor colour = ColorDialog1->selectedColor().isValid() ? ColorDialog1->selectedColor() : ColorDialog1->currentColor();
+  applyEdit([colour](const QImage& i) { return edit::fill(i, colour); });
+}
+
+void TMDIChild1::CountNumberofUniqueColors1Click() {
+  ui::information(this, applicationTitle(),
+                  QStringLiteral("Image Total Number of Colors - %1").arg(edit::countColours(picture())));
+}
+
+void TMDIChild1::valuePrompt(const QString& effectName) {
+  Globals1.EFFECT_NAME = effectName;
+  const QImage mask = selectionMask();
+  const QImage source = mask.isNull() ? picture() : edit::maskedCopy(picture(), mask);
+  QString error;
+  if (!writeWorkPicture(source, promptWorkPicture(), &error)) showStatus(error);
+  Globals1.CURRENT_FILE = windowTitle();
+  auto* prompt = qobject_cast<TImagPrmpt1*>(main_.tools().ImagPrmpt1);
+  if (!prompt) return;
+  prompt->FormShow();
+  ui::prompter().exec(prompt);
+  if (Globals1.CANCEL_FLG) return;
+  const int v1 = Globals1.EFFECT_VALUE1, v2 = Globals1.EFFECT_VALUE2, v3 = Globals1.EFFECT_VALUE3;
+  const QColor bg = pictureColour();
+  applyEdit([&](const QImage& i) { return TImagPrmpt1::applyEffect(effectName, i, v1, v2, v3, bg); },
+            effectName == u"ROTATE");
+  if (effectName == u"ROTATE") ClearSelection();
+}
+
+void TMDIChild1::Contrast1Click() { valuePrompt(QStringLiteral("CONTRAST")); }
+void TMDIChild1::Hue1Click() { valuePrompt(QStringLiteral("HUE")); }
+void TMDIChild1::Saturation1Click() { valuePrompt(QStringLiteral("SATURATION")); }
+void TMDIChild1::Resolution1Click() { valuePrompt(QStringLiteral("LUMINOSITY")); }
+void TMDIChild1::StretchIntensity1Click() { valuePrompt(QStringLiteral("STRETCH INTENSITY")); }
+void TMDIChild1::GammaCorrect1Click() { valuePrompt(QStringLiteral("GAMMA CORRECT")); }
+void TMDIChild1::RotateImage1Click() { valuePrompt(QStringLiteral("ROTATE")); }
+
+void TMDIChild1::dialogEffect(const QString& code) {
+  Globals1.EFFECT_CODE = code;
+  const QImage mask = selectionMask();
+  // In selection mode the preview restarts from the selected area, so that is what is written.
+  const QImage source = mask.isNull() ? picture() : edit::maskedCopy(picture(), mask);
+  QString error;
+  if (!writeWorkPicture(source, effectWorkPicture(), &error)) showStatus(error);
+  QDialog* dialog = nullptr;
+  if (code == u"B") {
+    auto* d = new TADDBlur1(this);
+    connect(d, &TADDBlur1::helpRequested, &main_, &TTamsel1::ShowHelpPage);
+    d->FormShow();
+    dialog = d;
+  } else {
+    auto* d = new TAddEffect1(this);
+    connect(d, &TAddEffect1::helpRequested, &main_, &TTamsel1::ShowHelpPage);
+    d->FormShow();
+    dialog = d;
+  }
+  QPointer<QDialog> guard(dialog);
+  ui::prompter().exec(dialog);
+  if (guard) guard->close();
+  if (Globals1.CANCEL_FLG) return;
+  if (code == u"B") {
+    const int angle = Globals1.BLUR_ANGLE, radius = Globals1.BLUR_RADIUS;
+    applyEdit([=](const QImage& i) { return edit::motionBlur(i, angle, radius); });
+    return;
+  }
+  const int level = code == u"M" ? Globals1.MEDIAN_LEVEL : code == u"S" ? Globals1.SHARPEN_LEVEL : Globals1.NOISE_LEVEL;
+  applyEdit([=](const QImage& i) { return TAddEffect1::applyEffect(code, i, level); });
+}
+
+void TMDIChild1::Blur1Click() { dialogEffect(QStringLiteral("B")); }
+void TMDIChild1::Median1Click() { dialogEffect(QStringLiteral("M")); }
+void TMDIChild1::Sharpen1Click() { dialogEffect(QStringLiteral("S")); }
+void TMDIChild1::RemoveNoise1Click() { dialogEffect(QStringLiteral("N")); }
+
+void TMDIChild1::offerSize() {
+  // The size as it shows: the selection's, or the picture's.
+  const QImage mask = selectionMask();
+  const QSize size = mask.isNull() ? picture().size() : edit::maskBounds(mask).size();
+  Globals1.PICT_HEIGHT = size.height();
+  Globals1.PICT_WIDTH = size.width();
+}
+
+void TMDIChild1::ResizeImage1Click() {
+  auto* dialog = qobject_cast<TReSize1*>(main_.tools().ReSize1);
+  if (!dialog) return;
+  offerSize();
+  dialog->FormShow();
+  ui::prompter().exec(dialog);
+  if (Globals1.CANCEL_FLG) return;
+  const int w = Globals1.PICT_WIDTH, h = Globals1.PICT_HEIGHT;
+  if (!picture::sizeAllowed(w, h)) {
+    ui::warning(this, applicationTitle(), QStringLiteral("A picture of %1 x %2 pixels is too large.").arg(w).arg(h));
+    return;
+  }
+  const bool resample = Globals1.RESAMPLE_FLG;
+  const QColor bg = pictureColour();
+  applyEdit([=](const QImage& i) { return resample ? edit::resample(i, w, h) : edit::resizeCanvas(i, w, h, bg); }, true);
+  ClearSelection();
+}
+
+void TMDIChild1::Undo1Click() {
+  if (!undo_) return;
+  QString error;
+  const QImage back = undo_->undo(&error);
+  if (back.isNull()) {
+    if (!error.isEmpty()) showStatus(error);
+    return;
+  }
+  setPicture(back);
+}
+
+// ---- selection
+
+void TMDIChild1::ClearSelection() {
+  SELECTAREA_FLG = SELRECT_FLG = SELELLIPSE_FLG = SELROUNDRECT_FLG = SELUSER_FLG = SELMOUSE_FLG = false;
+  mask_ = QImage();
+  Image2 = QImage();
+  Image1->setSelection({});
+}
+
+void TMDIChild1::SelectAreaRectangle1Click() { ClearSelection(); SELECTAREA_FLG = SELRECT_FLG = true; }
+void TMDIChild1::SelectAreaEllipse1Click() { ClearSelection(); SELECTAREA_FLG = SELELLIPSE_FLG = true; }
+void TMDIChild1::SelectAreaRoundedRectangle1Click() { ClearSelection(); SELECTAREA_FLG = SELROUNDRECT_FLG = true; }
+void TMDIChild1::SelectAreaUserDraw1Click() { ClearSelection(); SELECTAREA_FLG = SELUSER_FLG = true; }
+void TMDIChild1::SelectNone1Click() { ClearSelection(); }
+
+void TMDIChild1::Image1MouseDown(QPoint at, Qt::MouseButton) {
+  SELSTART = at;
+  SELMOUSE_FLG = true;
+}
+
+void TMDIChild1::Image1MouseMove(QPoint at) {
+  if (!SELECTAREA_FLG || !SELMOUSE_FLG) return;
+  QPainterPath path;
+  const QRectF box = QRectF(SELSTART, at).normalized();
+  if (SELRECT_FLG) {
+    path.addRect(box);
+  } else if (SELROUNDRECT_FLG) {
+    path.addRoundedRect(box, 25, 25);
+  } else if (SELELLIPSE_FLG) {
+    const QPoint d = at - SELSTART;
+    path.addEllipse(QPointF(SELSTART), std::abs(d.x()) / 2.0, std::abs(d.y()) / 2.0);
+  }
+  if (SELUSER_FLG) {
+    mask_ = edit::magicWand(picture(), at);
+    // The outline of the region: its bounding box is enough to show where it is.
+    const QRect bounds = edit::maskBounds(mask_);
+    if (!bounds.isEmpty()) path.addRect(bounds);
+  } else {
+    mask_ = edit::maskFromPath(picture().size(), path);
+  }
+  Image1->setSelection(path);
+}
+
+void TMDIChild1::Image1MouseUp(QPoint, Qt::MouseButton button) {
+  if (SELECTAREA_FLG && SELMOUSE_FLG) {
+    if (button == Qt::LeftButton) {
+      Image2 = mask_.isNull() ? QImage() : edit::maskedCopy(picture(), mask_);
+      Globals1.PICT_HEIGHT = Image2.height();
+      Globals1.PICT_WIDTH = Image2.width();
+    } else if (button == Qt::RightButton) {
+      ClearSelection();
+    }
+  }
+  SELMOUSE_FLG = false;
+}
+
+// ---- clipboard
+
+void TMDIChild1::Cut1Click() { CopyItem1Click(); }
+
+void TMDIChild1::CopyItem1Click() {
+  const QImage mask = selectionMask();
+  QGuiApplication::clipboard()->setImage(mask.isNull() ? picture() : edit::maskedCopy(picture(), mask));
+}
+
+void TMDIChild1::PasteItem1Click() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data) return;
+  QImage pasted;
+  // Our own decoders keep their size checks for pasted bytes too.
+  if (data->hasFormat(QStringLiteral("image/png"))) pasted = picture::decode(data->data(QStringLiteral("image/png")), QStringLiteral("png"));
+  if (pasted.isNull() && data->hasImage()) pasted = qvariant_cast<QImage>(data->imageData());
+  if (pasted.isNull() && data->hasFormat(QStringLiteral("image/bmp")))
+    pasted = picture::decode(data->data(QStringLiteral("image/bmp")), QStringLiteral("bmp"));
+  if (pasted.isNull()) return;
+  const QImage mask = selectionMask();
+  if (!mask.isNull()) {
+    applyEdit([&](const QImage& i) { return edit::pasteInto(i, pasted, mask); }, true);
+  } else {
+    applyEdit([&](const QImage&) { return pasted; }, true);
+  }
+}
+
+void TMDIChild1::CropImage1Click() {
+  const QImage mask = selectionMask();
+  if (!SELECTAREA_FLG || mask.isNull()) return;
+  const QRect box = edit::maskBounds(mask);
+  if (box.isEmpty()) return;
+  applyEdit([box](const QImage& i) { return i.copy(box); }, true);
+  ClearSelection();
+}
+
+// ---- save, album, help
+
+QString TMDIChild1::defaultExtension() const {
+  return QFileInfo(windowTitle()).suffix().toUpper().trimmed();
+}
+
+void TMDIChild1::SaveBtnClick() {
+  const QString caption = windowTitle();
+  const QString ext = defaultExtension();
+  if (ext.isEmpty()) return;
+  const QString name = common::fileNameOf(caption);
+  QString filter = saveFilters().first();
+  for (const QString& f : saveFilters())
+    if (f.endsWith(QStringLiteral("(*.%1)").arg(ext.toLower()))) {
+      filter = f;
+      break;
+    }
+  QString chosenFilter = filter;
+  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, caption,
+                                               saveFilters().join(QStringLiteral(";;")), &chosenFilter);
+  if (chosen.trimmed().isEmpty()) return;
+  // The default extension first, so the question is asked about the file really written.
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext.toLower();
+  if (QFileInfo::exists(chosen) &&
+      ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
+    return;
+  QString format = QFileInfo(chosen).suffix().toLower();
+  if (chosenFilter.startsWith(QLatin1String("OS/2")) && format == u"bmp") format = QStringLiteral("os2bmp");
+  QString error;
+  if (!picture::write(picture(), chosen, &error, format, format == u"jpg" ? 90 : -1)) {
+    ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
+    return;
+  }
+  if (main_.PTxShList1) main_.PTxShList1->refresh();
+}
+
+void TMDIChild1::AddPictBtnClick() {
+  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  editor->RDORGN->setItemIndex(0);
+  editor->ORGROUP_TEXT = QStringLiteral("Photo Albums");
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
+  const int at = main_.FindOrganizeIndex(QStringLiteral("Photo Albums"), QString());
+  if (at < 0) return;
+  const organizer::NodeRef first = tree.nodeAt(at + 1);
+  if (first.level() != 1 || first.group != tree.nodeAt(at).group) return;  // no album yet
+  // The record's own name, so an album called "A - B" is not cut at its dash.
+  editor->ORLIST_NAME = tree.node(first)->rec.ORName;
+  editor->ORGNEDIT_MODE = 1;
+  const QString file = windowTitle();
+  try {
+    editor->AddFileToOrganizer(file);
+  } catch (const std::exception& e) {
+    ui::warning(this, applicationTitle(), QString::fromUtf8(e.what()));
+  }
+}
+
+void TMDIChild1::HelpwithPictureEditing1Click() { main_.ShowHelpPage(QStringLiteral("displaying pictures and multimedia files.htm")); }
+void TMDIChild1::HelpTableofContents1Click() { main_.ShowHelpPage(QStringLiteral("index.htm")); }
+void TMDIChild1::GettingStarted1Click() {
+  Globals1.TIPS_TOPIC = QStringLiteral("P");
+  main_.QuickTips1Click();
+}
+void TMDIChild1::QuickTips1Click() {
+  Globals1.TIPS_TOPIC = QStringLiteral("X");
+  main_.QuickTips1Click();
+}
+void TMDIChild1::HelpAboutBrontel1Click() { main_.HelpAboutBrontelClick(); }
+
+// ---- closing
+
+void TMDIChild1::closeEvent(QCloseEvent* event) {
+  closing_ = true;
+  releaseKeys();
+  if (undo_) undo_->removeAll();
+  main_.RemoveWindowEntry(windowTitle());
+  if (PICTCHG_FLG &&
+      ui::question(this, applicationTitle(), QStringLiteral("Do You want to Save File - %1?").arg(windowTitle())) == QMessageBox::Yes)
+    SaveBtnClick();
+  event->accept();
+}
+
+}  // namespace vardex

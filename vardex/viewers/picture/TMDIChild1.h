@@ -1,0 +1,147 @@
+#pragma once
+#include <QImage>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <utility>
+#include <QPainterPath>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "vardex/viewers/picture/UndoList.h"
+
+class QAction;
+class QColorDialog;
+class QMdiSubWindow;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
+
+namespace vardex {
+
+class PictureView;
+class TTamsel1;
+
+// "View Images and Pictures": one picture, zoomed and panned, selected in four shapes, edited
+// (each edit one snapshot in the undo list), copied and pasted, saved in fifteen formats and
+// added to the first photo album.
+class TMDIChild1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMDIChild1(TTamsel1& main, QWidget* parent = nullptr);
+  ~TMDIChild1() override;
+
+  PictureView* Image1 = nullptr;
+  QImage Image2;  // the selected area, transparent outside the selection
+  QToolBar* AdvToolBar1 = nullptr;
+  QMenuBar* AdvMainMenu1 = nullptr;
+  QColorDialog* ColorDialog1 = nullptr;
+
+  QString PICTSHORT_NAME;
+  qint64 PICTFILE_SIZE = 0;
+  bool PICTCHG_FLG = false;
+  int ZOOM_PCT = 100;
+  bool SELECTAREA_FLG = false, SELRECT_FLG = false, SELELLIPSE_FLG = false,
+       SELROUNDRECT_FLG = false, SELUSER_FLG = false, SELMOUSE_FLG = false;
+  QPoint SELSTART;  // SELSTART_X, SELSTART_Y in picture pixels
+
+  const UndoList* undoList() const { return undo_.get(); }
+  QImage picture() const;
+  QImage selectionMask() const;  // null outside selection mode or with nothing selected
+  QString lastError() const { return lastError_; }
+  static QStringList saveFilters();
+  bool loaded() const { return loaded_; }
+
+ signals:
+  // The picture arrived from the reader and is painted.
+  void pictureShown();
+
+ public slots:
+  void FormShow();
+  void FormActivate();
+  void InitColors();
+  void Normal1Click();
+  void Stretched1Click();
+  void MagnifyingGlass1Click();
+  void ZoomImage1Click();
+  void FitImagetoWindow1Click();
+  void PanWindow1Click();
+  void Brightness1Click();
+  void Contrast1Click();
+  void Hue1Click();
+  void Saturation1Click();
+  void Resolution1Click();
+  void StretchIntensity1Click();
+  void GammaCorrect1Click();
+  void RotateImage1Click();
+  void ResizeImage1Click();
+  void FlipImage1Click();
+  void ReverseImage1Click();
+  void RemoveRedEye1Click();
+  void InvertColor1Click();
+  void GrayScale1Click();
+  void EdgeDetect1Click();
+  void Blur1Click();
+  void Median1Click();
+  void Sharpen1Click();
+  void RemoveNoise1Click();
+  void FillAreawithSelectedColor1Click();
+  void CountNumberofUniqueColors1Click();
+  void ShearImage1Click();
+  void Undo1Click();
+  void SelectAreaRectangle1Click();
+  void SelectAreaEllipse1Click();
+  void SelectAreaRoundedRectangle1Click();
+  void SelectAreaUserDraw1Click();
+  void SelectNone1Click();
+  void ClearSelection();
+  void Cut1Click();
+  void CopyItem1Click();
+  void PasteItem1Click();
+  void CropImage1Click();
+  void SaveBtnClick();
+  void AddPictBtnClick();
+  void HelpwithPictureEditing1Click();
+  void HelpTableofContents1Click();
+  void GettingStarted1Click();
+  void QuickTips1Click();
+  void HelpAboutBrontel1Click();
+  void Image1DblClick();
+  void Image1MouseDown(QPoint at, Qt::MouseButton button);
+  void Image1MouseMove(QPoint at);
+  void Image1MouseUp(QPoint at, Qt::MouseButton button);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolBar();
+  void pictureArrived(const QString& path, const QImage& image, const QString& error);
+  void setPicture(const QImage& image);
+  void SaveUndoSnapshot();
+  // An edit on the whole picture, or inside the selection in selection mode; one snapshot.
+  void applyEdit(const std::function<QImage(const QImage&)>& op, bool wholePicture = false);
+  void valuePrompt(const QString& effectName);
+  void dialogEffect(const QString& code);
+  void offerSize();
+  void handOver();
+  QString defaultExtension() const;
+  void showStatus(const QString& text);
+  void subWindowActivated(QMdiSubWindow* sub);
+  void claimKeys();
+  void releaseKeys();
+
+  TTamsel1& main_;
+  std::unique_ptr<UndoList> undo_;
+  QImage mask_;
+  bool shown_ = false, closing_ = false, loaded_ = false;
+  QString lastError_;
+  QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
+  QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;
+};
+
+}  // namespace vardex
