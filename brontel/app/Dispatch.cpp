@@ -59,8 +59,8 @@ void TTamsel1::extractZipBeside(const QString& path) {
                 QStringLiteral("There is no folder name to extract \"%1\" into.").arg(path));
     return;
   }
-  // The limit is a setting of the data root's settings file; the worker gets its own copies.
-  const archive::ExtractLimits limits = archive::readExtractLimits(secrets_.path());
+  // The worker gets its own copies of the limits.
+  const archive::ExtractLimits limits = secrets_.extractLimits();
   auto* task = new archive::ExtractTask(
       this, QStringLiteral("Brontel Express"), QStringLiteral("Extracting %1 ...").arg(path),
       [path, target, limits](archive::ExtractProgress& progress) {

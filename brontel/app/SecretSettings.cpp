@@ -32,6 +32,7 @@ constexpr SecretKey kKeys[] = {
     {Secret::DiscoveryPort, "Network/DiscoveryPort", "45871"},
     {Secret::DiscoveryScope, "Network/DiscoveryScope", "network"},
     {Secret::DatabaseServer, "Database/Server", ""},
+    {Secret::ExtractLimitMiB, "Archive/ExtractLimitMiB", ""},
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(Secret::Count), "one key per setting");
 
@@ -83,6 +84,10 @@ bool SecretSettings::load(const QString& root, bool mayCreate, QString* error) {
 }
 
 QString SecretSettings::value(Secret which) const { return values_[int(which)]; }
+
+archive::ExtractLimits SecretSettings::extractLimits() const {
+  return archive::extractLimitsFromMiB(values_[int(Secret::ExtractLimitMiB)]);
+}
 
 bool SecretSettings::setValue(Secret which, const QString& value, QString* error) {
   if (!writable_) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/archive/ZipExtract.h"
+
 namespace brontel {
 
 // Settings that must never sit in the code: cloud keys, the store page, the default database
@@ -18,6 +20,7 @@ enum class Secret {
   DiscoveryPort,       // UDP port where our programs find each other
   DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
   DatabaseServer,      // a Firebird server's host; empty: database files are attached embedded
+  ExtractLimitMiB,     // most a zip may unpack to; empty: the archive layer's own limit
   Count,
 };
 
@@ -32,6 +35,9 @@ class SecretSettings {
   QString value(Secret which) const;
   // Stores one value (the file is kept at mode 0600). Refused in single-file mode.
   bool setValue(Secret which, const QString& value, QString* error = nullptr);
+
+  // The extraction limits the settings give.
+  archive::ExtractLimits extractLimits() const;
 
   QString path() const { return path_; }
 

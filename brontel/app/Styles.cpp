@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace brontel {
 
@@ -62,10 +63,39 @@ QRgb gridTextColour(int i) {
   return 0xFFFFFFFF;
 }
 
+namespace {
+
+// The colour a property has in the sheet's plain "QPushButton { ... }" block (invalid if none).
+QColor buttonColour(const QString& sheet, const QString& property) {
+  static const QRegularExpression block(QStringLiteral(R"((?:^|\}|,)\s*QPushButton\s*\{([^}]*)\})"));
+  const QRegularExpressionMatch m = block.match(sheet);
+  if (!m.hasMatch()) return {};
+  const QRegularExpression value(QStringLiteral(R"((?:^|[;\s])%1\s*:\s*([^;]+);)")
+                                     .arg(QRegularExpression::escape(property)));
+  const QRegularExpressionMatch v = value.match(m.captured(1));
+  return v.hasMatch() ? QColor(v.captured(1).trimmed()) : QColor();
+}
+
+}  // namespace
+
+QString withReadableDisabledButtons(const QString& sheet) {
+  const QColor text = buttonColour(sheet, QStringLiteral("color"));
+  const QColor back = buttonColour(sheet, QStringLiteral("background-color"));
+  if (!text.isValid() || !back.isValid()) return sheet;
+  // Halfway would still read, but a little nearer the text keeps small captions legible while
+  // the button plainly looks off.
+  auto mix = [](int t, int b) { return (t * 3 + b * 2) / 5; };
+  const QColor muted(mix(text.red(), back.red()), mix(text.green(), back.green()),
+                     mix(text.blue(), back.blue()));
+  // Appended last so it wins over the sheet's own rule, which paints captions in the
+  // background colour in several styles.
+  return sheet + QStringLiteral("\nQPushButton:disabled { color: %1; }\n").arg(muted.name());
+}
+
 bool applyStyleFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QString sheet = QString::fromUtf8(file.readAll());
+  const QString sheet = withReadableDisabledButtons(QString::fromUtf8(file.readAll()));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     app->setStyleSheet(sheet);
     return true;

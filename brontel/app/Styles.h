@@ -11,6 +11,10 @@ QStringList styleNames();
 // Text colour of the grids and lists for the style at a list position (-1: none selected).
 QRgb gridTextColour(int styleIndex);
 
+// The sheet with a last rule that keeps a disabled button's caption readable: its colour lies
+// between the button's text and background colours. A sheet without both colours is unchanged.
+QString withReadableDisabledButtons(const QString& sheet);
+
 // Applies the style sheet at path to the whole program. A missing or unreadable file changes
 // nothing and returns false.
 bool applyStyleFile(const QString& path);

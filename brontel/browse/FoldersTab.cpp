@@ -33,6 +33,19 @@ FoldersTab::FoldersTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
 
 FoldersTab::~FoldersTab() = default;
 
+namespace {
+
+// The drive box: a tool bar short of room squeezes its widgets down to their minimum, which
+// for a combo box is a few characters. The drive's name is the one thing this box says, so it
+// is never squeezed below its whole text (the bar folds the controls after it instead).
+class DriveBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+}  // namespace
+
 void FoldersTab::buildControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -42,8 +55,11 @@ void FoldersTab::buildControls() {
   bar->setObjectName(QStringLiteral("ToolBar1"));
   column->addWidget(bar);
 
-  CMBDRVS_ = makeNamed<QComboBox>(this, "CMBDRVS");
+  CMBDRVS_ = makeNamed<DriveBox>(this, "CMBDRVS");
   CMBDRVS_->setToolTip(QStringLiteral("Select Drive to Display"));
+  // Sized from its items every time, not once: a style with a larger font or wider padding
+  // would otherwise cut the drive's name.
+  CMBDRVS_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   CMBFILTER_ = makeNamed<QComboBox>(this, "CMBFILTER");
   CMBFILTER_->setEditable(true);
   CMBFILTER_->setInsertPolicy(QComboBox::NoInsert);

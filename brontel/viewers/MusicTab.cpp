@@ -115,7 +115,12 @@ void MusicTab::wirePlayLists(PlayLists& lists) {
   lists_ = &lists;
   lists.setCanvasSource([this] { return slideCanvas(); });
   connect(&lists, &PlayLists::slideShowEnabled, ImgeMGo_, &QWidget::setEnabled);
-  connect(&lists, &PlayLists::musicOpened, this, [this] { bars_->opened(); });
+  // The next file of a list replaces whatever the status still says about the last one (an
+  // error for a file that could not be opened would otherwise stay under a playing file).
+  connect(&lists, &PlayLists::musicOpened, this, [this] {
+    bars_->opened();
+    main_.showStatus(player_->source());
+  });
   connect(&lists, &PlayLists::showStarted, this, [this] {
     Image3_->show();
     emit slideViewShown(true);

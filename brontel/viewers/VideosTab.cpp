@@ -92,7 +92,12 @@ VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
 void VideosTab::wirePlayLists(PlayLists& lists) {
   lists_ = &lists;
   connect(&lists, &PlayLists::runPlayListEnabled, ImageVLstGo_, &QWidget::setEnabled);
-  connect(&lists, &PlayLists::videoOpened, this, [this] { bars_->opened(); });
+  // The next file of a list replaces whatever the status still says about the last one (an
+  // error for a file that could not be opened would otherwise stay under a playing file).
+  connect(&lists, &PlayLists::videoOpened, this, [this] {
+    bars_->opened();
+    main_.showStatus(player_->source());
+  });
 }
 
 VideosTab::~VideosTab() = default;

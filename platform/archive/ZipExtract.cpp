@@ -156,11 +156,15 @@ QString extractionReport(const ExtractResult& result) {
 }
 
 ExtractLimits readExtractLimits(const QString& iniPath) {
-  ExtractLimits limits;
   QSettings ini(iniPath, QSettings::IniFormat);
+  return extractLimitsFromMiB(ini.value(QStringLiteral("Archive/ExtractLimitMiB")).toString());
+}
+
+ExtractLimits extractLimitsFromMiB(const QString& mib) {
+  ExtractLimits limits;
   bool ok = false;
-  const qint64 mib = ini.value(QStringLiteral("Archive/ExtractLimitMiB")).toLongLong(&ok);
-  if (ok && mib > 0) limits.maxTotalBytes = mib << 20;
+  const qint64 value = mib.trimmed().toLongLong(&ok);
+  if (ok && value > 0) limits.maxTotalBytes = value << 20;
   return limits;
 }
 

@@ -47,6 +47,9 @@ QString extractionReport(const ExtractResult& result);
 // key gives the default).
 ExtractLimits readExtractLimits(const QString& iniPath);
 
+// The limits for a setting's value in MiB; anything but a positive whole number gives the default.
+ExtractLimits extractLimitsFromMiB(const QString& mib);
+
 // Checks declared sizes before anything is written; empty when they fit, else why not.
 QString checkDeclaredSize(qint64 declared, qint64 freeBytes, const ExtractLimits& limits);
 

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <algorithm>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -357,6 +360,52 @@ TEST(Styles, EveryStyleExistsAndParsesCleanly) {
   qInstallMessageHandler(previous);
 }
 
+// Largest difference in any channel between two renderings of one size.
+static int largestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                       std::abs(qBlue(p) - qBlue(q))});
+    }
+  return most;
+}
+
+TEST(Styles, ADisabledButtonsCaptionStaysReadableInEveryStyle) {
+  // The caption is rendered against the same button without one: a caption painted in the
+  // background colour (or nearly) leaves the two renderings alike.
+  const QString folder = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles/";
+  QWidget probe;
+  auto* layout = new QVBoxLayout(&probe);
+  auto* captioned = new QPushButton("Find Next");
+  auto* bare = new QPushButton;
+  for (QPushButton* b : {captioned, bare}) {
+    b->setFixedSize(120, 30);
+    b->setEnabled(false);
+    layout->addWidget(b);
+  }
+  for (const QString& name : styleNames()) {
+    ASSERT_TRUE(applyStyleFile(folder + name)) << name.toStdString();
+    for (QWidget* w : probe.findChildren<QWidget*>()) w->ensurePolished();
+    const QImage withText = captioned->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage without = bare->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(withText.size(), without.size());
+    EXPECT_GE(largestDifference(withText, without), 70) << name.toStdString();
+  }
+  qApp->setStyleSheet(QString());
+}
+
+TEST(Styles, TheDisabledRuleLiesBetweenTheButtonsColours) {
+  const QString sheet = "QWidget { color: #000000; }\nQPushButton {\n  background-color: #ffffff;\n"
+                        "  color: #000000;\n}\nQPushButton:disabled { color: #ffffff; }\n";
+  const QString out = withReadableDisabledButtons(sheet);
+  EXPECT_TRUE(out.startsWith(sheet));
+  EXPECT_TRUE(out.trimmed().endsWith("QPushButton:disabled { color: #666666; }")) << out.toStdString();
+  // Nothing to mix from: left alone rather than guessed.
+  EXPECT_EQ(withReadableDisabledButtons("QWidget { color: red; }"), "QWidget { color: red; }");
+}
+
 TEST(Styles, StartUpAppliesTheDefaultThenTheChosenStyle) {
   StartedWindow s;
   const QString shipped = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles/";
@@ -366,6 +415,30 @@ TEST(Styles, StartUpAppliesTheDefaultThenTheChosenStyle) {
   seedOptions(s.root.path(), [](SharedState& o) { o.STYLE_NAME = "Dark.style"; });
   ASSERT_TRUE(s.start());
   EXPECT_TRUE(qApp->styleSheet().startsWith("/* Dark:"));
+  qApp->setStyleSheet(QString());
+}
+
+TEST(Styles, TheDriveBoxKeepsItsTextAndRoomAcrossStyleChanges) {
+  StartedWindow s;
+  const QString shipped = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles/";
+  QDir().mkpath(s.path("Styles"));
+  for (const char* name : {"Air.Style", "BlackLarge.style"})
+    QFile::copy(shipped + name, s.path("Styles/") + name);
+  const QString volume = s.path("a-volume-with-a-rather-long-name");
+  ASSERT_TRUE(QDir().mkpath(volume));
+  s.volumes = brontel::FixedVolumes{{volume}};
+  s.startAndShow();
+  auto* drives = s.find<QComboBox>("CMBDRVS");
+  ASSERT_NE(drives, nullptr);
+  ASSERT_EQ(drives->currentText(), volume);
+  for (const char* style : {"BlackLarge.style", "Air.Style", "BlackLarge.style"}) {
+    s.window->applyStyle(style);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(drives->currentText(), volume) << style;
+    // The whole name fits beside the arrow in the font the style gives.
+    EXPECT_GT(drives->width(), drives->fontMetrics().horizontalAdvance(volume)) << style;
+  }
   qApp->setStyleSheet(QString());
 }
 
@@ -384,6 +457,27 @@ TEST(Secrets, LiveBesideTheDataAndOnlyTheOwnerCanReadThem) {
   SecretSettings again;
   ASSERT_TRUE(again.load(dir.path(), true));
   EXPECT_EQ(again.value(Secret::DropboxKey), "k-123");
+}
+
+TEST(Secrets, TheExtractionLimitComesFromTheSettingsFile) {
+  const qint64 standard = archive::ExtractLimits{}.maxTotalBytes;
+  const std::pair<const char*, qint64> cases[] = {
+      {nullptr, standard}, {"3", qint64(3) << 20}, {"0", standard}, {"-5", standard}, {"lots", standard}};
+  for (const auto& [written, expected] : cases) {
+    QTemporaryDir dir;
+    if (written) {
+      QSettings ini(dir.filePath("Secrets.ini"), QSettings::IniFormat);
+      ini.setValue("Archive/ExtractLimitMiB", written);
+    }
+    SecretSettings secrets;
+    ASSERT_TRUE(secrets.load(dir.path(), true));
+    EXPECT_EQ(secrets.extractLimits().maxTotalBytes, expected) << (written ? written : "(none)");
+    // Storing another secret keeps the limit as it was.
+    ASSERT_TRUE(secrets.setValue(Secret::NetworkCode, "c"));
+    SecretSettings again;
+    ASSERT_TRUE(again.load(dir.path(), false));
+    EXPECT_EQ(again.extractLimits().maxTotalBytes, expected) << (written ? written : "(none)");
+  }
 }
 
 TEST(Secrets, SingleFileModeReadsButNeverWrites) {

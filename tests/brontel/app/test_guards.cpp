@@ -81,11 +81,12 @@ TEST(ProcessFile, AZipIntoALinkedFolderIsRefusedAndWritesNothingThere) {
 
 TEST(ProcessFile, AZipPastTheSetLimitIsRefusedBeforeAnythingIsWritten) {
   StartedWindow s;
-  s.startAndShow();
   {
-    QSettings ini(s.window->secrets().path(), QSettings::IniFormat);
+    QSettings ini(s.path("Secrets.ini"), QSettings::IniFormat);
     ini.setValue("Archive/ExtractLimitMiB", 1);
   }
+  s.startAndShow();
+  EXPECT_EQ(s.window->secrets().extractLimits().maxTotalBytes, qint64(1) << 20);
   makeZip(s.path("bomb.zip"), {{"zeros.bin", QByteArray(3 << 20, '\0')}});
   s.prompter.answers = {QMessageBox::Yes};
   s.window->ProcessFile(s.path("bomb.zip"));

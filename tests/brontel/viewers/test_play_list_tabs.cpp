@@ -219,6 +219,23 @@ TEST(OpenCommand, SeveralSongsStopTheVideoAndPlayAsAList) {
   EXPECT_EQ(w.window->CURRMUSIC_PATH, songs[2]);
 }
 
+TEST(OpenCommand, TheNextSongReplacesTheErrorOfOneThatCouldNotBeOpened) {
+  ListsWindow w;
+  const QString fake = w.path("fake.wav");
+  QFile bad(fake);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("this is no sound at all");
+  bad.close();
+  const QStringList songs{w.copy("song.mp3", "s1.mp3"), fake, w.copy("song.mp3", "s3.mp3")};
+  w.window->setActiveTab(w.window->music());
+  w.prompter.fileLists << songs;
+  w.click("MusOpnBtn");
+  ASSERT_EQ(w.music->source(), songs[0]);
+  nearTheEnd(w.music);
+  ASSERT_TRUE(waitFor([&] { return w.music->source() == songs[2]; })) << w.window->Label1()->text().toStdString();
+  EXPECT_EQ(w.window->Label1()->text(), songs[2]);
+}
+
 TEST(OpenCommand, OneFileOpensWithoutTheOptionsAStreamLeft) {
   ListsWindow w;
   w.video->setOptions("probesize=32");
