@@ -16,18 +16,7 @@ if [ -z "$picture" ]; then
     -compose overlay -composite -swirl 90 "$picture"
 fi
 
-ms() {  # best of three, in milliseconds
-  local best=
-  for _ in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    local t=$(((e - s) / 1000000))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  echo "$best"
-}
+. "$root/bench/best-of-three.sh"
 
 # ImageMagick reads its own cache format almost without cost, which keeps the subtraction small.
 convert "$picture" "$work/cache.mpc"

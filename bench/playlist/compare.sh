@@ -20,18 +20,7 @@ if [ ${#clips[@]} -eq 0 ]; then
   clips=("$work"/video*.mp4 "$work"/song*.mp3)
 fi
 
-ms() {  # best of three, in milliseconds
-  local best=
-  for _ in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    local t=$(((e - s) / 1000000))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  echo "$best"
-}
+. "$root/bench/best-of-three.sh"
 
 declare -A path
 for c in "${clips[@]}"; do path[$(basename "$c")]=$c; done

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "brontel/app/Controls.h"
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/TTamsel1.h"
@@ -27,9 +28,9 @@ namespace brontel {
 
 namespace {
 
+// No button of this window becomes the default one that Enter presses.
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
+  QPushButton* b = makeButton(parent, name, text);
   b->setAutoDefault(false);
   return b;
 }
