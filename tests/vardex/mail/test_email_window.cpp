@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTimeZone>
 
 #include "tests/platform/mail/MailServers.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -132,7 +133,7 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
   EXPECT_EQ(get<QLineEdit>("Text3")->text(), "a2");
   EXPECT_TRUE(QTest::qWaitFor([&] { return logins(first) == before + 1; }, 5000));
   EXPECT_EQ(get<QLabel>("Label7")->text(),
-            ::mail::listDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), QTimeZone::UTC)));
+            ::mail::listDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC)));
 
   // Delete acts only on the message on display, and only when it is the one selected.
   tree()->blockSignals(true);
@@ -295,6 +296,60 @@ TEST_F(EMailWindow, ToFieldEnterAddAllAndAttachmentSiblings) {
   prompter.files = {dir.filePath("p/bundle")};
   QTest::mouseDClick(get<QLineEdit>("Text5"), Qt::LeftButton);
   EXPECT_EQ(get<QLineEdit>("Text5")->text(), dir.filePath("p/bundle.Zip"));
+}
+
+}  // namespace
+
+// ---- opened from the main window, with the address book as the real receiver ----
+
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/transfer/mail/TMailAddr1.h"
+
+namespace {
+
+TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
+  testing_support::VardexSession session;
+  TTamsel1& main = session.start();
+  const auto childrenBefore = session.children();
+  main.SendPicturesandFiles1Click();
+  TEMail2* mailWindow = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TEMail2*>(w)) mailWindow = m;
+  ASSERT_TRUE(mailWindow);
+  QPointer<TEMail2> guard(mailWindow);
+  EXPECT_TRUE(Globals1.FRMEMAIL_FLG);
+  EXPECT_TRUE(mailWindow->isWindow()) << "not inside the main window's area";
+  EXPECT_EQ(session.children(), childrenBefore);
+  QTRY_VERIFY(!session.prompter.messages.isEmpty());  // no account yet: the notice
+  EXPECT_TRUE(main.tools().EMailCfg1->isVisible()) << "the account window opens";
+
+  // Showing again brings the same window forward.
+  main.ReceiveEMail1Click();
+  int count = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) count += qobject_cast<TEMail2*>(w) ? 1 : 0;
+  EXPECT_EQ(count, 1);
+
+  auto* book = qobject_cast<vardex::mail::TMailAddr1*>(main.tools().MailAddr1);
+  ASSERT_TRUE(book);
+  mailWindow->setToText("first@x.org");
+  book->setAddress("Second@X.org");
+  book->SelectBtn_Click();
+  EXPECT_EQ(mailWindow->toText(), "first@x.org;Second@X.org");
+  EXPECT_TRUE(mailWindow->toList().contains("Second@X.org"));
+  book->SelectBtn_Click();
+  EXPECT_EQ(mailWindow->toText(), "first@x.org;Second@X.org") << "already there";
+
+  // "Add" hands the From field to the book.
+  mailWindow->findChild<QLineEdit*>("Text2")->setText("me@x.org");
+  mailWindow->AddrAddBtnClick();
+  EXPECT_TRUE(book->isVisible());
+
+  mailWindow->close();
+  QTRY_VERIFY(guard.isNull());
+  EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
+  book->setAddress("third@x.org");
+  book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
 }
 
 }  // namespace
