@@ -8,6 +8,7 @@
 
 #include "platform/webview/WebBrowser.h"
 #include "vardex/app/Globals.h"
+#include "vardex/settings/SchemeColoring.h"
 #include "vardex/transfer/mail/AccountStore.h"
 #include "vardex/transfer/mail/TEMail2.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[3]);
   QTemporaryDir root;
   vardex::Globals1.ROOTPATH = root.path();
+  vardex::SetDefaultColors(vardex::Globals1);
   vardex::mail::AccountStore store;
   if (!store.open(root.path(), nullptr)) return 1;
   for (int i = 1; i <= 2; ++i) {
