@@ -268,6 +268,34 @@ TEST_F(EMailWindow, NoAccountAndAClosedPortGiveTheirNotices) {
   EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
 }
 
+TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {
+  QList<QByteArray> many;
+  for (int i = 1; i <= 300; ++i) many << mail_servers::simpleMessage(QString("s%1").arg(i));
+  mail_servers::writeMailbox("vx-stop-a", many);
+  mail_servers::writeMailbox("vx-stop-b", many);
+  addAccount("A", "localhost", "vx-stop-a");
+  addAccount("B", "localhost", "vx-stop-b");
+  Globals1.EMAIL_MODE = "R";
+  window = new TEMail2;
+  window->setExtraCaFile(mail_servers::caFile());
+  QSignalSpy done(window.data(), &TEMail2::workDone);
+  window->show();
+  QTRY_VERIFY(window->loading());
+  EXPECT_FALSE(get<QToolButton>("RecvBtn")->isEnabled());
+  QTest::keyClick(window.data(), Qt::Key_Escape);
+  ASSERT_TRUE(done.wait(20000));
+  // Whatever was listed stays; the commands and the cursor are back, no notice for a stop.
+  EXPECT_FALSE(window->loading());
+  EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
+  EXPECT_EQ(tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  // Receive lists both accounts whole.
+  andWait([&] { get<QToolButton>("RecvBtn")->click(); });
+  EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 300);
+  EXPECT_EQ(tree()->topLevelItem(1)->child(0)->childCount(), 300);
+}
+
 TEST_F(EMailWindow, ToFieldEnterAddAllAndAttachmentSiblings) {
   Globals1.TOEMAIL1 = "one@x.org";
   Globals1.TOEMAIL3 = "three@x.org";

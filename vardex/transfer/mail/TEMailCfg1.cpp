@@ -15,6 +15,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
+#include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/Secrets.h"
 #include "vardex/transfer/mail/MailRules.h"
 
@@ -179,6 +180,16 @@ void TEMailCfg1::setFieldsEnabled(bool on) {
 
 void TEMailCfg1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  using colors::Kind;
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{Kind::GlowButton,
+        {"TAddBtn", "TEditBtn", "TSaveBtn", "TPriorBtn", "TNextBtn", "TDeleteBtn", "TCancelBtn",
+         "THelpBtn"}}},
+      {"TAddBtn", "TEditBtn", "TSaveBtn", "TPriorBtn", "TNextBtn", "TDeleteBtn", "TCancelBtn",
+       "THelpBtn"}};
+  colors::applySchemeColoring(this, table, Globals1);
   OpenAccountTable();
 }
 
