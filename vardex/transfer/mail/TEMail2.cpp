@@ -80,7 +80,7 @@ TEMail2::TEMail2(QWidget* parent)
   batch_->setInterval(100);
   connect(batch_, &QTimer::timeout, this, &TEMail2::drainPending);
   connect(session_.get(), &net::Session::progress, this, [this](quint64, qint64 done, qint64 total) {
-    if (!SendBtn->isEnabled() && total > 0 && !loading_) {
+    if (sending_ && total > 0) {
       Label7->setText(QStringLiteral(" Sending - %1%").arg(done * 100 / total));
       Label7->show();
     }
@@ -481,10 +481,12 @@ void TEMail2::SendBtnClick() {
     return;
   }
   Label7->setText(QStringLiteral(" Sending - 0%"));
+  sending_ = true;
   queue([request, plan](net::Transfer& t) { sendPlan(t, request, plan); },
         [this, request, plan](const net::Outcome& o) {
           // The send ends every connection of the session, the mailbox's as well.
           connectedId_ = 0;
+          sending_ = false;
           if (!o.ok) {
             Label7->setText(notSentStatus(o.stopped ? QStringLiteral("Stopped") : o.error));
             return;

@@ -139,6 +139,7 @@ class TEMail2 : public QWidget {
   bool loading_ = false;
   bool shownOnce_ = false;
   bool cursorSet_ = false;
+  bool sending_ = false;  // the status line shows the send's percent
   qint64 connectedId_ = 0;  // the account the POP3 connection is signed in to
   qint64 shownId_ = 0;      // the message on display: its account and uid
   QByteArray shownUid_;
