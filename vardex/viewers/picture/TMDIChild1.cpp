@@ -42,6 +42,7 @@
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
+#include "vardex/viewers/picture/SaveOptions.h"
 
 namespace vardex {
 
@@ -696,8 +697,10 @@ void TMDIChild1::SaveBtnClick() {
     return;
   QString format = QFileInfo(chosen).suffix().toLower();
   if (chosenFilter.startsWith(QLatin1String("OS/2")) && format == u"bmp") format = QStringLiteral("os2bmp");
+  const std::optional<int> quality = askSaveQuality(format, this);
+  if (!quality) return;
   QString error;
-  if (!picture::write(picture(), chosen, &error, format, format == u"jpg" ? 90 : -1)) {
+  if (!picture::write(picture(), chosen, &error, format, *quality)) {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
     return;
   }
