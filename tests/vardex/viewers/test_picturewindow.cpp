@@ -97,6 +97,7 @@ TEST(PictureWindow, OpensTakesSnapshotOneAndActivatesTheMainWindow) {
   EXPECT_EQ(w->windowTitle(), path);
   EXPECT_TRUE(w->Image1->isVisibleTo(w));
   EXPECT_EQ(rgb(w->picture()), rgb(gradient(30, 17)));
+  w->undoList()->waitForWrites();  // snapshots are written in the background
   ASSERT_EQ(snapshots(s).size(), 1);
   EXPECT_TRUE(snapshots(s).first().endsWith("a@1.bmp"));
   // Snapshot 1 is the file's own bytes.
@@ -140,6 +141,8 @@ TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
   TMDIChild1* w = open(s, path);
   TMDIChild1* other = open(s, namesake);
   ASSERT_TRUE(w && other);
+  w->undoList()->waitForWrites();
+  other->undoList()->waitForWrites();
   ASSERT_EQ(snapshots(s).size(), 2);
 
   w->Brightness1Click();
@@ -148,6 +151,12 @@ TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
   EXPECT_TRUE(w->PICTCHG_FLG);
   EXPECT_EQ(w->undoList()->position(), 3);
   const QString third = w->undoList()->entry(3), second = w->undoList()->entry(2);
+  // Undo right after the edits waits for the writes it needs.
+  w->Undo1Click();
+  EXPECT_EQ(rgb(w->picture()), rgb(afterFirst));
+  EXPECT_FALSE(QFile::exists(s.path("Temp/" + third)));
+  w->InvertColor1Click();
+  w->undoList()->waitForWrites();
   EXPECT_TRUE(QFile::exists(s.path("Temp/" + third)));
 
   w->Undo1Click();
@@ -185,6 +194,15 @@ TEST(PictureWindow, UndoListKeepsAtMost301Snapshots) {
   EXPECT_FALSE(QFile::exists(dir.filePath("w1-p@301.jpg")));
   list.removeAll();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // A write that fails in the background is reported on the list's owner's thread.
+  QObject owner;
+  QStringList failures;
+  vardex::UndoList blocked(dir.filePath("a-file-not-a-folder/Temp"), "w3-", "p.jpg");
+  testing_support::writeFile(dir.filePath("a-file-not-a-folder"), "x");
+  blocked.setFailureReport(&owner, [&](const QString& e) { failures << e; });
+  EXPECT_TRUE(blocked.push(img));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+  EXPECT_TRUE(failures.value(0).contains("p@1.jpg")) << failures.join('|').toStdString();
   // Names from outside never leave the folder.
   EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "../..", 3), "w2-picture@3");
   EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "noext", 1), "w2-noext@1");

@@ -285,6 +285,10 @@ void TMDIChild1::FormShow() {
   PICTSHORT_NAME = common::fileNameOf(file);
   undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
                                      QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
+  undo_->setFailureReport(this, [this](const QString& error) {
+    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
+    lastError_ = error;
+  });
   Image1->show();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
   if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
@@ -313,8 +317,7 @@ void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QS
   }
   setPicture(img);
   // Snapshot 1 is the picture as opened: a byte copy, not a change.
-  QString snapError;
-  if (!undo_->push(img, path, &snapError)) showStatus(QStringLiteral("Snapshot not written: %1").arg(snapError));
+  undo_->push(img, path);
   Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
   Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
   loaded_ = true;
@@ -433,13 +436,10 @@ void TMDIChild1::Image1DblClick() { Image1->setAutoFit(!Image1->autoFit()); }
 
 void TMDIChild1::SaveUndoSnapshot() {
   if (!undo_) return;
-  QString error;
-  if (undo_->push(picture(), {}, &error)) {
-    PICTCHG_FLG = true;
-  } else if (undo_->position() < UndoList::kMax || !error.contains(QLatin1String("full"))) {
-    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
-    lastError_ = error;
-  }
+  // Every applied edit is a change, also past a full list that keeps no snapshot of it; a
+  // failed write reaches the status bar through the list's failure report.
+  undo_->push(picture());
+  PICTCHG_FLG = true;
 }
 
 void TMDIChild1::applyEdit(const std::function<QImage(const QImage&)>& op, bool wholePicture) {
