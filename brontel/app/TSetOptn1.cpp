@@ -254,6 +254,8 @@ void TSetOptn1::showColourName(QRgb colour) {
   QPalette p = Edit15_->palette();
   p.setColor(QPalette::Text, QColor::fromRgba(colour));
   Edit15_->setPalette(p);
+  // A style sheet's text colour would hide the palette's.
+  Edit15_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name()));
 }
 
 void TSetOptn1::ListBox2Click() {
@@ -283,6 +285,7 @@ void TSetOptn1::ColorBox1Click() {
   QPalette p = colourLabel_->palette();
   p.setColor(QPalette::WindowText, QColor::fromRgba(PICKCOLOR));
   colourLabel_->setPalette(p);
+  colourLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(PICKCOLOR).name()));
 }
 
 void TSetOptn1::ColorPicker1Click() { ColorBox1Click(); }

@@ -25,9 +25,9 @@ namespace brontel {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text) {
+QLabel* label(QWidget* parent, const QString& text, bool wrap = false) {
   auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
+  l->setWordWrap(wrap);
   return l;
 }
 
@@ -73,7 +73,7 @@ QWidget* TSetOptn1::buildOptionsPage() {
 
   // Below it: name, folders, colours, boxes, print font, cloud folder.
   auto* rest = new QVBoxLayout;
-  rest->addWidget(label(page, QStringLiteral("Enter User Name to appear to other Computers and Devices")));
+  rest->addWidget(label(page, QStringLiteral("Enter User Name to appear to other Computers and Devices"), true));
   Edit12_ = makeNamed<QLineEdit>(page, "Edit12");
   Edit12_->setToolTip(QStringLiteral("Enter the name you want to show on other computers on the LAN"));
   rest->addWidget(Edit12_);
@@ -120,6 +120,7 @@ QWidget* TSetOptn1::buildOptionsPage() {
   SpinBox2_->setRange(2, 7);
   SpinBox2_->setValue(3);
   SpinBox2_->setToolTip(QStringLiteral("Select Font Size for Printouts:"));
+  SpinBox2_->setMinimumWidth(50);
   font->addWidget(SpinBox2_);
   font->addStretch(1);
   rest->addLayout(font);
