@@ -129,12 +129,14 @@ void TSetOptn1::FormShow() {
   CHKTILELISTSTYLE_->setChecked(main_.TILLSTSTYL_FLG);
   CHKSTRTTIP_->setChecked(main_.RUNQKSTRT_FLG);
   SpinBox1_->setValue(main_.NUMEMAIL_READ);
+  attachIconGrid();
   filled_ = true;
   SKIP_FLG = false;
 }
 
 void TSetOptn1::FormClose() {
   main_.FRMOPTIONS_FLG = false;
+  detachIconGrid();
   main_.OpenIconOptions();
 }
 

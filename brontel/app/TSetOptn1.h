@@ -88,6 +88,10 @@ class TSetOptn1 : public QDialog {
   void RestoreDataFiles();
   bool askReplace(const QString& path);
   void reloadAfterRestore(bool organizer, bool options, bool icons, bool mail);
+  // The hidden "Icons" page shows the main window's folder-icon dataset while the dialog is up;
+  // it lets go before that dataset is closed.
+  void attachIconGrid();
+  void detachIconGrid();
 
   TTamsel1& main_;
   QTabWidget* pages_;

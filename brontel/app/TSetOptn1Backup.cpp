@@ -71,7 +71,10 @@ void TSetOptn1::RestoreDataFiles() {
   const bool icons = fixed.contains(3);
   const bool mail = fixed.contains(4);
   if (organizer) main_.organize()->closeDataFiles();
-  if (icons && main_.ClientDataSet9()) main_.ClientDataSet9()->close();
+  if (icons && main_.ClientDataSet9()) {
+    detachIconGrid();
+    main_.ClientDataSet9()->close();
+  }
   if (mail) main_.cloud()->closeDataFiles();
   if (!main_.DATABASE_FILE.isEmpty() && run.replacesFile(main_.DATABASE_FILE))
     main_.database()->closeTable();
@@ -95,7 +98,10 @@ void TSetOptn1::reloadAfterRestore(bool organizer, bool options, bool icons, boo
     if (at >= 0) ListBox1_->setCurrentRow(at);
     main_.SetGridColor();
   }
-  if (icons) main_.OpenIconOptions();
+  if (icons) {
+    main_.OpenIconOptions();
+    attachIconGrid();
+  }
   if (mail) {
     main_.cloud()->OpenEMailConfig();
     main_.cloud()->OpenEMailAddressFile();

@@ -20,6 +20,7 @@
 #include "brontel/app/TTamsel1.h"
 #include "brontel/share/LanOptions.h"
 #include "brontel/share/TetheringShare.h"
+#include "platform/cds/TableModel.h"
 
 namespace brontel {
 
@@ -215,6 +216,17 @@ QWidget* TSetOptn1::buildIconsPage() {
   iconGrid_ = makeNamed<QTableView>(page, "DBGrid1");
   column->addWidget(iconGrid_);
   return page;
+}
+
+void TSetOptn1::attachIconGrid() {
+  detachIconGrid();
+  if (cds::Dataset* icons = main_.ClientDataSet9()) iconGrid_->setModel(new cds::TableModel(icons, iconGrid_));
+}
+
+void TSetOptn1::detachIconGrid() {
+  QAbstractItemModel* model = iconGrid_->model();
+  iconGrid_->setModel(nullptr);
+  delete model;
 }
 
 QWidget* TSetOptn1::buildBackRestPage() {

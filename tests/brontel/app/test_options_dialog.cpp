@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -98,6 +99,16 @@ TEST_F(OptionsDialogTest, PagesInOrderWithIconsHidden) {
   EXPECT_TRUE(control<QRadioButton>("RDBACKREST1")->isChecked());
   for (const char* hidden : {"SPNROW", "SPNCOL", "CHKTILELISTSTYLE", "Panel1"})
     EXPECT_FALSE(control<QWidget>(hidden)->isVisibleTo(dialog())) << hidden;
+  // The hidden "Icons" grid shows the folder-icon file while the dialog is up, and lets go of it
+  // when the dialog closes (the file is made and reopened then).
+  open([] {});
+  open([&] {
+    QAbstractItemModel* model = control<QTableView>("DBGrid1")->model();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->columnCount(), 5);
+  });
+  EXPECT_FALSE(control<QTableView>("DBGrid1")->model());
+  EXPECT_TRUE(s.window->ClientDataSet9()->isOpen());
 }
 
 TEST_F(OptionsDialogTest, CapacityEntryStoresItsCapacityAndIsSelectedAgain) {
