@@ -87,6 +87,20 @@ struct Build {
         const CatalogBuilder::Progress& progress)
       : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), dates(r.locale) {}
 
+  // The kind of a file name; kinds are kept by extension, since a tree holds few of them.
+  QHash<QString, int> kinds;
+  int kindOf(const QString& name, QString* ext) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+      ext->clear();
+      return 0;
+    }
+    *ext = name.mid(dot + 1).toUpper();
+    auto it = kinds.constFind(*ext);
+    if (it == kinds.constEnd()) it = kinds.insert(*ext, catalogKindIndex(req.tables, name));
+    return *it;
+  }
+
   bool flush() {
     if (pending.isEmpty()) return true;
     QElapsedTimer t;
@@ -133,7 +147,7 @@ struct Build {
       // regular file is catalogued, and nothing is opened.
       if (!dir.statFile(n.raw.constData(), &size, &modified)) continue;
       QString ext;
-      const int kind = catalogKindIndex(req.tables, n.text, &ext);
+      const int kind = kindOf(n.text, &ext);
       QVector<QVariant> row(catalogEntryFields().size());
       row[pos(EntryField::FileType)] = req.tables.CATLTYPE_ARR.value(kind);
       row[pos(EntryField::FileName)] = n.text;

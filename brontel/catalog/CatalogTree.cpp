@@ -62,6 +62,8 @@ bool CatalogTreeModel::load(cds::Dataset& detail, const QString& indexNames, int
       it = iconOfKind.insert(kind, QFileInfo::exists(iconFiles.at(kind)) ? iconFiles.at(kind) : QString());
     return *it;
   };
+  entries_.reserve(std::size_t(detail.recordCount()));
+  entryGroup_.reserve(entries_.capacity());
   bool started = false;
   QString lastKey;
   const bool ok = detail.readOrdered(indexNames, fields, [&](const QVector<QVariant>& v) {

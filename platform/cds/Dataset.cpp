@@ -282,9 +282,22 @@ bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
   QList<QVector<QVariant>> stored;
   stored.reserve(rows.size());
   const FieldDefs& f = fields();
+  // Bulk rows often share their dates (the time of writing); converting a date is dear, so the
+  // last conversion of each date field is kept.
+  QVector<QVariant> lastTyped(f.size()), lastStored(f.size());
   for (const QVector<QVariant>& row : rows) {
     QVector<QVariant> s(f.size());
-    for (int i = 0; i < f.size() && i < row.size(); ++i) s[i] = toStored(f[i], row[i]);
+    for (int i = 0; i < f.size() && i < row.size(); ++i) {
+      if (f[i].type == FieldType::Date || f[i].type == FieldType::DateTime) {
+        if (row[i] != lastTyped[i] || lastTyped[i].isNull()) {
+          lastTyped[i] = row[i];
+          lastStored[i] = toStored(f[i], row[i]);
+        }
+        s[i] = lastStored[i];
+      } else {
+        s[i] = toStored(f[i], row[i]);
+      }
+    }
     stored.append(std::move(s));
   }
   QString why;
