@@ -6,7 +6,7 @@
 For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
 warmed, then, in the same run and N times each (median reported):
   - bench-brontel-catalog ROOT CATALOGS, which prints its walk, database, build and tree times
-    and its peak memory;
+    and the peak memory of the build (and of the tree after it, which holds every entry);
   - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
   - sqlite3 importing that file into a table of the catalog detail layout;
   - sqlite3 reading the catalog's rows in the tree's Type order (the columns the tree shows).
@@ -121,7 +121,8 @@ def main():
             "yes" if same else "NO"))
     (small, small_kb), (big, big_kb) = rows["5k-x10"], rows["20k-x10"]
     growth = big / small
-    print("growth 20k/5k: %.2f (4.00 is linear); peak memory 20k/5k: %.2f" % (growth, big_kb / small_kb))
+    print("growth 20k/5k: %.2f (4.00 is linear); build peak memory 20k/5k: %.2f; tree peak %s kb"
+          % (growth, big_kb / small_kb, last["tree-peak-rss-kb"]))
     ok = ok and growth <= 5.0
     return 0 if ok else 1
 

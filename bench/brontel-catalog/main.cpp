@@ -2,7 +2,8 @@
 //                                       filter) into CATALOGS/benchDTL.cds with the program's own
 //                                       build, then builds the catalog tree in the Type and Date
 //                                       orders, and prints the files added, the walk, database,
-//                                       whole-build and tree times and the peak memory.
+//                                       whole-build and tree times and the peak memory of the
+//                                       build and, after it, of the tree.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   total.start();
   const CatalogBuildResult r = CatalogBuilder().run(request, stop);
   const qint64 buildNs = total.nsecsElapsed();
+  // The build's own high-water mark; the tree's entries come on top of it.
+  const qint64 buildPeakKb = peakKb();
   if (!r.ok) {
     err << "build failed: " << r.error << "\n";
     return 1;
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
       << "ms " << ms(buildNs) << "\n"
       << "tree-ms " << ms(treeNs[0]) << "\n"
       << "tree-date-ms " << ms(treeNs[1]) << "\n"
-      << "peak-rss-kb " << peakKb() << "\n";
+      << "peak-rss-kb " << buildPeakKb << "\n"
+      << "tree-peak-rss-kb " << peakKb() << "\n";
   return 0;
 }

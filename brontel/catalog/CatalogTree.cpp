@@ -12,7 +12,11 @@ namespace {
 // Where a column sits in the tree's one read.
 enum Column { cId, cName, cDesc, cFolder, cUpdated, cPath, cIcon, cExt, cKey, cCount };
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString text(const QVariant& v) {
+  // Rows come as stored, so text is text: no conversion on the way.
+  if (v.metaType().id() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+  return v.isNull() ? QString() : v.toString();
+}
 
 }  // namespace
 
