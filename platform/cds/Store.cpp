@@ -100,9 +100,10 @@ class Statement {
         sqlite3_bind_double(stmt_, index, v.toDouble());
         return;
       default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        // Handed over as UTF-16: SQLite converts it into its own copy in one step.
+        const QString t = v.toString();
+        sqlite3_bind_text16(stmt_, index, t.utf16(), int(t.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
       }
     }
   }
