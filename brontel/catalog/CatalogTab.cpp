@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -58,8 +59,11 @@ CatalogTab::CatalogTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
 void CatalogTab::buildControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
+  // A tool bar folds what does not fit behind its extension button, so the tab never makes the
+  // window wider than the user wants it.
+  auto* bar = new QToolBar(this);
+  bar->setMovable(false);
+  column->addWidget(bar);
   CTNewBtn_ = makeButton(this, "CTNewBtn", QStringLiteral("New"), QStringLiteral("Create New Catalog"));
   CTOpenBtn_ = makeButton(this, "CTOpenBtn", QStringLiteral("Open"), QStringLiteral("Open Catalog File"));
   CCMBCATLG_ = makeNamed<QComboBox>(this, "CCMBCATLG");
@@ -82,7 +86,9 @@ void CatalogTab::buildControls() {
   bar->addWidget(CTPrintBtn_);
   bar->addWidget(CTStopBtn_);
   bar->addWidget(CAddFavBtn_);
-  bar->addStretch(1);
+  auto* gap = new QWidget(bar);
+  gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  bar->addWidget(gap);
   bar->addWidget(help);
 
   Splitter4_ = makeNamed<QSplitter>(this, "Splitter4", Qt::Horizontal);
