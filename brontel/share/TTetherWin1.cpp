@@ -119,14 +119,14 @@ TTetherWin1::TTetherWin1(TTamsel1& main, QWidget* parent) : QDialog(parent), mai
   column->addLayout(body, 1);
   column->addWidget(Label1_);
 
-  connect(SaveBtn_, &QPushButton::clicked, this, ui::guard(this, [this] { SaveBtnClick(); }));
-  connect(SaveAllBtn_, &QPushButton::clicked, this, ui::guard(this, [this] { SaveAllBtnClick(); }));
-  connect(SelctBtn_, &QPushButton::clicked, this, ui::guard(this, [this] { SelctBtnClick(); }));
+  connect(SaveBtn_, &QPushButton::clicked, this, ui::guard(this, [this](auto&&...) { SaveBtnClick(); }));
+  connect(SaveAllBtn_, &QPushButton::clicked, this, ui::guard(this, [this](auto&&...) { SaveAllBtnClick(); }));
+  connect(SelctBtn_, &QPushButton::clicked, this, ui::guard(this, [this](auto&&...) { SelctBtnClick(); }));
   connect(HelpBtn_, &QPushButton::clicked, this, &TTetherWin1::HelpBtnClick);
   connect(AddThmbBtn_, &QPushButton::clicked, this, &TTetherWin1::AddThmbBtnClick);
   connect(ListBox1_, &QListWidget::itemClicked, this, &TTetherWin1::ListBox1Click);
   connect(ListBox1_, &QListWidget::itemDoubleClicked, this,
-          ui::guard(this, [this] { ListBox1DblClick(); }));
+          ui::guard(this, [this](auto&&...) { ListBox1DblClick(); }));
   FormCreate();
 }
 

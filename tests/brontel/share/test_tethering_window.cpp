@@ -147,7 +147,7 @@ TEST(TetheringWindow, APeerIsListedConnectedAndExchangesTextsAndFiles) {
   w.window->DATABASE_FILE = table;
   description.clear();
   auto* dbSend = w.find<QPushButton>("DBSendBtn");
-  ASSERT_TRUE(dbSend->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return dbSend->isEnabled(); }));  // the music send has ended
   dbSend->click();
   auto* progress = w.find<QProgressBar>("SendProgressBar");
   EXPECT_TRUE(progress->isVisible());
