@@ -12,7 +12,7 @@ size_mb=${SIZE_MB:-1024}
 head -c "$((size_mb * 1024 * 1024))" /dev/urandom > "$work/src"
 bytes=$(stat -c %s "$work/src")
 
-best() { sort -n | head -1; }
+best() { grep . | sort -n | head -1; }
 now_ms() { date +%s%3N; }
 
 ours=""

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -140,6 +141,11 @@ void TTetherWin1::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
 }
 
+void TTetherWin1::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  setImage1(image1_);  // the picture follows the room it has
+}
+
 void TTetherWin1::FormShow() {
   saveDialog1_.filter = WKFILTER;
   saveDialog1_.title = QStringLiteral("Save Photo in ThumbNail to Folder");
@@ -154,7 +160,7 @@ QString TTetherWin1::MakeThumbName(const QString& prefix) const {
 
 void TTetherWin1::setImage1(const QImage& picture) {
   image1_ = picture;
-  const QSize room = Image1_->size().boundedTo(picture.size());
+  const QSize room = Image1_->contentsRect().size().boundedTo(picture.size());
   Image1_->setPixmap(picture.isNull() ? QPixmap()
                                       : QPixmap::fromImage(picture.scaled(
                                             room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
