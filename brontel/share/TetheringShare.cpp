@@ -53,6 +53,9 @@ TetheringShare::TetheringShare(TTamsel1& main) : QObject(&main), main_(main) {
   progress_ = new QProgressBar(&main_);
   progress_->setObjectName(QStringLiteral("SendProgressBar"));
   progress_->setMaximumWidth(160);
+  // The status bar takes the height of its tallest item, shown or not: the bar must not make it
+  // taller than its text.
+  progress_->setMaximumHeight(main_.Label1()->sizeHint().height());
   progress_->setTextVisible(true);
   progress_->hide();
   main_.statusBar()->addPermanentWidget(progress_);
