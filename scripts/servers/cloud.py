@@ -70,8 +70,8 @@ class Handler(BaseHTTPRequestHandler):
             st["fail_next"] = False
             return self.reply(500, {"error_summary": "internal/"})
         try:
-            arg = json.loads(self.headers.get("Dropbox-API-Arg") or (body if rest not in
-                             ("/2/files/upload",) else b"{}") or b"{}")
+            arg = json.loads(self.headers.get("Dropbox-API-Arg") or (
+                b"{}" if rest.startswith("/2/files/upload") else body) or b"{}")
         except ValueError:
             return self.reply(400, {"error_summary": "bad_request/"})
         arg = arg or {}
@@ -137,6 +137,37 @@ def upload(h, st, arg, body):
     h.reply(200, entry(path, st))
 
 
+def session_start(h, st, arg, body):
+    sid = "s%d" % len(st.setdefault("sessions", {}))
+    st["sessions"][sid] = bytearray(body)
+    h.reply(200, {"session_id": sid})
+
+
+def session_data(st, cursor):
+    data = st.get("sessions", {}).get(cursor.get("session_id"))
+    if data is None or cursor.get("offset") != len(data):
+        return None
+    return data
+
+
+def session_append(h, st, arg, body):
+    data = session_data(st, arg.get("cursor", {}))
+    if data is None:
+        return h.reply(409, {"error_summary": "incorrect_offset/"})
+    data.extend(body)
+    h.reply(200, b"null")
+
+
+def session_finish(h, st, arg, body):
+    data = session_data(st, arg.get("cursor", {}))
+    if data is None:
+        return h.reply(409, {"error_summary": "incorrect_offset/"})
+    data.extend(body)
+    path = arg.get("commit", {}).get("path", "")
+    st["files"][path] = bytes(data)
+    h.reply(200, entry(path, st))
+
+
 def download(h, st, arg, body):
     path = arg.get("path", "")
     if path not in st["files"]:
@@ -169,6 +200,9 @@ ROUTES = {
     "/2/files/create_folder_v2": create_folder,
     "/2/files/upload": upload,
     "/2/files/download": download,
+    "/2/files/upload_session/start": session_start,
+    "/2/files/upload_session/append_v2": session_append,
+    "/2/files/upload_session/finish": session_finish,
     "/2/files/get_temporary_link": temporary_link,
     "/2/users/get_space_usage": space_usage,
 }

@@ -147,12 +147,30 @@ void DropboxClient::download(const QString& remotePath, const QString& localPath
   });
 }
 
+struct DropboxClient::Session {
+  std::unique_ptr<QFile> file;
+  QString remotePath;
+  QString id;
+  qint64 offset = 0;
+  quint64 generation = 0;
+  Done done;
+};
+
 void DropboxClient::upload(const QString& localPath, const QString& remotePath, Done done) {
   auto* file = new QFile(localPath);
   if (!file->open(QIODevice::ReadOnly)) {
     const QString error = file->errorString();
     delete file;
     QMetaObject::invokeMethod(this, [done, error] { done(error); }, Qt::QueuedConnection);
+    return;
+  }
+  if (file->size() > sessionThreshold_) {
+    auto session = std::make_shared<Session>();
+    session->file.reset(file);
+    session->remotePath = remotePath;
+    session->done = std::move(done);
+    session->generation = generation_;
+    sendChunk(session);
     return;
   }
   QNetworkRequest r = request(contentBase_, QStringLiteral("/2/files/upload"));
@@ -163,6 +181,43 @@ void DropboxClient::upload(const QString& localPath, const QString& remotePath, 
   file->setParent(reply);
   connect(reply, &QNetworkReply::uploadProgress, this, &DropboxClient::transferProgress);
   watch(reply, [done](QNetworkReply*, const QString& error) { done(error); });
+}
+
+void DropboxClient::sendChunk(std::shared_ptr<Session> session) {
+  const QByteArray chunk = session->file->read(chunk_);
+  const qint64 total = session->file->size();
+  const bool last = session->file->atEnd();
+  QString endpoint;
+  QJsonObject arg;
+  const QJsonObject cursor{{"session_id", session->id}, {"offset", session->offset}};
+  if (session->id.isEmpty()) {
+    endpoint = QStringLiteral("/2/files/upload_session/start");
+    arg = {{"close", false}};
+  } else if (!last) {
+    endpoint = QStringLiteral("/2/files/upload_session/append_v2");
+    arg = {{"cursor", cursor}, {"close", false}};
+  } else {
+    endpoint = QStringLiteral("/2/files/upload_session/finish");
+    arg = {{"cursor", cursor},
+           {"commit", QJsonObject{{"path", session->remotePath}, {"mode", "overwrite"},
+                                  {"autorename", false}}}};
+  }
+  QNetworkRequest r = request(contentBase_, endpoint);
+  r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+  r.setRawHeader("Dropbox-API-Arg", json(arg));
+  const bool finishing = endpoint.endsWith(QLatin1String("finish"));
+  watch(network_->post(r, chunk),
+        [this, session, size = qint64(chunk.size()), total, finishing](QNetworkReply* reply,
+                                                                       const QString& error) {
+          if (!error.isEmpty()) return session->done(error);
+          if (session->id.isEmpty())
+            session->id = QJsonDocument::fromJson(reply->readAll()).object().value("session_id").toString();
+          session->offset += size;
+          emit transferProgress(session->offset, total);
+          if (finishing) return session->done({});
+          if (session->generation != generation_) return session->done(tr("The upload was stopped."));
+          sendChunk(session);
+        });
 }
 
 void DropboxClient::temporaryLink(const QString& path,
@@ -185,6 +240,7 @@ void DropboxClient::spaceUsage(std::function<void(qint64, qint64, const QString&
 }
 
 void DropboxClient::abortAll() {
+  ++generation_;
   for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) reply->abort();
 }
 

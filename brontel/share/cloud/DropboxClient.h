@@ -40,7 +40,13 @@ class DropboxClient : public QObject {
   void createFolder(const QString& path, Done done);
   // Writes the file at remotePath into localPath, replacing it only when all has arrived.
   void download(const QString& remotePath, const QString& localPath, Done done);
+  // A file larger than the session threshold goes in a session of chunks (the service takes at
+  // most 150 MB in one call); transferProgress counts the bytes sent.
   void upload(const QString& localPath, const QString& remotePath, Done done);
+  void setSessionLimits(qint64 threshold, qint64 chunk) {
+    sessionThreshold_ = threshold;
+    chunk_ = chunk;
+  }
   void temporaryLink(const QString& path,
                      std::function<void(const QString& link, const QString& error)> done);
   void spaceUsage(std::function<void(qint64 used, qint64 allocated, const QString& error)> done);
@@ -56,6 +62,8 @@ class DropboxClient : public QObject {
   QNetworkReply* rpc(const QString& endpoint, const QByteArray& json);
   void continueListing(const QString& cursor, QList<DropboxEntry> sofar,
                        std::function<void(const QList<DropboxEntry>&, const QString&)> done);
+  struct Session;
+  void sendChunk(std::shared_ptr<Session> session);
   void watch(QNetworkReply* reply, std::function<void(QNetworkReply*, const QString&)> handler);
 
   QNetworkAccessManager* network_;
@@ -63,6 +71,9 @@ class DropboxClient : public QObject {
   QString contentBase_;
   QString token_;
   QSslConfiguration ssl_;
+  qint64 sessionThreshold_ = 150LL * 1000 * 1000;
+  qint64 chunk_ = 8LL * 1024 * 1024;
+  quint64 generation_ = 0;  // abortAll counts up: sessions of an older count stop
 };
 
 }  // namespace brontel::cloud

@@ -131,6 +131,53 @@ TEST(DropboxClient, FoldersUploadsAndDownloadsRoundTrip) {
   }
 }
 
+TEST(DropboxClient, LargeUploadsGoInSessionsAndCanBeStopped) {
+  StandIn s;
+  QTemporaryDir dir;
+  s.client.setSessionLimits(100 * 1024, 64 * 1024);  // the real threshold is 150 MB
+  QByteArray data(300 * 1024, Qt::Uninitialized);
+  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 13 + 1);
+  const QString local = dir.filePath("big.bin");
+  testing_support::writeFile(local, data);
+  QSignalSpy progress(&s.client, &DropboxClient::transferProgress);
+  EXPECT_EQ(s.run([&](auto done) { s.client.upload(local, "/big.bin", done); }), "");
+  ASSERT_EQ(progress.size(), 5);  // four chunks of 64 KiB and the rest
+  EXPECT_EQ(progress.last().at(0).toLongLong(), data.size());
+  EXPECT_EQ(progress.last().at(1).toLongLong(), data.size());
+  const QString back = dir.filePath("back.bin");
+  EXPECT_EQ(s.run([&](auto done) { s.client.download("/big.bin", back, done); }), "");
+  EXPECT_TRUE(testing_support::readFile(back) == data);
+  QStringList calls;
+  for (const QJsonObject& e : s.log()) calls << e.value("path").toString();
+  EXPECT_EQ(calls.count("/2/files/upload_session/append_v2"), 3);
+  EXPECT_EQ(calls.count("/2/files/upload_session/finish"), 1);
+  EXPECT_EQ(calls.count("/2/files/upload"), 0);
+
+  // Stopped (Escape) after its first chunk: an error, and nothing arrives at the service.
+  progress.clear();
+  bool finished = false;
+  QString error;
+  const auto stop = QObject::connect(&s.client, &DropboxClient::transferProgress,
+                                     [&] { s.client.abortAll(); });
+  s.client.upload(local, "/stopped.bin", [&](const QString& e) {
+    error = e;
+    finished = true;
+  });
+  ASSERT_TRUE(waitFor([&] { return finished; }));
+  QObject::disconnect(stop);
+  EXPECT_EQ(progress.size(), 1);
+  EXPECT_FALSE(error.isEmpty());
+  bool listed = false;
+  QList<DropboxEntry> entries;
+  s.client.listFolder("/", [&](const QList<DropboxEntry>& e, const QString&) {
+    entries = e;
+    listed = true;
+  });
+  ASSERT_TRUE(waitFor([&] { return listed; }));
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].name, "big.bin");
+}
+
 TEST(DropboxClient, RefusedTokensAndUntrustedServersAreErrors) {
   StandIn s;
   s.client.setAccessToken("wrong");
