@@ -189,6 +189,13 @@ def temporary_link(h, st, arg, body):
                   "link": "https://127.0.0.1:18443/temporary" + path})
 
 
+def get_metadata(h, st, arg, body):
+    path = arg.get("path", "")
+    if path not in st["folders"] and path not in st["files"]:
+        return h.reply(409, {"error_summary": "path/not_found/"})
+    h.reply(200, entry(path, st))
+
+
 def space_usage(h, st, arg, body):
     used = sum(len(d) for d in st["files"].values())
     h.reply(200, {"used": used, "allocation": {".tag": "individual", "allocated": 2 << 30}})
@@ -204,6 +211,7 @@ ROUTES = {
     "/2/files/upload_session/append_v2": session_append,
     "/2/files/upload_session/finish": session_finish,
     "/2/files/get_temporary_link": temporary_link,
+    "/2/files/get_metadata": get_metadata,
     "/2/users/get_space_usage": space_usage,
 }
 

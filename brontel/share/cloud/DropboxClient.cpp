@@ -220,6 +220,15 @@ void DropboxClient::sendChunk(std::shared_ptr<Session> session) {
         });
 }
 
+void DropboxClient::metadata(const QString& path,
+                             std::function<void(const DropboxEntry&, const QString&)> done) {
+  watch(rpc(QStringLiteral("/2/files/get_metadata"), json({{"path", path}})),
+        [done](QNetworkReply* reply, const QString& error) {
+          if (!error.isEmpty()) return done({}, error);
+          done(entryOf(QJsonDocument::fromJson(reply->readAll()).object()), {});
+        });
+}
+
 void DropboxClient::temporaryLink(const QString& path,
                                   std::function<void(const QString&, const QString&)> done) {
   watch(rpc(QStringLiteral("/2/files/get_temporary_link"), json({{"path", path}})),

@@ -47,6 +47,8 @@ class DropboxClient : public QObject {
     sessionThreshold_ = threshold;
     chunk_ = chunk;
   }
+  void metadata(const QString& path,
+                std::function<void(const DropboxEntry& entry, const QString& error)> done);
   void temporaryLink(const QString& path,
                      std::function<void(const QString& link, const QString& error)> done);
   void spaceUsage(std::function<void(qint64 used, qint64 allocated, const QString& error)> done);

@@ -112,6 +112,22 @@ TEST(DropboxClient, FoldersUploadsAndDownloadsRoundTrip) {
   EXPECT_FALSE(s.run([&](auto done) { s.client.download("/nothing.txt", missing, done); }).isEmpty());
   EXPECT_EQ(testing_support::readFile(missing), "mine");
 
+  // Details of one file; a missing one is an error.
+  DropboxEntry details;
+  QString detailsError = "pending";
+  s.client.metadata("/Pics/photo.JpEg", [&](const DropboxEntry& e, const QString& error) {
+    details = e;
+    detailsError = error;
+  });
+  ASSERT_TRUE(waitFor([&] { return detailsError != "pending"; }));
+  EXPECT_EQ(detailsError, "");
+  EXPECT_EQ(details.size, data.size());
+  EXPECT_EQ(details.modified, "2026-03-14T22:05:07Z");
+  detailsError = "pending";
+  s.client.metadata("/none", [&](const DropboxEntry&, const QString& error) { detailsError = error; });
+  ASSERT_TRUE(waitFor([&] { return detailsError != "pending"; }));
+  EXPECT_TRUE(detailsError.contains("not_found"));
+
   // Preview by a temporary link; the space in use.
   QString link;
   s.client.temporaryLink("/Pics/photo.JpEg", [&](const QString& l, const QString&) { link = l; });
