@@ -641,7 +641,7 @@ TEST(PictureWindow, ToolButtonsShowOurPicturesOverTheirCaptions) {
     EXPECT_FALSE(b->icon().isNull()) << name;
     EXPECT_FALSE(b->text().isEmpty()) << name;
     EXPECT_FALSE(b->toolTip().isEmpty()) << name;
-    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << name;
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << name;
   }
 }
 

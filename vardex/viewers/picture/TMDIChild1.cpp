@@ -208,7 +208,7 @@ void TMDIChild1::buildToolBar() {
   AdvToolBar1 = new QToolBar(QStringLiteral("Editing Options"), this);
   AdvToolBar1->setObjectName(QStringLiteral("AdvToolBar1"));
   AdvToolBar1->setOrientation(Qt::Vertical);
-  AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   struct B {
     const char* name;
     const char* picture;  // in the data folder's "Bmps"
@@ -244,14 +244,21 @@ void TMDIChild1::buildToolBar() {
     button->setObjectName(QString::fromLatin1(b.name));
     button->setText(QString::fromLatin1(b.caption));
     button->setToolTip(QString::fromLatin1(b.hint));
-    // The caption stays under the picture; a data folder without the picture shows it alone.
+    // The caption stays beside the picture (twenty rows fit the window's height); a data folder
+    // without the picture shows the caption alone.
     const QString file = pictures::pathOf(Globals1.ROOTPATH, QString::fromLatin1(b.picture));
     if (!file.isEmpty()) button->setIcon(QIcon(file));
-    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
+    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     AdvToolBar1->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
     if (b.separatorAfter) AdvToolBar1->addSeparator();
   }
+  // One width for the column, the widest caption's.
+  int widest = 0;
+  for (QToolButton* button : AdvToolBar1->findChildren<QToolButton*>())
+    if (!button->objectName().startsWith(u"qt_")) widest = std::max(widest, button->sizeHint().width());
+  for (QToolButton* button : AdvToolBar1->findChildren<QToolButton*>())
+    if (!button->objectName().startsWith(u"qt_")) button->setMinimumWidth(widest);
 }
 
 QImage TMDIChild1::picture() const { return Image1->image(); }
