@@ -77,6 +77,10 @@ void TTamsel1::buildToolbar() {
       {&TTamsel1::TFTPBtn, "TFTPBtn", "FTP Files", "FTP", &TTamsel1::TFTPBtnClick},
       {&TTamsel1::TSystemBtn, "TSystemBtn", "View System Information", "Info",
        &TTamsel1::TSystemBtnClick},
+      {&TTamsel1::TColorBtn, "TColorBtn", "Set Program Colors", "Colors",
+       &TTamsel1::SetApplicationColors1Click},
+      {&TTamsel1::TToolsBtn, "TToolsBtn", "Set Program Options", "Options",
+       &TTamsel1::SetApplicationOptions1Click},
       {&TTamsel1::THelpBtn, "THelpBtn", "Help Table of Contents", "Help", &TTamsel1::THelpBtnClick},
   };
   // The pictures are our own artwork (the find button's two are the ones its states name).
@@ -194,7 +198,7 @@ void TTamsel1::buildBrowsing() {
   FDataBtn = makeToolButton(TabSheet1, "FDataBtn", QStringLiteral("Filter Database Tables"), QStringLiteral("Dat"));
   FZipBtn = makeToolButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
   FAllBtn = makeToolButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
-  FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
+  FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Go to Next Folder/Filter on the List"), QStringLiteral("Fav"));
   const std::pair<QToolButton*, const char*> filterPictures[] = {
       {FPictBtn, "Pictures.bmp"}, {FVideoBtn, "Videos.bmp"}, {FMusicBtn, "Music.bmp"},
       {FSoundBtn, "Sound.Bmp"},   {FTextBtn, "Text.bmp"},    {FDataBtn, "Data.bmp"},
@@ -297,6 +301,14 @@ void TTamsel1::buildMenus() {
        &TTamsel1::DeleteaBatchofFiles1Click},
       {"CreateaZipFilefromaBatchofFiles1", "Create a Zip File from a Batch of Files",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &TTamsel1::CreateaZipFilefromaBatchofFiles1Click},
+  });
+  QMenu* utilities = bar->addMenu(QStringLiteral("&Utilities"));
+  utilities->setObjectName(QStringLiteral("Utilities1"));
+  fill(utilities, {
+      {"SetApplicationColors1", "Set Application Colors", QKeySequence(),
+       &TTamsel1::SetApplicationColors1Click},
+      {"SetApplicationOptions1", "Set Application Options", QKeySequence(),
+       &TTamsel1::SetApplicationOptions1Click},
       {"", "", {}, nullptr},
       {"CreateorChangeFolderList1", "Create or Change Folder List", QKeySequence(),
        &TTamsel1::CreateorChangeFolderList1Click},
@@ -416,6 +428,7 @@ void TTamsel1::connectBrowsing() {
   connect(FDataBtn, &QToolButton::clicked, this, &TTamsel1::FDataBtnClick);
   connect(FZipBtn, &QToolButton::clicked, this, &TTamsel1::FZipBtnClick);
   connect(FAllBtn, &QToolButton::clicked, this, &TTamsel1::FAllBtnClick);
+  connect(FFolderListBtn, &QToolButton::clicked, this, &TTamsel1::FFolderListBtnClick);
   connect(CMBFILTER, &QComboBox::activated, this, &TTamsel1::CMBFILTERClick);
   connect(CMBFILTER->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::CMBFILTERKeyDown);
 
