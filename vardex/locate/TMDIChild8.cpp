@@ -86,7 +86,6 @@ TMDIChild8::TMDIChild8(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   ListPages->addWidget(icons);
   PTSplitter1->addWidget(PTShellTree1);
   PTSplitter1->addWidget(ListPages);
-  PTSplitter1->setSizes({258, 542});
   column->addWidget(PTSplitter1, 1);
 
   PopupMenu3 = new QMenu(this);
@@ -204,6 +203,8 @@ void TMDIChild8::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // The divider once the window has its size.
+  PTSplitter1->setSizes({258, qMax(1, PTSplitter1->width() - 258)});
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG &&
                                                                  !sub->isMaximized())
     sub->showMaximized();

@@ -117,7 +117,8 @@ QStringList collect() {
   if (cpu.isEmpty()) cpu = QSysInfo::currentCpuArchitecture();
   QString os = prettyName(readAll(QStringLiteral("/etc/os-release")));
   if (os.isEmpty()) os = QSysInfo::prettyProductName();
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QScreen* screen =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
   const QSize size = screen ? screen->size() : QSize();
   return {QHostInfo::localHostName(),
           cpu,
