@@ -86,6 +86,8 @@ TMDIChild8::TMDIChild8(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   ListPages->addWidget(icons);
   PTSplitter1->addWidget(PTShellTree1);
   PTSplitter1->addWidget(ListPages);
+  PTSplitter1->setStretchFactor(0, 0);  // the tree keeps its width, the list takes the rest
+  PTSplitter1->setStretchFactor(1, 1);
   column->addWidget(PTSplitter1, 1);
 
   PopupMenu3 = new QMenu(this);
