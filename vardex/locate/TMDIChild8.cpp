@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -151,16 +152,21 @@ void TMDIChild8::buildToolBar() {
     const char* name;
     const char* hint;
     const char* text;
-    const char* picture;
+    const char* picture;  // from "Bmps", or the style's own icon where none ships
     void (TMDIChild8::*slot)();
+    QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
   };
   const B before[] = {
       {"TNewFldrBtn", "Create New Folder in Current Folder or Device", "New", "NewFolder.bmp",
        &TMDIChild8::TNewFldrBtnClick},
-      {"IconsLargBtn", "View Large Icons", "Large", "", &TMDIChild8::IconsLargBtnClick},
-      {"IconsSmallBtn", "Display Small Icons", "Small", "", &TMDIChild8::IconsSmallBtnClick},
-      {"IconListBtn", "Display List", "List", "", &TMDIChild8::IconListBtnClick},
-      {"IconReportBtn", "Display Detail", "Detail", "", &TMDIChild8::IconReportBtnClick},
+      {"IconsLargBtn", "View Large Icons", "Large", "", &TMDIChild8::IconsLargBtnClick,
+       QStyle::SP_FileDialogContentsView},
+      {"IconsSmallBtn", "Display Small Icons", "Small", "", &TMDIChild8::IconsSmallBtnClick,
+       QStyle::SP_FileDialogInfoView},
+      {"IconListBtn", "Display List", "List", "", &TMDIChild8::IconListBtnClick,
+       QStyle::SP_FileDialogListView},
+      {"IconReportBtn", "Display Detail", "Detail", "", &TMDIChild8::IconReportBtnClick,
+       QStyle::SP_FileDialogDetailedView},
       {"FoldrUpBtn", "Go Up one Folder", "Up", "FolderUp.bmp", &TMDIChild8::FoldrUpBtnClick},
       {"TThumbBtn", "View ThumbNails", "Thumbs", "Thumbs.bmp", &TMDIChild8::TThumbBtnClick},
       {"TBackBtn", "Go To Previous Folder", "<", "Back.bmp", &TMDIChild8::TBackBtnClick},
@@ -185,7 +191,12 @@ void TMDIChild8::buildToolBar() {
     QToolButton* button =
         makeToolButton(AdvToolBar1, b.name, QString::fromLatin1(b.hint), QString::fromLatin1(b.text));
     button->setFixedSize(25, 25);
-    if (*b.picture) pictures::setPicture(button, QString::fromLatin1(b.picture));
+    if (*b.picture) {
+      pictures::setPicture(button, QString::fromLatin1(b.picture));
+    } else if (b.standard != QStyle::SP_CustomBase) {
+      button->setIcon(style()->standardIcon(b.standard));
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     connect(button, &QToolButton::clicked, this, b.slot);
     AdvToolBar1->addWidget(button);
   };

@@ -69,7 +69,7 @@ TEST(Locate, SetsUpFromTheMainListAndKeepsItsOwnHistory) {
   Globals1.THUMBWIN_FLG = true;
   QPointer<TMDIChild8> gone = l;
   l->parentWidget()->close();
-  QTRY_VERIFY(gone.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
   EXPECT_TRUE(Globals1.THMBCHG_FLG);
   EXPECT_FALSE(Globals1.THUMBWIN_FLG);
 }

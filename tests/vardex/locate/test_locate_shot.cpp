@@ -1,6 +1,7 @@
 // On a real X server: a Locate Files window showing a folder of pictures as thumbnails, beside
 // the help window with its index open. The picture is kept with the test results.
 #include <QDir>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -39,16 +40,16 @@ TEST(LocateShot, ThumbnailsBesideTheHelpIndex) {
   auto* icons = qobject_cast<QListView*>(l->ListPages->currentWidget());
   ASSERT_TRUE(icons);
   // The first tile shows its red picture once the tile layer has made it.
-  QTRY_VERIFY_WITH_TIMEOUT(
-      [&] {
-        const QModelIndex first = icons->model()->index(0, 0, icons->rootIndex());
-        if (!first.isValid()) return false;
-        const QImage view = icons->viewport()->grab().toImage();
-        const QPoint centre = icons->visualRect(first).center() - QPoint(0, 10);
-        return view.valid(centre) && view.pixelColor(centre).red() > 200 &&
-               view.pixelColor(centre).green() < 60;
-      }(),
-      10000);
+  const auto firstTileIsRed = [&] {
+    const auto* model = qobject_cast<QFileSystemModel*>(icons->model());
+    const QModelIndex first = model->index(files.filePath("photo1.png"));
+    if (!first.isValid()) return false;
+    const QImage view = icons->viewport()->grab().toImage();
+    const QPoint centre = icons->visualRect(first).center() - QPoint(0, 10);
+    return view.valid(centre) && view.pixelColor(centre).red() > 200 &&
+           view.pixelColor(centre).green() < 60;
+  };
+  const bool tiles = QTest::qWaitFor(firstTileIsRed, 10000);
 
   s.w.ShowHelpPage("Using_the_DeviceDiskFolderFil.htm");
   TMDIChild9* help = s.w.helpWindow();
@@ -67,7 +68,9 @@ TEST(LocateShot, ThumbnailsBesideTheHelpIndex) {
   p.drawImage(0, 0, main);
   p.drawImage(main.width() + 8, 0, side);
   p.end();
-  const QString out = QDir::current().filePath("shots");
+  // Beside the test results (the program changes into its data folder, which goes away).
+  const QString out = qEnvironmentVariable("SUITE_BIN_DIR") + "/../tests/shots";
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/locate-thumbnails-help-index.png"));
+  EXPECT_TRUE(tiles);
 }
