@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
 
@@ -166,6 +167,23 @@ TEST(Help, TheIndexFindsTitlesAndOpensTheirPages) {
   emit help->ListBox1->itemDoubleClicked(contrast[0]);
   EXPECT_EQ(Globals1.HELPPATH, s.path("Help/viewing pictures and images.htm"));
   EXPECT_EQ(help->WebBrowser1->source().toLocalFile(), s.path("Help/viewing pictures and images.htm"));
+
+  // The panel is dragged by its own surface and stays within the window.
+  help->resize(600, 500);
+  const QPoint from = help->Panel1->pos();
+  const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), help->Panel1->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(help->Panel1, &e);
+  };
+  mouse(QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(43, 23), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(43, 23), Qt::NoButton);
+  EXPECT_EQ(help->Panel1->pos(), from + QPoint(40, 20));
+  mouse(QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(5000, 5000), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, QPoint(5000, 5000), Qt::NoButton);
+  EXPECT_TRUE(help->rect().contains(help->Panel1->geometry()));
 
   help->TSearchBtn->click();
   EXPECT_TRUE(help->Panel1->isHidden());
