@@ -77,10 +77,6 @@ void TTamsel1::buildToolbar() {
       {&TTamsel1::TFTPBtn, "TFTPBtn", "FTP Files", "FTP", &TTamsel1::TFTPBtnClick},
       {&TTamsel1::TSystemBtn, "TSystemBtn", "View System Information", "Info",
        &TTamsel1::TSystemBtnClick},
-      {&TTamsel1::TColorBtn, "TColorBtn", "Set Program Colors", "Colors",
-       &TTamsel1::SetApplicationColors1Click},
-      {&TTamsel1::TToolsBtn, "TToolsBtn", "Set Program Options", "Options",
-       &TTamsel1::SetApplicationOptions1Click},
       {&TTamsel1::THelpBtn, "THelpBtn", "Help Table of Contents", "Help", &TTamsel1::THelpBtnClick},
   };
   // The pictures are our own artwork (the find button's two are the ones its states name).
@@ -128,6 +124,14 @@ void TTamsel1::buildToolbar() {
   TCMBWIN->setInsertPolicy(QComboBox::NoInsert);
   TCMBWIN->setFixedWidth(250);
   toolbar->addWidget(TCMBWIN);
+  // The settings buttons sit on this row, where there is room for them at the first size.
+  TColorBtn = makeToolButton(toolbar, "TColorBtn", QStringLiteral("Set Program Colors"), QStringLiteral("Colors"));
+  TToolsBtn = makeToolButton(toolbar, "TToolsBtn", QStringLiteral("Set Program Options"), QStringLiteral("Options"));
+  TColorBtn->setProperty("picture", QStringLiteral("Colors.bmp"));
+  TToolsBtn->setProperty("picture", QStringLiteral("Options.bmp"));
+  for (QToolButton* b : {TColorBtn, TToolsBtn}) toolbar->addWidget(b);
+  connect(TColorBtn, &QToolButton::clicked, this, &TTamsel1::SetApplicationColors1Click);
+  connect(TToolsBtn, &QToolButton::clicked, this, &TTamsel1::SetApplicationOptions1Click);
   connect(TCMBWIN, &QComboBox::activated, this, &TTamsel1::TCMBWINChange);
   connect(TCMBWIN->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::TCMBWINKeyDown);
 

@@ -59,6 +59,8 @@ TMDIChild8::TMDIChild8(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  // The tool bar folds what does not fit: the window can be as small as the area it lives in.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   buildToolBar();
   column->addWidget(AdvToolBar1);
 
@@ -134,7 +136,7 @@ TMDIChild8::TMDIChild8(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
       PTShellTree1->scrollTo(at);
     }
   });
-  resize(800, 480);
+  resize(420, 300);  // fits the area at the first start; the user enlarges it
 }
 
 TMDIChild8::~TMDIChild8() {
