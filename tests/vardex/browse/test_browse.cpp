@@ -401,7 +401,8 @@ TEST(BrowseWindows, SpecialFoldersOpenALocateWindowWithoutATab) {
   s.prompter.files = {files.path()};
   s.w.PopupMenu2->findChild<QAction*>("Profiles1")->trigger();
   ASSERT_EQ(s.children().size(), windows + 1);
-  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild8"), files.path()));
+  // The window takes the chosen folder as its caption's folder.
+  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild8"), "Folder - " + files.path()));
   EXPECT_EQ(s.w.AdvOfficeMDITabSet1->count(), tabs);
   // Entries with no meaning on this desktop cannot be chosen.
   for (const char* name : {"Controls1", "Printers1", "Nethood1", "Cookies1"})
