@@ -129,6 +129,18 @@ void PhotosTab::loadNewPicture(const QImage& picture) {
   main_.setActiveTab(this);
 }
 
+void PhotosTab::showPictureWithoutFile(const QImage& picture, const QString& path) {
+  main_.DRAW_FLG = false;
+  main_.MOUSEDOWN_FLG = false;
+  Image1_->setRubberBand({});
+  ++generation_;
+  original_ = picture;
+  setPicture(picture);
+  saveTarget_.clear();
+  main_.NEEDSAVE_FLG = false;
+  SetupImage(path);
+}
+
 void PhotosTab::SetupImage(const QString& path) {
   main_.PICTFILEPATH = path;
   const int pos = common::InStrRev(path, main_.FILE_DELIM2);

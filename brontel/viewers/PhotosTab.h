@@ -33,6 +33,11 @@ class PhotosTab : public QWidget {
   // Shows a picture that has no file yet (a captured video frame): a new picture with its own
   // undo list and no save target; it needs saving.
   void loadNewPicture(const QImage& picture);
+  // Shows a picture that has no file of its own (fetched from the web, received from a peer):
+  // it replaces the picture on show without asking (callers offer to save edits first), has no
+  // save target, and becomes the next snapshot of the current undo list, so Undo steps back into
+  // the pictures shown before. `path` is where it is said to be; nothing is written there.
+  void showPictureWithoutFile(const QImage& picture, const QString& path);
   // Prepares the view for the picture already loaded from path.
   void SetupImage(const QString& path);
 
