@@ -43,32 +43,49 @@ void CubeView::paintEvent(QPaintEvent*) {
   } else {
     w = h = d = qMin(width(), height()) * 0.6;
   }
-  // Four upright faces around the axis; only those turned towards the viewer are drawn, the
-  // farther one first. Faces 0 and 2 are as wide as the box, 1 and 3 as deep.
-  struct Visible {
-    double depth;
-    double theta;
-    double faceWidth;
-    double offset;
+  // The four upright faces of a box centred on the axis, turned by the angle and seen in
+  // perspective from a point in front of it; only faces turned towards the viewer are drawn,
+  // the farther one first.
+  const double a = qDegreesToRadians(angle_);
+  const double ca = qCos(a), sa = qSin(a);
+  const double eye = 3.0 * std::max({w, h, d});
+  const QPointF centre(width() / 2.0, height() / 2.0);
+  auto project = [&](double x, double y, double z) {
+    const double xr = x * ca + z * sa;
+    const double zr = -x * sa + z * ca;  // towards the viewer
+    const double scale = eye / (eye - zr);
+    return QPointF(centre.x() + xr * scale, centre.y() + y * scale);
   };
-  QList<Visible> faces;
-  for (int i = 0; i < 4; ++i) {
-    const double theta = angle_ + 90.0 * i;
-    const double offset = (i % 2 == 0 ? d : w) / 2;
-    const double depth = qCos(qDegreesToRadians(theta));
-    if (depth > 0.001) faces.append({depth * offset, theta, i % 2 == 0 ? w : d, offset});
+  struct Face {
+    double depth;
+    QPolygonF corners;  // top left, top right, bottom right, bottom left
+  };
+  QList<Face> faces;
+  // Each face: its outward normal (nx, nz) and half extent along the face (ex, ez).
+  const double hw = w / 2, hh = h / 2, hd = d / 2;
+  const struct {
+    double nx, nz, ex, ez;
+  } sides[] = {{0, hd, hw, 0}, {hw, 0, 0, -hd}, {0, -hd, -hw, 0}, {-hw, 0, 0, hd}};
+  for (const auto& f : sides) {
+    const double normalTowardsViewer = -f.nx * sa + f.nz * ca;
+    if (normalTowardsViewer <= 0.001) continue;
+    QPolygonF q;
+    q << project(f.nx - f.ex, -hh, f.nz - f.ez) << project(f.nx + f.ex, -hh, f.nz + f.ez)
+      << project(f.nx + f.ex, hh, f.nz + f.ez) << project(f.nx - f.ex, hh, f.nz - f.ez);
+    faces.append({normalTowardsViewer, q});
   }
-  std::sort(faces.begin(), faces.end(),
-            [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
-  for (const Visible& v : faces) {
+  std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth < b.depth; });
+  if (picture_.isNull()) return;
+  const QRectF source(picture_.rect());
+  const QPolygonF sourceQuad({source.topLeft(), source.topRight(), source.bottomRight(), source.bottomLeft()});
+  for (const Face& f : faces) {
     QTransform t;
-    t.translate(width() / 2.0 + qSin(qDegreesToRadians(v.theta)) * v.offset, height() / 2.0);
-    t.rotate(v.theta, Qt::YAxis);
+    if (!QTransform::quadToQuad(sourceQuad, f.corners, t)) continue;
     p.setTransform(t);
-    const QRectF face(-v.faceWidth / 2, -h / 2, v.faceWidth, h);
-    p.drawImage(face, picture_);
+    p.drawImage(source, picture_);
+    p.resetTransform();
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(face);
+    p.drawPolygon(f.corners);
   }
 }
 
