@@ -80,7 +80,7 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
   ASSERT_EQ(w->undoList()->position(), 1);
   const QString first = s.path("Temp/" + w->undoList()->entry(1));
   EXPECT_TRUE(first.endsWith("photo@1.png")) << first.toStdString();
-  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(first); }, 10000));  // written in the background
   w->InvertColor1Click();
   EXPECT_NE(rgb(w->picture()), rgb(gradient()));
   w->Undo1Click();
