@@ -28,6 +28,8 @@
 #include "common/paths.h"
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
+#include "platform/webfetch/Address.h"
+#include "platform/webfetch/PictureFetch.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
@@ -290,11 +292,29 @@ void TMDIChild1::FormShow() {
   Globals1.CANCEL_FLG = false;
   PICTCHG_FLG = false;
   if (file.isEmpty()) return;
+  web_ = web;
   if (web) {
-    // Pictures from the web come with the web pictures window; until then they are refused.
-    showStatus(QStringLiteral("Cannot show %1: web pictures are not opened here").arg(file));
-    closing_ = true;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    // The web picture is fetched without blocking the window; the window shows at once and
+    // paints the picture when it arrives, or closes saying why.
+    PICTFILE_SIZE = 0;
+    const qsizetype slash = file.lastIndexOf(u'/');
+    PICTSHORT_NAME = slash >= 0 ? file.mid(slash) : file;
+    undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
+                                       QStringLiteral("w%1-").arg(nextWindowNumber()),
+                                       webfetch::fileNameFromAddress(file));
+    undo_->setFailureReport(this, [this](const QString& error) {
+      showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
+      lastError_ = error;
+    });
+    Image1->show();
+    Globals1.TIPS_TOPIC = QStringLiteral("P");
+    if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
+    subWindowActivated(main_.mdiArea()->activeSubWindow());
+    webFetch_ = new webfetch::PictureFetch(this);
+    connect(webFetch_, &webfetch::PictureFetch::finished, this, [this, file](const webfetch::PictureResult& r) {
+      pictureArrived(file, r.image, r.fetch.ok ? r.decodeError : r.fetch.error);
+    });
+    webFetch_->fetch(QUrl(file));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
@@ -332,8 +352,10 @@ void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QS
     return;
   }
   setPicture(img);
-  // Snapshot 1 is the picture as opened: a byte copy, not a change.
-  undo_->push(img, path);
+  // Snapshot 1 is the picture as opened: a byte copy of a file, not a change; a web picture's
+  // is its PNG, so Undo can return to it.
+  if (web_) PICTCHG_FLG = true;  // it has no file here: closing offers to save it
+  undo_->push(img, web_ ? QString() : path);
   Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
   Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
   loaded_ = true;
@@ -688,6 +710,7 @@ void TMDIChild1::CropImage1Click() {
 // ---- save, album, help
 
 QString TMDIChild1::defaultExtension() const {
+  if (web_) return webfetch::extensionOfAddress(windowTitle()).mid(1).toUpper();
   return QFileInfo(windowTitle()).suffix().toUpper().trimmed();
 }
 
@@ -695,7 +718,9 @@ void TMDIChild1::SaveBtnClick() {
   const QString caption = windowTitle();
   const QString ext = defaultExtension();
   if (ext.isEmpty()) return;
-  const QString name = common::fileNameOf(caption);
+  // A web picture is offered under the name its address gives, in no folder of the address's.
+  const QString name = web_ ? webfetch::fileNameFromAddress(caption) : common::fileNameOf(caption);
+  const QString start = web_ ? name : caption;
   QString filter = saveFilters().first();
   for (const QString& f : saveFilters())
     if (f.endsWith(QStringLiteral("(*.%1)").arg(ext.toLower()))) {
@@ -703,7 +728,7 @@ void TMDIChild1::SaveBtnClick() {
       break;
     }
   QString chosenFilter = filter;
-  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, caption,
+  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, start,
                                                saveFilters().join(QStringLiteral(";;")), &chosenFilter);
   if (chosen.trimmed().isEmpty()) return;
   // The default extension first, so the question is asked about the file really written.
