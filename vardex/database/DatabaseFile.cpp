@@ -8,7 +8,10 @@ OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& p
   OpenedFile out;
   db::Refusal why;
   const QString name = QFileInfo(path).fileName();
-  out.connection = db::connect(db::paramsForFile(path, {}, kind == FileKind::Access ? password : QString()), &why);
+  QStringList params = db::paramsForFile(path, {}, kind == FileKind::Access ? password : QString());
+  // A sheet is a table whose first row names its fields, as database programs read workbooks.
+  if (kind == FileKind::Excel) params << QStringLiteral("FirstRowNames=Yes");
+  out.connection = db::connect(params, &why);
   if (!out.connection) {
     out.error = why.message;
     out.passwordMayHelp = why.credentialsMayHelp;

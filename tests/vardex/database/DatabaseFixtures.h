@@ -9,7 +9,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <pxlib/paradox.h>
+extern "C" {
+#include <paradox.h>
+}
 
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/platform/dbf/DbfTestHelpers.h"

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -160,11 +161,15 @@ TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
   EXPECT_EQ(recordNamed(read["live"].toArray(), "Smith")["CITY"].toString(), "Pasted");
 
   // A picture's own bytes go into the binary field; Delete Picture leaves it NULL.
-  const QString png = session.path("dot.png");
+  const QString png = session.path("dot.bmp");
   QImage image(3, 2, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(png));
   const QByteArray bytes = readFile(png);
+  // dbfread takes a dBase IV memo's length word as the data's alone (it includes the block's
+  // 8-byte head) and cuts at 0x1F: it reads the bytes, then 8 bytes of the block's padding.
+  ASSERT_FALSE(bytes.contains('\x1f'));
+  const QString readBack = QString::fromLatin1(bytes + QByteArray(8, '\0'));
   w->DeletePicturefromBlobField1Click();  // before any blob cell was clicked: nothing
   EXPECT_EQ(grid->state(), vardex::database::RecordGrid::State::Browse);
   w->DBGrid1->setCurrentIndex(grid->index(0, 6));
@@ -176,7 +181,7 @@ TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
   EXPECT_FALSE(w->Image1->pixmap().isNull());
   w->TSaveBtnClick();
   read = dbf_testing::dbfread(dbf);
-  EXPECT_EQ(recordNamed(read["live"].toArray(), "Smith")["PHOTO"].toString(), QString::fromLatin1(bytes));
+  EXPECT_EQ(recordNamed(read["live"].toArray(), "Smith")["PHOTO"].toString(), readBack);
   w->DeletePicturefromBlobField1Click();
   w->TSaveBtnClick();
   read = dbf_testing::dbfread(dbf);
