@@ -109,6 +109,7 @@ BuiltQuery buildQueryStatement(const QueryRequest& r) {
     const int at = fieldAt(name);
     if (at < 0) return noField(name);
     select << prefix + db::quoted(r.tableFields[at]);
+    out.columns << r.tableFields[at];
   }
   QString from = db::quoted(r.tableName);
   if (!alias.isEmpty()) from += QStringLiteral(" AS ") + db::quoted(alias);

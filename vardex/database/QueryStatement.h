@@ -46,6 +46,7 @@ struct BuiltQuery {
   QString text;        // the statement as the user sees it, values as ? placeholders
   QString runText;     // the same with the hidden key column last in the select list
   QVariantList values; // one per placeholder, in order
+  QStringList columns;  // the shown fields as the table spells them, in order
   QString error;       // why nothing can run ("" when it can)
   bool ok() const { return error.isEmpty(); }
 };

@@ -45,7 +45,8 @@ bool TableRecords::remove(int row, QString* error) {
 }
 
 bool QueryRecords::run(QSqlDatabase copy, const QString& copyTable, db::Table& table,
-                       const QString& statement, const QVariantList& values, QString* error) {
+                       const QString& statement, const QVariantList& values,
+                       const QStringList& names, QString* error) {
   QSqlQuery q(copy);
   q.setForwardOnly(true);
   if (!q.prepare(statement)) {
@@ -65,10 +66,11 @@ bool QueryRecords::run(QSqlDatabase copy, const QString& copyTable, db::Table& t
   columns_.clear();
   tableColumns_.clear();
   for (int c = 0; c < shown; ++c) {
-    const int at = table.columnIndex(record.fieldName(c));
+    const QString name = c < names.size() ? names[c] : record.fieldName(c);
+    const int at = table.columnIndex(name);
     tableColumns_ << at;
     db::Column column;
-    column.name = record.fieldName(c);
+    column.name = name;
     if (at >= 0) column = table.columns()[at];
     columns_ << column;
   }

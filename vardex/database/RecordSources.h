@@ -59,8 +59,9 @@ class QueryRecords : public RecordSource {
  public:
   // Runs the statement on the copy; its last column must be the key column. False with *error
   // when the copy refuses it.
+  // names: the shown columns' field names (the database's own column names lose quotes).
   bool run(QSqlDatabase copy, const QString& copyTable, db::Table& table, const QString& statement,
-           const QVariantList& values, QString* error);
+           const QVariantList& values, const QStringList& names, QString* error);
 
   int count() const override { return int(rows_.size()); }
   const db::Columns& columns() const override { return columns_; }

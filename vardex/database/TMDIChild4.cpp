@@ -359,7 +359,8 @@ bool TMDIChild4::ChkPassword() {
 bool TMDIChild4::openTable(const QString& name, QString* error) {
   grid_->setSource(nullptr);
   table_.reset();
-  forgetStagedCopy();
+  staged_.reset();  // a copy of another table
+  stagedSize_ = -1;
   if (!connection_) return false;
   table_ = connection_->open(name, error);
   if (!table_) return false;
@@ -433,7 +434,7 @@ void TMDIChild4::takeWaitingQuery() {
   if (!Globals1.DBQUERY_FLG || !query || query->target() != this) return;
   Globals1.DBQUERY_FLG = false;
   const database::BuiltQuery built = query->statement();
-  runQuery(built.runText, built.values);
+  runQuery(built.runText, built.values, built.columns);
 }
 
 void TMDIChild4::InitColors() {

@@ -81,7 +81,7 @@ class TMDIChild4 : public QWidget {
 
   // Runs a statement from the query builder on the staged copy and shows its result (query
   // mode). An error is shown; the grid then keeps what it showed. Returns success.
-  bool runQuery(const QString& statement, const QVariantList& values);
+  bool runQuery(const QString& statement, const QVariantList& values, const QStringList& columns);
   // Stages the open table now (also done by the first query or ordering).
   bool ensureStagedCopy(QString* error);
   // Runs the builder's waiting statement when it names this window (activation does it too).
@@ -153,6 +153,8 @@ class TMDIChild4 : public QWidget {
   void closeLater(const QString& reason);
   bool stagedCopyIsCurrent() const;
   void forgetStagedCopy();
+  // Opens the table again from its file; false with *error (the grid keeps what it showed).
+  bool reopenTable(QString* error);
   void showMemoOrPicture(int column);
   void afterOwnWrite();
   bool postHeld();

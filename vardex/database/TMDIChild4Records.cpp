@@ -162,18 +162,32 @@ void TMDIChild4::TSaveBtnClick() {
 
 void TMDIChild4::TCancelBtnClick() { grid_->cancel(); }
 
-void TMDIChild4::NewCnctBtnClick() {
-  QString error;
-  const QString name = tableName_;
-  const int row = currentRow();
-  std::unique_ptr<db::Table> fresh = connection_ ? connection_->open(name, &error) : nullptr;
-  if (!fresh) {
-    // The grid keeps what it showed.
-    report(error.isEmpty() ? QStringLiteral("The table cannot be opened again.") : error);
-    return;
+bool TMDIChild4::reopenTable(QString* error) {
+  if (!connection_) return false;
+  std::unique_ptr<db::Table> fresh = connection_->open(tableName_, error);
+  if (!fresh) return false;
+  // A writable table holds the file's write lock: the new one gets it once the old lets go.
+  if (table_ && !table_->isReadOnly() && fresh->isReadOnly()) {
+    fresh.reset();
+    grid_->setSource(nullptr);
+    table_.reset();
+    fresh = connection_->open(tableName_, error);
+    if (!fresh) return false;
   }
   grid_->setSource(nullptr);
   table_ = std::move(fresh);
+  return true;
+}
+
+void TMDIChild4::NewCnctBtnClick() {
+  QString error;
+  const int row = currentRow();
+  if (!reopenTable(&error)) {
+    // The grid keeps what it showed.
+    report(error.isEmpty() ? QStringLiteral("The table cannot be opened again.") : error);
+    if (!grid_->source()) showTable();
+    return;
+  }
   forgetStagedCopy();
   showTable();
   GetIndexes();
@@ -403,7 +417,9 @@ bool TMDIChild4::ensureStagedCopy(QString* error) {
   QDir().mkpath(temp);
   const QFileInfo info(file_);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  table_->refresh();  // the file may have changed since it was read
+  // The file may have been changed, or replaced, since the table was read: read it again.
+  QString ignored;
+  reopenTable(&ignored);
   db::StageOptions options;
   options.folder = temp;
   std::unique_ptr<db::StagedTable> fresh = db::stageToSqlite(*table_, options, error);
@@ -416,7 +432,7 @@ bool TMDIChild4::ensureStagedCopy(QString* error) {
   return true;
 }
 
-bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values) {
+bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values, const QStringList& columns) {
   if (grid_->state() != RecordGrid::State::Browse && !postHeld()) return false;
   QString error;
   const bool wasQuery = queryMode_;
@@ -428,7 +444,7 @@ bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values) 
     return false;
   }
   auto records = std::make_unique<database::QueryRecords>();
-  if (!records->run(staged_->database(), staged_->tableName(), *table_, statement, values, &error)) {
+  if (!records->run(staged_->database(), staged_->tableName(), *table_, statement, values, columns, &error)) {
     queryMode_ = wasQuery;
     if (!grid_->source()) showTable();
     report(QStringLiteral("The query cannot be run: %1").arg(error));

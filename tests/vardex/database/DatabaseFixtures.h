@@ -82,6 +82,7 @@ inline QString python(const QString& script, const QStringList& args = {}) {
 // An openpyxl workbook saved under an ".XLS" name: sheet "My Sheet" (Name, a"b, Qty) and a
 // second sheet "Other" (Code).
 inline QString writeWorkbook(const QString& folder) {
+  QDir().mkpath(folder);
   const QString path = QDir(folder).filePath("STOCK.XLS");
   python(R"(
 import sys, openpyxl
