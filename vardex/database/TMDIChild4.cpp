@@ -104,7 +104,11 @@ TMDIChild4::TMDIChild4(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
           [this](const QModelIndex& now, const QModelIndex&) {
             // Leaving a record posts it, as a data set does; a refused post keeps the user there.
             if (grid_->state() != database::RecordGrid::State::Browse && now.row() != grid_->editRow()) {
-              if (!postHeld()) return;
+              if (!postHeld()) {
+                const QSignalBlocker blocker(DBGrid1->selectionModel());
+                DBGrid1->setCurrentIndex(grid_->index(grid_->editRow(), qMax(0, now.column())));
+                return;
+              }
             }
             ui::guarded(this, [this] { ADOTable1AfterScroll(); });
           });

@@ -153,8 +153,7 @@ void TMDIChild4::TEditBtnClick() {
 
 void TMDIChild4::TSaveBtnClick() {
   if (grid_->state() == RecordGrid::State::Browse) return;
-  // An editor still open holds the last typed value: it goes into the record first.
-  if (QWidget* editor = DBGrid1->indexWidget(DBGrid1->currentIndex())) Q_UNUSED(editor);
+  // A cell editor still open holds the last typed value: taking the focus from it commits it.
   DBGrid1->setFocus();
   const int row = grid_->editRow();
   if (postHeld()) moveTo(qMin(row, grid_->rowCount() - 1));
@@ -364,6 +363,7 @@ void TMDIChild4::DeletePicturefromBlobField1Click() {
 void TMDIChild4::ListBox1DblClick() {
   if (listsBusy_ || !ListBox1->currentItem()) return;
   const QString name = ListBox1->currentItem()->text();
+  const bool wasQuery = queryMode_;
   ListBox2->clear();
   Panel2->hide();
   memoColumn_ = pictureColumn_ = -1;
@@ -373,7 +373,7 @@ void TMDIChild4::ListBox1DblClick() {
     if (main_.StatusPanels.size() > 3)
       main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(table_ ? table_->count() : 0));
     tableName_ = name;
-    if (TDBQuery1* query = builder(); query && query->target() == this) query->ResetForOtherTable();
+    if (TDBQuery1* query = builder(); wasQuery && query && query->target() == this) query->ResetForOtherTable();
     GetIndexes();
   });
   applyGridOptions(editMode_, Globals1.DATAGRIDLINES_FLG);

@@ -18,6 +18,8 @@
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/database/DatabaseLogin.h"
 #include "vardex/database/RecordGrid.h"
 #include "vardex/organizer/TMDIChild6.h"
 
@@ -349,4 +351,34 @@ TEST(DatabaseWindow, OrganizeWithoutADatabaseListSaysSoAndTheEditorStays) {
   w->AddOrgnBtnClick();
   EXPECT_EQ(session.prompter.messages.size(), 1);
   EXPECT_TRUE(vardex::organizerEditor(*session.window));
+}
+
+TEST(DatabaseWindow, AccessPasswordPromptAsksOnceAndCancelIsForgotten) {
+  VardexSession session;
+  session.start();
+  QWidget* login = session.window->tools().DBLogin1;
+  int shown = 0;
+  struct Answer {
+    bool cancel;
+    QString password;
+  };
+  QList<Answer> answers{{true, ""}, {false, "secret"}};
+  session.prompter.onExec = [&](QDialog* d) {
+    EXPECT_EQ(d, login);
+    EXPECT_FALSE(Globals1.CANCEL_FLG);  // cleared before the dialog
+    const Answer a = answers.takeFirst();
+    ++shown;
+    if (a.cancel) Globals1.CANCEL_FLG = true;
+    else Globals1.PASSWORD = a.password;
+    return a.cancel ? QDialog::Rejected : QDialog::Accepted;
+  };
+  const QString file = "/data/mail.mdb";
+  Globals1.CANCEL_FLG = true;  // left from elsewhere: not taken for this dialog's Cancel
+  EXPECT_FALSE(vardex::BuildAccessConnection(*session.window, file));
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+  EXPECT_EQ(login->windowTitle(), "Enter Password - " + file);
+  EXPECT_TRUE(vardex::BuildAccessConnection(*session.window, file));
+  EXPECT_EQ(Globals1.ACCESS_CONNSTR, file);  // the file, never the secret
+  EXPECT_TRUE(vardex::BuildAccessConnection(*session.window, file));  // not asked again
+  EXPECT_EQ(shown, 2);
 }
