@@ -38,7 +38,8 @@ struct Refusal {
 //   MSAcc   Access, read-only; "Password" must match the one the file holds.
 //   CDS     a record file ("Database" is the file); its one table is named like the file.
 //   DBF     a dBase table; its one table is named like the file.
-//   XLS     a workbook (".xls" or ".xlsx"); a read-only table per sheet.
+//   XLS     a workbook (".xls" or ".xlsx"); a read-only table per sheet, columns named by
+//           letter, or by the sheet's first row with "FirstRowNames=Yes".
 // Any other driver (a MySQL one included) is refused.
 class Connection {
  public:

@@ -96,10 +96,16 @@ class DbfTable : public Table {
       c.name = f.name;
       switch (f.type) {
         case 'M': c.kind = Kind::Memo; break;
-        case 'N': case 'F': case 'I': case 'B': case 'Y': c.kind = Kind::Number; break;
+        case 'B': case 'G':
+          if (f.isBinaryMemo()) {
+            c.kind = f.type == 'G' ? Kind::Graphic : Kind::Blob;
+            break;
+          }
+          c.kind = f.type == 'G' ? Kind::Graphic : Kind::Number;
+          break;
+        case 'N': case 'F': case 'I': case 'Y': c.kind = Kind::Number; break;
         case 'D': case 'T': case '@': c.kind = Kind::Date; break;
         case 'L': c.kind = Kind::Boolean; break;
-        case 'G': c.kind = Kind::Graphic; break;
         case 'P': c.kind = Kind::Blob; break;
         default: c.kind = Kind::Text; c.size = f.length;
       }
@@ -127,11 +133,34 @@ class DbfTable : public Table {
     return true;
   }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
-    dbf::Changes changes;
-    changes.insert(column, value);
+    return writeValues(key, {{column, value}});
+  }
+  bool writeValues(const QVariant& key, const QMap<int, QVariant>& values) override {
+    const dbf::Changes changes(values);
     QString why;
     if (!table_.validate(changes, &why)) return fail(why);
     if (!table_.updateRecord(key.toUInt(), changes)) return fail(table_.errorString());
+    return true;
+  }
+  bool appendValues(const QMap<int, QVariant>& values, QVariant* key) override {
+    const dbf::Changes changes(values);
+    QString why;
+    if (!table_.validate(changes, &why)) return fail(why);
+    quint32 record = 0;
+    if (!table_.appendRecord(changes, &record)) return fail(table_.errorString());
+    rows_.append(record);
+    *key = record;
+    return true;
+  }
+  bool removeKey(const QVariant& key) override {
+    const quint32 record = key.toUInt();
+    if (!table_.deleteRecord(record)) return fail(table_.errorString());
+    const auto& records = rows_.records();
+    for (int i = 0; i < int(records.size()); ++i)
+      if (records[i] == record) {
+        rows_.removeAt(i);
+        break;
+      }
     return true;
   }
 

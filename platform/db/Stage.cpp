@@ -21,13 +21,14 @@ QString sqlType(Kind kind) {
   }
 }
 
+}  // namespace
+
 QVariant storable(const QVariant& v) {
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
   return v;
 }
-
-}  // namespace
 
 StagedTable::~StagedTable() {
   {
@@ -42,8 +43,13 @@ QSqlDatabase StagedTable::database() const { return QSqlDatabase::database(conne
 QString StagedTable::path() const { return dir_.filePath(QStringLiteral("staged.sqlite")); }
 
 std::unique_ptr<StagedTable> stageToSqlite(const Table& table, QString* error) {
+  return stageToSqlite(table, StageOptions{QString(), false, false}, error);
+}
+
+std::unique_ptr<StagedTable> stageToSqlite(const Table& table, const StageOptions& options,
+                                           QString* error) {
   static QAtomicInt counter;
-  std::unique_ptr<StagedTable> s(new StagedTable);
+  std::unique_ptr<StagedTable> s(new StagedTable(options.folder));
   if (!s->dir_.isValid()) {
     *error = QCoreApplication::translate("db", "No temporary folder can be made.");
     return nullptr;
@@ -58,7 +64,15 @@ std::unique_ptr<StagedTable> stageToSqlite(const Table& table, QString* error) {
   }
   QStringList defs, marks;
   for (const Column& c : table.columns()) {
-    defs << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
+    QString def = quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
+    if (options.noCaseText && (c.kind == Kind::Text || c.kind == Kind::Memo))
+      def += QStringLiteral(" COLLATE NOCASE");
+    defs << def;
+    marks << QStringLiteral("?");
+  }
+  const int columns = int(defs.size());
+  if (options.keys && columns > 0) {
+    defs << quoted(QString::fromLatin1(kKeyColumn));
     marks << QStringLiteral("?");
   }
   QSqlQuery q(db);
@@ -68,11 +82,15 @@ std::unique_ptr<StagedTable> stageToSqlite(const Table& table, QString* error) {
                             : q.lastError().text();
     return nullptr;
   }
+  // A copy that is thrown away with its folder needs no journal and no waiting for the disk.
+  q.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+  q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
   db.transaction();
   QSqlQuery insert(db);
   insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s->table_), marks.join(QLatin1Char(','))));
   for (int r = 0; r < table.count(); ++r) {
-    for (int c = 0; c < table.columns().size(); ++c) insert.bindValue(c, storable(table.value(r, c)));
+    for (int c = 0; c < columns; ++c) insert.bindValue(c, storable(table.value(r, c)));
+    if (options.keys) insert.bindValue(columns, table.key(r));
     if (!insert.exec()) {
       *error = insert.lastError().text();
       db.rollback();

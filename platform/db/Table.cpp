@@ -92,6 +92,57 @@ bool Table::setValue(int row, int column, const QVariant& value) {
   return true;
 }
 
+bool Table::writeValues(const QVariant& key, const QMap<int, QVariant>& values) {
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (!writeValue(key, it.key(), it.value())) return false;
+  return true;
+}
+
+bool Table::appendValues(const QMap<int, QVariant>&, QVariant*) {
+  return fail(readOnlyReason_.isEmpty() ? tr("Records cannot be added to this table.") : readOnlyReason_);
+}
+
+bool Table::removeKey(const QVariant&) {
+  return fail(readOnlyReason_.isEmpty() ? tr("Records cannot be deleted from this table.") : readOnlyReason_);
+}
+
+bool Table::setValuesByKey(const QVariant& key, const QMap<int, QVariant>& values) {
+  if (isReadOnly()) return fail(readOnlyReason_);
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (it.key() < 0 || it.key() >= columns_.size()) return fail(tr("There is no such column."));
+  const bool ok = writeValues(key, values);
+  // Even a refused write may have written part: every page is read again.
+  beginResetModel();
+  pages_.clear();
+  endResetModel();
+  return ok;
+}
+
+bool Table::appendRow(const QMap<int, QVariant>& values, QVariant* key) {
+  if (isReadOnly()) return fail(readOnlyReason_);
+  QVariant added;
+  if (!appendValues(values, &added)) return false;
+  if (key) *key = added;
+  start();
+  return true;
+}
+
+bool Table::deleteByKey(const QVariant& key) {
+  if (isReadOnly()) return fail(readOnlyReason_);
+  if (!removeKey(key)) return false;
+  start();
+  return true;
+}
+
+int Table::rowOfKey(const QVariant& key) const {
+  for (auto it = pages_.constBegin(); it != pages_.constEnd(); ++it)
+    for (int i = 0; i < it->rows.size(); ++i)
+      if (it->rows[i].key == key) return it.key() * kPageRows + i;
+  for (int r = 0; r < count_; ++r)
+    if (this->key(r) == key) return r;
+  return -1;
+}
+
 int Table::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
 
 int Table::columnCount(const QModelIndex& parent) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QMap>
 #include <QVariant>
 #include <QVector>
 
@@ -43,6 +44,15 @@ class Table : public QAbstractTableModel {
   QVariant key(int row) const;
   // Writes one value back; false with errorString() when the source refuses it.
   bool setValue(int row, int column, const QVariant& value);
+  // Record commands by a row's key (what key() gives), for views that keep their own row order.
+  // Each goes straight to the source; false with errorString() when it refuses (read-only
+  // sources refuse with their reason). values are by column index.
+  bool setValuesByKey(const QVariant& key, const QMap<int, QVariant>& values);
+  // Appends a record; *key gets the new record's key.
+  bool appendRow(const QMap<int, QVariant>& values, QVariant* key = nullptr);
+  bool deleteByKey(const QVariant& key);
+  // The row of a key among the rows read so far or in the table (-1 when it has none).
+  int rowOfKey(const QVariant& key) const;
   // Reads the count again and forgets every page (after changes made elsewhere).
   void refresh();
   // How many pages are held now (memory stays bounded whatever was scrolled).
@@ -70,6 +80,11 @@ class Table : public QAbstractTableModel {
   virtual bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) = 0;
   // Writes one value of the row with the key.
   virtual bool writeValue(const QVariant& key, int column, const QVariant& value);
+  // Several values of one row at once (default: one writeValue each).
+  virtual bool writeValues(const QVariant& key, const QMap<int, QVariant>& values);
+  // Sources that can add and remove records override these (default: refused).
+  virtual bool appendValues(const QMap<int, QVariant>& values, QVariant* key);
+  virtual bool removeKey(const QVariant& key);
   // Called by the source once its columns are known.
   void start();
   // A source whose readCount() gave a provisional number calls these.

@@ -5,6 +5,7 @@
 namespace dbf {
 
 bool Field::isWritable() const {
+  if (isBinaryMemo()) return true;
   switch (type) {
     case 'C':
     case 'N':

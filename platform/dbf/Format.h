@@ -42,6 +42,10 @@ struct Field {
   int offset = 0;  // within the record, after the deleted flag
 
   bool isMemo() const { return type == 'M'; }
+  // dBase IV binary and OLE fields: ten-digit memo block numbers pointing at raw bytes. (Visual
+  // FoxPro's 'B' is an eight-byte double and its 'G' a four-byte block: not these.)
+  bool isBinaryMemo() const { return (type == 'B' || type == 'G') && length == 10; }
+  bool usesMemoFile() const { return isMemo() || isBinaryMemo(); }
   // Types we can write; the rest are shown as text only.
   bool isWritable() const;
 };

@@ -123,7 +123,7 @@ bool Table::open(const QString& path, const OpenOptions& options) {
     readOnlyReason_ = QStringLiteral("The table is being edited elsewhere; opened read-only.");
 
   bool hasMemo = false;
-  for (const Field& f : header_.fields) hasMemo = hasMemo || f.isMemo();
+  for (const Field& f : header_.fields) hasMemo = hasMemo || f.usesMemoFile();
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {
     const QString memoPath = MemoFile::findBeside(path, memoKind_);
@@ -177,6 +177,15 @@ QString Table::text(const char* raw, int field, QString* warning) const {
 QVariant Table::value(const char* raw, int field, QString* warning) const {
   const Field& f = header_.fields[field];
   if (f.isMemo()) return text(raw, field, warning);
+  if (f.isBinaryMemo()) {
+    const quint32 block = memoBlock(f, raw + f.offset);
+    if (block == 0) return QVariant();  // NULL
+    QString why = memoProblem_;
+    QByteArray bytes;
+    if (why.isEmpty() && memo_->read(block, &bytes, &why)) return bytes;
+    if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
+    return QVariant();
+  }
   return fieldValue(f, raw + f.offset, *codePage_);
 }
 
@@ -193,6 +202,19 @@ bool Table::validate(const Changes& changes, QString* error) const {
       return false;
     }
     const Field& f = header_.fields[it.key()];
+    if (f.isBinaryMemo()) {
+      if (it.value().isNull()) continue;
+      if (!memo_) {
+        *error = QStringLiteral("%1: %2.").arg(f.name, memoProblem_);
+        return false;
+      }
+      // A dBase III memo ends at its first 0x1A, which binary data may hold.
+      if (memoKind_ != MemoKind::Dbase4) {
+        *error = QStringLiteral("%1: binary data needs a dBase IV memo file.").arg(f.name);
+        return false;
+      }
+      continue;
+    }
     if (f.isMemo()) {
       QByteArray bytes;
       if (!it.value().toString().isEmpty() && !memo_) {
@@ -218,6 +240,17 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
   for (auto it = changes.begin(); it != changes.end(); ++it) {
     const Field& f = header_.fields[it.key()];
     QByteArray bytes;
+    if (f.isBinaryMemo()) {
+      // Null (or no bytes) leaves the field blank: no memo at all, read back as NULL.
+      const QByteArray data = it.value().isNull() ? QByteArray() : it.value().toByteArray();
+      quint32 block = 0;
+      if (!data.isEmpty()) {
+        block = memo_->append(data, &why);
+        if (block == 0) return fail(why);
+      }
+      raw->replace(f.offset, f.length, memoBlockBytes(f, block));
+      continue;
+    }
     if (f.isMemo()) {
       const QString text = it.value().toString();
       // An unchanged memo keeps its block; rewriting it would only grow the memo file.

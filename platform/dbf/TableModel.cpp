@@ -134,7 +134,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && !table_.isReadOnly() && table_.fields()[index.column()].isWritable())
+  if (index.isValid() && !table_.isReadOnly() && table_.fields()[index.column()].isWritable() &&
+      !table_.fields()[index.column()].isBinaryMemo())
     f |= Qt::ItemIsEditable;
   return f;
 }

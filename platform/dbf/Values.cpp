@@ -195,7 +195,7 @@ QByteArray memoBlockBytes(const Field& f, quint32 block) {
 
 bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
                  QString* error) {
-  if (!f.isWritable() || f.isMemo()) {
+  if (!f.isWritable() || f.usesMemoFile()) {
     fail(error, f, QStringLiteral("fields of type %1 cannot be changed here.").arg(QChar(f.type)));
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/database/TMDIChild4.h"
 #include "vardex/locate/TMDIChild8.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/transfer/mail/OpenEMail.h"
@@ -76,9 +77,7 @@ static QWidget* createMediaChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Media, main);
 }
 
-static QWidget* createDatabaseChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Database, main);
-}
+static QWidget* createDatabaseChild(TTamsel1& main) { return new TMDIChild4(main); }
 
 static QWidget* createThumbnailChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Thumbnail, main);

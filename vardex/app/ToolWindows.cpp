@@ -4,6 +4,7 @@
 
 #include "vardex/browse/TFindFile1.h"
 #include "vardex/browse/TNewFolder1.h"
+#include "vardex/database/TDBQuery1.h"
 #include "vardex/viewers/TTextSrch1.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/TProperties1.h"
@@ -31,6 +32,7 @@ QWidget* createNewFolder() { return new TNewFolder1; }
 QWidget* createReSize() { return new TReSize1; }
 QWidget* createImagPrmpt() { return new TImagPrmpt1; }
 QWidget* createProperties() { return new TProperties1; }
+QWidget* createDBQuery() { return new TDBQuery1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
@@ -42,7 +44,7 @@ const Slot kSlots[] = {
     {&TToolWindows::ORPrint1, "TORPrint1"},
     {&TToolWindows::BkUpRest1, "TBkUpRest1"},
     {&TToolWindows::DBLogin1, "TDBLogin1"},
-    {&TToolWindows::DBQuery1, "TDBQuery1"},
+    {&TToolWindows::DBQuery1, "TDBQuery1", &createDBQuery},
     {&TToolWindows::CataLog1, "TCataLog1"},
     {&TToolWindows::TextSrch1, "TTextSrch1", &createTextSrch},
     {&TToolWindows::CatlMain1, "TCatlMain1"},

@@ -1,0 +1,384 @@
+// The database window over files the tests make: opening each kind, record commands read back
+// with dbfread, the grid search, the grid-lines option and the organizer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "platform/db/Table.h"
+#include "tests/vardex/database/DatabaseFixtures.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/database/DatabaseLogin.h"
+#include "vardex/database/RecordGrid.h"
+#include "vardex/organizer/TMDIChild6.h"
+
+using namespace testing_support;
+using vardex::Globals1;
+using vardex::TMDIChild4;
+
+namespace {
+
+QStringList items(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+void activate(vardex::TTamsel1& main, TMDIChild4* w) {
+  main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  w->FormActivate();
+}
+
+QString panel(VardexSession& s, int i) { return s.window->StatusPanels[i]->text(); }
+
+// The records dbfread reads, by NAME.
+QJsonObject recordNamed(const QJsonArray& records, const QString& name) {
+  for (const QJsonValue& v : records)
+    if (v.toObject().value("NAME").toString() == name) return v.toObject();
+  return {};
+}
+
+int rowNamed(TMDIChild4* w, const QString& name) {
+  for (int r = 0; r < w->grid()->rowCount(); ++r)
+    if (w->grid()->fieldValue(r, 0).toString() == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+TEST(DatabaseWindow, OpensEachKindWithItsTablesFieldsAndCount) {
+  VardexSession session;
+  session.start();
+  const QString folder = session.path("data");
+  const QString dbf = writePeople(folder);
+  const QString paradox = folder + "/GOODS.DB";
+  writeParadox(paradox);
+  const QString xls = folder + "/OLD.XLS";
+  python(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Prices')
+s.write(0, 0, 'item'); s.write(0, 1, 'price')
+s.write(1, 0, 'tea'); s.write(1, 1, 4)
+t = wb.add_sheet('Totals')
+t.write(0, 0, 'sum'); t.write(1, 0, 4)
+wb.save(sys.argv[1])
+)",
+         {xls});
+  const QString xlsx = writeWorkbook(folder);
+
+  struct Case {
+    QString path;
+    QStringList tables;
+    QStringList fields;
+    int count;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {dbf, {"PEOPLE.DBF"}, {"NAME", "CITY", "QTY", "JOINED", "ACTIVE", "NOTES", "PHOTO"}, 5, false},
+      {paradox, {"GOODS.DB"}, {"NAME", "QTY"}, 2, true},
+      {xls, {"Prices", "Totals"}, {"item", "price"}, 1, true},
+      {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    TMDIChild4* w = openDatabase(session, c.path);
+    ASSERT_TRUE(w);
+    activate(*session.window, w);
+    EXPECT_EQ(w->windowTitle(), c.path);
+    EXPECT_TRUE(w->connectionBuilt());
+    EXPECT_EQ(items(w->ListBox1), c.tables);
+    EXPECT_EQ(items(w->ListBox2), c.fields);
+    EXPECT_EQ(panel(session, 3), QString("Record Count - %1").arg(c.count));
+    EXPECT_EQ(!panel(session, 4).isEmpty(), c.readOnly) << panel(session, 4).toStdString();
+    EXPECT_EQ(panel(session, 2).endsWith(" Bytes"), true);
+    EXPECT_EQ(Globals1.PRINT_PATH, c.path);
+    EXPECT_EQ(session.window->LASTFILE_NAME, c.path);
+    EXPECT_EQ(session.window->windowTitle(), Globals1.PROGNAME + " - " + c.path);
+  }
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+
+  // A ".DB" that is no Paradox table closes at once, without a box; the status bar says why.
+  const QString bad = folder + "/BAD.DB";
+  writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
+  const int before = databaseWindows(*session.window).size();
+  session.window->ProcessFile(bad);
+  QTRY_COMPARE(databaseWindows(*session.window).size(), before);
+  EXPECT_TRUE(panel(session, 0).startsWith(bad + " cannot be opened: ")) << panel(session, 0).toStdString();
+  EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
+  EXPECT_TRUE(session.prompter.messages.isEmpty());
+}
+
+TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
+  VardexSession session;
+  session.start();
+  const QString dbf = writePeople(session.path("data"));
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  vardex::database::RecordGrid* grid = w->grid();
+
+  // Add, type, Save appends.
+  w->TAddBtnClick();
+  EXPECT_TRUE(w->editMode());
+  const int added = grid->rowCount() - 1;
+  EXPECT_EQ(added, 5);
+  EXPECT_TRUE(grid->setData(grid->index(added, 0), "Zed"));
+  EXPECT_TRUE(grid->setData(grid->index(added, 2), "12"));
+  w->TSaveBtnClick();
+  EXPECT_EQ(grid->state(), vardex::database::RecordGrid::State::Browse);
+  QJsonObject read = dbf_testing::dbfread(dbf);
+  ASSERT_EQ(read["live"].toArray().size(), 6);
+  EXPECT_EQ(recordNamed(read["live"].toArray(), "Zed")["QTY"].toInt(), 12);
+
+  // A value the field cannot hold: the reason in a box, the typed value kept, nothing written.
+  w->DBGrid1->setCurrentIndex(grid->index(0, 2));
+  grid->setData(grid->index(0, 2), "abc");
+  w->TSaveBtnClick();
+  ASSERT_EQ(session.prompter.messages.size(), 1);
+  EXPECT_TRUE(session.prompter.messages[0].text.contains("QTY")) << session.prompter.messages[0].text.toStdString();
+  EXPECT_EQ(grid->fieldValue(0, 2).toString(), "abc");
+  w->TCancelBtnClick();
+  EXPECT_EQ(grid->fieldValue(0, 2).toLongLong(), 60000);
+
+  // Paste goes into the record and is written when the next record is reached.
+  w->EditSelectModeBtnClick();
+  w->DBGrid1->setCurrentIndex(grid->index(0, 1));
+  w->DBGrid1->setFocus();
+  QApplication::clipboard()->setText("Pasted");
+  w->Paste1Click();
+  EXPECT_EQ(w->Text1->text(), "Pasted");
+  w->TNextBtnClick();
+  read = dbf_testing::dbfread(dbf);
+  EXPECT_EQ(recordNamed(read["live"].toArray(), "Smith")["CITY"].toString(), "Pasted");
+
+  // A picture's own bytes go into the binary field; Delete Picture leaves it NULL.
+  const QString png = session.path("dot.bmp");
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(png));
+  const QByteArray bytes = readFile(png);
+  // dbfread takes a dBase IV memo's length word as the data's alone (it includes the block's
+  // 8-byte head) and cuts at 0x1F: it reads the bytes, then 8 bytes of the block's padding.
+  ASSERT_FALSE(bytes.contains('\x1f'));
+  const QString readBack = QString::fromLatin1(bytes + QByteArray(8, '\0'));
+  w->DeletePicturefromBlobField1Click();  // before any blob cell was clicked: nothing
+  EXPECT_EQ(grid->state(), vardex::database::RecordGrid::State::Browse);
+  w->DBGrid1->setCurrentIndex(grid->index(0, 6));
+  w->DBGrid1ClickCell(6, 0);
+  EXPECT_EQ(w->pictureColumn(), 6);
+  EXPECT_TRUE(w->Panel2->isVisibleTo(w));
+  session.prompter.files << png;
+  w->AddPicturetoBlobField1Click();
+  EXPECT_FALSE(w->Image1->pixmap().isNull());
+  w->TSaveBtnClick();
+  read = dbf_testing::dbfread(dbf);
+  EXPECT_EQ(recordNamed(read["live"].toArray(), "Smith")["PHOTO"].toString(), readBack);
+  w->DeletePicturefromBlobField1Click();
+  w->TSaveBtnClick();
+  read = dbf_testing::dbfread(dbf);
+  EXPECT_TRUE(recordNamed(read["live"].toArray(), "Smith")["PHOTO"].isNull());
+
+  // Delete asks first; No keeps the record, Yes marks it deleted.
+  const int jones = rowNamed(w, "Jones");
+  ASSERT_GE(jones, 0);
+  w->DBGrid1->setCurrentIndex(grid->index(jones, 0));
+  session.prompter.messages.clear();
+  session.prompter.answers = {QMessageBox::No, QMessageBox::Yes};
+  w->TDeleteBtnClick();
+  EXPECT_EQ(dbf_testing::dbfread(dbf)["deleted"].toArray().size(), 0);
+  w->TDeleteBtnClick();
+  ASSERT_EQ(session.prompter.messages.size(), 2);
+  EXPECT_EQ(session.prompter.messages[1].text, "Do You want to Delete this Record from Table - PEOPLE.DBF ?");
+  read = dbf_testing::dbfread(dbf);
+  ASSERT_EQ(read["deleted"].toArray().size(), 1);
+  EXPECT_EQ(read["deleted"].toArray()[0].toObject()["NAME"].toString(), "Jones");
+  EXPECT_EQ(grid->rowCount(), 5);
+  EXPECT_EQ(rowNamed(w, "Jones"), -1);
+}
+
+TEST(DatabaseWindow, ReadOnlySourcesSayWhyAndRefreshKeepsTheGrid) {
+  VardexSession session;
+  session.start();
+  const QString paradox = session.path("GOODS.DB");
+  writeParadox(paradox);
+  TMDIChild4* w = openDatabase(session, paradox);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(w->readOnlyReason().isEmpty());
+  w->TAddBtnClick();
+  ASSERT_EQ(session.prompter.messages.size(), 1);
+  EXPECT_TRUE(session.prompter.messages[0].text.contains(w->readOnlyReason()));
+  EXPECT_EQ(w->grid()->rowCount(), 2);
+
+  // Refresh of a file that has gone: the reason in a box, the grid keeps its rows.
+  QFile::remove(paradox);
+  w->NewCnctBtnClick();
+  EXPECT_EQ(session.prompter.messages.size(), 2);
+  EXPECT_EQ(w->grid()->rowCount(), 2);
+}
+
+TEST(DatabaseWindow, FindTextCountsTheHeaderRowAndRemembersWhereItStopped) {
+  VardexSession session;
+  session.start();
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  struct Step {
+    const char* text;
+    int start;       // SEARCH_POS before
+    int foundRow;    // the grid's current row after (-1: unchanged)
+    int foundColumn;
+    int after;       // SEARCH_POS after
+  };
+  const Step steps[] = {
+      {"qty", 0, -1, -1, 1},   // the header row matches and counts
+      {"SMI", 1, 0, 0, 2},     // "smi" finds "Smith" in grid row 1
+      {"oslo", 2, 2, 1, 4},    // from grid row 2 (O'Brien), Jones in Oslo
+      {"", 4, 3, 0, 5},        // an empty text matches the start row's first column
+      {"zzz", 5, -1, -1, 5},   // no match leaves it
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    Globals1.SEARCH_POS = s.start;
+    const QModelIndex before = w->DBGrid1->currentIndex();
+    w->FindText(s.start, s.text);
+    EXPECT_EQ(Globals1.SEARCH_POS, s.after);
+    if (s.foundRow < 0) {
+      EXPECT_EQ(w->DBGrid1->currentIndex().row(), before.row());
+    } else {
+      EXPECT_EQ(w->DBGrid1->currentIndex().row(), s.foundRow);
+      EXPECT_EQ(w->DBGrid1->currentIndex().column(), s.foundColumn);
+    }
+  }
+  // Through the search dialog: the text typed there, from where the last search stopped.
+  Globals1.SEARCH_POS = 1;
+  Globals1.SEARCHSTRING = "adams";
+  session.prompter.onExec = [](QDialog*) { return QDialog::Accepted; };
+  w->SearchforTextInTable1Click();
+  EXPECT_EQ(Globals1.SEARCH_SOURCE, "D");
+  EXPECT_EQ(w->DBGrid1->currentIndex().row(), 4);
+  EXPECT_EQ(w->searchStartRow(), 6);
+}
+
+TEST(DatabaseWindow, GridLinesFollowTheOptionInBothModes) {
+  for (bool lines : {false, true}) {
+    VardexSession session;
+    session.start();
+    Globals1.DATAGRIDLINES_FLG = lines;
+    TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->DBGrid1->showGrid(), lines);
+    w->EditSelectModeBtnClick();
+    EXPECT_TRUE(w->editMode());
+    EXPECT_EQ(w->DBGrid1->showGrid(), lines);
+    w->TEditBtnClick();
+    EXPECT_FALSE(w->editMode());
+    EXPECT_EQ(w->DBGrid1->showGrid(), lines);
+  }
+}
+
+TEST(DatabaseWindow, ListsPanelsAndOrdering) {
+  VardexSession session;
+  session.start();
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->Panel1->isVisibleTo(w));
+  w->ViewTables1Click();
+  EXPECT_TRUE(w->ListBox1->isVisibleTo(w));
+  EXPECT_TRUE(w->ViewTables1->isChecked());
+  w->ViewIndexes1Click();
+  EXPECT_TRUE(w->ListBox2->isVisibleTo(w));
+  EXPECT_TRUE(w->ViewIndexes1->isChecked());
+  w->ExitBtnClick();
+  EXPECT_FALSE(w->Panel1->isVisibleTo(w));
+
+  // Ordering by a field: text ignoring case, the file itself unchanged.
+  w->ListBox2->setCurrentRow(0);
+  w->ListBox2DblClick();
+  QStringList names;
+  for (int r = 0; r < w->grid()->rowCount(); ++r) names << w->grid()->fieldValue(r, 0).toString();
+  EXPECT_EQ(names, (QStringList{"Adams", "brown", "Jones", "O'Brien; DROP TABLE t", "Smith"}));
+  EXPECT_EQ(panel(session, 3), "Record No. - 1");
+
+  // The memo panel follows the record.
+  w->DBGrid1->setCurrentIndex(w->grid()->index(4, 5));
+  w->DBGrid1ClickCell(5, 4);
+  EXPECT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+  EXPECT_EQ(w->DBRichEdit1->toPlainText(), "likes tea");
+  EXPECT_EQ(w->ListBox2->currentRow(), 5);
+  EXPECT_EQ(panel(session, 3), "Record No - 5");
+}
+
+TEST(DatabaseWindow, OrganizeAddsToTheOpenEditorsFirstDatabaseList) {
+  VardexSession session;
+  writeFile(session.path("Organizer.Ini"), "Sales|@| |@|numbers|@|B\r\nLater|@| |@|more|@|B\r\n");
+  session.start();
+  vardex::TMDIChild6* editor = vardex::ShowOrganizerEditor(*session.window);
+  ASSERT_TRUE(editor);
+  const QString dbf = writePeople(session.path("data"));
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  w->AddOrgnBtnClick();
+  int editors = 0;
+  for (QMdiSubWindow* sub : session.window->mdiArea()->subWindowList())
+    editors += qobject_cast<vardex::TMDIChild6*>(sub->widget()) ? 1 : 0;
+  EXPECT_EQ(editors, 1);
+  EXPECT_EQ(editor->ORGROUP_TEXT, "Database");
+  EXPECT_EQ(editor->ORLIST_NAME, "Sales");
+  QStringList files;
+  for (QTreeWidgetItemIterator it(editor->TreeView1); *it; ++it)
+    if ((*it)->parent() && (*it)->parent()->text(0).startsWith("Sales")) files << (*it)->text(0);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].contains("PEOPLE.DBF"));
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+}
+
+TEST(DatabaseWindow, OrganizeWithoutADatabaseListSaysSoAndTheEditorStays) {
+  VardexSession session;
+  writeFile(session.path("Organizer.Ini"), "Holiday|@| |@|Summer|@|A\r\n");
+  session.start();
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  w->AddOrgnBtnClick();
+  EXPECT_EQ(session.prompter.messages.size(), 1);
+  EXPECT_TRUE(vardex::organizerEditor(*session.window));
+}
+
+TEST(DatabaseWindow, AccessPasswordPromptAsksOnceAndCancelIsForgotten) {
+  VardexSession session;
+  session.start();
+  QWidget* login = session.window->tools().DBLogin1;
+  int shown = 0;
+  struct Answer {
+    bool cancel;
+    QString password;
+  };
+  QList<Answer> answers{{true, ""}, {false, "secret"}};
+  session.prompter.onExec = [&](QDialog* d) {
+    EXPECT_EQ(d, login);
+    EXPECT_FALSE(Globals1.CANCEL_FLG);  // cleared before the dialog
+    const Answer a = answers.takeFirst();
+    ++shown;
+    if (a.cancel) Globals1.CANCEL_FLG = true;
+    else Globals1.PASSWORD = a.password;
+    return a.cancel ? QDialog::Rejected : QDialog::Accepted;
+  };
+  const QString file = "/data/mail.mdb";
+  Globals1.CANCEL_FLG = true;  // left from elsewhere: not taken for this dialog's Cancel
+  EXPECT_FALSE(vardex::BuildAccessConnection(*session.window, file));
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+  EXPECT_EQ(login->windowTitle(), "Enter Password - " + file);
+  EXPECT_TRUE(vardex::BuildAccessConnection(*session.window, file));
+  EXPECT_EQ(Globals1.ACCESS_CONNSTR, file);  // the file, never the secret
+  EXPECT_TRUE(vardex::BuildAccessConnection(*session.window, file));  // not asked again
+  EXPECT_EQ(shown, 2);
+}

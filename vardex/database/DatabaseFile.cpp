@@ -1,0 +1,43 @@
+#include "vardex/database/DatabaseFile.h"
+
+#include <QFileInfo>
+
+namespace vardex::database {
+
+OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& password) {
+  OpenedFile out;
+  db::Refusal why;
+  const QString name = QFileInfo(path).fileName();
+  QStringList params = db::paramsForFile(path, {}, kind == FileKind::Access ? password : QString());
+  // A sheet is a table whose first row names its fields, as database programs read workbooks.
+  if (kind == FileKind::Excel) params << QStringLiteral("FirstRowNames=Yes");
+  out.connection = db::connect(params, &why);
+  if (!out.connection) {
+    out.error = why.message;
+    out.passwordMayHelp = why.credentialsMayHelp;
+    return out;
+  }
+  if (kind == FileKind::DBase || kind == FileKind::Paradox) {
+    out.table = name;
+    out.tables = {name};
+    // The file is its table: one that cannot be read is a file that cannot be opened.
+    QString error;
+    if (!out.connection->open(name, &error)) {
+      out.connection.reset();
+      out.error = error.isEmpty() ? QStringLiteral("The table cannot be read.") : error;
+    }
+    return out;
+  }
+  out.tables = out.connection->tables();
+  if (!out.tables.isEmpty()) {
+    out.table = out.tables.first();
+  } else if (kind == FileKind::Access) {
+    out.table = name.left(qMax(0, name.size() - 4));
+  } else {
+    out.connection.reset();
+    out.error = QStringLiteral("The workbook has no sheets.");
+  }
+  return out;
+}
+
+}  // namespace vardex::database

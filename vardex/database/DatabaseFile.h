@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/db/Connection.h"
+
+namespace vardex::database {
+
+enum class FileKind { DBase, Paradox, Access, Excel };
+
+// An opened database file: the connection the window keeps, the table names its list shows
+// and the table it opens first.
+struct OpenedFile {
+  std::unique_ptr<db::Connection> connection;
+  QStringList tables;
+  QString table;
+  QString error;            // why it did not open ("" when it did)
+  bool passwordMayHelp = false;
+};
+
+// Opens a file by path and kind. dBase and Paradox files are their one table, named by the
+// file's name with its extension; Access databases list their user tables (the file's name
+// without its last four characters when there are none); workbooks list their sheets by name.
+// A one-table file whose table cannot be read does not open. password reaches the source only
+// here and is never put into error.
+OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& password = {});
+
+}  // namespace vardex::database

@@ -1,0 +1,35 @@
+#include "vardex/database/DatabaseLogin.h"
+
+#include <QDialog>
+
+#include "platform/ui/Prompter.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+
+namespace vardex {
+
+void runDatabaseLogin(TTamsel1& main) {
+  if (auto* dialog = qobject_cast<QDialog*>(main.tools().DBLogin1)) ui::prompter().exec(dialog);
+}
+
+bool BuildAccessConnection(TTamsel1& main, const QString& file) {
+  if (Globals1.PASSWORD.isEmpty()) {
+    QWidget* dialog = main.tools().DBLogin1;
+    dialog->setWindowTitle(QStringLiteral("Enter Password - ") + file);
+    for (const char* name : {"UserID", "Label1"})
+      if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+    Globals1.CANCEL_FLG = false;
+    runDatabaseLogin(main);
+  }
+  if (Globals1.CANCEL_FLG) {
+    Globals1.CANCEL_FLG = false;
+    return false;
+  }
+  // The file the password goes with: the caller opens it through the database layer, which
+  // alone is handed the password.
+  Globals1.ACCESS_CONNSTR = file;
+  return !Globals1.PASSWORD.isEmpty();
+}
+
+}  // namespace vardex

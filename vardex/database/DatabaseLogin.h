@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+namespace vardex {
+
+class TTamsel1;
+
+// The database sign-on dialog (the tool window TDBLogin1), run modally through the prompter.
+// It offers USER_ID and PASSWORD of Globals1 for editing: OK stores both, Cancel sets
+// CANCEL_FLG. Whatever window stands in that place answers through those fields alone.
+void runDatabaseLogin(TTamsel1& main);
+
+// Asks for the password of an Access file when none is known yet: the dialog is captioned
+// "Enter Password - " + file and shows no user field (nor its label) from then on. True when a
+// password is in hand; false when the user cancelled (CANCEL_FLG is then cleared).
+// ACCESS_CONNSTR names the file the password is for, never the password.
+bool BuildAccessConnection(TTamsel1& main, const QString& file);
+
+}  // namespace vardex

@@ -1,0 +1,155 @@
+#include "vardex/database/RecordGrid.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace vardex::database {
+
+QString displayText(db::Kind kind, const QVariant& v) {
+  if (v.isNull()) return QString();
+  if (kind == db::Kind::Graphic) return QStringLiteral("(GRAPHIC)");
+  if (kind == db::Kind::Blob || v.typeId() == QMetaType::QByteArray) return QStringLiteral("(BLOB)");
+  if (kind == db::Kind::Memo) return QStringLiteral("(MEMO)");
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
+  return v.toString();
+}
+
+RecordGrid::RecordGrid(QObject* parent) : QAbstractTableModel(parent) {}
+RecordGrid::~RecordGrid() = default;
+
+void RecordGrid::setSource(std::unique_ptr<RecordSource> source) {
+  beginResetModel();
+  source_ = std::move(source);
+  state_ = State::Browse;
+  editRow_ = -1;
+  held_.clear();
+  endResetModel();
+}
+
+bool RecordGrid::edit(int row) {
+  if (!source_ || row < 0 || row >= rowCount()) return false;
+  if (state_ != State::Browse) return editRow_ == row;
+  state_ = State::Edit;
+  editRow_ = row;
+  held_.clear();
+  return true;
+}
+
+int RecordGrid::appendBlank() {
+  if (!source_) return -1;
+  if (state_ == State::Insert) return editRow_;
+  const int row = source_->count();
+  beginInsertRows({}, row, row);
+  state_ = State::Insert;
+  editRow_ = row;
+  held_.clear();
+  endInsertRows();
+  return row;
+}
+
+bool RecordGrid::post(QString* error) {
+  if (!source_ || state_ == State::Browse) return true;
+  const State was = state_;
+  const int row = editRow_;
+  bool ok = true;
+  if (was == State::Insert) {
+    ok = source_->append(held_, error);
+  } else if (!held_.isEmpty()) {
+    ok = source_->write(row, held_, error);
+  }
+  if (!ok) return false;
+  state_ = State::Browse;
+  editRow_ = -1;
+  held_.clear();
+  // The source re-read its rows; so does the view.
+  beginResetModel();
+  endResetModel();
+  return true;
+}
+
+void RecordGrid::cancel() {
+  if (state_ == State::Insert) {
+    beginRemoveRows({}, editRow_, editRow_);
+    state_ = State::Browse;
+    editRow_ = -1;
+    held_.clear();
+    endRemoveRows();
+    return;
+  }
+  const int row = editRow_;
+  state_ = State::Browse;
+  editRow_ = -1;
+  held_.clear();
+  if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+bool RecordGrid::remove(int row, QString* error) {
+  if (!source_) return false;
+  if (state_ == State::Insert && row == editRow_) {
+    cancel();
+    return true;
+  }
+  if (state_ != State::Browse) cancel();
+  if (!source_->remove(row, error)) return false;
+  beginResetModel();
+  endResetModel();
+  return true;
+}
+
+QVariant RecordGrid::fieldValue(int row, int column) const {
+  if (row == editRow_ && held_.contains(column)) return held_.value(column);
+  if (state_ == State::Insert && row == editRow_) return QVariant();
+  return source_ ? source_->value(row, column) : QVariant();
+}
+
+bool RecordGrid::setFieldValue(int row, int column, const QVariant& value) {
+  if (!source_ || column < 0 || column >= columnCount()) return false;
+  if (!edit(row) && row != editRow_) return false;
+  held_.insert(column, value);
+  emit dataChanged(index(row, column), index(row, column));
+  return true;
+}
+
+int RecordGrid::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !source_) return 0;
+  return source_->count() + (state_ == State::Insert ? 1 : 0);
+}
+
+int RecordGrid::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !source_ ? 0 : int(source_->columns().size());
+}
+
+QVariant RecordGrid::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  const QVariant v = fieldValue(index.row(), index.column());
+  if (role == Qt::EditRole) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+    return v;
+  }
+  return displayText(source_->columns()[index.column()].kind, v);
+}
+
+bool RecordGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  return setFieldValue(index.row(), index.column(), value);
+}
+
+QVariant RecordGrid::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || !source_) return QVariant();
+  if (orientation == Qt::Horizontal)
+    return section >= 0 && section < columnCount() ? QVariant(source_->columns()[section].name) : QVariant();
+  return QVariant();
+}
+
+Qt::ItemFlags RecordGrid::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && editable_ && source_ && source_->readOnlyReason().isEmpty()) {
+    const db::Kind kind = source_->columns()[index.column()].kind;
+    if (kind != db::Kind::Blob && kind != db::Kind::Graphic) f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+}  // namespace vardex::database

@@ -1,0 +1,60 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <memory>
+
+#include "vardex/database/RecordSources.h"
+
+namespace vardex::database {
+
+// The grid's model over a record source, with the record being edited held apart until it is
+// posted: Edit puts the current record into edit state, typing changes only the held values,
+// Save posts them to the source in one write, Cancel forgets them. Add holds a new record at
+// the end of the grid until it is posted.
+class RecordGrid : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum class State { Browse, Edit, Insert };
+
+  explicit RecordGrid(QObject* parent = nullptr);
+  ~RecordGrid() override;
+
+  void setSource(std::unique_ptr<RecordSource> source);
+  RecordSource* source() const { return source_.get(); }
+  State state() const { return state_; }
+  int editRow() const { return editRow_; }  // -1 in browse state
+
+  // Puts a row into edit state (nothing when it is already the one edited).
+  bool edit(int row);
+  // Adds a blank record at the end in insert state; returns its row.
+  int appendBlank();
+  // Writes the held values; false with *error when the source refuses (they stay held).
+  bool post(QString* error);
+  void cancel();
+  bool remove(int row, QString* error);
+  // The held value of a field when one is held, the source's otherwise.
+  QVariant fieldValue(int row, int column) const;
+  // Holds a value for the row (putting it into edit state first).
+  bool setFieldValue(int row, int column, const QVariant& value);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Whether typing in the grid may change cells (the window's edit mode).
+  void setEditable(bool editable) { editable_ = editable; }
+
+ private:
+  std::unique_ptr<RecordSource> source_;
+  State state_ = State::Browse;
+  int editRow_ = -1;
+  Values held_;
+  bool editable_ = false;
+};
+
+// What a cell shows for a value of a kind.
+QString displayText(db::Kind kind, const QVariant& value);
+
+}  // namespace vardex::database

@@ -1,0 +1,543 @@
+#include "vardex/database/TMDIChild4.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/paths.h"
+#include "platform/db/Stage.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/database/DatabaseLogin.h"
+#include "vardex/database/RecordGrid.h"
+#include "vardex/database/TDBQuery1.h"
+#include "vardex/settings/ColorAppliers.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/SchemeColoring.h"
+#include "vardex/viewers/TextWindowRules.h"
+
+namespace vardex {
+
+namespace {
+
+const colors::WindowColoring& coloring() {
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      false,
+      {{colors::Kind::Panel, {"Panel1", "Panel2"}},
+       {colors::Kind::List, {"ListBox1", "ListBox2"}},
+       {colors::Kind::Display, {"DBRichEdit1"}},
+       {colors::Kind::GlowButton,
+        {"ViewTBtn", "ViewIndxBtn", "ViewQryBtn", "EditSelectModeBtn", "NewCnctBtn", "FindBtn",
+         "AddOrgnBtn", "TFirstBtn", "TPreviousBtn", "TNextBtn", "TLastBtn", "TAddBtn", "TDeleteBtn",
+         "TEditBtn", "TSaveBtn", "TCancelBtn", "HelpBtn", "ExitBtn"}}},
+      {"ListBox1", "ListBox2", "DBGrid1", "DBRichEdit1", "ViewTBtn", "ViewIndxBtn", "ViewQryBtn",
+       "EditSelectModeBtn", "NewCnctBtn", "FindBtn", "AddOrgnBtn", "TFirstBtn", "TPreviousBtn",
+       "TNextBtn", "TLastBtn", "TAddBtn", "TDeleteBtn", "TEditBtn", "TSaveBtn", "TCancelBtn",
+       "HelpBtn", "ExitBtn"}};
+  return table;
+}
+
+QAction* addItem(QWidget* owner, QMenu* menu, const QString& name, const QString& text,
+                 const QKeySequence& shortcut = {}) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(name);
+  if (!shortcut.isEmpty()) {
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+  }
+  return action;
+}
+
+database::FileKind kindOf(const TTamsel1& main) {
+  if (main.ACCESSFILE_FLG) return database::FileKind::Access;
+  if (main.EXCEL_FLG) return database::FileKind::Excel;
+  if (main.PARADOX_FLG) return database::FileKind::Paradox;
+  return database::FileKind::DBase;
+}
+
+}  // namespace
+
+TMDIChild4::TMDIChild4(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("TMDIChild4"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(Globals1.CURRENT_FILE);
+
+  grid_ = new database::RecordGrid(this);
+  DBGrid1 = new QTableView(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setModel(grid_);
+  DBGrid1->verticalHeader()->hide();
+  DBGrid1->horizontalHeader()->setDefaultSectionSize(120);
+  DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
+    ui::guarded(this, [&] { DBGrid1ClickCell(at.column(), at.row()); });
+  });
+  connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now, const QModelIndex&) {
+            // Leaving a record posts it, as a data set does; a refused post keeps the user there.
+            if (grid_->state() != database::RecordGrid::State::Browse && now.row() != grid_->editRow()) {
+              if (!postHeld()) {
+                const QSignalBlocker blocker(DBGrid1->selectionModel());
+                DBGrid1->setCurrentIndex(grid_->index(grid_->editRow(), qMax(0, now.column())));
+                return;
+              }
+            }
+            ui::guarded(this, [this] { ADOTable1AfterScroll(); });
+          });
+
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->hide();
+  FontDialog1 = new QFontDialog(this);
+  FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+
+  buildMenus();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(MainMenu1);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(DBGrid1, 1);
+  auto* bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  buildToolBar(bar);
+  row->addWidget(bar);
+  layout->addLayout(row, 1);
+  buildPanels();
+  applyGridOptions(false, Globals1.DATAGRIDLINES_FLG);
+  resize(800, 560);
+
+  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (sub && sub->widget() == this && shown_) ui::guarded(this, [this] { FormActivate(); });
+  });
+  // FormCreate: opened maximised when the option asks for it (see showEvent).
+}
+
+TMDIChild4::~TMDIChild4() {
+  // The grid's source reads the table: it goes first, then the copy and the connection.
+  grid_->setSource(nullptr);
+}
+
+void TMDIChild4::buildMenus() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  MainMenu1->setNativeMenuBar(false);
+
+  QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+  connect(addItem(this, edit, "Copy1", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C"))),
+          &QAction::triggered, this, &TMDIChild4::Copy1Click);
+  connect(addItem(this, edit, "Cut1", QStringLiteral("&Cut"), QKeySequence(QStringLiteral("Ctrl+X"))),
+          &QAction::triggered, this, &TMDIChild4::Cut1Click);
+  connect(addItem(this, edit, "Paste1", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V"))),
+          &QAction::triggered, this, &TMDIChild4::Paste1Click);
+
+  QMenu* view = MainMenu1->addMenu(QStringLiteral("&View"));
+  ViewTables1 = addItem(this, view, "ViewTables1", QStringLiteral("View Tables"));
+  ViewTables1->setCheckable(true);
+  connect(ViewTables1, &QAction::triggered, this, &TMDIChild4::ViewTables1Click);
+  ViewIndexes1 = addItem(this, view, "ViewIndexes1", QStringLiteral("View Indexes"));
+  ViewIndexes1->setCheckable(true);
+  connect(ViewIndexes1, &QAction::triggered, this, &TMDIChild4::ViewIndexes1Click);
+  connect(addItem(this, view, "QueryTable1", QStringLiteral("Query Table")), &QAction::triggered, this,
+          &TMDIChild4::QueryTable1Click);
+  connect(addItem(this, view, "SearchforTextInTable1", QStringLiteral("Search for Text In Table"),
+                  QKeySequence(QStringLiteral("Shift+F3"))),
+          &QAction::triggered, this, &TMDIChild4::SearchforTextInTable1Click);
+  connect(addItem(this, view, "SetFontandFontColor1", QStringLiteral("Set Font, Font Color, and Size")),
+          &QAction::triggered, this, &TMDIChild4::SetFontandFontColor1Click);
+
+  QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
+  connect(addItem(this, help, "HelpTableofContents1", QStringLiteral("Help Table of Contents")),
+          &QAction::triggered, this, &TMDIChild4::HelpTableofContents1Click);
+  addItem(this, help, "SearchHelp1", QStringLiteral("Search Help"))->setEnabled(false);
+  connect(addItem(this, help, "HelpwithViewingDatabaseFiles1",
+                  QStringLiteral("Help with Viewing Database Files")),
+          &QAction::triggered, this, &TMDIChild4::HelpwithViewingDatabaseFiles1Click);
+  connect(addItem(this, help, "GettingStarted1", QStringLiteral("Getting Started")), &QAction::triggered,
+          this, &TMDIChild4::GettingStarted1Click);
+  connect(addItem(this, help, "QuickTips1", QStringLiteral("Quick Tips")), &QAction::triggered, this,
+          &TMDIChild4::QuickTips1Click);
+  connect(addItem(this, help, "AboutViewingDatabaseFiles1", QStringLiteral("About Brontel")),
+          &QAction::triggered, this, &TMDIChild4::AboutViewingDatabaseFiles1Click);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  connect(addItem(this, PopupMenu1, "SetFontandFontColor2", QStringLiteral("Set Font, Font Size and Font Color")),
+          &QAction::triggered, this, &TMDIChild4::SetFontandFontColor1Click);
+  connect(addItem(this, PopupMenu1, "AddPicturetoBlobField1", QStringLiteral("Add Picture to Blob Field")),
+          &QAction::triggered, this, &TMDIChild4::AddPicturetoBlobField1Click);
+  connect(addItem(this, PopupMenu1, "DeletePicturefromBlobField1",
+                  QStringLiteral("Delete Picture from Blob Field")),
+          &QAction::triggered, this, &TMDIChild4::DeletePicturefromBlobField1Click);
+}
+
+void TMDIChild4::buildToolBar(QWidget* bar) {
+  auto* column = new QVBoxLayout(bar);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->setSpacing(2);
+  struct Button {
+    QToolButton** field;
+    const char* name;
+    const char* text;
+    void (TMDIChild4::*handler)();
+  } const buttons[] = {
+      {&ViewTBtn, "ViewTBtn", "Table", &TMDIChild4::ViewTables1Click},
+      {&ViewIndxBtn, "ViewIndxBtn", "Index", &TMDIChild4::ViewIndexes1Click},
+      {&ViewQryBtn, "ViewQryBtn", "Query", &TMDIChild4::QueryTable1Click},
+      {&TEditBtn, "TEditBtn", "Browse", &TMDIChild4::TEditBtnClick},
+      {&NewCnctBtn, "NewCnctBtn", "Refresh", &TMDIChild4::NewCnctBtnClick},
+      {&FindBtn, "FindBtn", "Find", &TMDIChild4::SearchforTextInTable1Click},
+      {&AddOrgnBtn, "AddOrgnBtn", "Organize", &TMDIChild4::AddOrgnBtnClick},
+      {&TFirstBtn, "TFirstBtn", "First", &TMDIChild4::TFirstBtnClick},
+      {&TPreviousBtn, "TPreviousBtn", "Prior", &TMDIChild4::TPreviousBtnClick},
+      {&TNextBtn, "TNextBtn", "Next", &TMDIChild4::TNextBtnClick},
+      {&TLastBtn, "TLastBtn", "Last", &TMDIChild4::TLastBtnClick},
+      {&TAddBtn, "TAddBtn", "Add", &TMDIChild4::TAddBtnClick},
+      {&TDeleteBtn, "TDeleteBtn", "Delete", &TMDIChild4::TDeleteBtnClick},
+      {&EditSelectModeBtn, "EditSelectModeBtn", "Edit", &TMDIChild4::EditSelectModeBtnClick},
+      {&TSaveBtn, "TSaveBtn", "Save", &TMDIChild4::TSaveBtnClick},
+      {&TCancelBtn, "TCancelBtn", "Cancel", &TMDIChild4::TCancelBtnClick},
+      {&HelpBtn, "HelpBtn", "Help", &TMDIChild4::HelpwithViewingDatabaseFiles1Click},
+  };
+  for (const Button& b : buttons) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(b.name));
+    button->setText(QString::fromLatin1(b.text));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setMinimumWidth(80);
+    column->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, h = b.handler] { ui::guarded(this, [&] { (this->*h)(); }); });
+    *b.field = button;
+  }
+  column->addStretch();
+  pictures::setPicture(EditSelectModeBtn, QStringLiteral("Table4.bmp"));
+}
+
+void TMDIChild4::buildPanels() {
+  // The two panels float over the grid, placed by SetPanels.
+  Panel1 = new QFrame(DBGrid1);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setAutoFillBackground(true);
+  Panel1->resize(200, 300);
+  ListBox1 = new QListWidget(Panel1);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setGeometry(5, 20, 190, 80);
+  ListBox2 = new QListWidget(Panel1);
+  ListBox2->setObjectName(QStringLiteral("ListBox2"));
+  ListBox2->setGeometry(5, 102, 190, 160);
+  ExitBtn = new QToolButton(Panel1);
+  ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+  ExitBtn->setText(QStringLiteral("Close"));
+  ExitBtn->setGeometry(5, 268, 190, 26);
+  connect(ExitBtn, &QToolButton::clicked, this, &TMDIChild4::ExitBtnClick);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+  connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(); });
+  Panel1->hide();
+
+  Panel2 = new QFrame(DBGrid1);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setFrameShape(QFrame::Panel);
+  Panel2->setAutoFillBackground(true);
+  Panel2->resize(260, 200);
+  auto* inside = new QVBoxLayout(Panel2);
+  inside->setContentsMargins(3, 3, 3, 3);
+  DBRichEdit1 = new QTextEdit(Panel2);
+  DBRichEdit1->setObjectName(QStringLiteral("DBRichEdit1"));
+  DBRichEdit1->setReadOnly(true);
+  Image1 = new QLabel(Panel2);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setAlignment(Qt::AlignCenter);
+  Image1->setScaledContents(true);
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(Image1->mapToGlobal(at)); });
+  inside->addWidget(DBRichEdit1);
+  inside->addWidget(Image1);
+  Image1->installEventFilter(this);
+  Panel2->hide();
+}
+
+QString TMDIChild4::readOnlyReason() const { return table_ ? table_->readOnlyReason() : QString(); }
+
+QString TMDIChild4::stagedCopyPath() const { return staged_ ? staged_->path() : QString(); }
+
+TDBQuery1* TMDIChild4::builder() const { return qobject_cast<TDBQuery1*>(main_.tools().DBQuery1); }
+
+void TMDIChild4::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG) {
+    if (!sub->isMaximized()) sub->showMaximized();
+  }
+  ui::guarded(this, [this] { FormShow(); });
+}
+
+void TMDIChild4::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SetPanels();
+}
+
+void TMDIChild4::closeEvent(QCloseEvent* event) {
+  grid_->setSource(nullptr);
+  table_.reset();
+  staged_.reset();  // its folder in Temp goes with it
+  connection_.reset();
+  main_.RemoveWindowEntry(windowTitle());
+  event->accept();
+}
+
+void TMDIChild4::closeLater(const QString& reason) {
+  // No message box: the main window's status bar says which file and why.
+  if (!main_.StatusPanels.isEmpty())
+    main_.StatusPanels[0]->setText(QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
+  // Closed once the opener has listed the window, so its window-box entry goes with it.
+  QTimer::singleShot(0, this, [this] {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+  });
+}
+
+void TMDIChild4::report(const QString& reason) {
+  ui::information(this, applicationTitle(), reason);
+}
+
+bool TMDIChild4::ChkPassword() {
+  listsBusy_ = false;
+  tableName_ = common::fileNameOf(file_);
+  database::OpenedFile opened = database::openDatabaseFile(file_, kind_, Globals1.PASSWORD);
+  if (!opened.connection && accessFile_ && opened.passwordMayHelp) {
+    // The dialog clears the flag when it shows; one left from elsewhere must not count.
+    Globals1.CANCEL_FLG = false;
+    runDatabaseLogin(main_);
+    if (Globals1.CANCEL_FLG) {
+      Globals1.CANCEL_FLG = false;
+      failure_ = QStringLiteral("No password was given.");
+      return false;
+    }
+    opened = database::openDatabaseFile(file_, kind_, Globals1.PASSWORD);
+    // A refused password is not offered to the next file.
+    if (!opened.connection) Globals1.PASSWORD.clear();
+  }
+  if (!opened.connection) {
+    failure_ = opened.error;
+    return false;
+  }
+  connection_ = std::move(opened.connection);
+  tableNames_ = opened.tables;
+  tableName_ = opened.table;
+  connectionBuilt_ = true;
+  return true;
+}
+
+bool TMDIChild4::openTable(const QString& name, QString* error) {
+  grid_->setSource(nullptr);
+  table_.reset();
+  staged_.reset();  // a copy of another table
+  stagedSize_ = -1;
+  if (!connection_) return false;
+  table_ = connection_->open(name, error);
+  if (!table_) return false;
+  showTable();
+  return true;
+}
+
+void TMDIChild4::showTable() {
+  queryMode_ = false;
+  if (table_) grid_->setSource(std::make_unique<database::TableRecords>(*table_));
+  else grid_->setSource(nullptr);
+  if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+}
+
+void TMDIChild4::FormShow() {
+  connectionBuilt_ = editMode_ = queryMode_ = false;
+  accessFile_ = main_.ACCESSFILE_FLG;
+  excelFile_ = main_.EXCEL_FLG;
+  kind_ = kindOf(main_);
+  file_ = Globals1.CURRENT_FILE;
+  setWindowTitle(file_);
+  if (!ChkPassword()) {
+    closeLater(failure_);
+    return;
+  }
+  QString ignored;  // a table that cannot be opened leaves the grid empty
+  openTable(tableName_, &ignored);
+  GetTables();
+  GetIndexes();
+  InitColors();
+  SetPanels();
+  SetGridFont();
+  fileSize_ = TTamsel1::GetFileSize(file_);
+  ListBox1->hide();
+  ListBox2->hide();
+  ViewTables1->setChecked(false);
+  ViewIndexes1->setChecked(false);
+  listsBusy_ = false;
+  searchPos_ = 1;
+  Globals1.DBQUERY_FLG = false;
+  tableNames_.clear();
+  pictureColumn_ = -1;
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
+    FormActivate();
+}
+
+void TMDIChild4::FormActivate() {
+  const QString caption = windowTitle();
+  {
+    const QSignalBlocker blocker(main_.TCMBWIN);
+    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
+  }
+  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  const QList<QLabel*>& panels = main_.StatusPanels;
+  const int widths[] = {200, 100, 100, 200, 125};
+  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
+  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
+  if (panels.size() > 4) {
+    if (fileSize_ >= 1) panels[2]->setText(textwindow::formatDocFileSize(fileSize_));
+    panels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
+    panels[4]->setText(readOnlyReason());
+  }
+  Globals1.PRINT_PATH = caption;
+  main_.LASTFILE_NAME = caption;
+  takeWaitingQuery();
+}
+
+void TMDIChild4::takeWaitingQuery() {
+  TDBQuery1* query = builder();
+  if (!Globals1.DBQUERY_FLG || !query || query->target() != this) return;
+  Globals1.DBQUERY_FLG = false;
+  const database::BuiltQuery built = query->statement();
+  runQuery(built.runText, built.values, built.columns);
+}
+
+void TMDIChild4::InitColors() {
+  colors::applySchemeColoring(this, coloring(), Globals1);
+  colors::applyDataGrid(DBGrid1, schemeOf(Globals1));
+  applyGridOptions(editMode_, Globals1.DATAGRIDLINES_FLG);
+}
+
+void TMDIChild4::applyGridOptions(bool editing, bool lines) {
+  // The grid-lines option holds in edit and display mode alike.
+  DBGrid1->setShowGrid(lines);
+  DBGrid1->setSelectionBehavior(editing ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  DBGrid1->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::AnyKeyPressed
+                                   : QAbstractItemView::NoEditTriggers);
+  grid_->setEditable(editing);
+}
+
+void TMDIChild4::SetPanels() {
+  if (!Panel1 || !Panel2) return;
+  Panel1->move(qMax(0, DBGrid1->width() - Panel1->width() - 25), 15);
+  Panel2->move(qMax(0, DBGrid1->width() - Panel2->width() - 30),
+               qMax(0, DBGrid1->height() - Panel2->height() - 50));
+  ListBox1->move(ListBox1->x(), 20);
+}
+
+void TMDIChild4::GetTables() {
+  listsBusy_ = true;
+  ListBox1->clear();
+  ListBox1->addItems(tableNames_);
+  if (ListBox2->isVisibleTo(Panel1)) {
+    ListBox2->move(ListBox2->x(), ListBox1->y() + ListBox1->height() + 2);
+  }
+  ListBox1->show();
+  listsBusy_ = false;
+}
+
+void TMDIChild4::GetIndexes() {
+  listsBusy_ = true;
+  ListBox2->clear();
+  if (connectionBuilt_ && table_)
+    for (const db::Column& c : table_->columns()) ListBox2->addItem(c.name);
+  if (!ListBox1->isVisibleTo(Panel1)) ListBox2->move(ListBox2->x(), ListBox1->y());
+  else ListBox2->move(ListBox2->x(), ListBox1->y() + ListBox1->height() + 2);
+  ListBox2->show();
+  listsBusy_ = false;
+}
+
+void TMDIChild4::ViewTables1Click() {
+  if (ListBox1->isVisibleTo(Panel1) && Panel1->isVisibleTo(this)) {
+    ListBox1->hide();
+    if (!ListBox2->isVisibleTo(Panel1)) Panel1->hide();
+    ViewTables1->setChecked(false);
+  } else {
+    Panel1->show();
+    Panel1->raise();
+    ListBox1->show();
+    ViewTables1->setChecked(true);
+  }
+  GetIndexes();
+  if (!ViewIndexes1->isChecked()) ListBox2->hide();
+}
+
+void TMDIChild4::ViewIndexes1Click() {
+  if (ListBox2->isVisibleTo(Panel1) && Panel1->isVisibleTo(this)) {
+    ListBox2->hide();
+    if (!ListBox1->isVisibleTo(Panel1)) Panel1->hide();
+    ViewIndexes1->setChecked(false);
+  } else {
+    Panel1->show();
+    Panel1->raise();
+    ListBox2->show();
+    ListBox2->move(ListBox2->x(), ListBox1->isVisibleTo(Panel1) ? ListBox1->y() + ListBox1->height() + 2 : ListBox1->y());
+    ViewIndexes1->setChecked(true);
+  }
+}
+
+void TMDIChild4::ExitBtnClick() {
+  Panel1->hide();
+  ViewTables1->setChecked(false);
+  ViewIndexes1->setChecked(false);
+  ListBox1->hide();
+  ListBox2->hide();
+}
+
+void TMDIChild4::HelpwithViewingDatabaseFiles1Click() {
+  main_.ShowHelpPage(QStringLiteral("Viewing Database Files.htm"));
+}
+void TMDIChild4::HelpTableofContents1Click() { main_.ShowHelpPage(QStringLiteral("Index.htm")); }
+void TMDIChild4::GettingStarted1Click() {
+  Globals1.TIPS_TOPIC = QStringLiteral("D");
+  if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+}
+void TMDIChild4::QuickTips1Click() {
+  Globals1.TIPS_TOPIC = QStringLiteral("X");
+  if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+}
+void TMDIChild4::AboutViewingDatabaseFiles1Click() {
+  if (QWidget* about = main_.tools().About1) about->show();
+}
+
+}  // namespace vardex

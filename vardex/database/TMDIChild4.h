@@ -1,0 +1,184 @@
+#pragma once
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "vardex/database/DatabaseFile.h"
+
+class QAction;
+class QFontDialog;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QTableView;
+class QTextEdit;
+class QToolButton;
+class QFrame;
+
+namespace db {
+class Connection;
+class StagedTable;
+class Table;
+}
+
+namespace vardex {
+
+class TTamsel1;
+class TDBQuery1;
+namespace database {
+class RecordGrid;
+}
+
+// "Display Database Files": one database file (dBase, Paradox, Access, workbook) with its
+// tables, fields and records, a memo and picture panel, text search, ordering by a field and
+// the query builder's result. Queries and orderings run on a SQLite copy of the open table in
+// the data folder's Temp, made on first need and removed with the window.
+class TMDIChild4 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TMDIChild4(TTamsel1& main, QWidget* parent = nullptr);
+  ~TMDIChild4() override;
+
+  // Controls, by their documented names.
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QTableView* DBGrid1 = nullptr;
+  QFrame *Panel1 = nullptr, *Panel2 = nullptr;
+  QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;
+  QTextEdit* DBRichEdit1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLineEdit* Text1 = nullptr;  // hidden: the clipboard buffer
+  QFontDialog* FontDialog1 = nullptr;
+  QToolButton *ViewTBtn = nullptr, *ViewIndxBtn = nullptr, *ViewQryBtn = nullptr,
+              *TEditBtn = nullptr, *NewCnctBtn = nullptr, *FindBtn = nullptr,
+              *AddOrgnBtn = nullptr, *TFirstBtn = nullptr, *TPreviousBtn = nullptr,
+              *TNextBtn = nullptr, *TLastBtn = nullptr, *TAddBtn = nullptr,
+              *TDeleteBtn = nullptr, *EditSelectModeBtn = nullptr, *TSaveBtn = nullptr,
+              *TCancelBtn = nullptr, *HelpBtn = nullptr, *ExitBtn = nullptr;
+  QAction *ViewTables1 = nullptr, *ViewIndexes1 = nullptr;
+
+  // Window state.
+  qint64 fileSize() const { return fileSize_; }
+  QString tableName() const { return tableName_; }
+  bool connectionBuilt() const { return connectionBuilt_; }
+  bool editMode() const { return editMode_; }
+  bool queryMode() const { return queryMode_; }
+  bool accessFile() const { return accessFile_; }
+  bool excelFile() const { return excelFile_; }
+  int searchStartRow() const { return searchPos_; }
+  int pictureColumn() const { return pictureColumn_; }
+  db::Table* table() const { return table_.get(); }
+  database::RecordGrid* grid() const { return grid_; }
+  // Why the open table cannot be changed ("" when it can).
+  QString readOnlyReason() const;
+  // Whether a staged copy exists now (made on first need).
+  bool hasStagedCopy() const { return staged_ != nullptr; }
+  QString stagedCopyPath() const;
+
+  // Runs a statement from the query builder on the staged copy and shows its result (query
+  // mode). An error is shown; the grid then keeps what it showed. Returns success.
+  bool runQuery(const QString& statement, const QVariantList& values, const QStringList& columns);
+  // Stages the open table now (also done by the first query or ordering).
+  bool ensureStagedCopy(QString* error);
+  // Runs the builder's waiting statement when it names this window (activation does it too).
+  void takeWaitingQuery();
+
+ public slots:
+  void FormShow();
+  void FormActivate();
+  void InitColors();
+  void SetPanels();
+  void SetGridFont();
+  void SetEditMode();
+  void GetTables();
+  void GetIndexes();
+  bool ChkPassword();
+  void FindText(int start, const QString& text);
+
+  void ViewTables1Click();
+  void ViewIndexes1Click();
+  void QueryTable1Click();
+  void TEditBtnClick();
+  void NewCnctBtnClick();
+  void SearchforTextInTable1Click();
+  void AddOrgnBtnClick();
+  void TFirstBtnClick();
+  void TPreviousBtnClick();
+  void TNextBtnClick();
+  void TLastBtnClick();
+  void TAddBtnClick();
+  void TDeleteBtnClick();
+  void EditSelectModeBtnClick();
+  void TSaveBtnClick();
+  void TCancelBtnClick();
+  void HelpwithViewingDatabaseFiles1Click();
+  void HelpTableofContents1Click();
+  void GettingStarted1Click();
+  void QuickTips1Click();
+  void AboutViewingDatabaseFiles1Click();
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
+  void SetFontandFontColor1Click();
+  void AddPicturetoBlobField1Click();
+  void DeletePicturefromBlobField1Click();
+  void ExitBtnClick();
+  void ListBox1DblClick();
+  void ListBox2DblClick();
+  void DBGrid1ClickCell(int column, int row);
+  void ADOTable1AfterScroll();
+  void Image1DblClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolBar(QWidget* bar);
+  void buildPanels();
+  bool openTable(const QString& name, QString* error);
+  void showTable();
+  void applyGridOptions(bool editing, bool lines);
+  void setRecordPanel(const QString& prefix);
+  int currentRow() const;
+  void moveTo(int row);
+  void report(const QString& reason);
+  void closeLater(const QString& reason);
+  bool stagedCopyIsCurrent() const;
+  void forgetStagedCopy();
+  // Opens the table again from its file; false with *error (the grid keeps what it showed).
+  bool reopenTable(QString* error);
+  void showMemoOrPicture(int column);
+  void afterOwnWrite();
+  bool postHeld();
+  TDBQuery1* builder() const;
+
+  TTamsel1& main_;
+  bool shown_ = false;
+  QString file_;
+  qint64 fileSize_ = 0;
+  QString tableName_;
+  QStringList tableNames_;  // the table-name list, filled when opening
+  database::FileKind kind_ = database::FileKind::DBase;
+  bool connectionBuilt_ = false, listsBusy_ = false, editMode_ = false, queryMode_ = false;
+  bool accessFile_ = false, excelFile_ = false;
+  int searchPos_ = 1;
+  int pictureColumn_ = -1;
+  int memoColumn_ = -1;
+  std::unique_ptr<db::Connection> connection_;
+  std::unique_ptr<db::Table> table_;
+  std::unique_ptr<db::StagedTable> staged_;
+  qint64 stagedSize_ = -1;
+  QDateTime stagedTime_;
+  database::RecordGrid* grid_ = nullptr;
+  QString failure_;  // why the file did not open
+};
+
+}  // namespace vardex

@@ -1,0 +1,498 @@
+// The database window's record commands, clipboard, search, grid font, blob pictures, ordering,
+// queries and the organizer.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/db/RowOrder.h"
+#include "platform/db/Stage.h"
+#include "platform/db/Table.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
+#include "vardex/app/Globals.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/database/BlobPicture.h"
+#include "vardex/database/RecordGrid.h"
+#include "vardex/database/TDBQuery1.h"
+#include "vardex/database/TMDIChild4.h"
+#include "vardex/organizer/MainOrganizer.h"
+#include "vardex/organizer/RadioGroup.h"
+#include "vardex/organizer/TMDIChild6.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/viewers/TTextSrch1.h"
+
+namespace vardex {
+
+using database::RecordGrid;
+
+int TMDIChild4::currentRow() const {
+  const QModelIndex at = DBGrid1->currentIndex();
+  return at.isValid() ? at.row() : -1;
+}
+
+void TMDIChild4::moveTo(int row) {
+  if (grid_->rowCount() == 0) return;
+  row = qBound(0, row, grid_->rowCount() - 1);
+  const int column = qMax(0, DBGrid1->currentIndex().column());
+  DBGrid1->setCurrentIndex(grid_->index(row, column));
+}
+
+void TMDIChild4::setRecordPanel(const QString& prefix) {
+  if (main_.StatusPanels.size() > 3)
+    main_.StatusPanels[3]->setText(prefix + QString::number(currentRow() + 1));
+}
+
+void TMDIChild4::ADOTable1AfterScroll() {
+  setRecordPanel(QStringLiteral("Record No - "));
+  if (memoColumn_ >= 0 || pictureColumn_ >= 0) showMemoOrPicture(memoColumn_ >= 0 ? memoColumn_ : pictureColumn_);
+}
+
+void TMDIChild4::afterOwnWrite() {
+  // In query mode the copy was changed alike: it stays, as of the file's new size and time.
+  if (queryMode_ && staged_) {
+    const QFileInfo info(file_);
+    stagedSize_ = info.size();
+    stagedTime_ = info.lastModified();
+  } else {
+    forgetStagedCopy();
+  }
+}
+
+bool TMDIChild4::postHeld() {
+  QString error;
+  if (grid_->post(&error)) {
+    afterOwnWrite();
+    return true;
+  }
+  report(error);
+  return false;
+}
+
+void TMDIChild4::TFirstBtnClick() { moveTo(0); }
+void TMDIChild4::TPreviousBtnClick() { moveTo(currentRow() - 1); }
+void TMDIChild4::TNextBtnClick() { moveTo(currentRow() + 1); }
+void TMDIChild4::TLastBtnClick() { moveTo(grid_->rowCount() - 1); }
+
+void TMDIChild4::SetEditMode() {
+  if (!table_) return;
+  editMode_ = true;
+  pictures::setPicture(EditSelectModeBtn, QStringLiteral("Check.bmp"));
+  grid_->setEditable(true);
+}
+
+void TMDIChild4::TAddBtnClick() {
+  if (!readOnlyReason().isEmpty()) {
+    report(QStringLiteral("Records cannot be added: %1").arg(readOnlyReason()));
+    return;
+  }
+  if (grid_->state() != RecordGrid::State::Browse && !postHeld()) return;
+  SetEditMode();
+  applyGridOptions(true, Globals1.DATAGRIDLINES_FLG);
+  const int row = grid_->appendBlank();
+  if (row >= 0) {
+    const QSignalBlocker blocker(DBGrid1->selectionModel());
+    DBGrid1->setCurrentIndex(grid_->index(row, 0));
+  }
+}
+
+void TMDIChild4::TDeleteBtnClick() {
+  const int row = currentRow();
+  if (row < 0) return;
+  const auto answer = ui::question(
+      this, applicationTitle(),
+      QStringLiteral("Do You want to Delete this Record from Table - %1 ?").arg(tableName_));
+  if (answer != QMessageBox::Yes) return;
+  if (!readOnlyReason().isEmpty()) {
+    report(QStringLiteral("The record cannot be deleted: %1").arg(readOnlyReason()));
+    return;
+  }
+  QString error;
+  if (!grid_->remove(row, &error)) {
+    report(error);
+    return;
+  }
+  afterOwnWrite();
+  moveTo(row);
+}
+
+void TMDIChild4::EditSelectModeBtnClick() {
+  if (editMode_) {
+    pictures::setPicture(EditSelectModeBtn, QStringLiteral("Table4.bmp"));
+    editMode_ = false;
+    grid_->cancel();
+    applyGridOptions(false, Globals1.DATAGRIDLINES_FLG);
+  } else {
+    pictures::setPicture(EditSelectModeBtn, QStringLiteral("Check.bmp"));
+    editMode_ = true;
+    applyGridOptions(true, Globals1.DATAGRIDLINES_FLG);
+    if (currentRow() >= 0) grid_->edit(currentRow());
+  }
+}
+
+void TMDIChild4::TEditBtnClick() {
+  editMode_ = false;
+  grid_->cancel();
+  applyGridOptions(false, Globals1.DATAGRIDLINES_FLG);
+}
+
+void TMDIChild4::TSaveBtnClick() {
+  if (grid_->state() == RecordGrid::State::Browse) return;
+  // A cell editor still open holds the last typed value: taking the focus from it commits it.
+  DBGrid1->setFocus();
+  const int row = grid_->editRow();
+  if (postHeld()) moveTo(qMin(row, grid_->rowCount() - 1));
+}
+
+void TMDIChild4::TCancelBtnClick() { grid_->cancel(); }
+
+bool TMDIChild4::reopenTable(QString* error) {
+  if (!connection_) return false;
+  std::unique_ptr<db::Table> fresh = connection_->open(tableName_, error);
+  if (!fresh) return false;
+  // A writable table holds the file's write lock: the new one gets it once the old lets go.
+  if (table_ && !table_->isReadOnly() && fresh->isReadOnly()) {
+    fresh.reset();
+    grid_->setSource(nullptr);
+    table_.reset();
+    fresh = connection_->open(tableName_, error);
+    if (!fresh) return false;
+  }
+  grid_->setSource(nullptr);
+  table_ = std::move(fresh);
+  return true;
+}
+
+void TMDIChild4::NewCnctBtnClick() {
+  QString error;
+  const int row = currentRow();
+  if (!reopenTable(&error)) {
+    // The grid keeps what it showed.
+    report(error.isEmpty() ? QStringLiteral("The table cannot be opened again.") : error);
+    if (!grid_->source()) showTable();
+    return;
+  }
+  forgetStagedCopy();
+  showTable();
+  GetIndexes();
+  moveTo(row);
+}
+
+// ---- clipboard -------------------------------------------------------------------------------
+
+void TMDIChild4::Copy1Click() {
+  if (DBRichEdit1->hasFocus()) {
+    DBRichEdit1->copy();
+    return;
+  }
+  const QModelIndex at = DBGrid1->currentIndex();
+  if (!DBGrid1->hasFocus() || !at.isValid()) return;
+  Text1->setText(grid_->data(at, Qt::EditRole).toString());
+  Text1->selectAll();
+  Text1->copy();
+}
+
+void TMDIChild4::Cut1Click() {
+  if (DBRichEdit1->hasFocus()) {
+    DBRichEdit1->copy();  // the memo view is read-only: its text stays
+    return;
+  }
+  const QModelIndex at = DBGrid1->currentIndex();
+  if (!DBGrid1->hasFocus() || !at.isValid()) return;
+  Copy1Click();
+  if (!readOnlyReason().isEmpty()) return;
+  grid_->setFieldValue(at.row(), at.column(), QString());
+}
+
+void TMDIChild4::Paste1Click() {
+  Text1->clear();
+  Text1->setText(QApplication::clipboard()->text());
+  const QModelIndex at = DBGrid1->currentIndex();
+  if (!at.isValid() || DBRichEdit1->hasFocus() || !readOnlyReason().isEmpty()) return;
+  // Kept as the record's held value: the next post writes it.
+  grid_->setFieldValue(at.row(), at.column(), Text1->text());
+}
+
+// ---- search ---------------------------------------------------------------------------------
+
+void TMDIChild4::SearchforTextInTable1Click() {
+  Globals1.SEARCH_SOURCE = QStringLiteral("D");
+  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().TextSrch1)) ui::prompter().exec(dialog);
+  searchPos_ = Globals1.SEARCH_POS;
+  FindText(searchPos_, Globals1.SEARCHSTRING);
+}
+
+void TMDIChild4::FindText(int start, const QString& text) {
+  if (ListBox2->count() == 0) return;
+  if (!ListBox2->currentItem()) ListBox2->setCurrentRow(0);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString wanted = text.toLower();
+  // Grid row 0 is the header, grid row r the record r-1.
+  const int rows = grid_->rowCount() + 1;
+  const int columns = grid_->columnCount();
+  for (int r = qMax(0, start); r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const QString cell = r == 0 ? grid_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()
+                                  : grid_->data(grid_->index(r - 1, c)).toString();
+      if (cell.left(wanted.size()).toLower() != wanted) continue;
+      if (r > 0) DBGrid1->setCurrentIndex(grid_->index(r - 1, c));
+      else if (DBGrid1->currentIndex().isValid())
+        DBGrid1->setCurrentIndex(grid_->index(DBGrid1->currentIndex().row(), c));
+      searchPos_ = Globals1.SEARCH_POS = r + 1;
+      QApplication::restoreOverrideCursor();
+      return;
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+// ---- grid font --------------------------------------------------------------------------------
+
+void TMDIChild4::SetGridFont() {
+  QFont font = DBGrid1->font();
+  if (!Globals1.GRIDFONT.isEmpty()) font.setFamily(Globals1.GRIDFONT);
+  if (Globals1.GRIDFONTSIZE > 0) font.setPointSize(Globals1.GRIDFONTSIZE);
+  DBGrid1->setFont(font);
+  DBGrid1->horizontalHeader()->setFont(font);
+  DBRichEdit1->setFont(font);
+  QPalette palette = DBGrid1->palette();
+  const QColor color = colorFromValue(Globals1.GRIDFONTCOLOR);
+  for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, color);
+  DBGrid1->setPalette(palette);
+  DBRichEdit1->setTextColor(color);
+  DBGrid1->verticalHeader()->setDefaultSectionSize(qMax(font.pointSize(), 8) + 10);
+}
+
+void TMDIChild4::SetFontandFontColor1Click() {
+  if (ui::prompter().exec(FontDialog1) != QDialog::Accepted) return;
+  const QFont chosen = FontDialog1->currentFont();
+  if (chosen.family().isEmpty()) {
+    ui::information(this, applicationTitle(), QStringLiteral("            Counld Not Redraw Table, ReOpen Table."));
+    return;
+  }
+  Globals1.GRIDFONT = chosen.family();
+  if (chosen.pointSize() > 0) Globals1.GRIDFONTSIZE = chosen.pointSize();
+  SetGridFont();
+}
+
+// ---- memo and pictures ----------------------------------------------------------------------------
+
+void TMDIChild4::showMemoOrPicture(int column) {
+  const int row = currentRow();
+  const QVariant value = row >= 0 ? grid_->fieldValue(row, column) : QVariant();
+  if (memoColumn_ == column) {
+    DBRichEdit1->setPlainText(value.toString());
+  } else if (pictureColumn_ == column) {
+    Image1->setPixmap(QPixmap::fromImage(database::blobPicture(value.toByteArray())));
+  }
+}
+
+void TMDIChild4::DBGrid1ClickCell(int column, int row) {
+  Q_UNUSED(row);
+  pictureColumn_ = -1;
+  memoColumn_ = -1;
+  if (grid_->source() && column >= 0 && column < grid_->columnCount()) {
+    const db::Kind kind = grid_->source()->columns()[column].kind;
+    if (kind == db::Kind::Memo) {
+      memoColumn_ = column;
+      Panel2->show();
+      Panel2->raise();
+      Image1->hide();
+      DBRichEdit1->show();
+      showMemoOrPicture(column);
+    } else if (kind == db::Kind::Blob || kind == db::Kind::Graphic) {
+      pictureColumn_ = column;
+      Panel2->show();
+      Panel2->raise();
+      DBRichEdit1->hide();
+      Image1->show();
+      showMemoOrPicture(column);
+    } else {
+      Panel2->hide();
+    }
+  }
+  if (ListBox2->count() > 0) ListBox2->setCurrentRow(qMin(column, ListBox2->count() - 1));
+  setRecordPanel(QStringLiteral("Record No - "));
+}
+
+bool TMDIChild4::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) Image1DblClick();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMDIChild4::Image1DblClick() { Image1->setScaledContents(!Image1->hasScaledContents()); }
+
+void TMDIChild4::AddPicturetoBlobField1Click() {
+  if (pictureColumn_ < 0) return;
+  const QString path = ui::prompter().openFileName(
+      this, QStringLiteral("Open Picture"), QString(),
+      QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif *.tif *.tiff);;All Files (*)"));
+  if (path.isEmpty() || currentRow() < 0) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  // The file's own bytes go into the field; the record waits for Save.
+  if (!grid_->setFieldValue(currentRow(), pictureColumn_, bytes)) return;
+  Image1->setPixmap(QPixmap::fromImage(database::blobPicture(bytes)));
+}
+
+void TMDIChild4::DeletePicturefromBlobField1Click() {
+  if (pictureColumn_ < 0 || currentRow() < 0) return;
+  Image1->clear();
+  Image1->repaint();
+  grid_->setFieldValue(currentRow(), pictureColumn_, QVariant());  // NULL, not 0
+}
+
+// ---- tables, ordering and queries -------------------------------------------------------------------
+
+void TMDIChild4::ListBox1DblClick() {
+  if (listsBusy_ || !ListBox1->currentItem()) return;
+  const QString name = ListBox1->currentItem()->text();
+  const bool wasQuery = queryMode_;
+  ListBox2->clear();
+  Panel2->hide();
+  memoColumn_ = pictureColumn_ = -1;
+  ui::guarded(this, [&] {
+    QString ignored;
+    if (!openTable(name, &ignored)) grid_->setSource(nullptr);
+    if (main_.StatusPanels.size() > 3)
+      main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(table_ ? table_->count() : 0));
+    tableName_ = name;
+    if (TDBQuery1* query = builder(); wasQuery && query && query->target() == this) query->ResetForOtherTable();
+    GetIndexes();
+  });
+  applyGridOptions(editMode_, Globals1.DATAGRIDLINES_FLG);
+  DBGrid1->horizontalHeader()->setDefaultSectionSize(100);
+  SetGridFont();
+}
+
+void TMDIChild4::ListBox2DblClick() {
+  if (listsBusy_ || !ListBox2->currentItem() || !table_) return;
+  if (grid_->state() != RecordGrid::State::Browse && !postHeld()) return;
+  if (connectionBuilt_) {
+    auto records = std::make_unique<database::TableRecords>(*table_);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    records->setOrder(db::orderedRows(*table_, table_->columnIndex(ListBox2->currentItem()->text())));
+    QApplication::restoreOverrideCursor();
+    queryMode_ = false;
+    grid_->setSource(std::move(records));
+    if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+  }
+  setRecordPanel(QStringLiteral("Record No. - "));
+}
+
+bool TMDIChild4::stagedCopyIsCurrent() const {
+  const QFileInfo info(file_);
+  return staged_ && info.size() == stagedSize_ && info.lastModified() == stagedTime_;
+}
+
+void TMDIChild4::forgetStagedCopy() {
+  if (queryMode_) return;  // the shown result still reads it; it is remade on the next need
+  staged_.reset();
+  stagedSize_ = -1;
+}
+
+bool TMDIChild4::ensureStagedCopy(QString* error) {
+  if (!table_) {
+    *error = QStringLiteral("No table is open.");
+    return false;
+  }
+  if (staged_ && stagedCopyIsCurrent()) return true;
+  const QString temp = Globals1.ROOTPATH + QStringLiteral("/Temp");
+  QDir().mkpath(temp);
+  const QFileInfo info(file_);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The file may have been changed, or replaced, since the table was read: read it again.
+  QString ignored;
+  reopenTable(&ignored);
+  db::StageOptions options;
+  options.folder = temp;
+  std::unique_ptr<db::StagedTable> fresh = db::stageToSqlite(*table_, options, error);
+  QApplication::restoreOverrideCursor();
+  if (!fresh) return false;
+  grid_->setSource(nullptr);  // a result of the old copy goes with it
+  staged_ = std::move(fresh);
+  stagedSize_ = info.size();
+  stagedTime_ = info.lastModified();
+  return true;
+}
+
+bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values, const QStringList& columns) {
+  if (grid_->state() != RecordGrid::State::Browse && !postHeld()) return false;
+  QString error;
+  const bool wasQuery = queryMode_;
+  queryMode_ = false;  // lets a stale copy be remade
+  if (!ensureStagedCopy(&error)) {
+    queryMode_ = wasQuery;
+    if (!grid_->source()) showTable();
+    report(error);
+    return false;
+  }
+  auto records = std::make_unique<database::QueryRecords>();
+  if (!records->run(staged_->database(), staged_->tableName(), *table_, statement, values, columns, &error)) {
+    queryMode_ = wasQuery;
+    if (!grid_->source()) showTable();
+    report(QStringLiteral("The query cannot be run: %1").arg(error));
+    return false;
+  }
+  grid_->setSource(std::move(records));
+  queryMode_ = true;
+  if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+  for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
+    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
+    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
+  }
+  return true;
+}
+
+void TMDIChild4::QueryTable1Click() {
+  TDBQuery1* query = builder();
+  if (!query) return;
+  QStringList fields;
+  QList<db::Kind> kinds;
+  if (connectionBuilt_ && table_) {
+    for (const db::Column& c : table_->columns()) {
+      fields << c.name;
+      kinds << c.kind;
+    }
+  }
+  query->OpenFor(this, windowTitle(), tableName_, accessFile_, excelFile_,
+                 kind_ == database::FileKind::DBase || kind_ == database::FileKind::Paradox, fields, kinds);
+}
+
+// ---- organizer --------------------------------------------------------------------------------------
+
+void TMDIChild4::AddOrgnBtnClick() {
+  // The one organizer editor: shown (made when there is none), never a second.
+  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  editor->RDORGN->setItemIndex(6);
+  editor->ORGROUP_TEXT = QStringLiteral("Database");
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
+  const int at = main_.FindOrganizeIndex(QStringLiteral("Database"), QString());
+  const organizer::NodeRef first = tree.nodeAt(at + 1);
+  if (at >= 0 && first.level() == 1 && first.group == tree.nodeAt(at).group)
+    editor->ORLIST_NAME = tree.node(first)->rec.ORName;
+  else
+    editor->ORLIST_NAME.clear();
+  editor->ORGNEDIT_MODE = 1;
+  const QString file = windowTitle();
+  // No list: the editor's error is shown and the editor stays open.
+  ui::guarded(this, [&] { editor->AddFileToOrganizer(file); });
+}
+
+}  // namespace vardex
