@@ -353,11 +353,12 @@ void TTamsel1::buildMenus() {
        &TTamsel1::GettingStartedwithBrontel1Click},
       {"HelpAboutBrontel", "&About Brontel", QKeySequence(), &TTamsel1::HelpAboutBrontelClick},
   });
-  // Groups leave 3..11 to the child windows' menus and let a child's Help (13) take the place of
+  // Groups leave 4..11 to the child windows' menus and let a child's Help (13) take the place of
   // the frame's.
   setMenuGroup(file->menuAction(), 0);
   setMenuGroup(search->menuAction(), 1);
   setMenuGroup(tools->menuAction(), 2);
+  setMenuGroup(utilities->menuAction(), 3);
   setMenuGroup(windowMenu->menuAction(), 12);
   setMenuGroup(helpMenu->menuAction(), 13);
   menuMerger_ = std::make_unique<MenuMerger>(bar, windowMenu->menuAction());

@@ -327,8 +327,8 @@ TEST(BrowseWindows, AWindowsGroupedMenusTakeTheirGroupsPlaces) {
   const QStringList frameOnly = visible();
   s.w.addChildWindow(child);
   s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
-  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Early", "&Late", "&Window", "&Help",
-                                    "&Tools"}));
+  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Utilities", "&Early", "&Late",
+                                    "&Window", "&Help", "&Tools"}));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(help));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(find));
   EXPECT_FALSE(s.w.findChild<QMenu*>("Help1")->menuAction()->isVisible());
