@@ -9,6 +9,7 @@
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "vardex/viewers/thumbs/TMDIChild5.h"
 
 namespace vardex {
 
@@ -78,9 +79,7 @@ static QWidget* createDatabaseChild(TTamsel1& main) {
   return createPlaceholderChild(ChildKind::Database, main);
 }
 
-static QWidget* createThumbnailChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Thumbnail, main);
-}
+static QWidget* createThumbnailChild(TTamsel1& main) { return new TMDIChild5(main); }
 
 static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(main); }
 

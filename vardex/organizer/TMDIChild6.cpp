@@ -309,6 +309,7 @@ void TMDIChild6::FormDeactivate() {
 
 void TMDIChild6::closeEvent(QCloseEvent* event) {
   Globals1.FRMORGN_FLG = false;
+  if (Globals1.ORGNAUTO_FLG) main_.setListMultiSelect(false);
   Globals1.ORGNAUTO_FLG = false;
   if (ORGNCHG_FLG) SaveOrganizer();
   main_.RemoveWindowEntry(windowTitle());
