@@ -23,15 +23,17 @@ namespace vardex {
 
 namespace {
 
-// The grid keeps about a hundred pictures in memory; the rest come back from the disk cache.
+// The grid keeps a hundred pictures in memory (more when small ones fill a large screen, so a
+// screenful always fits); the rest come back from the disk cache.
 constexpr int kPicturesInMemory = 100;
+constexpr qint64 kLeastMemory = qint64(16) << 20;
 
 thumbs::TileProvider::Options providerOptions(QSize box) {
   thumbs::TileProvider::Options o;
   o.program = QStringLiteral("vardex");
   o.software = QStringLiteral("Vardex");
-  o.memoryBytes = qint64(kPicturesInMemory) * std::max(1, box.width()) *
-                  std::max(1, box.height()) * 4;
+  o.memoryBytes = std::max(kLeastMemory, qint64(kPicturesInMemory) * std::max(1, box.width()) *
+                                              std::max(1, box.height()) * 4);
   return o;
 }
 
