@@ -60,21 +60,24 @@ QString pictureFolder(VardexSession& s, int pictures, const QStringList& others)
 void showFolder(TTamsel1& w, const QString& folder, int names) {
   w.PTxShList1->setMask("*.*");
   w.PTxShList1->setFolder(folder);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == names; }, 10000));
+  // The model sorts a folder shortly after reading it; rows are in name order from then on.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList shown = w.PTxShList1->shownNames();
+        QStringList sorted = shown;
+        std::sort(sorted.begin(), sorted.end());
+        return shown.size() == names && shown == sorted;
+      },
+      10000));
 }
 
 void setPage(TTamsel1& w, const char* name) {
   w.PageControl1->setCurrentWidget(w.PageControl1->findChild<QWidget*>(name));
 }
 
-// A drop on the editor's tree, as from another control of the main window.
-void dropOnEditor(TMDIChild6* editor) {
-  QMimeData data;
-  data.setText("x");
-  QWidget* viewport = editor->TreeView1->viewport();
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &drop);
-}
+// A drop on the editor's tree, as from another control of the main window. (Qt delivers a drop
+// only to the target of a drag under way, so the test calls the drop handler itself.)
+void dropOnEditor(TMDIChild6* editor) { editor->TreeView1DragDrop(); }
 
 }  // namespace
 
@@ -134,7 +137,10 @@ TEST(AddingFiles, AddAllTakesEveryEntryOfTheShownFolder) {
   editor->ORLIST_NAME = "Gone";
   s.prompter.messages.clear();
   editor->ORAddAll->click();
-  EXPECT_EQ(s.prompter.texts(), QStringList{"Could not Add Files to Organizer"});
+  // The texts come first in the list and are refused before the first picture finds no album.
+  EXPECT_EQ(s.prompter.texts(),
+            (QStringList{kWrongKind, kWrongKind, "Could not Add Files to Organizer"}));
+  EXPECT_EQ(filesOf(editor, "Holiday - h").size(), 10);
 }
 
 TEST(AddingFiles, AutomaticModeAddsEachFileClickedInTheListOrTheTree) {
@@ -229,6 +235,7 @@ TEST(AddingFiles, CatalogBrowseShowsTheCataloguedPictures) {
   TTamsel1& w = s.start();
   QImage img(8, 8, QImage::Format_RGB32);
   img.fill(Qt::green);
+  QDir().mkpath(s.path("c"));
   ASSERT_TRUE(picture::write(img, s.path("c/one.jpg")));
   writeFile(s.path("c/notes.txt"), "x");
   auto* model = w.CatalogPage1->treeModel();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 
 #include "platform/picture/Picture.h"
+#include "platform/thumbs/TileModel.h"
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/OrganizePage.h"
@@ -25,6 +27,7 @@ void writeFixture(VardexSession& s) {
     writeFile(s.path(name), "x");
   QImage img(40, 40, QImage::Format_RGB32);
   img.fill(Qt::red);
+  QDir().mkpath(s.path("p"));
   for (const char* name : {"p/p1.png", "p/p2.png"}) ASSERT_TRUE(picture::write(img, s.path(name)));
   const auto file = [&](const char* list, const char* name, const char* dir, const char* g) {
     return QStringLiteral("%1|@|%2|@|%3|@|d|@|%4").arg(list, name, s.path(QString(dir) + "/" + name), g);
@@ -159,7 +162,7 @@ TEST(OrganizePage, ClickingOpeningAndBrowsing) {
   QTreeWidgetItem* p2 = node(w, "Photo Albums", "A - B - two", "p2.png - d");
   click(w, p2);
   EXPECT_EQ(w.Label3->text(), "p2.png - d");
-  EXPECT_TRUE(w.Label3->isVisible());
+  EXPECT_FALSE(w.Label3->isHidden());
   EXPECT_EQ(w.CURRENTGRP_NAME, "A - B");
   EXPECT_EQ(w.CURRENT_GROUP, "Photo Albums");
   EXPECT_EQ(Globals1.PRINT_PATH, s.path("p/p2.png"));

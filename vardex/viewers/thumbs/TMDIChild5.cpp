@@ -149,6 +149,10 @@ TMDIChild5::TMDIChild5(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
           &TMDIChild5::ImageEnMView1DblClick);
   connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this,
           &TMDIChild5::subWindowActivated);
+  // The opener names the window after making it, when it is already active.
+  connect(this, &QWidget::windowTitleChanged, this, [this] {
+    if (parentWidget() && main_.mdiArea()->activeSubWindow() == parentWidget()) FormActivate();
+  });
 }
 
 TMDIChild5::~TMDIChild5() = default;
