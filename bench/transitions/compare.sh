@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times our slide-show transitions against ffmpeg's xfade filter on the same two pictures at
-# 1920 x 1080, both on one thread, 101 frames each.
-#   bench/transitions/compare.sh [A B]   (default: two pictures made here)
+# 1920 x 1080, both on one thread, 101 frames each (FRAMES=N for more: with few frames xfade's
+# share is lost in the noise of the subtraction below).
+#   [FRAMES=N] bench/transitions/compare.sh [A B]   (default: two pictures made here)
 # Both are counted in processor time, so other work on a shared machine does not count: xfade's
 # time is its command's time less that of the same command without xfade (reading and
 # converting both pictures to planar RGB with alpha), best of three runs.
@@ -33,11 +34,14 @@ ms() {  # best of three, in milliseconds of processor time (user + system), as t
   done
   echo "$best"
 }
-# 101 frames at 25 frames/s last 4.04 s: every frame lies inside the transition.
+# N frames at 25 frames/s last N / 25 s: every frame lies inside the transition.
+frames=${FRAMES:-101}
+span=$(awk -v n="$frames" 'BEGIN { printf "%.2f", n / 25 }')
 ff() {
-  ffmpeg -v error -threads 1 -filter_threads 1 -filter_complex_threads 1 \
-    -loop 1 -framerate 25 -t 5 -i "$work/A.png" -loop 1 -framerate 25 -t 5 -i "$work/B.png" \
-    -filter_complex "[0]format=gbrap[a];[1]format=gbrap[b];$1" -frames:v 101 -f null -
+  ffmpeg -v error -nostdin -threads 1 -filter_threads 1 -filter_complex_threads 1 \
+    -loop 1 -framerate 25 -t $((frames / 25 + 1)) -i "$work/A.png" \
+    -loop 1 -framerate 25 -t $((frames / 25 + 1)) -i "$work/B.png" \
+    -filter_complex "[0]format=gbrap[a];[1]format=gbrap[b];$1" -frames:v "$frames" -f null -
 }
 base=$(ms ff "[b]nullsink;[a]null")
 
@@ -55,8 +59,8 @@ for pair in Fade:fade Dissolve:dissolve Slide:slideleft Wipe:wipeleft Circle:cir
     printf '%-16s %10s %10s %10s %7s\n' "$name" "$fps" "$per" - -
     continue
   fi
-  t=$(ms ff "[a][b]xfade=transition=$kind:duration=4.04:offset=0")
-  x=$(awk -v t="$t" -v b="$base" 'BEGIN { d = (t - b) / 101; if (d < 0.01) d = 0.01; printf "%.2f", d }')
+  t=$(ms ff "[a][b]xfade=transition=$kind:duration=$span:offset=0")
+  x=$(awk -v t="$t" -v b="$base" -v n="$frames" 'BEGIN { d = (t - b) / n; if (d < 0.01) d = 0.01; printf "%.2f", d }')
   ratio=$(awk -v p="$per" -v x="$x" 'BEGIN { printf "%.2f", p / x }')
   printf '%-16s %10s %10s %10s %7s\n' "$name($kind)" "$fps" "$per" "$x" "$ratio"
 done

@@ -1,5 +1,7 @@
 #include "brontel/browse/FoldersTab.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -42,6 +45,31 @@ class DriveBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
   QSize minimumSizeHint() const override { return sizeHint(); }
+  // Qt's own hint leaves the text field too narrow under a style sheet that draws a border:
+  // the arrow then covers a short name such as "/" entirely. Widen until the field holds the
+  // longest name.
+  QSize sizeHint() const override {
+    QSize size = QComboBox::sizeHint();
+    int text = 0;
+    for (int i = 0; i < count(); ++i)
+      text = std::max(text, fontMetrics().horizontalAdvance(itemText(i)));
+    text += 3 * fontMetrics().averageCharWidth();  // the padding a style sheet adds
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(), size);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (field.width() < text) size.rwidth() += text - field.width();
+    return size;
+  }
+};
+
+// The find box: squeezed by the tool bar it showed a few letters of the name being sought.
+// It keeps the room its font asks for, up to its largest width.
+class FindBox : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  QSize minimumSizeHint() const override { return sizeHint().boundedTo(maximumSize()); }
 };
 
 }  // namespace
@@ -67,7 +95,7 @@ void FoldersTab::buildControls() {
   CMBFILTER_->setMinimumContentsLength(24);
   CMBFILTER_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   CMBFILTER_->lineEdit()->installEventFilter(this);
-  Edit1_ = makeNamed<QLineEdit>(this, "Edit1");
+  Edit1_ = makeNamed<FindBox>(this, "Edit1");
   Edit1_->setText(QStringLiteral("*.jpg"));
   Edit1_->setToolTip(QStringLiteral("Enter FileName or File Type as *.jpg to Find"));
   Edit1_->setMaximumWidth(160);

@@ -26,7 +26,7 @@ QImage decodeDcx(const QByteArray& bytes, QString* error);
 QByteArray encodePcx(const QImage& image);
 QByteArray encodeDcx(const QImage& image);
 
-// JPEG XR (hdp, jxr, wdp): read only.
+// JPEG XR (hdp, jxr, wdp, wmp): read only.
 bool isJxr(const QByteArray& bytes);
 QImage decodeJxr(const QByteArray& bytes, QString* error);
 

@@ -161,7 +161,8 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
 
 QStringList readableExtensions() {
   return {"jpg", "jpe", "jpeg", "jp2", "j2k", "tiff", "tif", "bmp", "ico", "tga", "png", "gif",
-          "wmf", "icns", "psd", "hdp", "jxr", "wdp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm", "webp", "xpm", "xbm"};
+          "wmf", "icns", "psd", "hdp", "jxr", "wdp", "wmp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm",
+          "webp", "xpm", "xbm", "cur", "wbmp"};
 }
 
 QStringList writableFormats() { return kQtWritable + kOwnWritable; }

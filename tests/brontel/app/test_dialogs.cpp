@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QImage>
 #include <algorithm>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QListWidget>
@@ -418,28 +420,49 @@ TEST(Styles, StartUpAppliesTheDefaultThenTheChosenStyle) {
   qApp->setStyleSheet(QString());
 }
 
+// The field beside the arrow, where the box draws the drive's name.
+static int driveFieldWidth(QComboBox* box) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  option.currentText = box->currentText();
+  option.subControls = QStyle::SC_All;
+  return box->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+      .width();
+}
+
 TEST(Styles, TheDriveBoxKeepsItsTextAndRoomAcrossStyleChanges) {
-  StartedWindow s;
-  const QString shipped = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles/";
-  QDir().mkpath(s.path("Styles"));
-  for (const char* name : {"Air.Style", "BlackLarge.style"})
-    QFile::copy(shipped + name, s.path("Styles/") + name);
-  const QString volume = s.path("a-volume-with-a-rather-long-name");
-  ASSERT_TRUE(QDir().mkpath(volume));
-  s.volumes = brontel::FixedVolumes{{volume}};
-  s.startAndShow();
-  auto* drives = s.find<QComboBox>("CMBDRVS");
-  ASSERT_NE(drives, nullptr);
-  ASSERT_EQ(drives->currentText(), volume);
-  for (const char* style : {"BlackLarge.style", "Air.Style", "BlackLarge.style"}) {
-    s.window->applyStyle(style);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(drives->currentText(), volume) << style;
-    // The whole name fits beside the arrow in the font the style gives.
-    EXPECT_GT(drives->width(), drives->fontMetrics().horizontalAdvance(volume)) << style;
+  // A long name once got cut by a larger style; a name as short as "/" vanished under the
+  // arrow of a bordered box.
+  for (const char* leaf : {"a-volume-with-a-rather-long-name", ""}) {
+    StartedWindow s;
+    const QString shipped = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles/";
+    QDir().mkpath(s.path("Styles"));
+    for (const char* name : {"Air.Style", "BlackLarge.style"})
+      QFile::copy(shipped + name, s.path("Styles/") + name);
+    const QString volume = *leaf ? s.path(leaf) : QStringLiteral("/");
+    ASSERT_TRUE(QDir().mkpath(volume));
+    s.volumes = brontel::FixedVolumes{{volume}};
+    s.startAndShow();
+    auto* drives = s.find<QComboBox>("CMBDRVS");
+    ASSERT_NE(drives, nullptr);
+    ASSERT_EQ(drives->currentText(), volume);
+    for (const char* style : {"BlackLarge.style", "Air.Style", "BlackLarge.style"}) {
+      s.window->applyStyle(style);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      EXPECT_EQ(drives->currentText(), volume) << style;
+      // The whole name fits beside the arrow in the font the style gives.
+      EXPECT_GE(driveFieldWidth(drives), drives->fontMetrics().horizontalAdvance(volume))
+          << style << " " << volume.toStdString();
+      // The find box beside it is not squeezed to a few letters either.
+      auto* find = s.find<QLineEdit>("Edit1");
+      EXPECT_GE(find->width(), find->fontMetrics().horizontalAdvance("*.nomatchanywhere"))
+          << style;
+    }
+    qApp->setStyleSheet(QString());
   }
-  qApp->setStyleSheet(QString());
 }
 
 TEST(Secrets, LiveBesideTheDataAndOnlyTheOwnerCanReadThem) {

@@ -197,7 +197,7 @@ TEST(Reading, JpegXrPicturesMadeByTheReferenceEncoderRead) {
   QTemporaryDir dir;
   const QImage img = blocks(70, 45);
   ASSERT_TRUE(picture::write(img, dir.filePath("in.bmp")));
-  for (const char* ext : {"jxr", "hdp", "wdp"}) {
+  for (const char* ext : {"jxr", "hdp", "wdp", "wmp"}) {
     const QString out = dir.filePath(QStringLiteral("out.%1").arg(ext));
     QByteArray log;
     // -q 1: lossless
@@ -208,6 +208,30 @@ TEST(Reading, JpegXrPicturesMadeByTheReferenceEncoderRead) {
     ASSERT_FALSE(back.isNull()) << ext << ": " << error.toStdString();
     EXPECT_EQ(back.size(), img.size());
     EXPECT_EQ(maxChannelDiff(back, img), 0) << ext;
+  }
+}
+
+TEST(Reading, CursorsAndWirelessBitmapsRead) {
+  // A cursor is an icon with a hot spot; a wireless bitmap is one bit a pixel with no signature,
+  // known by its name.
+  QTemporaryDir dir;
+  QImage mono(37, 21, QImage::Format_RGB32);
+  mono.fill(Qt::white);
+  for (int y = 0; y < mono.height(); ++y)
+    for (int x = 0; x < mono.width(); ++x)
+      if ((x / 3 + y / 2) % 2) mono.setPixel(x, y, qRgb(0, 0, 0));
+  const struct {
+    const char* name;
+    QImage image;
+  } cases[] = {{"a.cur", blocks(32, 32)}, {"a.wbmp", mono}};
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    ASSERT_TRUE(c.image.save(path, QFileInfo(path).suffix().toLatin1().constData())) << c.name;
+    QString error;
+    const QImage back = picture::read(path, &error);
+    ASSERT_FALSE(back.isNull()) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(back.size(), c.image.size()) << c.name;
+    EXPECT_EQ(maxChannelDiff(back.convertToFormat(QImage::Format_RGB32), c.image), 0) << c.name;
   }
 }
 
@@ -305,7 +329,7 @@ TEST(Writing, AFailedWriteLeavesTheOldFileWhole) {
 
 TEST(Formats, TheListsCoverWhatTheProgramsOffer) {
   for (const char* ext : {"jpg", "jpe", "jpeg", "jp2", "tiff", "tif", "j2k", "bmp", "ico", "tga", "png",
-                          "gif", "wmf", "icns", "psd", "hdp", "jxr", "wdp"})
+                          "gif", "wmf", "icns", "psd", "hdp", "jxr", "wdp", "wmp", "cur", "wbmp"})
     EXPECT_TRUE(picture::canRead(ext)) << ext;
   for (const char* f : {"bmp", "ico", "jpg", "jpeg", "png", "gif", "tif", "wmf", "pcx", "os2bmp", "tga",
                         "pxm", "ppm", "pgm", "pbm", "jp2", "j2k", "dcx"})

@@ -97,6 +97,7 @@ TEST(PictureWindow, OpensTakesSnapshotOneAndActivatesTheMainWindow) {
   EXPECT_EQ(w->windowTitle(), path);
   EXPECT_TRUE(w->Image1->isVisibleTo(w));
   EXPECT_EQ(rgb(w->picture()), rgb(gradient(30, 17)));
+  w->undoList()->waitForWrites();  // snapshots are written in the background
   ASSERT_EQ(snapshots(s).size(), 1);
   EXPECT_TRUE(snapshots(s).first().endsWith("a@1.bmp"));
   // Snapshot 1 is the file's own bytes.
@@ -140,6 +141,8 @@ TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
   TMDIChild1* w = open(s, path);
   TMDIChild1* other = open(s, namesake);
   ASSERT_TRUE(w && other);
+  w->undoList()->waitForWrites();
+  other->undoList()->waitForWrites();
   ASSERT_EQ(snapshots(s).size(), 2);
 
   w->Brightness1Click();
@@ -148,6 +151,12 @@ TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
   EXPECT_TRUE(w->PICTCHG_FLG);
   EXPECT_EQ(w->undoList()->position(), 3);
   const QString third = w->undoList()->entry(3), second = w->undoList()->entry(2);
+  // Undo right after the edits waits for the writes it needs.
+  w->Undo1Click();
+  EXPECT_EQ(rgb(w->picture()), rgb(afterFirst));
+  EXPECT_FALSE(QFile::exists(s.path("Temp/" + third)));
+  w->InvertColor1Click();
+  w->undoList()->waitForWrites();
   EXPECT_TRUE(QFile::exists(s.path("Temp/" + third)));
 
   w->Undo1Click();
@@ -185,6 +194,15 @@ TEST(PictureWindow, UndoListKeepsAtMost301Snapshots) {
   EXPECT_FALSE(QFile::exists(dir.filePath("w1-p@301.jpg")));
   list.removeAll();
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  // A write that fails in the background is reported on the list's owner's thread.
+  QObject owner;
+  QStringList failures;
+  vardex::UndoList blocked(dir.filePath("a-file-not-a-folder/Temp"), "w3-", "p.jpg");
+  testing_support::writeFile(dir.filePath("a-file-not-a-folder"), "x");
+  blocked.setFailureReport(&owner, [&](const QString& e) { failures << e; });
+  EXPECT_TRUE(blocked.push(img));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+  EXPECT_TRUE(failures.value(0).contains("p@1.jpg")) << failures.join('|').toStdString();
   // Names from outside never leave the folder.
   EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "../..", 3), "w2-picture@3");
   EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "noext", 1), "w2-noext@1");
@@ -364,6 +382,57 @@ TEST(PictureWindow, CropAloneMakesClosingAsk) {
   EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Save File - " + path + "?"});
 }
 
+TEST(PictureWindow, SaveOptionsSetTheQualityAndCancelWritesNothing) {
+  VardexSession s;
+  s.start();
+  // A picture with detail, so quality and compression make a difference in size.
+  QImage noisy(160, 120, QImage::Format_RGB32);
+  for (int y = 0; y < noisy.height(); ++y)
+    for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgb(x * 7 % 256, (x * y) % 256, y * 13 % 256));
+  const QString path = s.path("detail.png");
+  ASSERT_TRUE(noisy.save(path));
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  struct Case {
+    const char* file;
+    const char* control;
+    int value;
+  };
+  const Case cases[] = {{"low.jpg", "QualityEdit", 20},     {"high.jpg", "QualityEdit", 98},
+                        {"fast.png", "CompressionEdit", 0}, {"small.png", "CompressionEdit", 9}};
+  QStringList offered;
+  for (const Case& c : cases) {
+    s.prompter.files = {s.path(c.file)};
+    s.prompter.onExec = [&](QDialog* d) {
+      auto* edit = d->findChild<QSpinBox*>(c.control);
+      if (!edit) return int(QDialog::Rejected);
+      offered << QString::number(edit->value());
+      edit->setValue(c.value);
+      return int(QDialog::Accepted);
+    };
+    w->SaveBtnClick();
+    ASSERT_TRUE(QFile::exists(s.path(c.file))) << c.file;
+    EXPECT_EQ(picture::read(s.path(c.file)).size(), noisy.size()) << c.file;
+  }
+  // The defaults offered: JPEG quality 90, PNG compression 6.
+  EXPECT_EQ(offered, (QStringList{"90", "90", "6", "6"}));
+  EXPECT_LT(QFileInfo(s.path("low.jpg")).size(), QFileInfo(s.path("high.jpg")).size());
+  EXPECT_LT(QFileInfo(s.path("small.png")).size(), QFileInfo(s.path("fast.png")).size());
+  // Lossless either way.
+  EXPECT_EQ(rgb(picture::read(s.path("small.png"))), rgb(noisy));
+
+  // Cancel on the options step writes nothing, also over an existing file.
+  s.prompter.onExec = [](QDialog*) { return int(QDialog::Rejected); };
+  s.prompter.files = {s.path("none.jpg")};
+  w->SaveBtnClick();
+  EXPECT_FALSE(QFile::exists(s.path("none.jpg")));
+  const QByteArray before = testing_support::readFile(s.path("high.jpg"));
+  s.prompter.files = {s.path("high.jpg")};
+  s.prompter.answers = {QMessageBox::Yes};
+  w->SaveBtnClick();
+  EXPECT_EQ(testing_support::readFile(s.path("high.jpg")), before);
+}
+
 TEST(PictureWindow, SaveAsksBeforeReplacingAndWritesEveryFilter) {
   VardexSession s;
   s.start();
@@ -391,6 +460,7 @@ TEST(PictureWindow, SaveAsksBeforeReplacingAndWritesEveryFilter) {
         return chosen;
       }
     } fp;
+    fp.onExec = [](QDialog*) { return int(QDialog::Accepted); };  // the options step as offered
     QDir().mkpath(s.path("out"));
     for (const QString& filter : filters) {
       const QString ext = filter.section("(*.", 1).chopped(1);

@@ -42,6 +42,7 @@
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
+#include "vardex/viewers/picture/SaveOptions.h"
 
 namespace vardex {
 
@@ -284,6 +285,10 @@ void TMDIChild1::FormShow() {
   PICTSHORT_NAME = common::fileNameOf(file);
   undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
                                      QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
+  undo_->setFailureReport(this, [this](const QString& error) {
+    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
+    lastError_ = error;
+  });
   Image1->show();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
   if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
@@ -312,8 +317,7 @@ void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QS
   }
   setPicture(img);
   // Snapshot 1 is the picture as opened: a byte copy, not a change.
-  QString snapError;
-  if (!undo_->push(img, path, &snapError)) showStatus(QStringLiteral("Snapshot not written: %1").arg(snapError));
+  undo_->push(img, path);
   Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
   Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
   loaded_ = true;
@@ -432,13 +436,10 @@ void TMDIChild1::Image1DblClick() { Image1->setAutoFit(!Image1->autoFit()); }
 
 void TMDIChild1::SaveUndoSnapshot() {
   if (!undo_) return;
-  QString error;
-  if (undo_->push(picture(), {}, &error)) {
-    PICTCHG_FLG = true;
-  } else if (undo_->position() < UndoList::kMax || !error.contains(QLatin1String("full"))) {
-    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
-    lastError_ = error;
-  }
+  // Every applied edit is a change, also past a full list that keeps no snapshot of it; a
+  // failed write reaches the status bar through the list's failure report.
+  undo_->push(picture());
+  PICTCHG_FLG = true;
 }
 
 void TMDIChild1::applyEdit(const std::function<QImage(const QImage&)>& op, bool wholePicture) {
@@ -696,8 +697,10 @@ void TMDIChild1::SaveBtnClick() {
     return;
   QString format = QFileInfo(chosen).suffix().toLower();
   if (chosenFilter.startsWith(QLatin1String("OS/2")) && format == u"bmp") format = QStringLiteral("os2bmp");
+  const std::optional<int> quality = askSaveQuality(format, this);
+  if (!quality) return;
   QString error;
-  if (!picture::write(picture(), chosen, &error, format, format == u"jpg" ? 90 : -1)) {
+  if (!picture::write(picture(), chosen, &error, format, *quality)) {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtConcurrent>
 
 #include "platform/archive/SafeName.h"
 #include "platform/picture/Picture.h"
@@ -9,7 +10,24 @@
 namespace vardex {
 
 UndoList::UndoList(QString folder, QString token, const QString& shortName)
-    : folder_(std::move(folder)), token_(std::move(token)), shortName_(shortName) {}
+    : folder_(std::move(folder)), token_(std::move(token)), shortName_(shortName) {
+  writer_.setMaxThreadCount(1);  // one writer: the files land in the order they were taken
+}
+
+UndoList::~UndoList() { waitForWrites(); }
+
+void UndoList::setFailureReport(QObject* context, std::function<void(const QString&)> report) {
+  reportContext_ = context;
+  report_ = std::move(report);
+}
+
+QString UndoList::pathOf(int n) const { return QDir(folder_).filePath(names_[size_t(n)]); }
+
+void UndoList::waitFor(int n) {
+  if (n >= 0 && n <= kMax) writes_[size_t(n)].waitForFinished();
+}
+
+void UndoList::waitForWrites() const { writer_.waitForDone(); }
 
 QString UndoList::snapshotName(const QString& token, const QString& shortName, int n) {
   QString name = shortName;
@@ -29,31 +47,40 @@ bool UndoList::push(const QImage& image, const QString& source, QString* error) 
     return false;
   }
   ++pos_;
-  const QString name = snapshotName(token_, shortName_, pos_);
-  names_[size_t(pos_)] = name;
-  const QString path = QDir(folder_).filePath(name);
-  QDir().mkpath(folder_);
-  QFile::remove(path);
-  if (!source.isEmpty() && pos_ == 1) {
-    if (QFile::copy(source, path)) return true;
-  }
-  // PNG whatever the extension: lossless, and every picture can be written so.
-  return picture::write(image, path, error, QStringLiteral("png"));
+  names_[size_t(pos_)] = snapshotName(token_, shortName_, pos_);
+  const QString path = pathOf(pos_), folder = folder_;
+  const QString copyFrom = pos_ == 1 ? source : QString();
+  QPointer<QObject> context = reportContext_;
+  const auto report = report_;
+  writes_[size_t(pos_)] = QtConcurrent::run(&writer_, [=] {
+    QDir().mkpath(folder);
+    QFile::remove(path);
+    if (!copyFrom.isEmpty() && QFile::copy(copyFrom, path)) return;
+    // PNG whatever the extension: lossless, and every picture can be written so.
+    QString failure;
+    if (picture::write(image, path, &failure, QStringLiteral("png")) || !report) return;
+    if (context)
+      QMetaObject::invokeMethod(context.data(), [report, failure] { report(failure); },
+                                Qt::QueuedConnection);
+  });
+  return true;
 }
 
 QImage UndoList::undo(QString* error) {
   if (pos_ <= 0) pos_ = 1;
   if (names_[size_t(pos_)].isEmpty()) return {};
-  const QString newest = QDir(folder_).filePath(names_[size_t(pos_)]);
-  if (pos_ > 1 && QFile::exists(newest)) {
-    QFile::remove(newest);
+  if (pos_ > 1) {
+    waitFor(pos_);  // removed only once written, or the write would bring it back
+    QFile::remove(pathOf(pos_));
     names_[size_t(pos_)].clear();
   }
   pos_ = std::max(pos_ - 1, 1);
-  return picture::read(QDir(folder_).filePath(names_[size_t(pos_)]), error);
+  waitFor(pos_);
+  return picture::read(pathOf(pos_), error);
 }
 
 void UndoList::removeAll() {
+  waitForWrites();
   for (int n = 1; n <= kMax; ++n)
     if (!names_[size_t(n)].isEmpty()) QFile::remove(QDir(folder_).filePath(names_[size_t(n)]));
 }
