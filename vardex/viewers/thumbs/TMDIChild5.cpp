@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -16,8 +17,6 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/viewers/thumbs/ThumbnailRules.h"
-
-#include <QListWidget>
 
 namespace vardex {
 

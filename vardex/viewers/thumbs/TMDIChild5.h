@@ -1,7 +1,6 @@
 #pragma once
 #include <QColor>
 #include <QListView>
-#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
