@@ -33,9 +33,14 @@ with open(sys.argv[1], "w") as f:
                 "Body of message %d\nwith a second line.\n\n" % (i, i))
 PY
 chmod 666 "$work/dovecot/mail/bench/inbox"
+# 2,000 messages for "vbench", listed whole by Vardex's e-mail window.
+mkdir -m 777 -p "$work/dovecot/mail/vbench"
+head -n $((2000 * 9)) "$work/dovecot/mail/bench/inbox" > "$work/dovecot/mail/vbench/inbox"
+chmod 666 "$work/dovecot/mail/vbench/inbox"
 head -c 20000000 /dev/urandom > "$work/file.bin"
 # Dovecot indexes the mailbox on first sight; that is not what is measured.
 "$bin/bench-pop3" 127.0.0.1 110 bench pw 1 --ca "$ca" >/dev/null
+"$bin/bench-vardex-pop3" 127.0.0.1 110 vbench pw --ca "$ca" >/dev/null
 
 best() { sort -n | head -1; }
 ms_of() { awk '/^ms /{print $2}'; }
@@ -48,6 +53,14 @@ for m in $(seq 9951 10000); do
 done
 curl_pop=$(for _ in 1 2 3; do t0=$(now_ms); curl "${curl_args[@]}"; echo $(( $(now_ms) - t0 )); done | best)
 
+ours_vpop=$(for _ in 1 2 3; do "$bin/bench-vardex-pop3" 127.0.0.1 110 vbench pw --ca "$ca" | ms_of; done | best)
+vcurl_args=(-s --ssl --cacert "$ca" -u vbench:pw -o /dev/null -X NOOP -I "pop3://127.0.0.1:110/"
+            --next -s --ssl --cacert "$ca" -u vbench:pw -o /dev/null -X STAT -I "pop3://127.0.0.1:110/")
+for m in $(seq 1 2000); do
+  vcurl_args+=(--next -s --ssl --cacert "$ca" -u vbench:pw -o /dev/null -X "TOP $m 0" "pop3://127.0.0.1:110/")
+done
+curl_vpop=$(for _ in 1 2 3; do t0=$(now_ms); curl "${vcurl_args[@]}"; echo $(( $(now_ms) - t0 )); done | best)
+
 ours_smtp=$(for _ in 1 2 3; do "$bin/bench-smtp" 127.0.0.1 25 "$work/file.bin" --save "$work/msg.eml" | ms_of; done | best)
 bytes=$(stat -c %s "$work/msg.eml")
 curl_smtp=$(for _ in 1 2 3; do t0=$(now_ms); curl -s --ssl --cacert "$ca" smtp://127.0.0.1:25 \
@@ -55,6 +68,8 @@ curl_smtp=$(for _ in 1 2 3; do t0=$(now_ms); curl -s --ssl --cacert "$ca" smtp:/
   echo $(( $(now_ms) - t0 )); done | best)
 
 echo "newest 50 of 10000 (POP3, STLS): ours ${ours_pop} ms, curl ${curl_pop} ms"
+echo "all 2000 listed (Vardex, POP3):   ours ${ours_vpop} ms, curl ${curl_vpop} ms"
 echo "send ${bytes} bytes (SMTP):       ours ${ours_smtp} ms, curl ${curl_smtp} ms"
 awk -v o="$ours_pop" -v c="$curl_pop" 'BEGIN{printf "POP3 ratio %.2f (target 1.5)\n", o/c}'
+awk -v o="$ours_vpop" -v c="$curl_vpop" 'BEGIN{printf "Vardex POP3 ratio %.2f (target 1.5)\n", o/c}'
 awk -v o="$ours_smtp" -v c="$curl_smtp" 'BEGIN{printf "SMTP ratio %.2f (target 1.2)\n", o/c}'

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "platform/curl/Transfer.h"
@@ -22,13 +24,23 @@ class Pop3 {
  public:
   Pop3(net::Transfer& transfer, const ServerAccount& account);
 
-  int count();                  // messages in the mailbox
+  int count();                  // messages in the mailbox (LIST)
+  int stat();                   // messages in the mailbox (STAT: one line, no listing)
+  void noop();                  // NOOP: signs in when not connected, checks the connection
+  // UIDL: every message's unique id, in server order (index 0 is message 1). Messages marked
+  // by remove() are left out by the server, so map ids with numberOf(), never by position.
+  QList<QPair<int, QByteArray>> uidls();
   QByteArray headers(int n);    // TOP n 0
   QByteArray retrieve(int n);   // RETR n
   void remove(int n);           // DELE n
 
+  // The message number carrying uid in a UIDL answer; 0 when the server has it no more.
+  static int numberOf(const QList<QPair<int, QByteArray>>& uidls, const QByteArray& uid);
+
  private:
-  QByteArray run(const QString& path, const char* command, bool noBody);
+  // statusLine: when given, receives the server's last "+OK" line of the command.
+  QByteArray run(const QString& path, const char* command, bool noBody,
+                 QByteArray* statusLine = nullptr);
 
   net::Transfer& transfer_;
   ServerAccount account_;

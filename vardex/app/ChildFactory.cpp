@@ -7,6 +7,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
@@ -96,8 +97,8 @@ QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
     case ChildKind::Thumbnail: return createThumbnailChild(main);
     case ChildKind::LocateFiles: return createLocateFilesChild(main);
     case ChildKind::AlbumEditor: return createAlbumEditorChild(main);
+    case ChildKind::EMail: return mail::createEMailWindow(main);
     case ChildKind::Distribution:
-    case ChildKind::EMail:
     case ChildKind::FTP: return createPlaceholderChild(kind, main);
   }
   return nullptr;

@@ -319,6 +319,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   std::unique_ptr<TToolWindows> Tools;
   QPointer<QWidget> LoadForm1;
   QPointer<TMDIChild9> helpWindow_;
+  QPointer<QWidget> emailWindow_;  // top-level, alive while FRMEMAIL_FLG is set
   std::unique_ptr<safefile::FileOps> fileOps_;
   std::unique_ptr<MenuMerger> menuMerger_;
   QPointer<FindThread> findThread_;

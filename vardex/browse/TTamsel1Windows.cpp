@@ -117,7 +117,16 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 void TTamsel1::emailWindow(const QString& mode) {
   // The mode is in place before the window shows, whether it is made now or already exists.
   Globals1.EMAIL_MODE = mode;
-  showOrCreate(*this, ChildKind::EMail, &TGlobals::FRMEMAIL_FLG);
+  // The e-mail window stands on its own beside the main window, not inside its area.
+  if (!Globals1.FRMEMAIL_FLG || !emailWindow_) {
+    emailWindow_ = factory_->create(ChildKind::EMail, *this);
+    if (!emailWindow_) return;
+    Globals1.FRMEMAIL_FLG = true;
+    connect(emailWindow_, &QObject::destroyed, [] { Globals1.FRMEMAIL_FLG = false; });
+  }
+  emailWindow_->show();
+  emailWindow_->raise();
+  emailWindow_->activateWindow();
 }
 
 void TTamsel1::TEMailBtnClick() { emailWindow(QStringLiteral("R")); }

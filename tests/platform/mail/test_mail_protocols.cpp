@@ -68,6 +68,38 @@ TEST_F(MailProtocols, Pop3ListsFetchesAndDeletesOnQuit) {
   EXPECT_EQ(after, 4);
 }
 
+TEST_F(MailProtocols, Pop3StatNoopAndUidlsFollowDeletions) {
+  const QString user = "proto-uidl";
+  QList<QByteArray> box;
+  for (int i = 1; i <= 4; ++i) box << mail_servers::simpleMessage(QString("u %1").arg(i));
+  mail_servers::writeMailbox(user, box);
+
+  QList<QPair<int, QByteArray>> first, marked, renumbered;
+  int stat = -1, statAfter = -1;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                mail::Pop3 p(t, pop(user, 110));
+                p.noop();  // signs in on a new connection
+                stat = p.stat();
+                first = p.uidls();
+                p.remove(2);
+                marked = p.uidls();
+                t.close();  // QUIT: the server renumbers
+                mail::Pop3 again(t, pop(user, 110));
+                statAfter = again.stat();
+                renumbered = again.uidls();
+                t.close();
+              }).ok);
+  EXPECT_EQ(stat, 4);
+  ASSERT_EQ(first.size(), 4);
+  // A marked message leaves the listing at once; the others keep their numbers until QUIT.
+  ASSERT_EQ(marked.size(), 3);
+  EXPECT_EQ(mail::Pop3::numberOf(marked, first[1].second), 0);
+  EXPECT_EQ(mail::Pop3::numberOf(marked, first[3].second), 4);
+  EXPECT_EQ(statAfter, 3);
+  EXPECT_EQ(mail::Pop3::numberOf(renumbered, first[3].second), 3);
+  EXPECT_EQ(mail::Pop3::numberOf(renumbered, "no such id"), 0);
+}
+
 TEST_F(MailProtocols, WrongPasswordAndForeignAuthorityFail) {
   mail_servers::writeMailbox("proto-bad", {mail_servers::simpleMessage("x")});
   auto wrong = pop("proto-bad", 110);

@@ -322,7 +322,12 @@ TEST(BrowseWindows, ToolWindowsOpenOnceAndRememberTheirMode) {
   EXPECT_EQ(Globals1.EMAIL_MODE, "S");
   s.w.ReceiveEMail1Click();
   EXPECT_EQ(Globals1.EMAIL_MODE, "R");
-  EXPECT_EQ(count("TEMail2"), 1);
+  // The e-mail window stands on its own, outside the multi-document area.
+  int mailWindows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    mailWindows += w->objectName() == "TEMail2" && w->isVisible();
+  EXPECT_EQ(mailWindows, 1);
+  EXPECT_EQ(count("TEMail2"), 0);
 
   s.w.TFTPBtnClick();
   s.w.TFTPBtnClick();

@@ -120,3 +120,38 @@ TEST_F(AccountWindow, ForeignFileIsNamedAndShowsNoRow) {
 }
 
 }  // namespace
+
+#include <QSettings>
+
+namespace {
+
+TEST_F(AccountWindow, ServerFieldsOpenOnlyAWebServerListFromThePrivateSettings) {
+  // The settings file is made with its keys, readable by its owner only.
+  window.Edit2DblClick();
+  const QString ini = dir.filePath("Secrets.ini");
+  ASSERT_TRUE(QFile::exists(ini));
+  EXPECT_EQ(QFile::permissions(ini), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadUser | QFile::WriteUser);
+  EXPECT_TRUE(prompter.openedUrls.isEmpty()) << "empty: nothing opens";
+  const struct {
+    const char* page;
+    bool opens;
+  } cases[] = {{"https://example.org/servers.htm", true},
+               {"http://example.org/list", true},
+               {"file:///etc/passwd", false},
+               {"javascript:alert(1)", false},
+               {"example.org/no-scheme", false}};
+  for (const auto& c : cases) {
+    {
+      QSettings s(ini, QSettings::IniFormat);
+      s.setValue("Mail/ServerListPage", c.page);
+    }
+    prompter.openedUrls.clear();
+    QTest::mouseDClick(edit(c.opens ? "Edit7" : "Edit2"), Qt::LeftButton);
+    EXPECT_EQ(prompter.openedUrls.size(), c.opens ? 1 : 0) << c.page;
+    if (c.opens && !prompter.openedUrls.isEmpty())
+      EXPECT_EQ(prompter.openedUrls[0].toString(), c.page);
+  }
+}
+
+}  // namespace

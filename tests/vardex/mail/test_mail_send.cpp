@@ -81,11 +81,41 @@ TEST_F(MailSend, RefusalsSendNothingAndSayWhy) {
   EXPECT_TRUE(why.contains("not an address")) << why.toStdString();
   EXPECT_TRUE(mail_servers::storedFor("vx-early@example.org").isEmpty());
 
-  // Zipped sending waits for the zip writer: refused before connecting, fields untouched.
+  // Zipped, with none of the listed files left: nothing is sent.
   SendRequest zipped = request("vx-zip@example.org", 25);
-  zipped.files = {dir.filePath("x.jpg")};
+  zipped.files = {dir.filePath("gone.jpg")};
   EXPECT_FALSE(send(zipped).isEmpty());
   EXPECT_TRUE(mail_servers::storedFor("vx-zip@example.org").isEmpty());
+}
+
+TEST_F(MailSend, ZippedFilesTravelAsOneZipThatNeverReplacesAListedFile) {
+  const QString a = dir.filePath("a.jpg"), b = dir.filePath("b.jpg");
+  for (const QString& p : {a, b}) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(p.toUtf8());
+  }
+  SendRequest r = request("vx-zipped@example.org", 25);
+  // The zip field names a listed file (left there by reading a message): the zip takes the
+  // derived name and the file stays; a missing file is left out.
+  r.files = {a, dir.filePath("missing.jpg"), b};
+  r.zipPath = b;
+  const SendPlan plan = composeSend(r);
+  EXPECT_EQ(plan.zipPath, dir.filePath("a.Zip"));
+  EXPECT_EQ(plan.zipped, (QStringList{a, b}));
+  EXPECT_EQ(plan.attached, r.files);
+  ASSERT_EQ(send(r), "");
+  QFile kept(b);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), b.toUtf8());
+  const auto stored = mail_servers::storedFor("vx-zipped@example.org");
+  ASSERT_EQ(stored.size(), 1);
+  const auto back = ::mail::parseMessage(stored[0].message);
+  ASSERT_EQ(back.attachments.size(), 1);
+  EXPECT_EQ(back.attachments[0].name, "a.Zip");
+  QFile zip(dir.filePath("a.Zip"));
+  ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.attachments[0].data, zip.readAll());
 }
 
 TEST_F(MailSend, LineBreaksNeverReachAHeader) {

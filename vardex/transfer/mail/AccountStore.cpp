@@ -110,6 +110,17 @@ EMailAccount readRow(const Statement& q) {
 
 // ---- passwords ----
 
+namespace {
+
+// Without a Secret Service the passwords live here for this run, shared by every window that
+// opens the same account file (the account window stores them, the e-mail window signs in).
+std::map<QString, QString>& runMemory() {
+  static std::map<QString, QString> memory;
+  return memory;
+}
+
+}  // namespace
+
 AccountPasswords::AccountPasswords(keyring::Keyring* keys, const QString& storePath)
     : keys_(keys), service_(storePath) {
   persistent_ = keys_ && keys_->serviceAvailable();
@@ -122,8 +133,8 @@ QString AccountPasswords::key(qint64 id, bool smtp) const {
 std::optional<QString> AccountPasswords::lookup(qint64 id, bool smtp) {
   const QString k = key(id, smtp);
   if (persistent_) return keys_->lookup(service_, k);
-  const auto it = memory_.find(k);
-  if (it == memory_.end()) return std::nullopt;
+  const auto it = runMemory().find(service_ + u'\n' + k);
+  if (it == runMemory().end()) return std::nullopt;
   return it->second;
 }
 
@@ -133,7 +144,7 @@ bool AccountPasswords::store(qint64 id, bool smtp, const QString& password, QStr
     if (password.isEmpty()) return keys_->remove(service_, k, error);
     return keys_->store(service_, k, password, error);
   }
-  memory_[k] = password;
+  runMemory()[service_ + u'\n' + k] = password;
   return true;
 }
 
@@ -143,7 +154,7 @@ void AccountPasswords::remove(qint64 id) {
     if (persistent_)
       keys_->remove(service_, k);
     else
-      memory_.erase(k);
+      runMemory().erase(service_ + u'\n' + k);
   }
 }
 

@@ -44,7 +44,6 @@ class AccountPasswords {
   keyring::Keyring* keys_;
   QString service_;
   bool persistent_ = false;
-  std::map<QString, QString> memory_;
 };
 
 // The account file: an SQLite file of our own layout, made when missing. Values are always bound;

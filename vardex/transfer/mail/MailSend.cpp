@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "platform/curl/Transfer.h"
+#include "platform/archive/ZipWrite.h"
 #include "platform/mail/Smtp.h"
+#include "vardex/transfer/mail/MailRules.h"
 
 namespace vardex::mail {
 
@@ -36,9 +38,19 @@ SendPlan composeSend(const SendRequest& request) {
   m.subject = oneLine(request.subject);
   m.text = request.body;
   if (!request.files.isEmpty()) {
+    plan.attached = request.files;
     if (!request.omitZip) {
-      plan.error = QStringLiteral(
-          "Zip Files cannot be made yet - tick \"Omit Zip File\" to send the files one by one");
+      for (const QString& path : request.files)
+        if (QFileInfo(path).isFile()) plan.zipped << path;
+      if (plan.zipped.isEmpty()) {
+        plan.error = QStringLiteral("None of the Attachments can be found");
+        return plan;
+      }
+      plan.zipPath = zipPathFor(request.zipPath, request.files);
+      ::mail::Attachment a;
+      a.name = QFileInfo(plan.zipPath).fileName();
+      a.sourcePath = plan.zipPath;
+      m.attachments << a;
       return plan;
     }
     for (const QString& path : request.files) {
@@ -46,13 +58,16 @@ SendPlan composeSend(const SendRequest& request) {
       a.name = QFileInfo(path).fileName();
       a.sourcePath = path;
       m.attachments << a;
-      plan.attached << path;
     }
   }
   return plan;
 }
 
 void sendPlan(net::Transfer& transfer, const SendRequest& request, SendPlan plan) {
+  if (!plan.zipPath.isEmpty()) {
+    const archive::ZipWriteResult zip = archive::writeZip(plan.zipped, plan.zipPath);
+    if (!zip.ok) throw net::Error(zip.error);
+  }
   for (::mail::Attachment& a : plan.message.attachments) {
     QFile file(a.sourcePath);
     if (!file.open(QIODevice::ReadOnly))

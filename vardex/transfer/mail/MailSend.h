@@ -27,15 +27,19 @@ struct SendPlan {
   ::mail::Message message;
   QStringList recipients;  // bare addresses, one RCPT each
   QStringList attached;    // the files the log names
+  QString zipPath;         // set: the listed files travel zipped in this file
+  QStringList zipped;      // the listed files that exist, packed in list order
 };
 
 // Parses every To address first (an unparsable one is named and nothing is sent), keeps CR and
-// LF out of every header, and lists the attachments. Zipped sending needs the zip writer, which
-// this build does not have yet: such a send is refused with a status text saying so.
+// LF out of every header, and lists the attachments: each file as it is with omitZip, otherwise
+// one zip of the files that exist (the typed zip path, or the one derived from the first file).
+// Nothing is written here; the zip is made by sendPlan.
 SendPlan composeSend(const SendRequest& request);
 
-// Runs inside a net::Session job: reads the attachments and sends one message to all recipients.
-// Throws net::Error (the server's or libcurl's words) on failure.
+// Runs inside a net::Session job: makes the zip (written beside its place and renamed over an
+// older one only when complete), reads the attachments and sends one message to all recipients.
+// Throws net::Error (the server's, libcurl's or the zip writer's words) on failure.
 void sendPlan(net::Transfer& transfer, const SendRequest& request, SendPlan plan);
 
 // The status line after a send, and the node the Sent Messages branch gains.

@@ -1,6 +1,7 @@
 #include "vardex/transfer/mail/TEMailCfg1.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -14,6 +15,8 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
+#include "vardex/settings/SchemeColoring.h"
+#include "vardex/settings/Secrets.h"
 #include "vardex/transfer/mail/MailRules.h"
 
 namespace vardex::mail {
@@ -47,6 +50,21 @@ TEMailCfg1::TEMailCfg1(QWidget* parent)
 }
 
 TEMailCfg1::~TEMailCfg1() = default;
+
+void TEMailCfg1::Edit2DblClick() {
+  openServerListPage(loadSecrets(folder_.isEmpty() ? Globals1.ROOTPATH : folder_)
+                         .value(kServerListPage));
+}
+
+void TEMailCfg1::Edit7DblClick() { Edit2DblClick(); }
+
+bool TEMailCfg1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == Edit2 || watched == Edit7)) {
+    watched == Edit2 ? Edit2DblClick() : Edit7DblClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void TEMailCfg1::build() {
   auto* layout = new QVBoxLayout(this);
@@ -144,6 +162,8 @@ void TEMailCfg1::build() {
   connect(CMBTYPE, &QComboBox::activated, this, &TEMailCfg1::fieldEdited);
   connect(Edit2, &QLineEdit::editingFinished, this, &TEMailCfg1::Edit2Exit);
   connect(Edit5, &QLineEdit::editingFinished, this, &TEMailCfg1::Edit5Exit);
+  Edit2->installEventFilter(this);
+  Edit7->installEventFilter(this);
   setTabOrder(Edit6, Edit1);
   setFieldsEnabled(false);
 }
@@ -160,6 +180,16 @@ void TEMailCfg1::setFieldsEnabled(bool on) {
 
 void TEMailCfg1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  using colors::Kind;
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{Kind::GlowButton,
+        {"TAddBtn", "TEditBtn", "TSaveBtn", "TPriorBtn", "TNextBtn", "TDeleteBtn", "TCancelBtn",
+         "THelpBtn"}}},
+      {"TAddBtn", "TEditBtn", "TSaveBtn", "TPriorBtn", "TNextBtn", "TDeleteBtn", "TCancelBtn",
+       "THelpBtn"}};
+  colors::applySchemeColoring(this, table, Globals1);
   OpenAccountTable();
 }
 

@@ -46,10 +46,14 @@ class TEMailCfg1 : public QDialog {
   void CpyUsrBtnClick();
   void Edit2Exit();
   void Edit5Exit();
+  // The server list page of "Secrets.ini", when it is a web address.
+  void Edit2DblClick();
+  void Edit7DblClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build();

@@ -11,6 +11,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
+#include "vardex/settings/SchemeColoring.h"
 
 namespace vardex::mail {
 
@@ -88,6 +89,15 @@ void TMailAddr1::setAddress(const QString& address) { Text2->setText(address); }
 
 void TMailAddr1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  using colors::Kind;
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{Kind::List, {"ListBox1"}},
+       {Kind::Entry, {"Text1", "Text2"}},
+       {Kind::GlowButton, {"OKBtn1", "SelectBtn", "CancelBtn", "HelpBtn"}}},
+      {"ListBox1", "Text1", "Text2", "OKBtn1", "SelectBtn", "CancelBtn", "HelpBtn"}};
+  colors::applySchemeColoring(this, table, Globals1);
   LoadEMailList();
 }
 

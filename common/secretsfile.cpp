@@ -1,0 +1,79 @@
+#include "common/secretsfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace common {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+}  // namespace
+
+int SecretsFile::indexOf(const char* key) const {
+  for (int i = 0; i < keys_.size(); ++i)
+    if (qstrcmp(keys_[i].key, key) == 0) return i;
+  return -1;
+}
+
+bool SecretsFile::writeAll(QString* error) const {
+  const QString failed = QStringLiteral("The settings file \"%1\" cannot be written.").arg(path_);
+  if (!QFileInfo::exists(path_)) {
+    // Made private before anything is in it; the settings writer keeps the mode on rewrite.
+    QFile blank(path_);
+    if (!blank.open(QIODevice::WriteOnly) || !blank.setPermissions(kOwnerOnly)) {
+      if (error) *error = failed;
+      return false;
+    }
+  }
+  {
+    QSettings ini(path_, QSettings::IniFormat);
+    for (int i = 0; i < keys_.size(); ++i)
+      ini.setValue(QString::fromLatin1(keys_[i].key), values_[i]);
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+      if (error) *error = failed;
+      return false;
+    }
+  }
+  QFile::setPermissions(path_, kOwnerOnly);
+  return true;
+}
+
+bool SecretsFile::load(const QString& path, bool mayCreate, QString* error) {
+  path_ = path;
+  writable_ = mayCreate;
+  values_.clear();
+  for (const SecretKey& k : keys_) values_ << QString::fromLatin1(k.defaultValue);
+  if (!QFileInfo::exists(path_)) return mayCreate ? writeAll(error) : true;
+  QSettings ini(path_, QSettings::IniFormat);
+  for (int i = 0; i < keys_.size(); ++i) {
+    const QString key = QString::fromLatin1(keys_[i].key);
+    if (ini.contains(key)) values_[i] = ini.value(key).toString();
+  }
+  // A file made by hand may be readable by others; a writable run tightens it.
+  constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  if (mayCreate && (QFile::permissions(path_) & others)) QFile::setPermissions(path_, kOwnerOnly);
+  return true;
+}
+
+QString SecretsFile::value(const char* key) const {
+  const int i = indexOf(key);
+  return i < 0 ? QString() : values_.value(i);
+}
+
+bool SecretsFile::setValue(const char* key, const QString& value, QString* error) {
+  if (!writable_) {
+    if (error) *error = QStringLiteral("Settings are not saved when a single file is shown.");
+    return false;
+  }
+  const int i = indexOf(key);
+  if (i < 0) return false;
+  values_[i] = value;
+  return writeAll(error);
+}
+
+}  // namespace common

@@ -1,0 +1,52 @@
+#include "platform/mail/MailFiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include "platform/archive/SafeName.h"
+
+namespace mail {
+
+QString receivedFileName(const QString& name) {
+  const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+  return cut >= 0 ? name.mid(cut + 1) : name;
+}
+
+QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath) {
+  const QString name = receivedFileName(attachment.name);
+  QString path;
+  if (!archive::isSafeFileName(name) || !archive::safeChildPath(folder, name, false, &path))
+    return QStringLiteral("The attachment name \"%1\" cannot be used as a file name.")
+        .arg(attachment.name.toHtmlEscaped());
+  if (!QDir().mkpath(folder))
+    return QStringLiteral("The folder \"%1\" cannot be created.").arg(folder);
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(attachment.data) != attachment.data.size() ||
+      !out.commit())
+    return QStringLiteral("\"%1\" could not be written: %2").arg(path, out.errorString());
+  if (savedPath) *savedPath = path;
+  return QString();
+}
+
+QString safetyLine() {
+  return QStringLiteral(
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "img-src data:; style-src 'unsafe-inline'\">");
+}
+
+QString writeMessagePage(const QString& path, const QString& text) {
+  QString body = safetyLine() + QStringLiteral("\r\n");
+  if (!text.isEmpty()) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\n', QStringLiteral("\r\n"));
+    body += lines + QStringLiteral("\r\n");
+  }
+  QSaveFile out(path);
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + body.toUtf8();
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    return QStringLiteral("\"%1\" could not be written: %2").arg(path, out.errorString());
+  return QString();
+}
+
+}  // namespace mail

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTimeZone>
+
+#include "tests/platform/mail/MailServers.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/vardex/mail/MailFixtures.h"
+#include "vardex/app/Globals.h"
+#include "vardex/transfer/mail/AccountStore.h"
+#include "vardex/transfer/mail/TEMail2.h"
+
+using namespace vardex;
+using namespace vardex::mail;
+using namespace mail_fixtures;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+struct EMailWindow : ::testing::Test {
+  void SetUp() override {
+    if (!mail_servers::running()) GTEST_SKIP() << "the test mail servers are not running";
+    Globals1 = TGlobals{};
+    Globals1.ROOTPATH = dir.path();
+    currentAccount() = CurrentAccount{};
+  }
+  void TearDown() override { delete window.data(); }
+
+  qint64 addAccount(const QString& name, const QString& host, const QString& user, int port = 110) {
+    AccountStore store;
+    EXPECT_TRUE(store.open(dir.path(), nullptr)) << store.error().toStdString();
+    EMailAccount a;
+    a.AccountName = name;
+    a.POPServerName = host;
+    a.POPServerPort = port;
+    a.POPServerUser = user;
+    a.POPServerPassword = "pw";
+    a.SMTPServerName = "localhost";
+    a.SMTPPort = 587;
+    a.SMTPServerUser = "u";
+    a.SMTPServerPassword = "pw";
+    a.SMTPUserEMail = user + "@example.org";
+    a.SMTPAuth = 1;
+    EXPECT_TRUE(store.save(a));
+    return a.ID;
+  }
+
+  // Opens the window in a mode and waits until the first listing has ended.
+  TEMail2& open(const char* mode) {
+    Globals1.EMAIL_MODE = mode;
+    window = new TEMail2;
+    window->setExtraCaFile(mail_servers::caFile());
+    window->setLinks({.showAccounts = [this] { ++accountsShown; }});
+    QSignalSpy done(window.data(), &TEMail2::workDone);
+    window->show();
+    if (!done.wait(20000)) ADD_FAILURE() << "the listing did not end";
+    return *window;
+  }
+  // Runs a command that starts work and waits for it to end.
+  template <typename F>
+  void andWait(F&& start) {
+    QSignalSpy done(window.data(), &TEMail2::workDone);
+    start();
+    ASSERT_TRUE(done.wait(20000)) << "the work did not end";
+  }
+
+  template <typename W>
+  W* get(const char* name) {
+    W* w = window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+  QTreeWidget* tree() { return get<QTreeWidget>("TreeView1"); }
+  QStringList texts(QTreeWidgetItem* parent) {
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) out << parent->child(i)->text(0);
+    return out;
+  }
+  QTreeWidgetItem* messageNode(int account, int row) {
+    return tree()->topLevelItem(account)->child(0)->child(row);
+  }
+  void select(QTreeWidgetItem* node) {
+    andWait([&] { tree()->setCurrentItem(node); });
+  }
+  int logins(const QString& user) {
+    return int(mail_servers::dovecotLog().count("Login: user=<" + user.toUtf8() + ">"));
+  }
+
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+  QPointer<TEMail2> window;
+  int accountsShown = 0;
+};
+
+TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
+  const QString first = "vx-first", second = "vx-mary-jane";
+  QList<QByteArray> a, b;
+  for (int i = 1; i <= 5; ++i) a << mail_servers::simpleMessage(QString("a%1").arg(i));
+  b << mail_servers::simpleMessage("b1");
+  mail_servers::writeMailbox(first, a);
+  mail_servers::writeMailbox(second, b);
+  // One name twice: the rows order by POP server, and each node keeps its own account.
+  addAccount("Home", "localhost", second);
+  addAccount("Home", "127.0.0.1", first);
+
+  open("R");
+  ASSERT_EQ(tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(tree()->topLevelItem(0)->text(0), "Home - vx-first");
+  EXPECT_EQ(tree()->topLevelItem(1)->text(0), "Home - vx-mary-jane");
+  EXPECT_EQ(texts(tree()->topLevelItem(0)), (QStringList{"InBox", "UnRead", "Sent Messages"}));
+  EXPECT_EQ(texts(tree()->topLevelItem(0)->child(0)).first(),
+            "Sender <sender@example.org> | a1 | 1");
+  EXPECT_EQ(tree()->topLevelItem(1)->child(0)->childCount(), 1);
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+
+  // The last account listed is the current one; a message of the first signs in as its user.
+  const int before = logins(first);
+  select(messageNode(0, 1));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "a2");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return logins(first) == before + 1; }, 5000));
+  EXPECT_EQ(get<QLabel>("Label7")->text(),
+            ::mail::listDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC)));
+
+  // Delete acts only on the message on display, and only when it is the one selected.
+  tree()->blockSignals(true);
+  tree()->setCurrentItem(messageNode(0, 2));
+  tree()->blockSignals(false);
+  QTest::keyClick(tree(), Qt::Key_Delete);
+  EXPECT_TRUE(prompter.messages.isEmpty());
+  tree()->blockSignals(true);
+  tree()->setCurrentItem(messageNode(0, 1));
+  tree()->blockSignals(false);
+  prompter.answers = {QMessageBox::Yes};
+  andWait([&] { QTest::keyClick(tree(), Qt::Key_Delete); });
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text,
+            "Do You want to Delete the Message - a2 From: Sender <sender@example.org>?");
+  EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 4);
+
+  // Another account's message ends the connection (the deletion takes effect, numbers move);
+  // the node of the fourth message still shows the fourth.
+  select(messageNode(1, 0));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "b1");
+  select(messageNode(0, 2));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "a4");
+
+  // Deleted, then the window closes: the server has it no more.
+  prompter.answers = {QMessageBox::Yes};
+  andWait([&] { QTest::keyClick(tree(), Qt::Key_Delete); });
+  window->close();
+  QTRY_VERIFY(window.isNull());
+  net::Session check{QStringLiteral("check")};
+  check.setTls({mail_servers::caFile()});
+  QStringList left;
+  ASSERT_TRUE(mail_servers::run(check, [&](net::Transfer& t) {
+                listMailbox(t, {"localhost", 110, first, "pw"},
+                            [&](const ListedMessage& m) { left << m.text.section(" | ", 1, 1); });
+              }).ok);
+  EXPECT_EQ(left, (QStringList{"a1", "a3", "a5"}));
+}
+
+TEST_F(EMailWindow, AttachmentsSavedAndReplySendLeavesThemAlone) {
+  const QString user = "vx-reader";
+  mail_servers::writeMailbox(user, {messageWith("photo", "look", {{"photo.jpg", photoBytes()}})});
+  addAccount("Reader", "localhost", user);
+  open("R");
+  select(messageNode(0, 0));
+  const QString saved = dir.filePath("EMailAttachments/photo.jpg");
+  EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), saved);
+  EXPECT_EQ(get<QLineEdit>("Text5")->text(), saved);
+  EXPECT_EQ(get<QPlainTextEdit>("Text4")->toPlainText().trimmed(), "look");
+
+  // Reply keeps the files and the zip field naming one of them: the zip takes the derived
+  // name, the received photo stays as it was.
+  get<QToolButton>("ReplyBtn")->click();
+  EXPECT_EQ(get<QToolButton>("SRModeBtn")->text(), "Send Mode");
+  EXPECT_FALSE(get<QToolButton>("SRModeBtn")->isChecked());
+  EXPECT_EQ(get<QComboBox>("CMBTOADR")->currentText(), "Sender <sender@example.org>");
+  get<QComboBox>("CMBTOADR")->setEditText("vx-reply@example.org");
+  andWait([&] { get<QToolButton>("SendBtn")->click(); });
+  EXPECT_EQ(readFile(saved), photoBytes());
+  EXPECT_TRUE(QFile::exists(dir.filePath("EMailAttachments/photo.Zip")));
+  ASSERT_EQ(mail_servers::storedFor("vx-reply@example.org").size(), 1);
+}
+
+TEST_F(EMailWindow, SendZipsLogsAndListsTheSentMessage) {
+  addAccount("Sender", "localhost", "vx-sender-box");
+  mail_servers::writeMailbox("vx-sender-box", {});
+  const QString a = dir.filePath("pics/a.jpg"), b = dir.filePath("pics/b.jpg");
+  writeFile(a, "A");
+  writeFile(b, "BB");
+  writeFile(dir.filePath("pics/a.Zip"), "old zip");
+  open("S");
+  EXPECT_EQ(get<QToolButton>("SRModeBtn")->text(), "Send Mode");
+  EXPECT_TRUE(get<QToolButton>("OpenAttBtn")->isEnabled());
+  get<QListWidget>("ListBox1")->addItems({a, b});
+  get<QComboBox>("CMBTOADR")->setEditText("vx-z1@example.org;vx-z2@example.org;vx-z3@example.org");
+  get<QLineEdit>("Text3")->setText("zipped");
+  andWait([&] { get<QToolButton>("SendBtn")->click(); });
+
+  ASSERT_EQ(prompter.messages.size(), 1) << prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(prompter.messages[0].title, "Brontel Information");
+  EXPECT_EQ(prompter.messages[0].text, "         Message Successfully Sent");
+  EXPECT_EQ(get<QLabel>("Label7")->text(),
+            " EMail Sent To - vx-z1@example.org;vx-z2@example.org;vx-z3@example.org");
+  EXPECT_EQ(get<QLineEdit>("Text5")->text(), dir.filePath("pics/a.Zip"));
+  // The older a.Zip is replaced by one holding both files without folders.
+  QProcess unzip;
+  unzip.start("unzip", {"-Z1", dir.filePath("pics/a.Zip")});
+  unzip.waitForFinished();
+  EXPECT_EQ(unzip.readAllStandardOutput(), "a.jpg\nb.jpg\n");
+  const auto stored = mail_servers::storedFor("vx-z2@example.org");
+  ASSERT_EQ(stored.size(), 1);
+  const auto back = ::mail::parseMessage(stored[0].message);
+  ASSERT_EQ(back.attachments.size(), 1);
+  EXPECT_EQ(back.attachments[0].name, "a.Zip");
+  const int sent = window->FindTreeNode("Sent Messages");
+  ASSERT_GE(sent, 0);
+  EXPECT_EQ(tree()->topLevelItem(0)->child(2)->child(0)->text(0), " | zipped | ");
+
+  // Refused by the server: no notice, log or node; the server's words on the status line.
+  get<QComboBox>("CMBTOADR")->setEditText("reject@example.org");
+  andWait([&] { get<QToolButton>("SendBtn")->click(); });
+  EXPECT_EQ(prompter.messages.size(), 1);
+  EXPECT_TRUE(get<QLabel>("Label7")->text().startsWith(" EMail Not Sent - "));
+  EXPECT_TRUE(get<QLabel>("Label7")->text().contains("refused by the test server"));
+  EXPECT_EQ(tree()->topLevelItem(0)->child(2)->childCount(), 1);
+
+  // Two files, three addresses: six log lines, written when the window closes.
+  window->close();
+  QTRY_VERIFY(window.isNull());
+  const QStringList log = GetEMailLog(dir.path());
+  ASSERT_EQ(log.size(), 6);
+  EXPECT_TRUE(log[0].startsWith(a + " - vx-z1@example.org - "));
+  EXPECT_TRUE(log[5].startsWith(b + " - vx-z3@example.org - "));
+}
+
+TEST_F(EMailWindow, NoAccountAndAClosedPortGiveTheirNotices) {
+  open("R");
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].title, "Brontel Information");
+  EXPECT_EQ(prompter.messages[0].text, "         You must Setup Incoming and Outgoing Mail Data.");
+  EXPECT_EQ(accountsShown, 1);
+  delete window.data();
+
+  addAccount("Closed", "localhost", "vx-closed", 1);
+  prompter.messages.clear();
+  open("R");
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text,
+            "         Unable to Connect to POP3 Server. Please Check Account Configuration");
+  EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 0);
+  EXPECT_FALSE(window->loading());
+  EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
+}
+
+TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {
+  QList<QByteArray> many;
+  for (int i = 1; i <= 300; ++i) many << mail_servers::simpleMessage(QString("s%1").arg(i));
+  mail_servers::writeMailbox("vx-stop-a", many);
+  mail_servers::writeMailbox("vx-stop-b", many);
+  addAccount("A", "localhost", "vx-stop-a");
+  addAccount("B", "localhost", "vx-stop-b");
+  Globals1.EMAIL_MODE = "R";
+  window = new TEMail2;
+  window->setExtraCaFile(mail_servers::caFile());
+  QSignalSpy done(window.data(), &TEMail2::workDone);
+  window->show();
+  QTRY_VERIFY(window->loading());
+  EXPECT_FALSE(get<QToolButton>("RecvBtn")->isEnabled());
+  QTest::keyClick(window.data(), Qt::Key_Escape);
+  ASSERT_TRUE(done.wait(20000));
+  // Whatever was listed stays; the commands and the cursor are back, no notice for a stop.
+  EXPECT_FALSE(window->loading());
+  EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
+  EXPECT_EQ(tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  // Receive lists both accounts whole.
+  andWait([&] { get<QToolButton>("RecvBtn")->click(); });
+  EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 300);
+  EXPECT_EQ(tree()->topLevelItem(1)->child(0)->childCount(), 300);
+}
+
+TEST_F(EMailWindow, ToFieldEnterAddAllAndAttachmentSiblings) {
+  Globals1.TOEMAIL1 = "one@x.org";
+  Globals1.TOEMAIL3 = "three@x.org";
+  addAccount("A", "localhost", "vx-tofield");
+  mail_servers::writeMailbox("vx-tofield", {});
+  open("S");
+  auto* to = get<QComboBox>("CMBTOADR");
+  EXPECT_EQ(window->toList(), (QStringList{"one@x.org", "three@x.org"}));
+  to->setEditText("ONE@x.org");
+  QTest::keyClick(to->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(window->toList().size(), 2) << "a listed text in other case adds nothing";
+  to->setEditText("THREE@X.ORG");
+  get<QToolButton>("AllToBtn")->click();
+  EXPECT_EQ(to->currentText(), "THREE@X.ORG;one@x.org");
+
+  writeFile(dir.filePath("p/photo.jpg"), "j");
+  writeFile(dir.filePath("p/photo.png"), "p");
+  writeFile(dir.filePath("p/other.jpg"), "o");
+  prompter.files = {dir.filePath("p/photo.jpg")};
+  get<QToolButton>("OpenAttBtn")->click();
+  auto* list = get<QListWidget>("ListBox1");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), dir.filePath("p/photo.png"));
+
+  // The zip dialog adds ".Zip" to a name without it.
+  prompter.files = {dir.filePath("p/bundle")};
+  QTest::mouseDClick(get<QLineEdit>("Text5"), Qt::LeftButton);
+  EXPECT_EQ(get<QLineEdit>("Text5")->text(), dir.filePath("p/bundle.Zip"));
+}
+
+}  // namespace
+
+// ---- opened from the main window, with the address book as the real receiver ----
+
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/transfer/mail/TMailAddr1.h"
+
+namespace {
+
+TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
+  testing_support::VardexSession session;
+  TTamsel1& main = session.start();
+  const auto childrenBefore = session.children();
+  main.SendPicturesandFiles1Click();
+  TEMail2* mailWindow = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TEMail2*>(w)) mailWindow = m;
+  ASSERT_TRUE(mailWindow);
+  QPointer<TEMail2> guard(mailWindow);
+  EXPECT_TRUE(Globals1.FRMEMAIL_FLG);
+  EXPECT_TRUE(mailWindow->isWindow()) << "not inside the main window's area";
+  EXPECT_EQ(session.children(), childrenBefore);
+  QTRY_VERIFY(!session.prompter.messages.isEmpty());  // no account yet: the notice
+  EXPECT_TRUE(main.tools().EMailCfg1->isVisible()) << "the account window opens";
+
+  // Showing again brings the same window forward.
+  main.ReceiveEMail1Click();
+  int count = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) count += qobject_cast<TEMail2*>(w) ? 1 : 0;
+  EXPECT_EQ(count, 1);
+
+  auto* book = qobject_cast<vardex::mail::TMailAddr1*>(main.tools().MailAddr1);
+  ASSERT_TRUE(book);
+  mailWindow->setToText("first@x.org");
+  book->setAddress("Second@X.org");
+  book->SelectBtn_Click();
+  EXPECT_EQ(mailWindow->toText(), "first@x.org;Second@X.org");
+  EXPECT_TRUE(mailWindow->toList().contains("Second@X.org"));
+  book->SelectBtn_Click();
+  EXPECT_EQ(mailWindow->toText(), "first@x.org;Second@X.org") << "already there";
+
+  // "Add" hands the From field to the book.
+  mailWindow->findChild<QLineEdit*>("Text2")->setText("me@x.org");
+  mailWindow->AddrAddBtnClick();
+  EXPECT_TRUE(book->isVisible());
+
+  mailWindow->close();
+  QTRY_VERIFY(guard.isNull());
+  EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
+  book->setAddress("third@x.org");
+  book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+#include "common/secretsfile.h"
+
+class QWidget;
+
+namespace vardex {
+
+// Vardex's "Secrets.ini" beside its data: a private certificate authority trusted besides the
+// system's, and the web page that lists common providers' mail servers.
+inline constexpr char kExtraCAFile[] = "Network/ExtraCAFile";
+inline constexpr char kServerListPage[] = "Mail/ServerListPage";
+
+// The file in folder, written with its defaults (mode 0600) when missing.
+common::SecretsFile loadSecrets(const QString& folder);
+
+// Hands the server list page to the desktop: only an http or https address; empty, nothing.
+// False when there was nothing it could open.
+bool openServerListPage(const QString& page);
+
+}  // namespace vardex

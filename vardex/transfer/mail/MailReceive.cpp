@@ -1,0 +1,133 @@
+#include "vardex/transfer/mail/MailReceive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/textfile.h"
+#include "platform/archive/ZipExtract.h"
+#include "platform/curl/Transfer.h"
+#include "platform/mail/MailFiles.h"
+
+namespace vardex::mail {
+
+CurrentAccount& currentAccount() {
+  static CurrentAccount account;
+  return account;
+}
+
+void LoadAccountSettings(const EMailAccount& row) {
+  CurrentAccount& a = currentAccount();
+  a.id = row.ID;
+  a.pop = {row.POPServerName, row.POPServerPort, row.POPServerUser, row.POPServerPassword};
+  a.smtp = {row.SMTPServerName, row.SMTPPort, row.SMTPServerUser, row.SMTPServerPassword};
+  if (row.SMTPAuth == 0) a.signIn = false;
+  if (row.SMTPAuth == 1) a.signIn = true;
+}
+
+QString accountNodeText(const EMailAccount& row) {
+  return row.AccountName + QStringLiteral(" - ") + row.POPServerUser;
+}
+
+QString messageNodeText(const ::mail::Message& headers, int number) {
+  return headers.from + QStringLiteral(" | ") + headers.subject + QStringLiteral(" | ") +
+         QString::number(number);
+}
+
+void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                 const std::function<void(const ListedMessage&)>& listed) {
+  ::mail::Pop3 pop(transfer, account);
+  pop.noop();
+  const int count = pop.stat();
+  if (count == 0) return;
+  const auto uids = pop.uidls();
+  for (int n = 1; n <= count; ++n) {
+    ListedMessage m;
+    m.number = n;
+    for (const auto& [number, uid] : uids)
+      if (number == n) m.uid = uid;
+    m.text = messageNodeText(::mail::parseMessage(pop.headers(n)), n);
+    listed(m);
+  }
+}
+
+namespace {
+
+int currentNumber(::mail::Pop3& pop, const QByteArray& uid) {
+  const int n = uid.isEmpty() ? 0 : ::mail::Pop3::numberOf(pop.uidls(), uid);
+  if (n == 0) throw MessageGone();
+  return n;
+}
+
+}  // namespace
+
+QByteArray fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                        const QByteArray& uid) {
+  ::mail::Pop3 pop(transfer, account);
+  return pop.retrieve(currentNumber(pop, uid));
+}
+
+void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                   const QByteArray& uid) {
+  ::mail::Pop3 pop(transfer, account);
+  pop.remove(currentNumber(pop, uid));
+}
+
+QString unpackFolderFor(const QString& zipPath) {
+  const QFileInfo info(zipPath);
+  const QString name = info.fileName();
+  const QString stem = name.left(name.indexOf(u'.'));
+  if (stem.isEmpty()) return QString();
+  return info.dir().filePath(stem);
+}
+
+ShownMessage presentMessage(const ::mail::Message& message, const QString& root) {
+  ShownMessage shown;
+  shown.to = message.to.join(QStringLiteral(", "));
+  shown.from = message.from;
+  shown.subject = message.subject;
+  shown.text = message.text;
+  shown.date = ::mail::listDate(message.date);
+  if (!shown.text.isEmpty()) {
+    const QString page = QDir(root).filePath(QStringLiteral("a.htm"));
+    shown.pageWritten = ::mail::writeMessagePage(page, shown.text).isEmpty();
+  }
+  const QString folder = QDir(root).filePath(QStringLiteral("EMailAttachments"));
+  for (const ::mail::Attachment& a : message.attachments) {
+    if (!a.received) continue;
+    QString target;
+    const QString error = ::mail::saveAttachment(folder, a, &target);
+    if (!error.isEmpty()) {
+      shown.problems << error;
+      continue;
+    }
+    shown.attachments << target;
+    shown.zipField = target;
+    if (QFileInfo(target).suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)
+      continue;
+    const QString into = unpackFolderFor(target);
+    if (into.isEmpty()) continue;  // ".zip" alone names no folder
+    const archive::ExtractResult result = archive::extractZip(target, into);
+    if (!result.error.isEmpty()) shown.problems << result.error;
+    // Showing a message again finds its files unpacked already; only other skips are news.
+    for (const QString& skip : result.skipped)
+      if (!skip.endsWith(QStringLiteral("already exists"))) shown.problems << skip;
+    if (!result.opened) continue;
+    shown.attachments.clear();
+    const QDir unpacked(into);
+    for (const QString& file : unpacked.entryList(QDir::Files, QDir::Name))
+      shown.attachments << unpacked.filePath(file);
+  }
+  return shown;
+}
+
+QStringList GetEMailLog(const QString& root) {
+  QStringList lines;
+  common::readTextLines(QDir(root).filePath(QLatin1String(kLogFileName)), &lines);
+  return lines;
+}
+
+bool BuildEMailLog(const QString& root, const QStringList& lines, QString* error) {
+  return common::writeTextLines(QDir(root).filePath(QLatin1String(kLogFileName)), lines, error);
+}
+
+}  // namespace vardex::mail

@@ -1,0 +1,84 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/mail/Message.h"
+#include "platform/mail/Pop3.h"
+#include "vardex/transfer/mail/AccountStore.h"
+
+namespace net {
+class Transfer;
+}
+
+namespace vardex::mail {
+
+// The account mail goes through. It lives as long as the program, not the e-mail window: the
+// last account listed, or the account of the last message shown.
+struct CurrentAccount {
+  qint64 id = 0;  // the row's ID; 0 before any account was taken
+  ::mail::ServerAccount pop, smtp;
+  bool signIn = false;  // SMTPAuth 1
+};
+CurrentAccount& currentAccount();
+// Copies a row into the current account. The sign-in flag follows SMTPAuth 0 and 1 only; any
+// other value leaves it as it was.
+void LoadAccountSettings(const EMailAccount& row);
+
+// ---- the message tree ----
+
+QString accountNodeText(const EMailAccount& row);  // "AccountName - POPServerUser"
+// "sender | subject | number"; the sender as "Name <address>" or the bare address.
+QString messageNodeText(const ::mail::Message& headers, int number);
+
+// One message as a listing found it. The number is only valid on the connection that listed it;
+// the uid names the message for good.
+struct ListedMessage {
+  int number = 0;
+  QByteArray uid;
+  QString text;
+};
+
+// Lists a mailbox on the session's connection: NOOP (which signs in), STAT, UIDL, then TOP n 0
+// for each message in server order; each message is handed to `listed` as soon as it is read.
+// Throws net::Error when the server cannot be reached or refuses.
+void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                 const std::function<void(const ListedMessage&)>& listed);
+
+// The message a uid names, fetched whole (RETR) or marked for deletion (DELE) under the number it
+// has on this connection. Both throw MessageGone when the server holds it no more.
+struct MessageGone : std::exception {};
+QByteArray fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                        const QByteArray& uid);
+void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                   const QByteArray& uid);
+
+// ---- a fetched message put into the window ----
+
+struct ShownMessage {
+  QString to, from, subject, text, date;
+  QStringList attachments;  // full paths, as the attachment list shows them
+  QString zipField;         // the last attachment saved
+  bool pageWritten = false; // "a.htm" holds the text
+  QStringList problems;     // attachments that could not be saved or unpacked, for the user
+};
+
+// Saves the message's attachments into root/"EMailAttachments" (each under the last part of its
+// name, replacing a file of that name), unpacks a zip attachment into the folder named after it
+// up to the first "." (an empty stem is not unpacked) and lists that folder's files instead, and
+// writes the text as root/"a.htm" for the page view.
+ShownMessage presentMessage(const ::mail::Message& message, const QString& root);
+
+// The zip's folder: its folder and its name up to the first "."; empty when the stem is empty.
+QString unpackFolderFor(const QString& zipPath);
+
+// ---- the e-mail log ----
+
+inline constexpr char kLogFileName[] = "EMail.Log";
+// The lines of root/"EMail.Log"; empty when it is missing or unreadable.
+QStringList GetEMailLog(const QString& root);
+// Rewrites root/"EMail.Log" with lines (UTF-8, CR LF, atomically).
+bool BuildEMailLog(const QString& root, const QStringList& lines, QString* error = nullptr);
+
+}  // namespace vardex::mail

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace vardex {
+class TTamsel1;
+}
+
+namespace vardex::mail {
+
+// Makes the e-mail window and ties it to the program: help, files, the account window, the
+// address book (whose Select fills this window's To field while it is open), the tips, the
+// main window's chosen files and the private certificate authority of "Secrets.ini".
+QWidget* createEMailWindow(TTamsel1& main);
+
+}  // namespace vardex::mail

@@ -1,0 +1,268 @@
+// The e-mail window's receiving side: the message tree filled off-thread, a message fetched by
+// its uid and shown, and deleting on the server.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/curl/Session.h"
+#include "platform/ui/Prompter.h"
+#include "platform/webview/WebBrowser.h"
+#include "vardex/app/AppTitle.h"
+#include "vardex/transfer/mail/TEMail2.h"
+
+namespace vardex::mail {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;       // account nodes and message nodes: the row's ID
+constexpr int kUidRole = Qt::UserRole + 1;  // message nodes: the server's uid
+constexpr int kPictureRole = Qt::UserRole + 2;
+
+const char kNoAccount[] = "         You must Setup Incoming and Outgoing Mail Data.";
+const char kNoConnection[] =
+    "         Unable to Connect to POP3 Server. Please Check Account Configuration";
+const char kInformation[] = "Brontel Information";
+
+QTreeWidgetItem* node(QTreeWidgetItem* parent, const QString& text, int picture) {
+  auto* item = new QTreeWidgetItem(parent, {text});
+  item->setData(0, kPictureRole, picture);
+  return item;
+}
+
+}  // namespace
+
+struct TEMail2::Pending {
+  std::mutex mutex;
+  std::vector<std::pair<qint64, ListedMessage>> items;
+};
+
+QTreeWidgetItem* TEMail2::inboxOf(qint64 id) const {
+  for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* account = TreeView1->topLevelItem(i);
+    if (account->data(0, kIdRole).toLongLong() == id) return account->child(0);
+  }
+  return nullptr;
+}
+
+void TEMail2::useAccount(qint64 id) {
+  if (currentAccount().id == id) return;
+  for (const EMailAccount& row : accounts_)
+    if (row.ID == id) LoadAccountSettings(row);
+}
+
+void TEMail2::RecvBtnClick() {
+  if (busy()) return;
+  SRModeBtn->setChecked(false);
+  setModeButton(false);
+  LoadMail();
+}
+
+void TEMail2::LoadMail() {
+  if (loading_) return;
+  if (!sendMode()) ListBox1->clear();
+  TreeView1->clear();
+  shownUid_.clear();
+  shownId_ = 0;
+  store_.close();
+  std::optional<std::vector<EMailAccount>> rows;
+  if (store_.open(root(), keys_.get())) rows = store_.accounts();
+  if (!rows) {
+    ui::warning(this, applicationTitle(), store_.error());
+    return;
+  }
+  accounts_ = std::move(*rows);
+  if (accounts_.empty()) {
+    ui::information(this, QLatin1String(kInformation), QLatin1String(kNoAccount));
+    if (links_.showAccounts) links_.showAccounts();
+    store_.close();
+    return;
+  }
+  loading_ = true;
+  pending_ = std::make_shared<Pending>();
+  for (int i = 0; i < int(accounts_.size()); ++i) {
+    const EMailAccount& row = accounts_[i];
+    LoadAccountSettings(row);
+    auto* account = new QTreeWidgetItem(TreeView1, {accountNodeText(row)});
+    account->setData(0, kIdRole, row.ID);
+    QTreeWidgetItem* inbox = node(account, QStringLiteral("InBox"), 0);
+    node(account, QStringLiteral("UnRead"), 1);
+    node(account, QStringLiteral("Sent Messages"), 3);
+    listAccount(i, inbox);
+  }
+  // The connection stays with the last account listed, the current one.
+  connectedId_ = accounts_.back().ID;
+  batch_->start();
+}
+
+void TEMail2::listAccount(int row, QTreeWidgetItem* inbox) {
+  (void)inbox;
+  const EMailAccount account = accounts_[row];
+  const ::mail::ServerAccount pop{account.POPServerName, account.POPServerPort,
+                                  account.POPServerUser, account.POPServerPassword};
+  std::shared_ptr<Pending> pending = pending_;
+  const qint64 id = account.ID;
+  queue(
+      [pop, pending, id](net::Transfer& t) {
+        t.close();  // the previous account's connection ends (its deletions take effect)
+        listMailbox(t, pop, [&](const ListedMessage& m) {
+          std::lock_guard lock(pending->mutex);
+          pending->items.emplace_back(id, m);
+        });
+      },
+      [this](const net::Outcome& o) {
+        drainPending();
+        if (!o.ok && !o.stopped)
+          ui::information(this, QLatin1String(kInformation), QLatin1String(kNoConnection));
+        if (jobs_ == 0) finishListing();
+      });
+}
+
+void TEMail2::drainPending() {
+  if (!pending_) return;
+  std::vector<std::pair<qint64, ListedMessage>> items;
+  {
+    std::lock_guard lock(pending_->mutex);
+    items.swap(pending_->items);
+  }
+  for (const auto& [id, m] : items) {
+    QTreeWidgetItem* inbox = inboxOf(id);
+    if (!inbox) continue;
+    QTreeWidgetItem* item = node(inbox, m.text, 2);
+    item->setData(0, kIdRole, id);
+    item->setData(0, kUidRole, m.uid);
+  }
+}
+
+void TEMail2::finishListing() {
+  batch_->stop();
+  drainPending();
+  if (TreeView1->topLevelItemCount() > 0) TreeView1->topLevelItem(0)->setExpanded(true);
+  loading_ = false;
+}
+
+void TEMail2::TreeView1Change() {
+  QTreeWidgetItem* current = TreeView1->currentItem();
+  if (loading_ || !current || TreeView1->topLevelItemCount() == 0) return;
+  ShowMessage(current);
+}
+
+void TEMail2::ShowMessage(QTreeWidgetItem* item) {
+  // Only a message of an InBox: a Sent Messages node names no message on the server.
+  if (busy() || !item->parent() || !item->parent()->parent()) return;
+  const QByteArray uid = item->data(0, kUidRole).toByteArray();
+  if (uid.isEmpty()) return;
+  const qint64 id = item->data(0, kIdRole).toLongLong();
+  useAccount(id);
+  const bool reconnect = connectedId_ != id;
+  connectedId_ = id;
+  const ::mail::ServerAccount pop = currentAccount().pop;
+  const QString folder = root();
+  struct Result {
+    ShownMessage shown;
+    bool gone = false;
+  };
+  auto result = std::make_shared<Result>();
+  queue(
+      [reconnect, pop, uid, folder, result](net::Transfer& t) {
+        if (reconnect) t.close();
+        try {
+          result->shown = presentMessage(::mail::parseMessage(fetchMessage(t, pop, uid)), folder);
+        } catch (const MessageGone&) {
+          result->gone = true;
+        }
+      },
+      [this, id, uid, result](const net::Outcome& o) {
+        if (!o.ok) {
+          connectedId_ = 0;  // the connection is in doubt: the next fetch signs in afresh
+          return;
+        }
+        if (result->gone) {
+          if (QTreeWidgetItem* inbox = inboxOf(id)) {
+            qDeleteAll(inbox->takeChildren());
+            pending_ = std::make_shared<Pending>();
+            for (int i = 0; i < int(accounts_.size()); ++i)
+              if (accounts_[i].ID == id) listAccount(i, inbox);
+          }
+          return;
+        }
+        shownId_ = id;
+        shownUid_ = uid;
+        GetMessage(result->shown);
+      });
+}
+
+void TEMail2::GetMessage(const ShownMessage& shown) {
+  Label7->show();
+  setToText(shown.to);
+  Text2->setText(shown.from);
+  Text3->setText(shown.subject);
+  Text4->setPlainText(shown.text);
+  ListBox1->clear();
+  ListBox1->addItems(shown.attachments);
+  if (!shown.zipField.isEmpty()) Text5->setText(shown.zipField);
+  if (shown.pageWritten && WebBrowser1) {
+    WebBrowser1->navigate(QDir(root()).filePath(QStringLiteral("a.htm")));
+    showPlain(false);
+  } else {
+    showPlain(true);
+  }
+  Label7->setText(shown.date);
+  if (!shown.problems.isEmpty())
+    ui::warning(this, applicationTitle(), shown.problems.join(QStringLiteral("\n")));
+}
+
+void TEMail2::TreeView1Delete() {
+  QTreeWidgetItem* item = TreeView1->currentItem();
+  if (busy() || !item || !item->parent() || !item->parent()->parent()) return;
+  const qint64 id = item->data(0, kIdRole).toLongLong();
+  const QByteArray uid = item->data(0, kUidRole).toByteArray();
+  // Only the message on display is deleted, and only when it is the one selected.
+  if (uid.isEmpty() || id != shownId_ || uid != shownUid_) return;
+  const QString question = QStringLiteral("Do You want to Delete the Message - ") +
+                           Text3->text() + QStringLiteral(" From: ") + Text2->text() + u'?';
+  if (ui::question(this, applicationTitle(), question) != QMessageBox::Yes) return;
+  useAccount(id);
+  const bool reconnect = connectedId_ != id;
+  connectedId_ = id;
+  const ::mail::ServerAccount pop = currentAccount().pop;
+  auto gone = std::make_shared<bool>(false);
+  queue(
+      [reconnect, pop, uid, gone](net::Transfer& t) {
+        if (reconnect) t.close();
+        try {
+          deleteMessage(t, pop, uid);
+        } catch (const MessageGone&) {
+          *gone = true;
+        }
+      },
+      [this, id, uid, gone](const net::Outcome& o) {
+        if (!o.ok) {
+          connectedId_ = 0;
+          return;
+        }
+        QTreeWidgetItem* inbox = inboxOf(id);
+        if (!inbox) return;
+        for (int i = 0; i < inbox->childCount(); ++i)
+          if (inbox->child(i)->data(0, kUidRole).toByteArray() == uid) delete inbox->child(i);
+        shownUid_.clear();
+      });
+}
+
+void TEMail2::NewSession() {
+  connectedId_ = 0;
+  queue([](net::Transfer& t) { t.close(); },
+        [this](const net::Outcome& o) {
+          if (!o.ok && !o.stopped)
+            ui::critical(this, QStringLiteral("Brontel Error"), QStringLiteral("Cannot Connect"));
+        });
+}
+
+}  // namespace vardex::mail
