@@ -16,13 +16,12 @@ import argparse
 import os
 import shutil
 import sqlite3
-import statistics
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import treegen  # noqa: E402
+from benchtime import timed  # noqa: E402
 
 TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
 EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
@@ -33,17 +32,6 @@ def make_tree(root, folders, files, fanout):
         root, folders, files, fanout,
         file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)],
         file_size=lambda i, k: k * 37)
-
-
-def timed(fn, runs, setup=None):
-    times = []
-    for _ in range(runs):
-        if setup:
-            setup()
-        t = time.perf_counter()
-        fn()
-        times.append(time.perf_counter() - t)
-    return statistics.median(times)
 
 
 def main():

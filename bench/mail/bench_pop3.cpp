@@ -2,9 +2,9 @@
 // platform/mail on one connection, as the e-mail page's Receive fetches them.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <cstdio>
 
+#include "bench/mail/RunJob.h"
 #include "platform/curl/Session.h"
 #include "platform/mail/Message.h"
 #include "platform/mail/Pop3.h"
@@ -23,26 +23,15 @@ int main(int argc, char** argv) {
   int listed = 0;
   QElapsedTimer clock;
   clock.start();
-  net::Outcome outcome;
-  QEventLoop loop;
-  session.enqueue(
-      [&](net::Transfer& t) {
-        mail::Pop3 pop(t, account);
-        const int count = pop.count();
-        for (int m = std::max(1, count - n + 1); m <= count; ++m) {
-          if (!mail::parseMessage(pop.headers(m)).subject.isNull()) ++listed;
-        }
-        t.close();
-      },
-      [&](const net::Outcome& o) {
-        outcome = o;
-        loop.quit();
-      });
-  loop.exec();
-  if (!outcome.ok) {
-    std::fprintf(stderr, "bench-pop3: %s\n", qPrintable(outcome.error));
-    return 1;
-  }
+  const bool ok = bench::runJob(session, "bench-pop3", [&](net::Transfer& t) {
+    mail::Pop3 pop(t, account);
+    const int count = pop.count();
+    for (int m = std::max(1, count - n + 1); m <= count; ++m) {
+      if (!mail::parseMessage(pop.headers(m)).subject.isNull()) ++listed;
+    }
+    t.close();
+  });
+  if (!ok) return 1;
   std::printf("listed %d\nms %lld\n", listed, static_cast<long long>(clock.elapsed()));
   return 0;
 }

@@ -2,11 +2,11 @@
 // (uuencoded in the text, as the e-mail page sends it) and sends it without signing in.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "bench/mail/RunJob.h"
 #include "platform/curl/Session.h"
 #include "platform/mail/Message.h"
 #include "platform/mail/Smtp.h"
@@ -30,38 +30,27 @@ int main(int argc, char** argv) {
   qint64 built = 0;
   QElapsedTimer clock;
   clock.start();
-  net::Outcome outcome;
-  QEventLoop loop;
   const QString file = a[3];
-  session.enqueue(
-      [&](net::Transfer& t) {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) throw net::Error(QStringLiteral("cannot read ") + file);
-        mail::Message m;
-        m.from = QStringLiteral("bench@example.org");
-        m.replyTo = m.from;
-        m.to = {QStringLiteral("bench-rcpt@example.org")};
-        m.subject = QStringLiteral("bench");
-        m.text = QStringLiteral("A file for you.");
-        m.attachments = {{QFileInfo(file).fileName(), in.readAll(), file, false}};
-        const QByteArray message = mail::buildMessage(m);
-        bytes = message.size();
-        if (!save.isEmpty()) {
-          QFile out(save);
-          if (out.open(QIODevice::WriteOnly)) out.write(message);
-        }
-        built = clock.elapsed();
-        mail::sendMail(t, account, false, m.from, m.to, message);
-      },
-      [&](const net::Outcome& o) {
-        outcome = o;
-        loop.quit();
-      });
-  loop.exec();
-  if (!outcome.ok) {
-    std::fprintf(stderr, "bench-smtp: %s\n", qPrintable(outcome.error));
-    return 1;
-  }
+  const bool ok = bench::runJob(session, "bench-smtp", [&](net::Transfer& t) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) throw net::Error(QStringLiteral("cannot read ") + file);
+    mail::Message m;
+    m.from = QStringLiteral("bench@example.org");
+    m.replyTo = m.from;
+    m.to = {QStringLiteral("bench-rcpt@example.org")};
+    m.subject = QStringLiteral("bench");
+    m.text = QStringLiteral("A file for you.");
+    m.attachments = {{QFileInfo(file).fileName(), in.readAll(), file, false}};
+    const QByteArray message = mail::buildMessage(m);
+    bytes = message.size();
+    if (!save.isEmpty()) {
+      QFile out(save);
+      if (out.open(QIODevice::WriteOnly)) out.write(message);
+    }
+    built = clock.elapsed();
+    mail::sendMail(t, account, false, m.from, m.to, message);
+  });
+  if (!ok) return 1;
   std::printf("bytes %lld\nms %lld\nbuild ms %lld\n", static_cast<long long>(bytes),
               static_cast<long long>(clock.elapsed()), static_cast<long long>(built));
   return 0;

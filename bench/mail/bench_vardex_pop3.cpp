@@ -3,9 +3,9 @@
 // the window's session thread, without a window.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <cstdio>
 
+#include "bench/mail/RunJob.h"
 #include "platform/curl/Session.h"
 #include "vardex/transfer/mail/MailReceive.h"
 
@@ -23,25 +23,14 @@ int main(int argc, char** argv) {
   qsizetype textBytes = 0;
   QElapsedTimer clock;
   clock.start();
-  net::Outcome outcome;
-  QEventLoop loop;
-  session.enqueue(
-      [&](net::Transfer& t) {
-        vardex::mail::listMailbox(t, account, [&](const vardex::mail::ListedMessage& m) {
-          ++listed;
-          textBytes += m.text.size();
-        });
-        t.close();
-      },
-      [&](const net::Outcome& o) {
-        outcome = o;
-        loop.quit();
-      });
-  loop.exec();
-  if (!outcome.ok) {
-    std::fprintf(stderr, "bench-vardex-pop3: %s\n", qPrintable(outcome.error));
-    return 1;
-  }
+  const bool ok = bench::runJob(session, "bench-vardex-pop3", [&](net::Transfer& t) {
+    vardex::mail::listMailbox(t, account, [&](const vardex::mail::ListedMessage& m) {
+      ++listed;
+      textBytes += m.text.size();
+    });
+    t.close();
+  });
+  if (!ok) return 1;
   std::printf("listed %d\nms %lld\n", listed, static_cast<long long>(clock.elapsed()));
   return textBytes > 0 || listed == 0 ? 0 : 1;
 }

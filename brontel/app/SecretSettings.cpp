@@ -4,10 +4,6 @@
 
 #include <QDir>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-
 namespace brontel {
 
 namespace {
@@ -36,66 +32,36 @@ constexpr SecretKey kKeys[] = {
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(Secret::Count), "one key per setting");
 
+const char* keyOf(Secret which) {
+  for (const SecretKey& k : kKeys)
+    if (k.which == which) return k.key;
+  return "";
+}
 
-constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-bool writeAll(const QString& path, const QString* values, QString* error) {
-  if (!QFileInfo::exists(path)) {
-    // Made private before anything is in it; the settings writer keeps the mode on rewrite.
-    QFile blank(path);
-    if (!blank.open(QIODevice::WriteOnly) || !blank.setPermissions(kOwnerOnly)) {
-      if (error) *error = QStringLiteral("The settings file \"%1\" cannot be written.").arg(path);
-      return false;
-    }
-  }
-  {
-    QSettings ini(path, QSettings::IniFormat);
-    for (const SecretKey& k : kKeys)
-      ini.setValue(QString::fromLatin1(k.key), values[int(k.which)]);
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-      if (error) *error = QStringLiteral("The settings file \"%1\" cannot be written.").arg(path);
-      return false;
-    }
-  }
-  QFile::setPermissions(path, kOwnerOnly);
-  return true;
+QList<common::SecretKey> fileLayout() {
+  QList<common::SecretKey> keys;
+  for (const SecretKey& k : kKeys) keys.append(common::SecretKey{k.key, k.defaultValue});
+  return keys;
 }
 
 }  // namespace
 
 QString SecretSettings::fileName() { return QStringLiteral("Secrets.ini"); }
 
+SecretSettings::SecretSettings() : file_(fileLayout()) {}
+
 bool SecretSettings::load(const QString& root, bool mayCreate, QString* error) {
-  path_ = QDir(root).filePath(fileName());
-  writable_ = mayCreate;
-  for (const SecretKey& k : kKeys) values_[int(k.which)] = QString::fromLatin1(k.defaultValue);
-  if (!QFileInfo::exists(path_)) return mayCreate ? writeAll(path_, values_, error) : true;
-  QSettings ini(path_, QSettings::IniFormat);
-  for (const SecretKey& k : kKeys) {
-    const QString key = QString::fromLatin1(k.key);
-    if (ini.contains(key)) values_[int(k.which)] = ini.value(key).toString();
-  }
-  // A file made by hand may be readable by others; a writable run tightens it.
-  constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-  if (mayCreate && (QFile::permissions(path_) & others)) QFile::setPermissions(path_, kOwnerOnly);
-  return true;
+  return file_.load(QDir(root).filePath(fileName()), mayCreate, error);
 }
 
-QString SecretSettings::value(Secret which) const { return values_[int(which)]; }
+QString SecretSettings::value(Secret which) const { return file_.value(keyOf(which)); }
 
 archive::ExtractLimits SecretSettings::extractLimits() const {
-  return archive::extractLimitsFromMiB(values_[int(Secret::ExtractLimitMiB)]);
+  return archive::extractLimitsFromMiB(value(Secret::ExtractLimitMiB));
 }
 
 bool SecretSettings::setValue(Secret which, const QString& value, QString* error) {
-  if (!writable_) {
-    if (error) *error = QStringLiteral("Settings are not saved when a single file is shown.");
-    return false;
-  }
-  values_[int(which)] = value;
-  return writeAll(path_, values_, error);
+  return file_.setValue(keyOf(which), value, error);
 }
 
 }  // namespace brontel

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "common/secretsfile.h"
 #include "platform/archive/ZipExtract.h"
 
 namespace brontel {
@@ -26,6 +27,7 @@ enum class Secret {
 
 class SecretSettings {
  public:
+  SecretSettings();
   static QString fileName();  // "Secrets.ini"
 
   // Reads root's file. With mayCreate, a missing file is written with the defaults; without
@@ -39,12 +41,10 @@ class SecretSettings {
   // The extraction limits the settings give.
   archive::ExtractLimits extractLimits() const;
 
-  QString path() const { return path_; }
+  QString path() const { return file_.path(); }
 
  private:
-  QString path_;
-  bool writable_ = false;
-  QString values_[static_cast<int>(Secret::Count)];
+  common::SecretsFile file_;
 };
 
 }  // namespace brontel

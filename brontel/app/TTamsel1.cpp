@@ -41,6 +41,7 @@
 #include "brontel/share/DistributeTab.h"
 #include "brontel/share/Tethering.h"
 #include "brontel/share/TetheringShare.h"
+#include "brontel/share/TTetherWin1.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/MusicTab.h"
@@ -330,6 +331,7 @@ void TTamsel1::createDialogs() {
   quikStart1_ = new TQuikStart1(*this, this);
   messageWin1_ = new TMessageWin1(*this, this);
   about1_ = new TAbout1(*this, this);
+  tetherWin1_ = new TTetherWin1(*this, this);
   auto* ftpFM1 = new TFTPFM1(*this, this);  // found by its object name "TFTPFM1"
   connect(cloud_->mail(), &MailPage::ftpRequested, ftpFM1, [ftpFM1] {
     ftpFM1->show();

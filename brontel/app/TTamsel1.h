@@ -39,6 +39,7 @@ class TQuikStart1;
 class TMessageWin1;
 class TAbout1;
 class THelpWin1;
+class TTetherWin1;
 class TetheringAppProfile;
 class TetheringManager;
 class TetheringShare;
@@ -84,6 +85,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TQuikStart1* QuikStart1() const { return quikStart1_; }
   TMessageWin1* MessageWin1() const { return messageWin1_; }
   TAbout1* About1() const { return about1_; }
+  TTetherWin1* TetherWin1() const { return tetherWin1_; }
   // The help window, created on first use.
   THelpWin1* HelpWin1();
 
@@ -196,6 +198,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TQuikStart1* quikStart1_ = nullptr;
   TMessageWin1* messageWin1_ = nullptr;
   TAbout1* about1_ = nullptr;
+  TTetherWin1* tetherWin1_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
   QPointer<archive::ExtractTask> extraction_;
   bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any

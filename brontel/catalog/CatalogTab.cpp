@@ -1,28 +1,421 @@
 #include "brontel/catalog/CatalogTab.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/catalog/CatalogFiles.h"
+#include "brontel/catalog/CatalogTree.h"
+#include "brontel/organizer/OrganizeTab.h"
+#include "common/paths.h"
+#include "platform/picture/Scaled.h"
+#include "platform/thumbs/TileProvider.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Prompter.h"
 
 namespace brontel {
 
-CatalogTab::CatalogTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
-  setObjectName(QStringLiteral("TabCatlg"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(4, 4, 4, 4);
-  auto* bar = new QHBoxLayout;
-  column->addLayout(bar);
-  auto* help = makeButton(this, "HelpBtn8", tr("Help"));
-  bar->addStretch(1);
-  bar->addWidget(help);
-  column->addWidget(makeNamed<QWidget>(this, "Panel6"), 1);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+namespace {
+
+const QString TITLE = QStringLiteral("Brontel Express");
+constexpr int kTreeWidth = 200;
+constexpr QSize kIconBox(16, 16);
+constexpr QSize kPreviewBox(260, 200);
+
+thumbs::TileProvider::Options iconOptions() {
+  thumbs::TileProvider::Options o;
+  o.program = QStringLiteral("brontel");
+  o.software = QStringLiteral("Brontel");
+  o.memoryBytes = qint64(4) << 20;
+  o.threads = 2;
+  // Icons are tiny; the shared cache's entries are for tile sizes.
+  o.diskCache = false;
+  return o;
 }
 
-void CatalogTab::LoadCatalogList(const QString& folder) { Q_UNUSED(folder); }
-void CatalogTab::closeDataFiles() {}
-void CatalogTab::LayoutCatalogDetail() {}
+}  // namespace
+
+CatalogTab::CatalogTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("TabCatlg"));
+  buildControls();
+}
+
+void CatalogTab::buildControls() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  // A tool bar folds what does not fit behind its extension button, so the tab never makes the
+  // window wider than the user wants it.
+  auto* bar = new QToolBar(this);
+  bar->setMovable(false);
+  column->addWidget(bar);
+  CTNewBtn_ = makeButton(this, "CTNewBtn", QStringLiteral("New"), QStringLiteral("Create New Catalog"));
+  CTOpenBtn_ = makeButton(this, "CTOpenBtn", QStringLiteral("Open"), QStringLiteral("Open Catalog File"));
+  CCMBCATLG_ = makeNamed<QComboBox>(this, "CCMBCATLG");
+  CCMBCATLG_->setEditable(true);
+  CCMBCATLG_->setInsertPolicy(QComboBox::NoInsert);
+  CCMBCATLG_->setMinimumContentsLength(18);
+  bar->addWidget(CTNewBtn_);
+  bar->addWidget(CTOpenBtn_);
+  bar->addWidget(CCMBCATLG_);
+  for (const CatalogOrder& o : catalogOrders()) {
+    auto* b = makeButton(this, o.button, QString::fromLatin1(o.caption), QString::fromLatin1(o.hint));
+    sortButtons_ << b;
+    bar->addWidget(b);
+  }
+  CTPrintBtn_ = makeButton(this, "CTPrintBtn", QStringLiteral("Print"), QStringLiteral("Print Catalog"));
+  CTStopBtn_ = makeButton(this, "CTStopBtn", QStringLiteral("Stop"), QStringLiteral("Stop adding Files to Catalog"));
+  CAddFavBtn_ = makeButton(this, "CAddFavBtn", QStringLiteral("Add Favorites"),
+                           QStringLiteral("Add Selected Files to Favorites"));
+  auto* help = makeButton(this, "HelpBtn8", QStringLiteral("Help"));
+  bar->addWidget(CTPrintBtn_);
+  bar->addWidget(CTStopBtn_);
+  bar->addWidget(CAddFavBtn_);
+  auto* gap = new QWidget(bar);
+  gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  bar->addWidget(gap);
+  bar->addWidget(help);
+
+  Splitter4_ = makeNamed<QSplitter>(this, "Splitter4", Qt::Horizontal);
+  column->addWidget(Splitter4_, 1);
+  TreeView2_ = makeNamed<QTreeView>(Splitter4_, "TreeView2");
+  TreeView2_->setHeaderHidden(true);
+  TreeView2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TreeView2_->setUniformRowHeights(true);
+  TreeView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeView2_->setIndentation(10);
+  TreeView2_->setIconSize(kIconBox);
+  model_ = new CatalogTreeModel(this);
+  TreeView2_->setModel(model_);
+  icons_ = new thumbs::TileProvider(iconOptions(), this);
+  model_->iconFor = [this](const QString& path) {
+    const QImage tile = icons_->cached(path, kIconBox);
+    if (!tile.isNull()) return QIcon(QPixmap::fromImage(tile));
+    icons_->request(path, kIconBox, icons_->visiblePriority());
+    return QIcon();
+  };
+  connect(icons_, &thumbs::TileProvider::ready, this,
+          [this](const QString& path, const QSize&, const QImage&) { model_->iconReady(path); });
+
+  Panel6_ = makeNamed<QWidget>(Splitter4_, "Panel6");
+  auto* panel = new QVBoxLayout(Panel6_);
+  auto* form = new QFormLayout;
+  panel->addLayout(form);
+  auto box = [&](const char* name, const char* label, const QString& caption, const QString& hint) {
+    auto* e = makeNamed<QLineEdit>(Panel6_, name);
+    e->setToolTip(hint);
+    form->addRow(makeNamed<QLabel>(Panel6_, label, caption), e);
+    return e;
+  };
+  Edit8_ = box("Edit8", "Label8", QStringLiteral("File Name"), QStringLiteral("File Name"));
+  Edit9_ = box("Edit9", "Label9", QStringLiteral("File Path"), QStringLiteral("File path"));
+  Edit10_ = box("Edit10", "Label10", QStringLiteral("File Description"), QStringLiteral("Enter File Description"));
+  Edit11_ = box("Edit11", "Label11", QStringLiteral("File Icon Path"),
+                QStringLiteral("File Icon Path - Double Click to Locate"));
+  Edit12_ = box("Edit12", "Label12", QStringLiteral("Search Word"), QStringLiteral("Enter Search Word"));
+  form->addRow(QString(), makeNamed<QLabel>(Panel6_, "Label18", QStringLiteral("Double Click Icon Path Field for Open Dialog")));
+  Edit11_->installEventFilter(this);
+  auto* labels = new QHBoxLayout;
+  panel->addLayout(labels);
+  const char* names[] = {"Label13", "Label14", "Label15", "Label16", "Label17"};
+  const char* texts[] = {"Ext", "Size", "Folder", "Date Created", "Last Updated"};
+  for (int i = 0; i < 5; ++i) {
+    auto* l = makeNamed<QLabel>(Panel6_, names[i], QString::fromLatin1(texts[i]));
+    l->setFrameShape(QFrame::StyledPanel);
+    valueLabels_ << l;
+    labels->addWidget(l, i == 2 ? 2 : 1);
+  }
+  Image7_ = makeNamed<QLabel>(Panel6_, "Image7");
+  Image7_->setFixedSize(kPreviewBox);
+  Image7_->setAlignment(Qt::AlignCenter);
+  Image7_->hide();
+  panel->addWidget(Image7_, 0, Qt::AlignLeft);
+  panel->addStretch(1);
+  Splitter4_->setStretchFactor(1, 1);
+  Splitter4_->setSizes({kTreeWidth * 2, 600});
+  Splitter4_->handle(1)->installEventFilter(this);
+
+  connect(CTNewBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { CTNewBtnClick(); }));
+  connect(CTOpenBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { CTOpenBtnClick(); }));
+  connect(CTStopBtn_, &QPushButton::clicked, this, [this] { CTStopBtnClick(); });
+  connect(CTPrintBtn_, &QPushButton::clicked, this, [this] { CTPrintBtnClick(); });
+  connect(CAddFavBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { CAddFavBtnClick(); }));
+  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  for (int i = 0; i < sortButtons_.size(); ++i)
+    connect(sortButtons_[i], &QPushButton::clicked, this, ui::guard(this, [this, i](bool) {
+              main_.CATLCHGINDX_FLG = true;
+              LoadCatlTree(i);
+            }));
+  connect(CCMBCATLG_, &QComboBox::textActivated, this,
+          ui::guard(this, [this](const QString& text) { CCMBCATLGChange(text); }));
+  connect(TreeView2_, &QTreeView::clicked, this, ui::guard(this, [this](const QModelIndex& i) { TreeView2Click(i); }));
+  connect(TreeView2_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          ui::guard(this, [this](const QModelIndex& i, const QModelIndex&) { TreeView2Click(i); }));
+  connect(TreeView2_, &QTreeView::doubleClicked, this,
+          ui::guard(this, [this](const QModelIndex& i) { TreeView2DblClick(i); }));
+  const std::pair<QLineEdit*, EntryField> bound[] = {
+      {Edit8_, EntryField::FileName}, {Edit9_, EntryField::FilePath}, {Edit10_, EntryField::FileDescription},
+      {Edit11_, EntryField::FileIconPath}, {Edit12_, EntryField::SearchWord}};
+  for (const auto& [edit, field] : bound)
+    connect(edit, &QLineEdit::editingFinished, this,
+            ui::guard(this, [this, edit = edit, field = field] { writeField(field, edit); }));
+  connect(&picture_, &QFutureWatcher<QImage>::finished, this, [this] {
+    if (picture_.future().resultCount() == 0) return;
+    const QImage image = picture_.result();
+    if (picture_.property("generation").toULongLong() != pictureGeneration_ || image.isNull()) return;
+    Image7_->setPixmap(QPixmap::fromImage(image));
+    Image7_->show();
+  });
+  clearEntry();
+}
+
+CatalogFiles& CatalogTab::files() {
+  if (!files_ || files_->folder() != main_.CATALOG_FPATH) {
+    if (files_) files_->close();
+    files_ = std::make_unique<CatalogFiles>(main_.CATALOG_FPATH);
+  }
+  return *files_;
+}
+
+cds::Dataset& CatalogTab::ClientDataSet5() { return files().ClientDataSet5(); }
+
+void CatalogTab::LoadCatalogList(const QString& folder) {
+  CCMBCATLG_->clear();
+  CCMBCATLG_->addItems(catalogList(folder));
+  CCMBCATLG_->setCurrentIndex(-1);
+  CCMBCATLG_->setEditText(QString());
+}
+
+void CatalogTab::LayoutCatalogDetail() { keepTreeWidth(); }
+
+void CatalogTab::keepTreeWidth() {
+  QList<int> sizes = Splitter4_->sizes();
+  if (sizes.size() == 2 && sizes[0] < kTreeWidth) {
+    const int total = sizes[0] + sizes[1];
+    Splitter4_->setSizes({kTreeWidth, std::max(0, total - kTreeWidth)});
+  }
+}
+
+void CatalogTab::Splitter4Tap() {
+  const QList<int> sizes = Splitter4_->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  Splitter4_->setSizes({kTreeWidth, std::max(0, total - kTreeWidth)});
+}
+
+bool CatalogTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit11_ && event->type() == QEvent::MouseButtonDblClick) {
+    ui::guarded(this, [this] { Edit11DblClick(); });
+    return true;
+  }
+  if (watched == Splitter4_->handle(1)) {
+    // A tap is a press and release in one place; a drag moves the handle as usual.
+    if (event->type() == QEvent::MouseButtonPress)
+      handlePressedAt_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    else if (event->type() == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->globalPosition().toPoint() == handlePressedAt_)
+      Splitter4Tap();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// --- Opening and the tree ------------------------------------------------------------------
+
+bool CatalogTab::openCatalog(const QString& path) {
+  clearEntry();
+  if (!files().OpenCatalogDtlFile(path)) {
+    model_->clear();
+    ui::warning(this, TITLE, files().errorString());
+    return false;
+  }
+  order_ = CATALOG_ENTRY_SORT;
+  return true;
+}
+
+void CatalogTab::CCMBCATLGChange(const QString& text) {
+  if (building() || text.trimmed().isEmpty()) return;
+  QString error;
+  if (!isOpenableCatalogName(text, &error)) {
+    ui::warning(this, TITLE, error);
+    CCMBCATLG_->setFocus();
+    return;
+  }
+  setCursor(Qt::WaitCursor);
+  main_.CATLCHGINDX_FLG = false;
+  if (openCatalog(QDir(main_.CATALOG_FPATH).filePath(text))) LoadCatlTree(0);
+  main_.showStatus(text);
+  unsetCursor();
+}
+
+void CatalogTab::CTOpenBtnClick() {
+  if (building()) return;
+  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), main_.CATALOG_FPATH,
+                                                     QStringLiteral("Catalog Files (*.cds)"));
+  if (chosen.isEmpty()) {
+    main_.CANCEL_FLG = true;
+  } else {
+    main_.CATALOG_PATH = chosen;
+    const QString path = detailPathForChosen(chosen);
+    CTOpenBtn_->setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    main_.CATLCHGINDX_FLG = false;
+    if (openCatalog(path)) LoadCatlTree(0);
+    main_.showStatus(path);
+    CTOpenBtn_->setEnabled(true);
+    CTNewBtn_->setEnabled(true);
+    unsetCursor();
+  }
+  main_.CANCEL_FLG = false;
+}
+
+void CatalogTab::LoadCatlTree(int sortIndex) {
+  if (building()) return;
+  clearEntry();
+  cds::Dataset& data = ClientDataSet5();
+  if (!data.isOpen()) {
+    model_->clear();
+    return;
+  }
+  if (main_.CATLCHGINDX_FLG) {
+    order_ = QString::fromLatin1(catalogOrders().at(std::clamp(sortIndex, 0, CATALOG_ORDER_COUNT - 1)).indexNames);
+    main_.CATLCHGINDX_FLG = false;
+  }
+  TreeView2_->setUpdatesEnabled(false);
+  if (!model_->load(data, order_, sortIndex, main_, main_.CATLICON_ARR))
+    main_.showStatus(QStringLiteral("The catalog's entries cannot be read: %1").arg(data.errorString()));
+  TreeView2_->expandAll();
+  TreeView2_->setUpdatesEnabled(true);
+  keepTreeWidth();
+}
+
+// --- The entry clicked ---------------------------------------------------------------------
+
+void CatalogTab::clearEntry() {
+  shownId_ = -1;
+  ++pictureGeneration_;
+  for (QLineEdit* e : {Edit8_, Edit9_, Edit10_, Edit11_, Edit12_}) {
+    e->clear();
+    e->setEnabled(false);
+  }
+  const char* texts[] = {"Ext", "Size", "Folder", "Date Created", "Last Updated"};
+  for (int i = 0; i < valueLabels_.size(); ++i) valueLabels_[i]->setText(QString::fromLatin1(texts[i]));
+  Image7_->hide();
+}
+
+void CatalogTab::TreeView2Click(const QModelIndex& index) {
+  if (!index.isValid() || model_->rowCount() == 0 || !ClientDataSet5().isOpen()) return;
+  if (index.data(CatalogTreeModel::IsGroupRole).toBool()) {
+    TreeView2_->expandAll();
+    return;
+  }
+  showEntry(index.data(CatalogTreeModel::IdRole).toInt());
+}
+
+void CatalogTab::showEntry(int id) {
+  cds::Dataset& data = ClientDataSet5();
+  clearEntry();
+  if (!data.locate({fieldName(EntryField::ID)}, {id})) return;
+  shownId_ = id;
+  const std::pair<QLineEdit*, EntryField> boxes[] = {
+      {Edit8_, EntryField::FileName}, {Edit9_, EntryField::FilePath}, {Edit10_, EntryField::FileDescription},
+      {Edit11_, EntryField::FileIconPath}, {Edit12_, EntryField::SearchWord}};
+  for (const auto& [edit, field] : boxes) {
+    edit->setText(data.asString(brontel::pos(field)));
+    edit->setEnabled(true);
+    edit->setCursorPosition(0);
+  }
+  const EntryField shown[] = {EntryField::FileExt, EntryField::FileSize, EntryField::Folder,
+                              EntryField::DateCreated, EntryField::LastUpdated};
+  for (int i = 0; i < valueLabels_.size(); ++i) {
+    const QVariant v = data.value(brontel::pos(shown[i]));
+    valueLabels_[i]->setText(v.metaType().id() == QMetaType::QDateTime
+                                 ? QLocale().toString(v.toDateTime(), QLocale::ShortFormat)
+                                 : data.asString(brontel::pos(shown[i])));
+  }
+  const QString path = data.asString(brontel::pos(EntryField::FilePath));
+  const QString ext = common::upperExtension(path);
+  if (QFileInfo(path).isFile() && ext.size() > 1 && DetermineMedia(main_, ext).IMAGEFILE_FLG) showPicture(path);
+}
+
+void CatalogTab::showPicture(const QString& path) {
+  const quint64 generation = pictureGeneration_;
+  picture_.setProperty("generation", QVariant::fromValue(generation));
+  picture_.setFuture(QtConcurrent::run([path] { return picture::readScaled(path, kPreviewBox); }));
+}
+
+void CatalogTab::writeField(EntryField field, QLineEdit* box) {
+  if (shownId_ < 0 || building()) return;
+  cds::Dataset& data = ClientDataSet5();
+  if (!data.isOpen() || !data.locate({fieldName(EntryField::ID)}, {shownId_})) return;
+  if (data.asString(brontel::pos(field)) == box->text()) return;
+  data.setValue(brontel::pos(field), box->text());
+  if (!data.post()) ui::warning(this, TITLE, QStringLiteral("Cannot save the entry: %1").arg(data.errorString()));
+}
+
+void CatalogTab::Edit11DblClick() {
+  if (shownId_ < 0 || building() || !ClientDataSet5().isOpen()) return;
+  QStringList filters;
+  for (int i = 0; i < 9; ++i) filters << qtFilterText(main_, i);
+  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), main_.SETFOLDER,
+                                                     filters.join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return;
+  Edit11_->setText(chosen);
+  writeField(EntryField::FileIconPath, Edit11_);
+}
+
+void CatalogTab::TreeView2DblClick(const QModelIndex& index) {
+  if (!index.isValid() || !ClientDataSet5().isOpen()) return;
+  cds::Dataset& data = ClientDataSet5();
+  if (!data.locate({fieldName(EntryField::ID)}, {index.data(CatalogTreeModel::IdRole).toInt()})) return;
+  const QString path = data.asString(brontel::pos(EntryField::FilePath));
+  if (QFileInfo::exists(path)) main_.ProcessFile(path);
+}
+
+// --- Add Favorites and Print ---------------------------------------------------------------
+
+void CatalogTab::CAddFavBtnClick() {
+  if (model_->rowCount() == 0 || building()) return;
+  if (main_.CURRENTGRP_NAME.trimmed().isEmpty()) {
+    ui::warning(this, TITLE, QStringLiteral("You must Select a List or Album to Add Files."));
+    return;
+  }
+  main_.setActiveTab(main_.organize());
+  const auto answer = ui::question(
+      this, TITLE, QStringLiteral("Do you want to Add the Selected Files to - %1 ?").arg(main_.CURRENTGRP_NAME));
+  if (answer == QMessageBox::No) return;
+  QModelIndexList chosen;
+  for (const QModelIndex& i : TreeView2_->selectionModel()->selectedIndexes())
+    if (!i.data(CatalogTreeModel::IsGroupRole).toBool()) chosen << i;
+  std::sort(chosen.begin(), chosen.end(), [](const QModelIndex& a, const QModelIndex& b) {
+    return std::pair(a.parent().row(), a.row()) < std::pair(b.parent().row(), b.row());
+  });
+  for (const QModelIndex& i : chosen) {
+    const QString path = i.data(CatalogTreeModel::TagStringRole).toString();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    main_.AddFileToGroup(slash < 0 ? path : path.mid(slash + 1).trimmed(), path);
+  }
+  main_.organize()->OrganizerReload(true);
+}
+
+void CatalogTab::CTPrintBtnClick() {
+  if (isSignalConnected(QMetaMethod::fromSignal(&CatalogTab::printRequested)))
+    emit printRequested();
+  else
+    main_.showStatus(QStringLiteral("Printing is not available yet"));
+}
 
 }  // namespace brontel

@@ -95,7 +95,9 @@ bool writeReceived(QIODevice* stream, const QString& path, QString* error) {
 
 QString makeThumbName(const QString& text) {
   QString name = text;
-  name.remove(u'/').remove(u':').remove(u' ');
+  name.remove(u'/').remove(u':');
+  // Some locales put a narrow no-break space before "PM": a blank all the same.
+  name.removeIf([](QChar c) { return c.isSpace(); });
   return name + QStringLiteral(".jpg");
 }
 

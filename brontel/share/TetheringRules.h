@@ -46,7 +46,7 @@ QString receivedPath(const QString& folder, const MediaName& name);
 // complete; an older file stays as it was on any failure.
 bool writeReceived(QIODevice* stream, const QString& path, QString* error);
 
-// "LAN" + the date-and-time text with every "/", ":" and blank removed, + ".jpg".
+// The text (a prefix and a date-and-time text) with every "/", ":" and blank removed, + ".jpg".
 QString makeThumbName(const QString& text);
 // name, or name with "-2", "-3", … before its extension when taken already holds it.
 QString uniqueName(const QString& name, const QStringList& taken);

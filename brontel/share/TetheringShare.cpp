@@ -6,14 +6,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include "brontel/app/TTamsel1.h"
 #include "brontel/share/Tethering.h"
 #include "brontel/share/TetheringRules.h"
+#include "brontel/share/TTetherWin1.h"
+#include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/MusicTab.h"
 #include "brontel/viewers/VideosTab.h"
@@ -44,6 +49,16 @@ TetheringShare::TetheringShare(TTamsel1& main) : QObject(&main), main_(main) {
   TetheringAppProfile* profile = main_.TetheringAppProfile1();
   connect(profile, &tethering::AppProfile::resourceReceived, this, &TetheringShare::received);
   connect(profile, &tethering::AppProfile::sendFinished, this, &TetheringShare::sendFinished);
+  connect(profile, &tethering::AppProfile::sendProgress, this, &TetheringShare::sendProgress);
+  progress_ = new QProgressBar(&main_);
+  progress_->setObjectName(QStringLiteral("SendProgressBar"));
+  progress_->setMaximumWidth(160);
+  // The status bar takes the height of its tallest item, shown or not: the bar must not make it
+  // taller than its text.
+  progress_->setMaximumHeight(main_.Label1()->sizeHint().height());
+  progress_->setTextVisible(true);
+  progress_->hide();
+  main_.statusBar()->addPermanentWidget(progress_);
   connect(main_.photos(), &PhotosTab::sendRequested, this,
           [this] { SendToPeer(main_.photos()->picture()); });
   connect(main_.documents(), &DocumentsTab::sendRequested, this, &TetheringShare::SendTextToPeer);
@@ -53,6 +68,8 @@ TetheringShare::TetheringShare(TTamsel1& main) : QObject(&main), main_(main) {
   connect(main_.music(), &MusicTab::sendRequested, this, [this](const QString& path) {
     if (!path.trimmed().isEmpty() && QFileInfo::exists(path)) sendFile(path, QString());
   });
+  connect(main_.database(), &DatabaseTab::sendRequested, this,
+          [this](const QString& path) { sendFile(path, QString()); });
 }
 
 void TetheringShare::configure() {
@@ -139,17 +156,27 @@ bool TetheringShare::startSend(const QString& description, std::unique_ptr<QIODe
   }
   doneTexts_.insert(id, doneText);
   setSendButtonsEnabled(false);  // one send at a time; the result re-enables them
+  progress_->setRange(0, 0);     // busy until the first block tells the size
+  progress_->show();
   return true;
 }
 
 void TetheringShare::sendFinished(quint64 send, bool ok, const QString& reason) {
   if (!doneTexts_.contains(send)) return;
   const QString done = doneTexts_.take(send);
+  if (doneTexts_.isEmpty()) progress_->hide();
   if (!peers_.isEmpty()) setSendButtonsEnabled(true);
   if (!ok)
     main_.showStatus(tr("Sending failed: %1").arg(reason));
   else if (!done.isEmpty())
     main_.showStatus(done);
+}
+
+void TetheringShare::sendProgress(quint64 send, qint64 done, qint64 total) {
+  if (!doneTexts_.contains(send) || total <= 0) return;
+  // Per mille keeps the range inside an int for any size.
+  progress_->setRange(0, 1000);
+  progress_->setValue(int(done * 1000 / total));
 }
 
 bool TetheringShare::SendToPeer(const QImage& picture) {
@@ -200,8 +227,7 @@ void TetheringShare::received(const tethering::ReceivedResource& resource) {
     case rules::Received::Ignored:
       return;
     case rules::Received::Picture:
-      // Pictures gather in the received-items window, which is not part of this program yet.
-      main_.showStatus(tr("A picture was received but cannot be shown yet."));
+      receivePicture(resource.stream);
       return;
     case rules::Received::Text:
       receiveText(resource.stream);
@@ -210,6 +236,14 @@ void TetheringShare::received(const tethering::ReceivedResource& resource) {
       receiveMedia(resource.description, resource.stream);
       return;
   }
+}
+
+void TetheringShare::receivePicture(QIODevice* stream) {
+  // Decoded within Qt's allocation limit; a picture that does not decode is dropped unseen.
+  QImageReader reader(stream, "png");
+  const QImage picture = reader.read();
+  if (picture.isNull() || !main_.TetherWin1()) return;
+  main_.TetherWin1()->showReceived(picture);
 }
 
 void TetheringShare::receiveText(QIODevice* stream) {

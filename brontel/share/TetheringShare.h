@@ -14,6 +14,7 @@
 class QComboBox;
 class QIODevice;
 class QImage;
+class QProgressBar;
 
 namespace brontel {
 
@@ -44,13 +45,16 @@ class TetheringShare : public QObject {
   bool startSend(const QString& description, std::unique_ptr<QIODevice> stream,
                  const QString& doneText);
   void sendFinished(quint64 send, bool ok, const QString& reason);
+  void sendProgress(quint64 send, qint64 done, qint64 total);
   void setSendButtonsEnabled(bool on);
   void received(const tethering::ReceivedResource& resource);
+  void receivePicture(QIODevice* stream);
   void receiveText(QIODevice* stream);
   void receiveMedia(const QString& description, QIODevice* stream);
 
   TTamsel1& main_;
   QComboBox* box_ = nullptr;
+  QProgressBar* progress_ = nullptr;  // in the status bar while a send runs
   QList<tethering::RemoteProfile> peers_;
   QHash<quint64, QString> doneTexts_;
 };

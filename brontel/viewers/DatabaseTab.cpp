@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -115,6 +116,7 @@ DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   connect(DBPriorBtn_, &QPushButton::clicked, this, &DatabaseTab::DBPriorBtnClick);
   connect(DBNextBtn_, &QPushButton::clicked, this, &DatabaseTab::DBNextBtnClick);
   connect(DBHelpBtn_, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(DBSendBtn_, &QPushButton::clicked, this, &DatabaseTab::DBSendBtnClick);
   connect(CMBDATATBL_, &QComboBox::activated, this, &DatabaseTab::CMBDATATBLChange);
   connect(DbMemo1_, &TDbMemo1::Image6DblClick, this, &DatabaseTab::Image6DblClick);
 }
@@ -282,6 +284,11 @@ void DatabaseTab::CMBDATATBLChange() {
 
 QString DatabaseTab::statusFor(const QString& path) const {
   return readOnlyNote_.isEmpty() ? path : path + QStringLiteral("  (") + readOnlyNote_ + QLatin1Char(')');
+}
+
+void DatabaseTab::DBSendBtnClick() {
+  const QString path = main_.DATABASE_FILE;
+  if (!path.trimmed().isEmpty() && QFileInfo(path).isFile()) emit sendRequested(path);
 }
 
 void DatabaseTab::DBOpenBtnClick() {

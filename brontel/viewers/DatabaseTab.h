@@ -66,8 +66,14 @@ class DatabaseTab : public QWidget {
   // The status text for an opened file: its path, and why it is read-only when it is.
   QString statusFor(const QString& path) const;
 
+ signals:
+  // The database file to send to the chosen peer on the local network.
+  void sendRequested(const QString& path);
+
  public slots:
   void DBOpenBtnClick();
+  // Hands the open database file over for sending, when there is one on disk.
+  void DBSendBtnClick();
   void DBPrintBtnClick();
   void DBNewBtnClick();
   void DBEditBtnClick();

@@ -129,6 +129,19 @@ void PhotosTab::loadNewPicture(const QImage& picture) {
   main_.setActiveTab(this);
 }
 
+bool PhotosTab::takePicture(const QImage& picture, const QString& path) {
+  if (!ChkSaveEdits()) return false;
+  main_.DRAW_FLG = false;
+  main_.MOUSEDOWN_FLG = false;
+  Image1_->setRubberBand({});
+  ++generation_;
+  original_ = picture;
+  setPicture(picture);
+  saveTarget_.clear();
+  SetupImage(path);
+  return true;
+}
+
 void PhotosTab::SetupImage(const QString& path) {
   main_.PICTFILEPATH = path;
   const int pos = common::InStrRev(path, main_.FILE_DELIM2);

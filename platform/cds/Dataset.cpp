@@ -275,6 +275,66 @@ QVariant Dataset::valueAt(int index, int pos) {
   return cachedRow_[pos];
 }
 
+bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
+  if (!isOpen()) return fail(QStringLiteral("the dataset is not open"));
+  if (isReadOnly()) return fail(QStringLiteral("%1 is open read-only").arg(path()));
+  settle();
+  QList<QVector<QVariant>> stored;
+  stored.reserve(rows.size());
+  const FieldDefs& f = fields();
+  // Bulk rows often share their dates (the time of writing); converting a date is dear, so the
+  // last conversion of each date field is kept.
+  QVector<QVariant> lastTyped(f.size()), lastStored(f.size());
+  for (const QVector<QVariant>& row : rows) {
+    QVector<QVariant> s(f.size());
+    for (int i = 0; i < f.size() && i < row.size(); ++i) {
+      if (f[i].type == FieldType::Date || f[i].type == FieldType::DateTime) {
+        if (row[i] != lastTyped[i] || lastTyped[i].isNull()) {
+          lastTyped[i] = row[i];
+          lastStored[i] = toStored(f[i], row[i]);
+        }
+        s[i] = lastStored[i];
+      } else {
+        s[i] = toStored(f[i], row[i]);
+      }
+    }
+    stored.append(std::move(s));
+  }
+  QString why;
+  if (!store_.insertMany(&stored, &why)) return fail(why);
+  orderDirty_ = true;
+  cachedIndex_ = -1;
+  return true;
+}
+
+bool Dataset::readOrdered(const QString& indexNames, const QStringList& fieldNames,
+                          const std::function<bool(const QVector<QVariant>&)>& visit,
+                          bool stored) {
+  if (!isOpen()) return fail(QStringLiteral("the dataset is not open"));
+  QList<int> sort;
+  for (const QString& name : indexNames.split(u';', Qt::SkipEmptyParts)) {
+    const int i = fieldIndex(name.trimmed());
+    if (i < 0) return fail(QStringLiteral("no field named %1").arg(name));
+    sort.append(i);
+  }
+  QList<int> columns;
+  for (const QString& name : fieldNames) {
+    const int i = fieldIndex(name);
+    if (i < 0) return fail(QStringLiteral("no field named %1").arg(name));
+    columns.append(i);
+  }
+  settle();
+  const FieldDefs& f = fields();
+  QVector<QVariant> typed(columns.size());
+  QString why;
+  const bool ok = store_.readOrdered(sort, columns, [&](const QVector<QVariant>& row) {
+    if (stored) return visit(row);
+    for (int i = 0; i < columns.size(); ++i) typed[i] = fromStored(f[columns[i]], row[i]);
+    return visit(typed);
+  }, &why);
+  return ok || fail(why);
+}
+
 bool Dataset::setIndexFieldNames(const QString& names) {
   QList<int> sort;
   for (const QString& name : names.split(u';', Qt::SkipEmptyParts)) {

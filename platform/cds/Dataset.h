@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/cds/FieldDef.h"
@@ -80,6 +81,18 @@ class Dataset {
 
   // A value of any record by its index in the current order, without moving the cursor.
   QVariant valueAt(int index, int pos);
+
+  // Appends and posts many records at once (values by field position, typed; AutoInc fields are
+  // assigned). All or nothing; the cursor stays where it was.
+  bool appendRows(const QList<QVector<QVariant>>& rows);
+
+  // Reads the named fields of every record in the order of `indexNames` (as for
+  // setIndexFieldNames; "" is insertion order) with one query, without moving the cursor and
+  // without a look-up per record; values typed, or as stored when `stored` (dates as ISO text:
+  // cheaper when few of them are ever shown). visit returns false to stop early.
+  bool readOrdered(const QString& indexNames, const QStringList& fieldNames,
+                   const std::function<bool(const QVector<QVariant>& values)>& visit,
+                   bool stored = false);
 
   // Sort by field names separated by ";" ("Group;GroupName"); "" is insertion order.
   bool setIndexFieldNames(const QString& names);

@@ -100,9 +100,10 @@ class Statement {
         sqlite3_bind_double(stmt_, index, v.toDouble());
         return;
       default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text64(stmt_, index, t.constData(), sqlite3_uint64(t.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        // Handed over as UTF-16: SQLite converts it into its own copy in one step.
+        const QString t = v.toString();
+        sqlite3_bind_text16(stmt_, index, t.utf16(), int(t.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
       }
     }
   }
@@ -411,6 +412,88 @@ bool Store::read(qint64 rowid, QVector<QVariant>* stored, QString* error) {
   stored->resize(fields_.size());
   for (int i = 0; i < fields_.size(); ++i) (*stored)[i] = st.column(i);
   return true;
+}
+
+bool Store::readOrdered(const QList<int>& sort, const QList<int>& columns,
+                        const std::function<bool(const QVector<QVariant>&)>& visit,
+                        QString* error) {
+  QStringList cols;
+  for (int pos : columns) {
+    if (pos < 0 || pos >= fields_.size()) {
+      if (error) *error = QStringLiteral("field position %1 is past the last field").arg(pos);
+      return false;
+    }
+    cols << QStringLiteral("c%1").arg(pos);
+  }
+  if (cols.isEmpty()) cols << QStringLiteral("rowid");
+  Statement st(db_, QStringLiteral("SELECT %1 FROM cds_rows").arg(cols.join(u',')) +
+                        orderClause(sort));
+  if (!st.ok()) {
+    if (error) *error = lastError();
+    return false;
+  }
+  QVector<QVariant> row(columns.size());
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    for (int i = 0; i < columns.size(); ++i) row[i] = st.column(i);
+    if (!visit(row)) return true;
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = lastError();
+    return false;
+  }
+  return true;
+}
+
+bool Store::insertMany(QList<QVector<QVariant>>* stored, QString* error) {
+  if (readOnly_) {
+    if (error) *error = QStringLiteral("the file is open read-only");
+    return false;
+  }
+  if (stored->isEmpty()) return true;
+  const bool own = !inTransaction_;
+  if (own && !begin(error)) return false;
+  // A savepoint keeps the call all or nothing inside a caller's transaction too.
+  if (!exec("SAVEPOINT cds_many", error)) {
+    if (own) rollback();
+    return false;
+  }
+  QList<int> autoIncs;
+  for (int i = 0; i < fields_.size(); ++i)
+    if (fields_[i].type == FieldType::AutoInc) autoIncs << i;
+  bool ok = true;
+  qint64 next = 0;
+  if (!autoIncs.isEmpty()) {
+    Statement read(db_, QStringLiteral("SELECT next_autoinc FROM cds_meta"));
+    ok = read.ok() && sqlite3_step(read.get()) == SQLITE_ROW;
+    if (ok) next = sqlite3_column_int64(read.get(), 0);
+  }
+  QStringList marks;
+  for (int i = 0; i < fields_.size(); ++i) marks << QStringLiteral("?");
+  Statement ins(db_, QStringLiteral("INSERT INTO cds_rows VALUES (%1)").arg(marks.join(u',')));
+  ok = ok && ins.ok();
+  for (auto row = stored->begin(); ok && row != stored->end(); ++row) {
+    row->resize(fields_.size());
+    for (int i : autoIncs) (*row)[i] = next;
+    ++next;
+    for (int i = 0; i < fields_.size(); ++i) ins.bind(i + 1, row->at(i));
+    ok = sqlite3_step(ins.get()) == SQLITE_DONE;
+    sqlite3_reset(ins.get());
+  }
+  if (ok && !autoIncs.isEmpty()) {
+    Statement bump(db_, QStringLiteral("UPDATE cds_meta SET next_autoinc = ?"));
+    bump.bind(1, next);
+    ok = bump.ok() && sqlite3_step(bump.get()) == SQLITE_DONE;
+  }
+  if (!ok) {
+    if (error) *error = lastError();
+    exec("ROLLBACK TO cds_many", nullptr);
+    exec("RELEASE cds_many", nullptr);
+    if (own) rollback();
+    return false;
+  }
+  if (!exec("RELEASE cds_many", error)) return false;
+  return !own || commit(error);
 }
 
 qint64 Store::insert(QVector<QVariant>* stored, QString* error) {

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 #include "platform/cds/FieldDef.h"
 
 struct sqlite3;
@@ -43,8 +45,15 @@ class Store {
   qint64 count(const QList<Condition>& filter, QString* error);
   qint64 locate(const QList<int>& sort, const QList<Condition>& filter, QString* error);
   bool read(qint64 rowid, QVector<QVariant>* stored, QString* error);
+  // Reads the given columns of every row in one ordered query (stored form), handing each row
+  // to visit; visit returns false to stop early. False (with *error) when the query fails.
+  bool readOrdered(const QList<int>& sort, const QList<int>& columns,
+                   const std::function<bool(const QVector<QVariant>& row)>& visit, QString* error);
   // Inserts a row; AutoInc fields get the next value, written back into `stored`.
   qint64 insert(QVector<QVariant>* stored, QString* error);
+  // Inserts many rows with one prepared statement, in the open transaction or in one of its
+  // own; AutoInc fields are numbered as single inserts would number them. All or nothing.
+  bool insertMany(QList<QVector<QVariant>>* stored, QString* error);
   bool update(qint64 rowid, const QVector<QVariant>& stored, QString* error);
   bool remove(qint64 rowid, QString* error);
 

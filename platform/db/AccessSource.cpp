@@ -2,7 +2,11 @@
 // the cursor continues it, a page before rewinds, so memory stays bounded for any table.
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <utility>
 #include <mdbtools.h>
 
 #include "platform/db/FileSources.h"
@@ -24,6 +28,58 @@ Kind accessKind(int type, int size, int* outSize) {
     case MDB_DATETIME: return Kind::Date;
     default: return Kind::Number;
   }
+}
+
+// The database page keeps the password in its fixed region from 0x18, which is masked with
+// an RC4 keystream (key 0x6b39dac7): 126 bytes in a Jet 3 file, 128 in a Jet 4 one. Jet 3
+// holds up to 20 single-byte characters at 0x42; Jet 4 holds 20 UCS-2 characters there,
+// masked once more with the whole days of the creation date (a double at 0x72) as four
+// little-endian bytes repeated. A password area that unmasks to zeros means no password.
+// Later formats (version 2 and up) protect the file another way; they are not checked here.
+QString storedPassword(const QString& path, bool* readable) {
+  *readable = false;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray page = f.read(0x98);
+  if (page.size() < 0x98) return {};
+  *readable = true;
+  const int version = quint8(page[0x14]);
+  if (version > 1) return {};
+  const int regionLength = version == 0 ? 126 : 128;
+  {
+    const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+      j = (j + s[i] + key[i % 4]) & 0xff;
+      std::swap(s[i], s[j]);
+    }
+    for (int n = 0, i = 0, j = 0; n < regionLength; ++n) {
+      i = (i + 1) & 0xff;
+      j = (j + s[i]) & 0xff;
+      std::swap(s[i], s[j]);
+      page[0x18 + n] = char(page[0x18 + n] ^ s[(s[i] + s[j]) & 0xff]);
+    }
+  }
+  if (version == 0) {
+    const QByteArray area = page.mid(0x42, 20);
+    return QString::fromLatin1(area.constData(), qstrnlen(area.constData(), 20));
+  }
+  double created = 0;
+  std::memcpy(&created, page.constData() + 0x72, sizeof created);  // little-endian like the file
+  const qint32 days = std::isfinite(created) && std::fabs(created) < 2147483647.0
+                          ? static_cast<qint32>(std::floor(created))
+                          : 0;
+  const auto mask = static_cast<quint32>(days);
+  QByteArray area = page.mid(0x42, 40);
+  for (int i = 0; i < area.size(); ++i) area[i] = char(area[i] ^ ((mask >> (8 * (i % 4))) & 0xff));
+  QString text;
+  for (int i = 0; i + 1 < area.size(); i += 2) {
+    const char16_t c = char16_t(quint8(area[i]) | quint8(area[i + 1]) << 8);
+    if (c == 0) break;
+    text.append(QChar(c));
+  }
+  return text;
 }
 
 class AccessTable : public Table {
@@ -159,11 +215,15 @@ std::unique_ptr<Connection> connectAccess(const Params& params, Refusal* why) {
     return nullptr;
   }
   mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
-  // The file's own password (libmdb reads a Jet 3 file's; a Jet 4 file's stays masked and is
-  // not checked). The file is only read, never changed, whatever is typed.
-  const QString stored = mdb->f->jet_version == MDB_VER_JET3
-                             ? QString::fromLatin1(mdb->f->db_passwd, qstrnlen(mdb->f->db_passwd, 14))
-                             : QString();
+  // The file's own password. The file is only read, never changed, whatever is typed; the
+  // password is compared, never shown or put into a message.
+  bool readable = false;
+  const QString stored = storedPassword(path, &readable);
+  if (!readable) {
+    mdb_close(mdb);
+    why->message = tr("\"%1\" is no Access database.").arg(path);
+    return nullptr;
+  }
   if (!stored.isEmpty() && params.value(QStringLiteral("Password")) != stored) {
     mdb_close(mdb);
     why->message = tr("Not a valid password.");

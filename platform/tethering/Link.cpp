@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include "platform/tethering/Engine.h"
+
 namespace tethering {
 
 namespace {
@@ -59,13 +61,15 @@ std::unique_ptr<QFile> unnamedFile(const QString& folder) {
 
 }  // namespace
 
-Link::Link(Manager* manager, QTcpSocket* socket, bool initiator, const QString& expectedRemoteId)
+Link::Link(Engine* manager, QTcpSocket* socket, bool initiator, const QString& expectedRemoteId,
+           const QString& code)
     : QObject(manager),
       manager_(manager),
       socket_(socket),
       initiator_(initiator),
       state_(initiator ? State::AwaitChallenge : State::AwaitPair),
-      remoteId_(expectedRemoteId) {
+      remoteId_(expectedRemoteId),
+      code_(code) {
   socket_->setParent(this);
   peer_ = socket_->peerAddress();
   connect(socket_, &QTcpSocket::readyRead, this, &Link::readAvailable);
@@ -114,7 +118,7 @@ void Link::writeFrame(const QJsonObject& header) {
 }
 
 void Link::readAvailable() {
-  while (state_ != State::Closed && !delivering_) {
+  while (state_ != State::Closed && !paused_) {
     if (incoming_ && incoming_->left > 0) {
       const qint64 n = std::min({incoming_->left, socket_->bytesAvailable(), kBlock});
       if (n <= 0) return;
@@ -153,16 +157,15 @@ bool Link::handle(const QJsonObject& header) {
       profiles_.append({remoteId_, p.value("id").toString(), p.value("text").toString(),
                         p.value("group").toString()});
     }
-    emit manager_->endProfilesDiscovery();
+    manager_->profilesArrived();
     return true;
   }
   if (kind == "res") return startIncoming(header);
   if (kind == "ack" || kind == "nack") {
     const quint64 id = header.value("id").toInteger();
-    const QPointer<AppProfile> from = awaitingAck_.take(id);
-    if (from)
-      emit from->sendFinished(id, kind == "ack",
-                              kind == "ack" ? QString() : header.value("reason").toString());
+    if (!awaitingAck_.contains(id)) return true;
+    manager_->finished(awaitingAck_.take(id), id, kind == "ack",
+                       kind == "ack" ? QString() : header.value("reason").toString());
     return true;
   }
   if (kind == "bye") {
@@ -180,28 +183,24 @@ bool Link::handleHandshake(const QJsonObject& header) {
     remoteNonce_ = nonceFrom(header);
     if (remoteId_.isEmpty() || remoteId_ == manager_->id() || remoteNonce_.isEmpty())
       return false;
-    if (!manager_->isEnabled() || manager_->refused(peer_) ||
-        manager_->password(remoteId_).isEmpty())
-      return false;
-    ownNonce_ = randomNonce();
-    writeFrame({{"k", "challenge"},
-                {"mgr", manager_->id()},
-                {"n", QString::fromLatin1(ownNonce_.toBase64())}});
-    state_ = State::AwaitProofA;
+    if (!manager_->isRunning() || manager_->refused(peer_)) return false;
+    // Nothing more is read until the code is known.
+    state_ = State::AwaitCode;
+    paused_ = true;
+    manager_->requestCode(this);
     return true;
   }
   if (state_ == State::AwaitChallenge && kind == "challenge") {
     if (header.value("mgr").toString() != remoteId_) return false;
     remoteNonce_ = nonceFrom(header);
-    const QString code = manager_->password(remoteId_);
-    if (remoteNonce_.isEmpty() || code.isEmpty()) return false;
-    writeFrame({{"k", "proof"}, {"mac", QString::fromLatin1(proof(code, true).toBase64())}});
+    if (remoteNonce_.isEmpty() || code_.isEmpty()) return false;
+    writeFrame({{"k", "proof"}, {"mac", QString::fromLatin1(proof(code_, true).toBase64())}});
     state_ = State::AwaitProofB;
     return true;
   }
   if (kind != "proof" || (state_ != State::AwaitProofA && state_ != State::AwaitProofB))
     return false;
-  const QString code = manager_->password(remoteId_);
+  const QString& code = code_;
   const QByteArray mac = QByteArray::fromBase64(header.value("mac").toString().toLatin1());
   const bool fromInitiator = state_ == State::AwaitProofA;
   if (code.isEmpty() || !sameBytes(mac, proof(code, fromInitiator))) {
@@ -215,6 +214,22 @@ bool Link::handleHandshake(const QJsonObject& header) {
   return true;
 }
 
+void Link::codeArrived(const QString& code) {
+  if (state_ != State::AwaitCode) return;
+  if (code.isEmpty()) {
+    fail(tr("No access code is set."));
+    return;
+  }
+  code_ = code;
+  ownNonce_ = randomNonce();
+  writeFrame({{"k", "challenge"},
+              {"mgr", manager_->id()},
+              {"n", QString::fromLatin1(ownNonce_.toBase64())}});
+  state_ = State::AwaitProofA;
+  paused_ = false;
+  QMetaObject::invokeMethod(this, &Link::readAvailable, Qt::QueuedConnection);
+}
+
 bool Link::startIncoming(const QJsonObject& header) {
   const qint64 size = header.value("size").toInteger(-1);
   if (size < 0) return false;
@@ -224,10 +239,10 @@ bool Link::startIncoming(const QJsonObject& header) {
   incoming_->to = header.value("to").toString();
   incoming_->description = header.value("desc").toString();
   incoming_->left = size;
-  AppProfile* target = manager_->localProfile(incoming_->to);
+  const LocalProfile* target = manager_->localProfile(incoming_->to);
   const QString folder = manager_->temporaryFolder();
   const QStorageInfo volume(folder);
-  if (target && target->isEnabled() && volume.isValid() && size <= volume.bytesAvailable()) {
+  if (target && target->enabled && volume.isValid() && size <= volume.bytesAvailable()) {
     incoming_->file = unnamedFile(folder);
     incoming_->keep = incoming_->file != nullptr;
   }
@@ -237,8 +252,8 @@ bool Link::startIncoming(const QJsonObject& header) {
 
 void Link::deliver() {
   std::unique_ptr<Incoming> in = std::move(incoming_);
-  AppProfile* target = manager_->localProfile(in->to);
-  if (!in->keep || !target || !target->isEnabled() || !in->file->flush() || !in->file->seek(0)) {
+  const LocalProfile* target = manager_->localProfile(in->to);
+  if (!in->keep || !target || !target->enabled || !in->file->flush() || !in->file->seek(0)) {
     writeFrame({{"k", "nack"},
                 {"id", static_cast<qint64>(in->id)},
                 {"reason", tr("The receiver has no room for it.")}});
@@ -247,29 +262,35 @@ void Link::deliver() {
   RemoteProfile from{remoteId_, in->from, QString(), QString()};
   for (const RemoteProfile& p : profiles_)
     if (p.id == in->from) from = p;
-  // The handler may ask the user: hold further frames until it returns.
-  QPointer<Link> self(this);
-  delivering_ = true;
-  emit target->resourceReceived({from, in->description, in->file.get()});
-  if (!self) return;
-  delivering_ = false;
+  // The receiver may ask its user first: further frames wait until it is done.
+  paused_ = true;
+  manager_->deliver(this, in->id, from, in->to, in->description, std::move(in->file));
+}
+
+void Link::delivered(quint64 resource, bool ok) {
+  paused_ = false;
   if (state_ == State::Closed) return;
-  writeFrame({{"k", "ack"}, {"id", static_cast<qint64>(in->id)}});
+  if (ok)
+    writeFrame({{"k", "ack"}, {"id", static_cast<qint64>(resource)}});
+  else
+    writeFrame({{"k", "nack"},
+                {"id", static_cast<qint64>(resource)},
+                {"reason", tr("The receiver does not take it.")}});
   QMetaObject::invokeMethod(this, &Link::readAvailable, Qt::QueuedConnection);
 }
 
 void Link::sendProfiles() {
   QJsonArray list;
-  for (AppProfile* p : manager_->profiles_)
-    if (p->isEnabled()) list.append(QJsonObject{{"id", p->id()}, {"text", p->text()}, {"group", p->group()}});
+  for (const LocalProfile& p : manager_->localProfiles())
+    if (p.enabled) list.append(QJsonObject{{"id", p.id}, {"text", p.text}, {"group", p.group}});
   writeFrame({{"k", "profiles"}, {"list", list}});
 }
 
-void Link::enqueue(quint64 id, AppProfile* from, const QString& to, const QString& description,
-                   std::unique_ptr<QIODevice> stream) {
+void Link::enqueue(quint64 id, const QString& fromProfile, const QString& to,
+                   const QString& description, std::unique_ptr<QIODevice> stream) {
   Outgoing out;
   out.id = id;
-  out.from = from;
+  out.from = fromProfile;
   out.to = to;
   out.description = description;
   out.size = std::max<qint64>(0, stream->size() - stream->pos());
@@ -284,7 +305,7 @@ void Link::pump() {
     if (!out.headerSent) {
       writeFrame({{"k", "res"},
                   {"id", static_cast<qint64>(out.id)},
-                  {"from", out.from ? out.from->id() : QString()},
+                  {"from", out.from},
                   {"to", out.to},
                   {"desc", out.description},
                   {"size", out.size}});
@@ -299,7 +320,7 @@ void Link::pump() {
       }
       socket_->write(block);
       out.sent += block.size();
-      if (out.from) emit out.from->sendProgress(out.id, out.sent, out.size);
+      manager_->progress(out.from, out.id, out.sent, out.size);
     }
     if (out.sent == out.size) {
       awaitingAck_.insert(out.id, out.from);
@@ -311,11 +332,10 @@ void Link::pump() {
 void Link::finishSends(const QString& reason) {
   std::deque<Outgoing> pending = std::move(outgoing_);
   outgoing_.clear();
-  for (Outgoing& out : pending)
-    if (out.from) emit out.from->sendFinished(out.id, false, reason);
+  for (Outgoing& out : pending) manager_->finished(out.from, out.id, false, reason);
   const auto waiting = std::exchange(awaitingAck_, {});
   for (auto it = waiting.begin(); it != waiting.end(); ++it)
-    if (it.value()) emit it.value()->sendFinished(it.key(), false, reason);
+    manager_->finished(it.value(), it.key(), false, reason);
 }
 
 void Link::fail(const QString& reason) {
@@ -324,7 +344,7 @@ void Link::fail(const QString& reason) {
   state_ = State::Closed;
   socket_->abort();
   finishSends(reason);
-  if (!wasProven && initiator_) emit manager_->pairingFailed(reason);
+  if (!wasProven && initiator_) manager_->pairingFailed(reason);
   manager_->linkClosed(this, wasProven);
 }
 

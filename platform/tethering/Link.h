@@ -18,11 +18,15 @@ class QTcpSocket;
 
 namespace tethering {
 
+class Engine;
+
 class Link : public QObject {
   Q_OBJECT
  public:
-  // initiator: this side opened the connection to expectedRemoteId.
-  Link(Manager* manager, QTcpSocket* socket, bool initiator, const QString& expectedRemoteId);
+  // initiator: this side opened the connection to expectedRemoteId, and knows the code; the
+  // other side asks for the code once it knows who is pairing.
+  Link(Engine* manager, QTcpSocket* socket, bool initiator, const QString& expectedRemoteId,
+       const QString& code);
   ~Link() override;
 
   bool proven() const { return state_ == State::Proven; }
@@ -35,16 +39,20 @@ class Link : public QObject {
 
   void start();
   void sendProfiles();
-  void enqueue(quint64 id, AppProfile* from, const QString& to, const QString& description,
-               std::unique_ptr<QIODevice> stream);
+  void enqueue(quint64 id, const QString& fromProfile, const QString& to,
+               const QString& description, std::unique_ptr<QIODevice> stream);
+  // The access code the engine was asked for ("" refuses the pairing).
+  void codeArrived(const QString& code);
+  // The resource handed over has been dealt with: ok acknowledges it.
+  void delivered(quint64 resource, bool ok);
   // bye: tell the peer first (a deliberate close); otherwise just drop.
   void close(bool bye, bool announce);
 
  private:
-  enum class State { AwaitPair, AwaitChallenge, AwaitProofA, AwaitProofB, Proven, Closed };
+  enum class State { AwaitPair, AwaitCode, AwaitChallenge, AwaitProofA, AwaitProofB, Proven, Closed };
   struct Outgoing {
     quint64 id = 0;
-    QPointer<AppProfile> from;
+    QString from;
     QString to;
     QString description;
     std::unique_ptr<QIODevice> stream;
@@ -73,7 +81,7 @@ class Link : public QObject {
   void fail(const QString& reason);
   void finishSends(const QString& reason);
 
-  Manager* manager_;
+  Engine* manager_;
   QTcpSocket* socket_;
   bool initiator_;
   State state_;
@@ -82,11 +90,12 @@ class Link : public QObject {
   QHostAddress peer_;
   QByteArray ownNonce_;
   QByteArray remoteNonce_;
+  QString code_;
   QList<RemoteProfile> profiles_;
   std::deque<Outgoing> outgoing_;
-  QHash<quint64, QPointer<AppProfile>> awaitingAck_;
+  QHash<quint64, QString> awaitingAck_;  // send -> the local profile that sent it
   std::unique_ptr<Incoming> incoming_;
-  bool delivering_ = false;
+  bool paused_ = false;  // waiting for the code or for a resource to be dealt with
 };
 
 }  // namespace tethering

@@ -1,202 +1,107 @@
 #include "platform/tethering/Tethering.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QHash>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkDatagram>
-#include <QNetworkInterface>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QFile>
+#include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QUuid>
 
-#include "platform/tethering/Link.h"
+#include "platform/tethering/Engine.h"
 
 namespace tethering {
 
-namespace {
-
-constexpr int kFailuresBeforeRefusal = 3;
-constexpr int kRefusalMs = 30'000;
-
-QHostAddress plain(const QHostAddress& address) {
-  bool ok = false;
-  const quint32 v4 = address.toIPv4Address(&ok);
-  return ok ? QHostAddress(v4) : address;
-}
-
-QList<QHostAddress> broadcastTargets(bool loopbackOnly) {
-  if (loopbackOnly) return {QHostAddress(QStringLiteral("127.255.255.255"))};
-  QList<QHostAddress> targets;
-  const auto wanted = QNetworkInterface::IsUp | QNetworkInterface::IsRunning |
-                      QNetworkInterface::CanBroadcast;
-  for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-    if ((nic.flags() & wanted) != wanted || (nic.flags() & QNetworkInterface::IsLoopBack))
-      continue;
-    for (const QNetworkAddressEntry& entry : nic.addressEntries())
-      if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.broadcast().isNull())
-        targets.append(entry.broadcast());
-  }
-  return targets;
-}
-
-}  // namespace
-
-struct Manager::Private {
-  QUdpSocket* listener = nullptr;  // answers others' hellos on the shared discovery port
-  QUdpSocket* query = nullptr;     // sends our hellos and hears the answers
-  QTcpServer* server = nullptr;
-  QList<RemoteManager> found;
-  bool discovering = false;
-  QList<QPointer<Link>> links;  // in the order they were made
-  struct Failures {
-    int count = 0;
-    QDeadlineTimer until;
-  };
-  QHash<QString, Failures> failures;
-};
-
 Manager::Manager(const QString& text, const DiscoverySettings& discovery, QObject* parent)
     : QObject(parent),
-      d_(std::make_unique<Private>()),
       text_(text),
       id_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
       discovery_(discovery),
-      tempFolder_(QDir::tempPath()) {
+      thread_(new QThread(this)),
+      engine_(new Engine(this, id_, text_)) {
   qRegisterMetaType<tethering::RemoteManager>();
+  thread_->setObjectName(QStringLiteral("tethering"));
+  engine_->setTemporaryFolder(QDir::tempPath());
+  engine_->moveToThread(thread_);
+  thread_->start();
 }
 
 Manager::~Manager() {
-  const QList<QPointer<Link>> links = d_->links;
-  for (const QPointer<Link>& link : links)
-    if (link) link->close(true, false);
+  // Peers are told goodbye before the thread ends; what the engine owns goes with the thread.
+  QMetaObject::invokeMethod(
+      engine_, [e = engine_] {
+        e->stop();
+        e->deleteLater();
+      },
+      Qt::BlockingQueuedConnection);
+  thread_->quit();
+  thread_->wait();
 }
-
-quint16 Manager::tcpPort() const { return d_->server ? d_->server->serverPort() : 0; }
 
 void Manager::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  if (!on) {
-    for (const QString& id : pairedManagers()) unpairManager(id);
-    delete d_->listener;
-    delete d_->query;
-    delete d_->server;
-    d_->listener = d_->query = nullptr;
-    d_->server = nullptr;
-    return;
+  // Waits for the sockets to be bound or closed: a moment, and the port is known after it.
+  if (on) {
+    quint16 port = 0;
+    const DiscoverySettings discovery = discovery_;
+    QMetaObject::invokeMethod(
+        engine_, [&port, discovery, e = engine_] { port = e->start(discovery); },
+        Qt::BlockingQueuedConnection);
+    tcpPort_ = port;
+    profilesChanged();
+  } else {
+    QMetaObject::invokeMethod(engine_, [e = engine_] { e->stop(); }, Qt::BlockingQueuedConnection);
+    paired_.clear();
+    remote_.clear();
   }
-  const QHostAddress any = discovery_.loopbackOnly ? QHostAddress(QHostAddress::LocalHost)
-                                                   : QHostAddress(QHostAddress::AnyIPv4);
-  d_->server = new QTcpServer(this);
-  d_->server->listen(any, 0);
-  connect(d_->server, &QTcpServer::newConnection, this, &Manager::acceptConnections);
-  d_->listener = new QUdpSocket(this);
-  // The loopback scope's broadcast only reaches sockets bound to every address.
-  d_->listener->bind(QHostAddress(QHostAddress::AnyIPv4), discovery_.port,
-                     QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
-  connect(d_->listener, &QUdpSocket::readyRead, this, [this] { readDatagrams(d_->listener, true); });
-  d_->query = new QUdpSocket(this);
-  d_->query->bind(any, 0);
-  connect(d_->query, &QUdpSocket::readyRead, this, [this] { readDatagrams(d_->query, false); });
 }
 
-QByteArray Manager::datagram(const char* kind) const {
-  return QJsonDocument(QJsonObject{{"v", kProtocolVersion},
-                                   {"k", QString::fromLatin1(kind)},
-                                   {"mgr", id_},
-                                   {"text", text_},
-                                   {"tcp", tcpPort()}})
-      .toJson(QJsonDocument::Compact);
-}
+void Manager::setTemporaryFolder(const QString& folder) { engine_->setTemporaryFolder(folder); }
+
+QString Manager::temporaryFolder() const { return engine_->temporaryFolder(); }
 
 void Manager::discoverManagers() {
-  if (!enabled_ || !d_->query) {
+  if (!enabled_) {
     QTimer::singleShot(0, this, [this] { emit endManagersDiscovery({}); });
     return;
   }
-  d_->found.clear();
-  d_->discovering = true;
-  const QByteArray hello = datagram("hello");
-  for (const QHostAddress& target : broadcastTargets(discovery_.loopbackOnly))
-    d_->query->writeDatagram(hello, target, discovery_.port);
-  QTimer::singleShot(discovery_.timeoutMs, this, [this] {
-    d_->discovering = false;
-    emit endManagersDiscovery(std::exchange(d_->found, {}));
-  });
-}
-
-void Manager::readDatagrams(QUdpSocket* socket, bool listener) {
-  while (socket->hasPendingDatagrams()) {
-    const QNetworkDatagram in = socket->receiveDatagram(kMaxHeaderBytes);
-    if (!enabled_) continue;
-    const QJsonObject message = QJsonDocument::fromJson(in.data()).object();
-    const QString mgr = message.value("mgr").toString();
-    if (message.value("v").toInt() != kProtocolVersion || mgr.isEmpty() || mgr == id_) continue;
-    const QString kind = message.value("k").toString();
-    if (listener && kind == "hello") {
-      socket->writeDatagram(datagram("here"), in.senderAddress(), in.senderPort());
-    } else if (!listener && kind == "here" && d_->discovering) {
-      const int port = message.value("tcp").toInt();
-      const bool known = std::any_of(d_->found.begin(), d_->found.end(),
-                                     [&](const RemoteManager& m) { return m.id == mgr; });
-      if (!known && port > 0 && port < 65536)
-        d_->found.append({mgr, message.value("text").toString(), plain(in.senderAddress()),
-                          static_cast<quint16>(port)});
-    }
-  }
+  QMetaObject::invokeMethod(engine_, [e = engine_] { e->discover(); }, Qt::QueuedConnection);
 }
 
 void Manager::pairManager(const RemoteManager& manager) {
-  if (!enabled_ || manager.id == id_ || linkFor(manager.id)) return;
-  auto* socket = new QTcpSocket;
-  auto* link = new Link(this, socket, true, manager.id);
-  d_->links.append(link);
-  socket->connectToHost(manager.address, manager.port);
-}
-
-void Manager::acceptConnections() {
-  while (QTcpSocket* socket = d_->server->nextPendingConnection()) {
-    if (!enabled_ || refused(socket->peerAddress())) {
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    d_->links.append(new Link(this, socket, false, QString()));
-  }
+  if (!enabled_ || manager.id == id_ || paired_.contains(manager.id)) return;
+  QMetaObject::invokeMethod(
+      engine_, [e = engine_, manager, code = password(manager.id)] { e->pair(manager, code); },
+      Qt::QueuedConnection);
 }
 
 void Manager::unpairManager(const QString& managerId) {
-  const QList<QPointer<Link>> links = d_->links;
-  for (const QPointer<Link>& link : links)
-    if (link && link->remoteId() == managerId) link->close(true, false);
-}
-
-QStringList Manager::pairedManagers() const {
-  QStringList ids;
-  for (const QPointer<Link>& link : std::as_const(d_->links))
-    if (link && link->proven()) ids.append(link->remoteId());
-  return ids;
-}
-
-QList<RemoteProfile> Manager::remoteProfiles() const {
-  QList<RemoteProfile> all;
-  for (const QPointer<Link>& link : std::as_const(d_->links))
-    if (link && link->proven()) all += link->profiles();
-  return all;
+  // Forgotten at once here; the engine closes the link in its own time.
+  paired_.removeAll(managerId);
+  remote_.removeIf([&](const RemoteProfile& p) { return p.managerId == managerId; });
+  QMetaObject::invokeMethod(engine_, [e = engine_, managerId] { e->unpair(managerId); },
+                            Qt::QueuedConnection);
 }
 
 QString Manager::password(const QString& remoteId) const {
   return passwordSource_ ? passwordSource_(remoteId) : QString();
 }
 
+void Manager::registerProfile(AppProfile* profile) {
+  profiles_.append(profile);
+  profilesChanged();
+}
+
+void Manager::unregisterProfile(AppProfile* profile) {
+  profiles_.removeAll(profile);
+  profilesChanged();
+}
+
 void Manager::profilesChanged() {
-  for (const QPointer<Link>& link : std::as_const(d_->links))
-    if (link && link->proven()) link->sendProfiles();
+  QList<LocalProfile> list;
+  for (const AppProfile* p : std::as_const(profiles_))
+    list.append({p->id(), p->text(), p->group(), p->isEnabled()});
+  QMetaObject::invokeMethod(engine_, [e = engine_, list] { e->setLocalProfiles(list); },
+                            Qt::QueuedConnection);
 }
 
 AppProfile* Manager::localProfile(const QString& id) const {
@@ -205,42 +110,31 @@ AppProfile* Manager::localProfile(const QString& id) const {
   return nullptr;
 }
 
-Link* Manager::linkFor(const QString& managerId) const {
-  for (const QPointer<Link>& link : std::as_const(d_->links))
-    if (link && !link->closed() && link->remoteId() == managerId) return link;
-  return nullptr;
+void Manager::setRemoteState(const QStringList& paired, const QList<RemoteProfile>& profiles) {
+  if (!enabled_) return;
+  paired_ = paired;
+  remote_ = profiles;
 }
 
-bool Manager::refused(const QHostAddress& address) const {
-  const auto it = d_->failures.constFind(plain(address).toString());
-  return it != d_->failures.constEnd() && it->count >= kFailuresBeforeRefusal &&
-         !it->until.hasExpired();
+bool Manager::deliver(const RemoteProfile& from, const QString& to, const QString& description,
+                      QFile* body) {
+  AppProfile* target = localProfile(to);
+  if (!enabled_ || !target || !target->isEnabled()) return false;
+  emit target->resourceReceived({from, description, body});
+  return true;
 }
 
-void Manager::noteFailure(const QHostAddress& address) {
-  Private::Failures& f = d_->failures[plain(address).toString()];
-  if (f.count >= kFailuresBeforeRefusal && f.until.hasExpired()) f.count = 0;
-  if (++f.count >= kFailuresBeforeRefusal) f.until = QDeadlineTimer(kRefusalMs);
-}
-
-void Manager::linkProven(Link* link) {
-  d_->failures.remove(plain(link->peerAddress()).toString());
-  // Both sides may have opened a connection at once: both keep the one opened by the smaller id.
-  const QList<QPointer<Link>> links = d_->links;
-  for (const QPointer<Link>& other : links) {
-    if (!other || other == link || !other->proven() || other->remoteId() != link->remoteId())
-      continue;
-    Link* loser = other->initiatorId() < link->initiatorId() ? link : other.data();
-    loser->close(false, false);
-    if (loser == link) return;
-  }
-  link->sendProfiles();
-}
-
-void Manager::linkClosed(Link* link, bool announced) {
-  d_->links.removeAll(link);
-  link->deleteLater();
-  if (announced && !linkFor(link->remoteId())) emit remoteManagerShutdown(link->remoteId());
+void Manager::sendStream(const RemoteProfile& remote, quint64 send, const QString& fromProfile,
+                         const QString& description, std::unique_ptr<QIODevice> stream) {
+  // Read on the engine's thread from now on; kept by the holder until the engine takes it.
+  stream->moveToThread(thread_);
+  auto holder = std::make_shared<std::unique_ptr<QIODevice>>(std::move(stream));
+  QMetaObject::invokeMethod(
+      engine_,
+      [e = engine_, remote, send, fromProfile, description, holder] {
+        e->send(remote.managerId, send, fromProfile, remote.id, description, std::move(*holder));
+      },
+      Qt::QueuedConnection);
 }
 
 AppProfile::AppProfile(Manager* manager, const QString& text, const QString& group,
@@ -260,7 +154,7 @@ AppProfile::~AppProfile() {
 void AppProfile::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  if (enabled_ && manager_) manager_->profilesChanged();
+  if (manager_) manager_->profilesChanged();
 }
 
 void AppProfile::setEnabled(bool on) {
@@ -280,12 +174,11 @@ bool AppProfile::connectTo(const RemoteProfile& remote) const {
 quint64 AppProfile::sendStream(const RemoteProfile& remote, const QString& description,
                                std::unique_ptr<QIODevice> stream) {
   static quint64 next = 0;
-  if (!manager_) return 0;
-  Link* link = manager_->linkFor(remote.managerId);
-  if (!stream || !stream->isReadable() || !connectTo(remote) || !link || !link->proven())
+  // A stream with a parent could not move to the layer's thread.
+  if (!manager_ || !stream || !stream->isReadable() || stream->parent() || !connectTo(remote))
     return 0;
   const quint64 id = ++next;
-  link->enqueue(id, this, remote.id, description, std::move(stream));
+  manager_->sendStream(remote, id, id_, description, std::move(stream));
   return id;
 }
 

@@ -31,6 +31,9 @@
 //  5. {"k":"bye"} on close; a link that drops is reported as a remote manager shutdown.
 //
 // Transfers are not encrypted: the code keeps out programs that do not know it.
+//
+// The sockets run on a thread of the layer's own; Manager and AppProfile live on the caller's
+// thread, where every signal arrives, and never wait for the network.
 
 #include <QHostAddress>
 #include <QList>
@@ -41,8 +44,9 @@
 #include <functional>
 #include <memory>
 
+class QFile;
 class QIODevice;
-class QUdpSocket;
+class QThread;
 
 namespace tethering {
 
@@ -70,7 +74,7 @@ struct RemoteProfile {
 };
 
 class AppProfile;
-class Link;
+class Engine;
 
 class Manager : public QObject {
   Q_OBJECT
@@ -84,21 +88,21 @@ class Manager : public QObject {
   // Disabled, the manager neither sends nor answers; enabling starts listening.
   void setEnabled(bool on);
   // Where received bodies are kept while they are handed over.
-  void setTemporaryFolder(const QString& folder) { tempFolder_ = folder; }
-  QString temporaryFolder() const { return tempFolder_; }
+  void setTemporaryFolder(const QString& folder);
+  QString temporaryFolder() const;
   // Supplies the access code when a pairing needs it (called on this object's thread).
   void setPasswordSource(std::function<QString(const QString& remoteManagerId)> source) {
     passwordSource_ = std::move(source);
   }
-  quint16 tcpPort() const;
+  quint16 tcpPort() const { return enabled_ ? tcpPort_ : 0; }
   // Takes effect at the next enabling.
   void setDiscovery(const DiscoverySettings& discovery) { discovery_ = discovery; }
 
   void discoverManagers();
   void pairManager(const RemoteManager& manager);
   void unpairManager(const QString& managerId);
-  QStringList pairedManagers() const;  // proven links, in the order they were made
-  QList<RemoteProfile> remoteProfiles() const;
+  QStringList pairedManagers() const { return paired_; }  // proven links, in the order made
+  QList<RemoteProfile> remoteProfiles() const { return remote_; }
 
  signals:
   void endManagersDiscovery(const QList<tethering::RemoteManager>& managers);
@@ -108,30 +112,29 @@ class Manager : public QObject {
 
  private:
   friend class AppProfile;
-  friend class Link;
+  friend class Engine;
   QString password(const QString& remoteId) const;
-  void registerProfile(AppProfile* profile) { profiles_.append(profile); }
-  void unregisterProfile(AppProfile* profile) { profiles_.removeAll(profile); }
+  void registerProfile(AppProfile* profile);
+  void unregisterProfile(AppProfile* profile);
   void profilesChanged();
   AppProfile* localProfile(const QString& id) const;
-  Link* linkFor(const QString& managerId) const;
-  bool refused(const QHostAddress& address) const;
-  void noteFailure(const QHostAddress& address);
-  void linkProven(Link* link);
-  void linkClosed(Link* link, bool announced);
-  void readDatagrams(QUdpSocket* socket, bool listener);
-  void acceptConnections();
-  QByteArray datagram(const char* kind) const;
+  void setRemoteState(const QStringList& paired, const QList<RemoteProfile>& profiles);
+  bool deliver(const RemoteProfile& from, const QString& to, const QString& description,
+               QFile* body);
+  void sendStream(const RemoteProfile& remote, quint64 send, const QString& fromProfile,
+                  const QString& description, std::unique_ptr<QIODevice> stream);
 
-  struct Private;
-  std::unique_ptr<Private> d_;
   QString text_;
   QString id_;
   DiscoverySettings discovery_;
   bool enabled_ = false;
-  QString tempFolder_;
+  quint16 tcpPort_ = 0;
   std::function<QString(const QString&)> passwordSource_;
   QList<AppProfile*> profiles_;
+  QStringList paired_;
+  QList<RemoteProfile> remote_;
+  QThread* thread_;
+  Engine* engine_;
 };
 
 // A received resource: the stream is readable from its start and lives for the call only.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTime>
 
+#include "common/dates.h"
+
 namespace vardex::catalog {
 
 // The date and time keys of a catalog. Dates are stored as sortable keys (yyyymmdd) and shown
@@ -23,14 +25,9 @@ QString TimeKeyOfText(const QString& formatted);
 // The key of the current time of day.
 QString TimeToKey();
 
-// The locale's long time format without its time-zone part: the zone would defeat the "PM" rule
-// and overflow the twelve characters of a stored time.
-QString longTimeFormat(const QLocale& locale = QLocale());
-
-// A date and time in the default short-date-and-long-time form. Exactly midnight shows the date
-// alone, as the desktop's own date-time text always did.
-QString dateTimeText(const QDateTime& when, const QLocale& locale = QLocale());
-// The time part of that form ("" at exactly midnight).
-QString timeText(const QTime& time, const QLocale& locale = QLocale());
+// The date-and-time texts both programs share.
+using common::dateTimeText;
+using common::longTimeFormat;
+using common::timeText;
 
 }  // namespace vardex::catalog

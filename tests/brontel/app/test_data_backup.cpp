@@ -10,6 +10,7 @@
 
 #include "brontel/app/DataBackup.h"
 #include "platform/cds/Dataset.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -17,8 +18,6 @@ using testing_support::binPath;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::writeFile;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

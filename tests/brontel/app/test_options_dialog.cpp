@@ -27,9 +27,8 @@
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace brontel;
 using brontel_tests::StartedWindow;

@@ -22,11 +22,10 @@
 #include "brontel/organizer/OrganizerRules.h"
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace brontel;
 using brontel_tests::StartedWindow;
 using testing_support::binPath;

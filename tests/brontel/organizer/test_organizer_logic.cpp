@@ -9,11 +9,10 @@
 #include "brontel/organizer/OrganizerLayout.h"
 #include "brontel/organizer/OrganizerRules.h"
 #include "common/dates.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 // Readable failures for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace brontel;
 using testing_support::binPath;
 using testing_support::readFile;

@@ -14,9 +14,8 @@
 #include "brontel/share/DistributeTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace brontel;
 using brontel_tests::StartedWindow;

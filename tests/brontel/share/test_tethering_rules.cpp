@@ -3,8 +3,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
+#include "brontel/share/ReceivedPictures.h"
 #include "brontel/share/TetheringRules.h"
 #include "tests/support/TestFiles.h"
 
@@ -89,9 +92,56 @@ TEST(TetheringRules, AReceivedFileReplacesTheOldOneOnlyWhenComplete) {
 
 TEST(TetheringRules, ThumbNames) {
   EXPECT_EQ(makeThumbName("LAN3/14/2026 10:05:07 PM"), "LAN3142026100507PM.jpg");
+  EXPECT_EQ(makeThumbName(QString("LAN3/14/26 10:05:07") + QChar(0x202f) + "PM"),
+            "LAN31426100507PM.jpg");
   EXPECT_EQ(uniqueName("LAN1.jpg", {}), "LAN1.jpg");
   EXPECT_EQ(uniqueName("LAN1.jpg", {"LAN1.jpg"}), "LAN1-2.jpg");
   EXPECT_EQ(uniqueName("LAN1.jpg", {"LAN1.jpg", "LAN1-2.jpg"}), "LAN1-3.jpg");
+}
+
+TEST(ReceivedPictures, NamesCarryTheDateAndTimeWithoutSeparators) {
+  const QLocale before;
+  const QDateTime when(QDate(2026, 3, 14), QTime(22, 5, 7));
+  for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates),
+                           QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    QLocale::setDefault(l);
+    const QString name = brontel::ReceivedPictures::thumbName("LAN", when);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(name.startsWith("LAN"));
+    EXPECT_TRUE(name.endsWith(".jpg"));
+    EXPECT_TRUE(name.contains("14"));
+    EXPECT_TRUE(name.contains("0507"));  // minutes and seconds of the long time
+    for (QChar c : name) EXPECT_FALSE(c == u'/' || c == u':' || c.isSpace());
+  }
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_TRUE(brontel::ReceivedPictures::thumbName("LAN", when).endsWith("100507PM.jpg"));
+  QLocale::setDefault(before);
+}
+
+TEST(ReceivedPictures, RepeatedNamesAndSaveAllLeavesExistingFilesAlone) {
+  QTemporaryDir dir;
+  QImage red(4, 3, QImage::Format_RGB32), blue(4, 3, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  brontel::ReceivedPictures pictures;
+  EXPECT_EQ(pictures.add(red, "LAN1.jpg"), "LAN1.jpg");
+  EXPECT_EQ(pictures.add(blue, "LAN1.jpg"), "LAN1-2.jpg");
+  EXPECT_EQ(pictures.add(red, "LAN2.png"), "LAN2.png");
+  writeFile(dir.filePath("LAN1-2.jpg"), "mine");
+  const auto result = pictures.saveAll(dir.path());
+  EXPECT_EQ(result.saved, 2);
+  EXPECT_EQ(result.skipped, 1);
+  EXPECT_TRUE(result.failures.isEmpty());
+  EXPECT_EQ(readFile(dir.filePath("LAN1-2.jpg")), "mine");
+  EXPECT_EQ(QImage(dir.filePath("LAN2.png")).pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_FALSE(QImage(dir.filePath("LAN1.jpg")).isNull());
+  EXPECT_TRUE(brontel::saveAllText(result).contains("1 left alone"));
+
+  // A folder that cannot take the files reports each one and writes nothing.
+  const auto failed = pictures.saveAll(dir.filePath("missing"));
+  EXPECT_EQ(failed.saved, 0);
+  EXPECT_EQ(failed.failures.size(), 3);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Database tab in a started main window over files the test makes: SQLite through the
-// sqlite3 program, Firebird attached embedded, record files; the memo window, the sign-on
-// window, and the designer of new record files.
+// sqlite3 program, Firebird attached embedded, record files, Access files from the test
+// writer; the memo window, the sign-on window, and the designer of new record files.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -26,6 +26,7 @@
 #include "platform/cds/Dataset.h"
 #include "platform/db/Table.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/MakeMdb.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -231,6 +232,55 @@ TEST_F(DatabaseFixture, FirebirdFileOpensEmbeddedWithoutSigningOn) {
   EXPECT_EQ(tab->FDTable1()->value(0, 0).toString(), "gear");
 }
 
+
+// An Access file asks for the password only when it holds one, once per opening, for the
+// password alone; it opens read-only with the right one, and what was typed is never shown.
+TEST_F(DatabaseFixture, AccessFileAsksOnceForItsPasswordAndOneWithoutNeverAsks) {
+  using C = testing_support::JetColumn;
+  const QList<testing_support::JetTable> tables = {
+      {"Parts", {{"Name", C::Text, 10}, {"Qty", C::Long}}, {{"gear", 3}, {"cog", 4}}},
+      {"Bins", {{"Label", C::Text, 10}}, {{"A1"}}}};
+  const QString open = path("open.mdb");
+  const QString locked = path("locked.mdb");
+  const QString secret = QStringLiteral("T0p-s\u00e9cret");
+  testing_support::makeMdb(open, tables);
+  testing_support::makeMdb(locked, tables, secret);
+
+  // Cancelled: nothing opens.
+  signOn.reset();
+  w.window->ProcessFile(locked);
+  EXPECT_EQ(signOnUsers, QStringList{"<hidden>"});
+  EXPECT_TRUE(w.window->CANCEL_FLG);
+  EXPECT_EQ(tab->FDTable1(), nullptr);
+
+  // A wrong password is asked for once and refused with the reason.
+  signOn = std::make_pair(QString(), QStringLiteral("guess-one"));
+  w.window->ProcessFile(locked);
+  EXPECT_EQ(signOnUsers.size(), 2);
+  EXPECT_EQ(tab->FDTable1(), nullptr);
+  EXPECT_TRUE(w.window->Label1()->text().contains("Not a valid password.")) << w.window->Label1()->text().toStdString();
+
+  signOn = std::make_pair(QString(), secret);
+  w.window->ProcessFile(locked);
+  EXPECT_EQ(signOnUsers.size(), 3);
+  ASSERT_NE(tab->FDTable1(), nullptr);
+  EXPECT_EQ(tab->FDTable1()->name(), "Parts");
+  EXPECT_EQ(find<QComboBox>("CMBDATATBL")->count(), 2);
+  auto* grid = find<QTableView>("Grid1");
+  EXPECT_FALSE(grid->isHidden());
+  EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString(), "cog");
+  EXPECT_TRUE(tab->FDTable1()->isReadOnly());
+  for (const QString& shown : {w.window->Label1()->text(), w.prompter.texts().join("\n")}) {
+    EXPECT_FALSE(shown.contains(secret));
+    EXPECT_FALSE(shown.contains("guess-one"));
+  }
+
+  w.window->ProcessFile(open);
+  EXPECT_EQ(signOnUsers.size(), 3);
+  ASSERT_NE(tab->FDTable1(), nullptr);
+  EXPECT_EQ(tab->FDTable1()->value(0, 0).toString(), "gear");
+  EXPECT_TRUE(w.window->Label1()->text().contains("read-only")) << w.window->Label1()->text().toStdString();
+}
 
 // A Firebird server of its own on 127.0.0.1: a private root whose security database gives the
 // administrator a password other than the shipped one.

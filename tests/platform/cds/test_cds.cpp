@@ -291,6 +291,39 @@ TEST(Dataset, BatchGroupsPosts) {
   EXPECT_EQ(d.asInteger(3), 999);
 }
 
+TEST(Dataset, BulkAppendNumbersLikeSinglePostsAndOrderedReadIsOrdinal) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bulk.cds");
+  {
+    Dataset d(itemFields());
+    ASSERT_TRUE(d.open(path));
+    addRow(d, "b", "single");
+    QList<QVector<QVariant>> rows;
+    for (const char* g : {"a", "B", "", "a"})
+      rows.append({99, QString::fromLatin1(g), QStringLiteral("bulk-%1").arg(rows.size()), 7});
+    ASSERT_TRUE(d.appendRows(rows)) << d.errorString().toStdString();
+    addRow(d, "c", "after");
+    EXPECT_EQ(d.recordCount(), 6);
+  }
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(path, true));
+  QStringList seen;
+  ASSERT_TRUE(d.readOrdered("Group;GroupName", {"ID", "Group", "GroupName"}, [&](const QVector<QVariant>& v) {
+    seen << QStringLiteral("%1:%2:%3").arg(v[0].toInt()).arg(v[1].isNull() ? "<null>" : v[1].toString(), v[2].toString());
+    return true;
+  }));
+  // Given IDs are replaced by the file's own numbers; empty text is null and sorts first; the
+  // comparison is by code point, so "B" comes before "a".
+  EXPECT_EQ(seen, QStringList({"4:<null>:bulk-2", "3:B:bulk-1", "2:a:bulk-0", "5:a:bulk-3",
+                               "1:b:single", "6:c:after"}));
+  int visited = 0;
+  EXPECT_TRUE(d.readOrdered("", {"ID"}, [&](const QVector<QVariant>&) { return ++visited < 2; }));
+  EXPECT_EQ(visited, 2);
+  EXPECT_FALSE(d.readOrdered("Nope", {"ID"}, [](const QVector<QVariant>&) { return true; }));
+  EXPECT_FALSE(d.appendRows({{0, "x", "y", 1}}));
+  EXPECT_EQ(d.recordCount(), 6);
+}
+
 TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
   QTemporaryDir dir;
   const QString path = dir.filePath("d.cds");

@@ -1,6 +1,6 @@
 // Table sources over real files: SQLite made by the sqlite3 program, Firebird by isql-fb
-// (attached embedded), Paradox by pxlib, record files by platform/cds, dBase tables written
-// from the format.
+// (attached embedded), Paradox by pxlib, record files by platform/cds, dBase tables and Access
+// files written from the formats (the Access ones checked with mdbtools' own programs too).
 #include <gtest/gtest.h>
 extern "C" {
 #include <paradox.h>
@@ -16,6 +16,7 @@ extern "C" {
 #include "platform/db/Connection.h"
 #include "platform/db/Stage.h"
 #include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/support/MakeMdb.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -285,6 +286,98 @@ TEST_F(SourcesTest, StagedDbaseTableAnswersSql) {
   q = QSqlQuery();
   staged.reset();
   EXPECT_FALSE(QFileInfo::exists(stagedPath));
+}
+
+// Two tables, so their order shows; every kind the Access source maps.
+QList<testing_support::JetTable> accessTables() {
+  using C = testing_support::JetColumn;
+  return {{"Stock",
+           {{"Name", C::Text, 20}, {"Notes", C::Memo}, {"Qty", C::Long}, {"Price", C::Double},
+            {"Added", C::Date}, {"InStock", C::Boolean}},
+           {{"bolt", "steel, zinc plated", 5, 0.25, QDateTime(QDate(2021, 4, 5), QTime(13, 30)), true},
+            {"n\u00fct", QVariant(), -7, 1.5, QVariant(), false}}},
+          {"Bins", {{"Label", C::Text, 10}}, {{"A1"}}}};
+}
+
+TEST_F(SourcesTest, AccessFileTablesKindsAndValuesReadOnly) {
+  const QString file = path("stock.mdb");
+  testing_support::makeMdb(file, accessTables());
+
+  // mdbtools' own programs read the file the same way.
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("mdb-tables", {"-1", file}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts), (QStringList{"Stock", "Bins"}));
+  ASSERT_EQ(runProgram("mdb-export", {"-T", "%Y-%m-%d %H:%M", file, "Stock"}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts),
+            (QStringList{"Name,Notes,Qty,Price,Added,InStock", "\"bolt\",\"steel, zinc plated\",5,0.25,\"2021-04-05 13:30\",1",
+                         "\"n\u00fct\",,-7,1.5,,0"}));
+
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->tables(), (QStringList{"Stock", "Bins"}));
+  auto t = table(*c, "Stock");
+  ASSERT_TRUE(t);
+  using K = db::Kind;
+  EXPECT_EQ(kinds(*t), (QList<K>{K::Text, K::Memo, K::Number, K::Number, K::Date, K::Boolean}));
+  EXPECT_EQ(t->columns()[0].size, 20);
+  ASSERT_EQ(t->count(), 2);
+  EXPECT_EQ(t->value(0, 0).toString(), "bolt");
+  EXPECT_EQ(t->value(0, 1).toString(), "steel, zinc plated");
+  EXPECT_EQ(t->value(0, 2).toInt(), 5);
+  EXPECT_DOUBLE_EQ(t->value(0, 3).toDouble(), 0.25);
+  EXPECT_EQ(t->value(0, 4).toDateTime(), QDateTime(QDate(2021, 4, 5), QTime(13, 30)));
+  EXPECT_EQ(t->value(0, 5).toBool(), true);
+  EXPECT_EQ(t->value(1, 0).toString(), "n\u00fct");
+  EXPECT_TRUE(t->value(1, 1).isNull());
+  EXPECT_EQ(t->value(1, 2).toInt(), -7);
+  EXPECT_TRUE(t->value(1, 4).isNull());
+  EXPECT_EQ(t->value(1, 5).toBool(), false);
+  EXPECT_TRUE(t->isReadOnly());
+  EXPECT_EQ(t->readOnlyReason(), "Access files are shown read-only.");
+  const QByteArray before = testing_support::readFile(file);
+  EXPECT_FALSE(t->setValue(0, 0, "nut"));
+  EXPECT_EQ(testing_support::readFile(file), before);
+  auto bins = table(*c, "Bins");
+  ASSERT_TRUE(bins);
+  EXPECT_EQ(bins->value(0, 0).toString(), "A1");
+}
+
+// The password the file holds is unmasked from its header: only that one opens the file, a
+// file without one opens with anything typed, and the refusal never repeats what was typed.
+TEST_F(SourcesTest, AccessPasswordIsCheckedAgainstTheFilesOwn) {
+  const QString locked = path("locked.mdb");
+  const QString open = path("open.mdb");
+  const QString secret = QString::fromUtf8("S\u00e9same-20-chars-long").left(20);
+  testing_support::makeMdb(locked, accessTables(), secret);
+  testing_support::makeMdb(open, accessTables(), QString(), QDateTime(QDate(1999, 12, 31), QTime(23, 59)));
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("mdb-tables", {"-1", locked}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts), (QStringList{"Stock", "Bins"}));
+
+  const struct {
+    const char* what;
+    QString file, typed;
+    bool opens;
+  } cases[] = {
+      {"right password", locked, secret, true},
+      {"no password typed", locked, QString(), false},
+      {"wrong password", locked, "Sesame", false},
+      {"one character short", locked, secret.left(19), false},
+      {"other case", locked, secret.toUpper(), false},
+      {"no password held, none typed", open, QString(), true},
+      {"no password held, one typed", open, "anything", true},
+  };
+  for (const auto& c : cases) {
+    db::Refusal why;
+    auto conn = db::connect(db::paramsForFile(c.file, QString(), c.typed), &why);
+    EXPECT_EQ(bool(conn), c.opens) << c.what;
+    if (conn) {
+      EXPECT_EQ(conn->tables(), (QStringList{"Stock", "Bins"})) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(why.credentialsMayHelp) << c.what;
+    EXPECT_EQ(why.message, "Not a valid password.") << c.what;
+  }
 }
 
 }  // namespace

@@ -7,14 +7,10 @@
 #include <QTreeWidget>
 #include <ostream>
 
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/organizer/TMDIChild6.h"
-
-// Readable strings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace testing_support {
 

@@ -5,13 +5,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 #include "vardex/organizer/OrganizerFiles.h"
 #include "vardex/organizer/OrganizerTree.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 using namespace vardex::organizer;
 using namespace testing_support;

@@ -1,0 +1,16 @@
+"""Timing shared by the comparison scripts written in Python."""
+import statistics
+import time
+
+
+def timed(fn, runs, setup=None):
+    """The median wall-clock time of `runs` calls of fn, in seconds; setup (untimed) runs
+    before each call."""
+    times = []
+    for _ in range(runs):
+        if setup:
+            setup()
+        t = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - t)
+    return statistics.median(times)

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Times bench-brontel-catalog against find + sqlite3 on generated trees.
+
+  compare.py [--work DIR] [--bin PATH] [--runs N]
+
+For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
+warmed, then, in the same run and N times each (median reported):
+  - bench-brontel-catalog ROOT CATALOGS, which prints its walk, database, build and tree times
+    and the peak memory of the build (and of the tree after it, which holds every entry);
+  - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
+  - sqlite3 importing that file into a table of the catalog detail layout;
+  - sqlite3 reading the catalog's rows in the tree's Type order (the columns the tree shows).
+The catalog's FilePath set is checked against find's. Targets: the build within 1.5 x
+(find + import); time growing linearly (20,000 against 5,000 folders); peak memory flat; the
+200,000-entry tree within 2 x of sqlite3's ordered read.
+"""
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import treegen  # noqa: E402
+from benchtime import timed  # noqa: E402
+
+TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
+EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
+
+# The detail layout's columns, as the record file stores them (c0 .. c11).
+DETAIL = ("CREATE TABLE detail(ID INTEGER, FileType TEXT, FileName TEXT, FilePath TEXT, "
+          "FileDescription TEXT, FileExt TEXT, FileSize TEXT, FileIconPath TEXT, Folder TEXT, "
+          "SearchWord TEXT, DateCreated TEXT, LastUpdated TEXT)")
+# What the tree reads, in its Type order: ID, FileName, FileDescription, Folder, LastUpdated,
+# FilePath, FileIconPath, FileExt and the key FileType, sorted by FileType, FileName.
+TREE_READ = "SELECT c0, c2, c4, c8, c11, c3, c7, c5, c1 FROM cds_rows ORDER BY c1, c2, rowid;"
+
+
+def make_tree(root, folders, files, fanout):
+    treegen.make_tree(
+        root, folders, files, fanout,
+        file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)],
+        file_size=lambda i, k: k * 37)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--work", default="/tmp/bench-brontel-catalog")
+    ap.add_argument("--bin", default=os.path.join(os.path.dirname(__file__),
+                                                  "../../build/bin/bench-brontel-catalog"))
+    ap.add_argument("--runs", type=int, default=3)
+    a = ap.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    ok = True
+    rows = {}
+    print("%-8s %7s %7s %8s %8s %7s %7s %6s %8s %8s %6s %9s %5s" % (
+        "tree", "files", "find_s", "import_s", "build_s", "walk_s", "db_s", "ratio",
+        "tree_s", "sqlrd_s", "tratio", "peak_kb", "same"))
+    for name, folders, files, fanout in TREES:
+        root = os.path.join(a.work, name)
+        make_tree(root, folders, files, fanout)
+        catalogs = os.path.join(a.work, name + "-catalogs")
+        tsv = os.path.join(a.work, name + ".tsv")
+        imp = os.path.join(a.work, name + "-import.sqlite")
+        find_cmd = ["find", root, "-type", "f", "-printf", "%p\t%s\t%T@\n"]
+        subprocess.run(find_cmd, check=True, stdout=subprocess.DEVNULL)  # warm the caches
+
+        def run_find():
+            with open(tsv, "wb") as f:
+                subprocess.run(find_cmd, check=True, stdout=f)
+
+        script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
+                  ".mode tabs\n.import %s staging\n"
+                  "BEGIN;\nINSERT INTO detail (ID, FileType, FileName, FilePath, FileDescription, "
+                  "FileExt, FileSize, Folder, SearchWord, DateCreated, LastUpdated) "
+                  "SELECT rowid, 'Pictures', p, p, p, '', s, '', p, t, t FROM staging;\nCOMMIT;\n" % tsv)
+
+        def fresh_import():
+            if os.path.exists(imp):
+                os.remove(imp)
+            con = sqlite3.connect(imp)
+            con.execute(DETAIL)
+            con.commit()
+            con.close()
+
+        def run_import():
+            subprocess.run(["sqlite3", imp], input=script.encode(), check=True)
+
+        last = {}
+
+        def run_bench():
+            out = subprocess.run([a.bin, root, catalogs], check=True, stdout=subprocess.PIPE).stdout
+            last.update(dict(line.split() for line in out.decode().splitlines()))
+
+        detail = os.path.join(catalogs, "benchDTL.cds")
+
+        def run_read():
+            subprocess.run(["sqlite3", detail, TREE_READ], check=True, stdout=subprocess.DEVNULL)
+
+        t_find = timed(run_find, a.runs)
+        t_import = timed(run_import, a.runs, fresh_import)
+        t_bench = timed(run_bench, a.runs)
+        t_read = timed(run_read, a.runs)
+        with open(tsv, "rb") as f:
+            found = {line.split(b"\t")[0].decode() for line in f if line.strip()}
+        con = sqlite3.connect(detail)
+        stored = {r[0] for r in con.execute("SELECT c3 FROM cds_rows")}
+        con.close()
+        same = found == stored
+        build_s = int(last["ms"]) / 1000
+        tree_s = int(last["tree-ms"]) / 1000
+        ratio = build_s / (t_find + t_import)
+        tratio = tree_s / t_read
+        rows[name] = (build_s, int(last["peak-rss-kb"]))
+        ok = ok and same and ratio <= 1.5
+        if name.startswith("20k"):
+            ok = ok and tratio <= 2.0
+        print("%-8s %7d %7.3f %8.3f %8.3f %7.3f %7.3f %6.2f %8.3f %8.3f %6.2f %9s %5s" % (
+            name, len(found), t_find, t_import, build_s, int(last["walk-ms"]) / 1000,
+            int(last["db-ms"]) / 1000, ratio, tree_s, t_read, tratio, last["peak-rss-kb"],
+            "yes" if same else "NO"))
+    (small, small_kb), (big, big_kb) = rows["5k-x10"], rows["20k-x10"]
+    growth = big / small
+    print("growth 20k/5k: %.2f (4.00 is linear); build peak memory 20k/5k: %.2f; tree peak %s kb"
+          % (growth, big_kb / small_kb, last["tree-peak-rss-kb"]))
+    ok = ok and growth <= 5.0
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,287 @@
+#include "brontel/catalog/CatalogBuilder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+#include "brontel/browse/FolderRules.h"
+#include "brontel/catalog/CatalogFiles.h"
+#include "common/dates.h"
+#include "common/paths.h"
+#include "platform/finder/FolderWalk.h"
+
+namespace brontel {
+
+namespace {
+
+// Longest full path catalogued (a longer one is skipped, never the end of the folder).
+constexpr int kMaxPath = 255;
+
+// "Lower-cased path equals" tests of the walk and the file loop.
+bool isPath(const QString& folder, QLatin1String lowerPath) {
+  return folder.size() == lowerPath.size() && folder.toLower() == lowerPath;
+}
+
+// Emits a kind of progress text at most once per interval; the first one at once.
+class Throttle {
+ public:
+  Throttle(const CatalogBuilder::Progress& progress, int ms) : progress_(progress), ms_(ms) {
+    clock_.start();
+  }
+  void say(const std::function<QString()>& text) {
+    if (!progress_) return;
+    const qint64 now = clock_.elapsed();
+    if (last_ >= 0 && now - last_ < ms_) return;
+    last_ = now;
+    progress_(text());
+  }
+  void reset() { last_ = -1; }
+
+ private:
+  const CatalogBuilder::Progress& progress_;
+  int ms_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+};
+
+// The modification time in the locale's short date and time. Formatting is the dear part of a
+// row, and the files of a folder mostly share their minute, so texts are kept by the unit the
+// format shows.
+class DateTexts {
+ public:
+  explicit DateTexts(const QLocale& locale)
+      : locale_(locale), format_(locale.dateTimeFormat(QLocale::ShortFormat)),
+        unit_(format_.contains(u's') ? 1 : 60) {}
+  QString text(qint64 secs) {
+    const qint64 key = secs - (((secs % unit_) + unit_) % unit_);
+    if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;
+    if (cache_.size() > 4096) cache_.clear();
+    const QString t = locale_.toString(QDateTime::fromSecsSinceEpoch(secs), format_);
+    cache_.insert(key, t);
+    return t;
+  }
+
+ private:
+  QLocale locale_;
+  QString format_;
+  qint64 unit_;
+  QHash<qint64, QString> cache_;
+};
+
+struct Build {
+  const CatalogBuildRequest& req;
+  const std::atomic<bool>& stop;
+  CatalogBuildResult& result;
+  Throttle filesSaid;
+  cds::Dataset detail{catalogEntryFields()};
+  QList<QVector<QVariant>> pending;
+  QElapsedTimer sinceCommit;
+  QElapsedTimer phase;
+  DateTexts dates;
+  QString failed;
+
+  Build(const CatalogBuildRequest& r, const std::atomic<bool>& s, CatalogBuildResult& out,
+        const CatalogBuilder::Progress& progress)
+      : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), dates(r.locale) {}
+
+  // The kind of a file name; kinds are kept by extension, since a tree holds few of them.
+  QHash<QString, int> kinds;
+  int kindOf(const QString& name, QString* ext) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+      ext->clear();
+      return 0;
+    }
+    *ext = name.mid(dot + 1).toUpper();
+    auto it = kinds.constFind(*ext);
+    if (it == kinds.constEnd()) it = kinds.insert(*ext, catalogKindIndex(req.tables, name));
+    return *it;
+  }
+
+  bool flush() {
+    if (pending.isEmpty()) return true;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = detail.appendRows(pending);
+    result.databaseNs += t.nsecsElapsed();
+    if (!ok) {
+      failed = QStringLiteral("Cannot write %1: %2").arg(result.detailPath, detail.errorString());
+      return false;
+    }
+    result.added += pending.size();
+    pending.clear();
+    sinceCommit.restart();
+    return true;
+  }
+
+  // Catalogues the regular files directly in one folder; a file that fails is skipped.
+  bool addFolderFiles(const QString& folder) {
+    QElapsedTimer listing;
+    listing.start();
+    const finder::Folder dir(folder);
+    if (!dir.isOpen()) return true;
+    struct Name {
+      QString text;
+      QByteArray raw;
+    };
+    std::vector<Name> names;
+    dir.forEach([&](const char* name, finder::EntryKind kind) {
+      if (kind == finder::EntryKind::File) names.push_back({finder::decodeName(name), QByteArray(name)});
+      return true;
+    });
+    std::sort(names.begin(), names.end(),
+              [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
+    const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
+    const QDateTime now = req.clock();
+    qint64 listed = 0;
+    for (const Name& n : names) {
+      if (stop.load(std::memory_order_relaxed)) break;
+      const QString path = common::joinPath(folder, n.text);
+      if (path.size() >= kMaxPath) continue;
+      if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
+      qint64 size = 0, modified = 0;
+      // Read relative to the open folder and without following links: only what is still a
+      // regular file is catalogued, and nothing is opened.
+      if (!dir.statFile(n.raw.constData(), &size, &modified)) continue;
+      QString ext;
+      const int kind = kindOf(n.text, &ext);
+      QVector<QVariant> row(catalogEntryFields().size());
+      row[pos(EntryField::FileType)] = req.tables.CATLTYPE_ARR.value(kind);
+      row[pos(EntryField::FileName)] = n.text;
+      row[pos(EntryField::FilePath)] = path;
+      row[pos(EntryField::FileDescription)] = n.text + QStringLiteral(" Description");
+      row[pos(EntryField::FileExt)] = ext;
+      row[pos(EntryField::FileSize)] = QString::number(size);
+      row[pos(EntryField::Folder)] = folderName;
+      row[pos(EntryField::SearchWord)] = n.text;
+      row[pos(EntryField::DateCreated)] = dates.text(modified);
+      row[pos(EntryField::LastUpdated)] = now;
+      pending.append(std::move(row));
+      ++listed;
+      filesSaid.say([&] {
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(result.added + pending.size());
+      });
+      if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
+        result.walkNs += listing.nsecsElapsed();
+        if (!flush()) return false;
+        listing.restart();
+      }
+    }
+    result.walkNs += listing.nsecsElapsed();
+    return true;
+  }
+};
+
+}  // namespace
+
+CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std::atomic<bool>& stop,
+                                       const Progress& progress) {
+  CatalogBuildResult result;
+  QString error;
+  const std::optional<CatalogNames> names = catalogNames(req.typedName, &error);
+  if (!names) {
+    result.error = error;
+    return result;
+  }
+  const QDir catalogs(req.catalogsFolder);
+  result.headerPath = catalogs.filePath(names->headerFile);
+  result.detailPath = catalogs.filePath(names->detailFile);
+  if (progress) progress(QStringLiteral("Building Catalog - This may take a several minutes."));
+
+  // The folder list: the start folder, its sub-folders, then deeper ones breadth-first.
+  QElapsedTimer walkTime;
+  walkTime.start();
+  const int limit = int(std::clamp<qint64>(req.folderLimit, 1, finder::FolderWalk::kSlots - 1));
+  finder::FolderWalk walk(limit + 1);
+  walk.setLimit(limit);
+  Throttle walkSaid(progress, req.progressMs);
+  walk.isCancelled = [&] { return stop.load(std::memory_order_relaxed); };
+  walk.onAdded = [&](const QString& path, int slot, int position) {
+    walkSaid.say([&] {
+      return QStringLiteral("Adding Folder - %1 to Search List - %2 - %3").arg(path).arg(slot).arg(position);
+    });
+  };
+  walk.store(req.startFolder);
+  walk.BldFindArr(req.startFolder);
+  int position = walk.count() > 0 ? 1 : 0;  // slot 0 is the start folder, expanded already
+  if (req.subFolders) {
+    while (position < walk.count() && walk.count() < limit && !stop.load()) {
+      walk.setPosition(position);
+      const QString entry = walk.at(position);
+      // The Windows folder's own files are still catalogued; only its sub-folders are passed by.
+      if (!entry.trimmed().isEmpty() && !(req.bypassWindows && isPath(entry, QLatin1String("/windows"))))
+        walk.BldFindArr(entry);
+      ++position;
+    }
+  }
+  result.folders = walk.count();
+  result.stopped = stop.load();
+  result.limitReached = !result.stopped &&
+                        (walk.count() > limit || (req.subFolders && position < walk.count()));
+  result.walkNs += walkTime.nsecsElapsed();
+
+  // The header: one record, overwritten by a build under the same name.
+  QElapsedTimer headerTime;
+  headerTime.start();
+  {
+    cds::Dataset header(catalogHeaderFields());
+    if (!openCatalogDataset(header, result.headerPath, catalogHeaderFields(), true, &error)) {
+      result.error = error;
+      return result;
+    }
+    header.setIndexFieldNames(CATALOG_HEADER_SORT);
+    header.first();
+    if (header.isEmpty()) header.append();
+    const QDateTime now = req.clock();
+    header.setValue(pos(HeaderField::CatalogName), req.typedName);
+    header.setValue(pos(HeaderField::CatalogDesc), req.description);
+    header.setValue(pos(HeaderField::FilterIndex), req.filterIndex);
+    header.setValue(pos(HeaderField::DateCreated), common::FlopDate(now));
+    header.setValue(pos(HeaderField::LastUpdated), now);
+    if (!header.post()) {
+      result.error = QStringLiteral("Cannot write %1: %2").arg(result.headerPath, header.errorString());
+      return result;
+    }
+  }
+
+  Build build(req, stop, result, progress);
+  if (!openCatalogDataset(build.detail, result.detailPath, catalogEntryFields(), true, &error)) {
+    result.error = error;
+    return result;
+  }
+  result.databaseNs += headerTime.nsecsElapsed();
+  build.sinceCommit.start();
+  for (int i = 0; i < walk.count(); ++i) {
+    const QString folder = walk.at(i);
+    if (folder.trimmed().isEmpty() || isPath(folder, QLatin1String("/documents and settings"))) continue;
+    if (stop.load()) {
+      result.stopped = true;
+      break;
+    }
+    if (!build.addFolderFiles(folder)) break;
+  }
+  if (stop.load()) result.stopped = true;
+  if (build.failed.isEmpty()) build.flush();
+  QElapsedTimer closing;
+  closing.start();
+  build.detail.close();
+  result.databaseNs += closing.nsecsElapsed();
+  if (!build.failed.isEmpty()) {
+    result.error = build.failed;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+QString CatalogBuilder::completionText(const CatalogBuildResult& result, qint64 folderLimit) {
+  if (!result.ok) return QStringLiteral("Catalog Build Failed - %1").arg(result.error);
+  if (result.limitReached)
+    return QStringLiteral("Catalog Build Complete - folder limit of %1 folders reached").arg(folderLimit);
+  return QStringLiteral("Catalog Build Complete");
+}
+
+}  // namespace brontel

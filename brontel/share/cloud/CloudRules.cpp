@@ -1,0 +1,107 @@
+#include "brontel/share/cloud/CloudRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include "platform/archive/SafeName.h"
+
+namespace brontel::cloud {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+const QString kSection = QStringLiteral("tokens");
+
+}  // namespace
+
+QString downloadName(const QString& chosen) {
+  QString name = chosen.trimmed();
+  if (!name.isEmpty() && !name.contains(u'.')) name += QStringLiteral(".jpg");
+  return name;
+}
+
+QString downloadFolder(const QString& savedName) {
+  return savedName.left(savedName.lastIndexOf(u'/') + 1);
+}
+
+QString addTargetPath(const QString& folder, const QString& name, QString* error) {
+  QString file = name.trimmed();
+  if (file.isEmpty()) {
+    *error = QObject::tr("Type a name for the received photo first.");
+    return {};
+  }
+  if (!archive::isSafeFileName(file)) {
+    *error = QObject::tr("\"%1\" cannot be used as a file name.").arg(file);
+    return {};
+  }
+  if (!file.contains(u'.')) file += QStringLiteral(".jpg");
+  QString path;
+  if (folder.trimmed().isEmpty() || !archive::safeChildPath(folder, file, false, &path)) {
+    *error = QObject::tr("\"%1\" cannot be kept in the received-files folder.").arg(file);
+    return {};
+  }
+  return path;
+}
+
+QString uploadWorkFileName(const QString& stem, int number) {
+  return stem + QString::number(number) + QStringLiteral(".jpg");
+}
+
+QMap<QString, QString> TokenFile::load() const {
+  QMap<QString, QString> tokens;
+  if (!QFileInfo(path_).isFile()) return tokens;
+  QSettings ini(path_, QSettings::IniFormat);
+  ini.beginGroup(kSection);
+  for (const QString& key : ini.childKeys()) tokens.insert(key, ini.value(key).toString());
+  return tokens;
+}
+
+bool TokenFile::save(const QMap<QString, QString>& tokens, QString* error) const {
+  // Written by QSettings into an owner-only scratch file beside the target, then its bytes go
+  // whole into place; the target never exists with wider permissions.
+  QTemporaryFile scratch(path_ + QStringLiteral(".XXXXXX"));
+  if (!scratch.open()) {
+    *error = scratch.errorString();
+    return false;
+  }
+  scratch.close();
+  {
+    QSettings ini(scratch.fileName(), QSettings::IniFormat);
+    ini.beginGroup(kSection);
+    for (auto it = tokens.begin(); it != tokens.end(); ++it) ini.setValue(it.key(), it.value());
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+      *error = QObject::tr("The tokens could not be written.");
+      return false;
+    }
+  }
+  QFile written(scratch.fileName());
+  if (!written.open(QIODevice::ReadOnly)) {
+    *error = written.errorString();
+    return false;
+  }
+  QByteArray bytes = written.readAll();
+  if (tokens.isEmpty()) bytes = "[" + kSection.toLatin1() + "]\n";  // the section stays, empty
+  if (!QFileInfo::exists(path_)) {
+    // An owner-only file first: the save below keeps the permissions of the file it replaces.
+    QFile blank(path_);
+    if (!blank.open(QIODevice::WriteOnly) || !blank.setPermissions(kOwnerOnly)) {
+      *error = blank.errorString();
+      return false;
+    }
+  } else {
+    QFile::setPermissions(path_, kOwnerOnly);  // an older file others could read is closed too
+  }
+  QSaveFile out(path_);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    *error = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brontel::cloud
