@@ -35,48 +35,6 @@ QImage builtInAboutPicture() {
   return image;
 }
 
-CubeView::CubeView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Cube1")); }
-
-void CubeView::setPicture(const QImage& picture) {
-  picture_ = picture;
-  update();
-}
-
-void CubeView::setAngle(double degrees) {
-  angle_ = degrees;
-  update();
-}
-
-void CubeView::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const double side = qMin(width(), height()) * 0.6;
-  const QRectF face(-side / 2, -side / 2, side, side);
-  // Four side faces around the upright axis; only those turned towards the viewer are drawn,
-  // the farther one first.
-  struct Visible {
-    double depth;
-    double theta;
-  };
-  QList<Visible> faces;
-  for (int i = 0; i < 4; ++i) {
-    const double theta = angle_ + 90.0 * i;
-    const double depth = qCos(qDegreesToRadians(theta));
-    if (depth > 0.001) faces.append({depth, theta});
-  }
-  std::sort(faces.begin(), faces.end(),
-            [](const Visible& a, const Visible& b) { return a.depth < b.depth; });
-  for (const Visible& v : faces) {
-    QTransform t;
-    t.translate(width() / 2.0 + qSin(qDegreesToRadians(v.theta)) * side / 2, height() / 2.0);
-    t.rotate(v.theta, Qt::YAxis);
-    p.setTransform(t);
-    p.drawImage(face, picture_);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(face);
-  }
-}
-
 TAbout1::TAbout1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
   setObjectName(QStringLiteral("TAbout1"));
   setWindowTitle(QStringLiteral("About Brontel Express"));

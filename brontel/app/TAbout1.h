@@ -2,29 +2,13 @@
 #include <QDialog>
 #include <QImage>
 
+#include "brontel/app/CubeView.h"
+
 class QVariantAnimation;
 
 namespace brontel {
 
 class TTamsel1;
-
-// A picture on the faces of a cube that turns around its upright axis.
-class CubeView : public QWidget {
-  Q_OBJECT
- public:
-  explicit CubeView(QWidget* parent = nullptr);
-  void setPicture(const QImage& picture);
-  QImage picture() const { return picture_; }
-  void setAngle(double degrees);
-  double angle() const { return angle_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QImage picture_;
-  double angle_ = 0;
-};
 
 // "About Brontel Express": the turning cube, a welcome text, Open, Cancel and Help.
 class TAbout1 : public QDialog {

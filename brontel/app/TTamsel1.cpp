@@ -26,6 +26,7 @@
 #include "brontel/app/Styles.h"
 #include "brontel/app/TAbout1.h"
 #include "brontel/share/ftp/TFTPFM1.h"
+#include "brontel/share/web/TGetUrl1.h"
 #include "brontel/share/mail/MailPage.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/TMessageWin1.h"
@@ -329,6 +330,8 @@ bool TTamsel1::FormCreate(const QString& root, const QStringList& arguments) {
 void TTamsel1::createDialogs() {
   setOptn1_ = new TSetOptn1(*this, this);
   quikStart1_ = new TQuikStart1(*this, this);
+  auto* getUrl1 = new TGetUrl1(*this, this);  // found by its object name "TGetUrl1"
+  connect(photos_, &PhotosTab::internetRequested, getUrl1, &TGetUrl1::InternetBtnClick);
   messageWin1_ = new TMessageWin1(*this, this);
   about1_ = new TAbout1(*this, this);
   tetherWin1_ = new TTetherWin1(*this, this);

@@ -205,7 +205,9 @@ void TTetherWin1::SelctBtnClick() {
       main_.TEMP_PATH, QStringLiteral("Picture") +
                            QString::number(QRandomGenerator::global()->bounded(350)) +
                            QStringLiteral(".jpg"));
-  if (!main_.photos()->takePicture(image1_, path)) return;
+  // An edited picture is offered for saving first; when that save fails it stays.
+  if (!main_.photos()->ChkSaveEdits()) return;
+  main_.photos()->showPictureWithoutFile(image1_, path);
   main_.CURRENT_PATH = WKTHMBNAME;
 }
 

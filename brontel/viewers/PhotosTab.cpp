@@ -129,8 +129,7 @@ void PhotosTab::loadNewPicture(const QImage& picture) {
   main_.setActiveTab(this);
 }
 
-bool PhotosTab::takePicture(const QImage& picture, const QString& path) {
-  if (!ChkSaveEdits()) return false;
+void PhotosTab::showPictureWithoutFile(const QImage& picture, const QString& path) {
   main_.DRAW_FLG = false;
   main_.MOUSEDOWN_FLG = false;
   Image1_->setRubberBand({});
@@ -138,8 +137,8 @@ bool PhotosTab::takePicture(const QImage& picture, const QString& path) {
   original_ = picture;
   setPicture(picture);
   saveTarget_.clear();
+  main_.NEEDSAVE_FLG = false;
   SetupImage(path);
-  return true;
 }
 
 void PhotosTab::SetupImage(const QString& path) {

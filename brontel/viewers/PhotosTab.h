@@ -33,11 +33,11 @@ class PhotosTab : public QWidget {
   // Shows a picture that has no file yet (a captured video frame): a new picture with its own
   // undo list and no save target; it needs saving.
   void loadNewPicture(const QImage& picture);
-  // Takes a picture handed over by another window (received or fetched): the edited picture is
-  // offered for saving first, then this one is shown under path with no save target, as the next
-  // snapshot of the undo list that is kept. The active tab stays. False when the edited picture
-  // had to stay (its save failed).
-  bool takePicture(const QImage& picture, const QString& path);
+  // Shows a picture that has no file of its own (fetched from the web, received from a peer):
+  // it replaces the picture on show without asking (callers offer to save edits first), has no
+  // save target, and becomes the next snapshot of the current undo list, so Undo steps back into
+  // the pictures shown before. `path` is where it is said to be; nothing is written there.
+  void showPictureWithoutFile(const QImage& picture, const QString& path);
   // Prepares the view for the picture already loaded from path.
   void SetupImage(const QString& path);
 

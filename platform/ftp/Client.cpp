@@ -8,6 +8,7 @@
 #include <memory>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ftp {
@@ -55,9 +56,28 @@ struct CurlList {
   }
 };
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
+// A download's file. Written data is handed to the disk every few MiB while the transfer runs,
+// so the fsync before the file is linked into place waits only for the last stretch.
+struct DownloadSink {
+  static constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
+  QFile* file;
+  qint64 written = 0;
+  qint64 handedToDisk = 0;
+};
+
+size_t writeToFile(char* data, size_t size, size_t count, void* sinkPtr) {
+  auto* sink = static_cast<DownloadSink*>(sinkPtr);
   const qint64 n = qint64(size * count);
-  return static_cast<QFile*>(file)->write(data, n) == n ? size * count : 0;
+  if (sink->file->write(data, n) != n) return 0;
+  sink->written += n;
+  if (sink->written - sink->handedToDisk >= DownloadSink::kWriteBehind) {
+    if (!sink->file->flush()) return 0;
+    // Starts the write-back without waiting for it; errors surface at the final fsync.
+    ::sync_file_range(sink->file->handle(), sink->handedToDisk, sink->written - sink->handedToDisk,
+                      SYNC_FILE_RANGE_WRITE);
+    sink->handedToDisk = sink->written;
+  }
+  return size * count;
 }
 
 size_t readFromFile(char* data, size_t size, size_t count, void* file) {
@@ -281,8 +301,9 @@ void Client::get(const QString& remoteName, const QString& localPath, Done done)
           throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
                                .arg(localPath, part.errorString()));
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        DownloadSink sink{&part};
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, static_cast<QFile*>(&part));
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         t.perform();
         if (!part.flush() || ::fsync(part.handle()) != 0)
           throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")

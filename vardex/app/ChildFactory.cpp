@@ -6,6 +6,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/locate/TMDIChild8.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
@@ -84,9 +85,7 @@ static QWidget* createThumbnailChild(TTamsel1& main) { return new TMDIChild5(mai
 
 static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(main); }
 
-static QWidget* createLocateFilesChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::LocateFiles, main);
-}
+static QWidget* createLocateFilesChild(TTamsel1& main) { return new TMDIChild8(main); }
 
 QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
   switch (kind) {

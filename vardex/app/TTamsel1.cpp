@@ -36,6 +36,7 @@
 #include "vardex/app/OptionsFile.h"
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/tools/InstallTools.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/FindThread.h"
 #include "vardex/browse/TFindFile1.h"
@@ -91,6 +92,7 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   auto* book = new mail::TMailAddr1(this);
   book->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::MailAddr1, book);
+  installSmallTools(*this);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);
@@ -186,6 +188,9 @@ void TTamsel1::buildControls() {
   Image2 = new QLabel(this);
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->hide();
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->hide();
   ListBox2 = new QListWidget(this);
   ListBox2->setObjectName(QStringLiteral("ListBox2"));
   ListBox2->hide();

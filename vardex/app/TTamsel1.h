@@ -96,7 +96,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void SetDefaultColors();
   bool LoadColors();
   void InitColors();
-  void LoadFolderList();
+  bool LoadFolderList();
+  // The list dialog's confirmed entries become the quick folder list (no entry current).
+  void replaceFolderList(const QStringList& lines);
   bool LoadHistory();
   void AddTodayHistoryNode();
   int FindHistoryDateNode(const QString& text) const;
@@ -182,7 +184,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
               *TNextBtn = nullptr, *TEMailBtn = nullptr, *TOrgnBtn = nullptr,
               *TDistBtn = nullptr, *TFTPBtn = nullptr, *TSystemBtn = nullptr,
               *THelpBtn = nullptr, *NewFldrBtn = nullptr, *HistClrBtn = nullptr,
-              *HistDelBtn = nullptr;
+              *HistDelBtn = nullptr, *TColorBtn = nullptr, *TToolsBtn = nullptr;
   QAction* FindNextFolderbyType1 = nullptr;  // the menu item of Find Next
   QAction* FindFilesbyType1 = nullptr;       // the menu item of Find
   QMenu* PopupMenu2 = nullptr;               // special shell folders
@@ -192,6 +194,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QList<QLabel*> StatusPanels;  // the five panels of StatusBar1, numbered from 0
   QLabel* Image1 = nullptr;     // hidden: the picture ProcessFile loaded last
   QLabel* Image2 = nullptr;     // hidden: the preview picture
+  QListWidget* ListBox1 = nullptr;  // hidden: the quick folder list
   QListWidget* ListBox2 = nullptr;
   QListWidget* ListBox3 = nullptr;
   QListWidget* ListBox4 = nullptr;
@@ -242,6 +245,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void QuickTips1Click();
   void GettingStartedwithBrontel1Click();
   void CreateorChangeFolderList1Click();
+  void FFolderListBtnClick();
+  void SetApplicationColors1Click();
+  void SetApplicationOptions1Click();
   void THelpBtnClick();
   void HistClrBtnClick();
   void HistDelBtnClick();

@@ -14,8 +14,9 @@
 namespace vardex {
 
 void TTamsel1::ShowHelpPage(const QString& page) {
+  // Kept as asked for; the window finds the file whatever its letter case.
   Globals1.HELPPATH =
-      findHelpPage(common::joinPath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Help")), page));
+      common::joinPath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Help")), page);
   if (Globals1.HELPWIN_FLG && helpWindow_) {
     helpWindow_->show();
     helpWindow_->raise();
@@ -24,6 +25,7 @@ void TTamsel1::ShowHelpPage(const QString& page) {
     return;
   }
   helpWindow_ = new TMDIChild9(this);
+  connect(helpWindow_, &TMDIChild9::helpRequested, this, &TTamsel1::ShowHelpPage);
   helpWindow_->show();
 }
 

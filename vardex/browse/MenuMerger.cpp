@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 #include <QWidget>
 
 namespace vardex {
 
 namespace {
+
+constexpr char kGroup[] = "menuGroup";
 
 QString bareTitle(const QAction* a) { return a->text().remove(u'&').trimmed(); }
 
@@ -20,6 +23,14 @@ void collect(const QMenu* menu, QList<QAction*>& out) {
 }
 
 }  // namespace
+
+void setMenuGroup(QAction* menuAction, int group) { menuAction->setProperty(kGroup, group); }
+
+std::optional<int> menuGroup(const QAction* menuAction) {
+  const QVariant v = menuAction->property(kGroup);
+  if (!v.isValid()) return std::nullopt;
+  return v.toInt();
+}
 
 void MenuMerger::unmerge() {
   for (const QPointer<QAction>& a : merged_)
@@ -44,16 +55,39 @@ void MenuMerger::merge(QWidget* child) {
   own->hide();
 
   const QList<QAction*> frameMenus = bar_->actions();
+  bool frameGrouped = false;
+  for (QAction* f : frameMenus) frameGrouped = frameGrouped || menuGroup(f).has_value();
   QList<QAction*> childActions;
   for (QAction* a : own->actions()) {
-    QAction* standsFor = nullptr;
-    for (QAction* f : frameMenus)
-      if (f->menu() && f->isVisible() && bareTitle(f) == bareTitle(a)) standsFor = f;
-    bar_->insertAction(standsFor ? standsFor : before_.data(), a);
+    const std::optional<int> group = menuGroup(a);
+    QList<QAction*> standsFor;
+    QAction* at = before_.data();
+    if (group) {
+      for (QAction* f : frameMenus)
+        if (f->menu() && f->isVisible() && menuGroup(f) == group) standsFor << f;
+      if (standsFor.isEmpty()) {
+        // Before the first higher group in the bar as it stands, the child's menus merged so far
+        // included, so a child's menus keep their groups' order among themselves too. A frame
+        // that gives no groups keeps the child's menus before its Window menu.
+        if (frameGrouped) at = nullptr;
+        for (QAction* b : bar_->actions()) {
+          const std::optional<int> g = menuGroup(b);
+          if (b->isVisible() && g && *g > *group) {
+            at = b;
+            break;
+          }
+        }
+      }
+    } else {
+      for (QAction* f : frameMenus)
+        if (f->menu() && f->isVisible() && bareTitle(f) == bareTitle(a)) standsFor = {f};
+    }
+    if (!standsFor.isEmpty()) at = standsFor.first();
+    bar_->insertAction(at, a);
     merged_ << a;
-    if (standsFor) {
-      standsFor->setVisible(false);
-      hidden_ << standsFor;
+    for (QAction* f : standsFor) {
+      f->setVisible(false);
+      hidden_ << f;
     }
     if (a->menu()) collect(a->menu(), childActions);
   }

@@ -2,6 +2,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 class QAction;
 class QMenuBar;
@@ -15,6 +16,14 @@ namespace vardex {
 // title (one "Help", the child's), otherwise it goes before the frame's Window menu. A key the
 // child's menus use is the child's alone while it is active, wherever the focus is in the frame,
 // so one key never names two actions.
+//
+// A menu can carry a group (setMenuGroup on its menu action), as the frame's own menus do. A
+// child's menu with a group stands in for every frame menu of that group, whatever its title,
+// and otherwise goes before the first menu of a higher group (at the end when there is none).
+// A child's menu without a group follows the title rule above.
+void setMenuGroup(QAction* menuAction, int group);
+std::optional<int> menuGroup(const QAction* menuAction);
+
 class MenuMerger {
  public:
   MenuMerger(QMenuBar* bar, QAction* before) : bar_(bar), before_(before) {}

@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QMimeData>
 
 #include "common/paths.h"
@@ -58,24 +59,95 @@ TShellList::TShellList(QWidget* parent) : QTreeView(parent), model_(new QFileSys
   header()->setStretchLastSection(false);
   header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+  watchSelection(this);
+  connect(this, &QAbstractItemView::doubleClicked, this, &TShellList::activate);
+}
+
+void TShellList::watchSelection(QAbstractItemView* view) {
+  connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid())
               emit currentItemChanged(captionOf(current), pathOf(current), current.row());
           });
-  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected) {
             // Only items that became selected: a file the user moved away from is not picked.
             for (const QModelIndex& i : selected.indexes())
               if (i.column() == 0) emit itemSelected(captionOf(i), pathOf(i), i.row());
           });
-  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (!index.isValid()) return;
-    if (isFolder(index))
-      setFolder(pathOf(index));
-    else
-      emit fileActivated(pathOf(index));
-  });
+}
+
+void TShellList::activate(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  if (isFolder(index))
+    setFolder(pathOf(index));
+  else
+    emit fileActivated(pathOf(index));
+}
+
+QListView* TShellList::iconView(QWidget* parent) {
+  if (iconView_) return iconView_;
+  iconView_ = new QListView(parent);
+  iconView_->setObjectName(objectName() + QStringLiteral("Icons"));
+  iconView_->setModel(model_);
+  iconView_->setRootIndex(rootIndex());
+  iconView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  iconView_->setResizeMode(QListView::Adjust);
+  iconView_->setUniformItemSizes(true);
+  iconView_->setContextMenuPolicy(contextMenuPolicy());
+  plainDelegate_ = iconView_->itemDelegate();
+  watchSelection(iconView_);
+  connect(iconView_, &QAbstractItemView::doubleClicked, this, &TShellList::activate);
+  setViewStyle(style_);
+  return iconView_;
+}
+
+void TShellList::setThumbnailDelegate(QAbstractItemDelegate* delegate, int tileSize) {
+  thumbDelegate_ = delegate;
+  tileSize_ = tileSize;
+}
+
+void TShellList::setViewStyle(ViewStyle style) {
+  style_ = style;
+  if (iconView_) {
+    QListView* v = iconView_;
+    v->setItemDelegate(style == ViewStyle::Thumbnails && thumbDelegate_ ? thumbDelegate_
+                                                                        : plainDelegate_);
+    v->setGridSize(QSize());
+    switch (style) {
+      case ViewStyle::LargeIcons:
+        v->setViewMode(QListView::IconMode);
+        v->setIconSize(QSize(48, 48));
+        v->setGridSize(QSize(96, 80));
+        v->setWrapping(true);
+        v->setFlow(QListView::LeftToRight);
+        break;
+      case ViewStyle::SmallIcons:
+        v->setViewMode(QListView::IconMode);
+        v->setIconSize(QSize(16, 16));
+        v->setGridSize(QSize(120, 24));
+        v->setWrapping(true);
+        v->setFlow(QListView::LeftToRight);
+        break;
+      case ViewStyle::List:
+      case ViewStyle::Details:
+        v->setViewMode(QListView::ListMode);
+        v->setIconSize(QSize(16, 16));
+        v->setFlow(QListView::TopToBottom);
+        v->setWrapping(true);
+        break;
+      case ViewStyle::Thumbnails:
+        v->setViewMode(QListView::IconMode);
+        v->setIconSize(QSize(tileSize_, tileSize_));
+        v->setGridSize(QSize(tileSize_ + 16, tileSize_ + 32));
+        v->setWrapping(true);
+        v->setFlow(QListView::LeftToRight);
+        break;
+    }
+    v->setMovement(QListView::Static);  // arranged automatically, never dragged about
+  }
+  emit viewStyleChanged(style);
 }
 
 void TShellList::setFolder(const QString& folder) {
@@ -84,6 +156,7 @@ void TShellList::setFolder(const QString& folder) {
   const bool changed = clean != folder_;
   folder_ = clean;
   setRootIndex(model_->setRootPath(folder_));
+  if (iconView_) iconView_->setRootIndex(rootIndex());
   if (changed) emit folderChanged(folder_);
 }
 

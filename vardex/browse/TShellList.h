@@ -5,6 +5,8 @@
 #include <QUrl>
 
 class QFileSystemModel;
+class QListView;
+class QAbstractItemDelegate;
 
 namespace vardex {
 
@@ -16,6 +18,16 @@ class TShellList : public QTreeView {
   Q_OBJECT
  public:
   explicit TShellList(QWidget* parent = nullptr);
+
+  // How the items are shown: the details are this tree; the other styles are a list view over
+  // the same model, folder and mask (made by iconView on first use, placed by the owner).
+  enum class ViewStyle { LargeIcons, SmallIcons, List, Details, Thumbnails };
+  void setViewStyle(ViewStyle style);
+  ViewStyle viewStyle() const { return style_; }
+  QListView* iconView(QWidget* parent);
+  QListView* iconViewIfMade() const { return iconView_; }
+  // What paints the tiles of the thumbnail style (not owned; set before choosing the style).
+  void setThumbnailDelegate(QAbstractItemDelegate* delegate, int tileSize);
 
   void setFolder(const QString& folder);
   // The folder shown, without a trailing separator ("/" for the root); "" before any.
@@ -53,6 +65,7 @@ class TShellList : public QTreeView {
   void fileActivated(const QString& path);
   // Files were dropped on the list: to be copied (copy true) or moved into the folder shown.
   void filesDropped(const QList<QUrl>& urls, bool copy);
+  void viewStyleChanged(ViewStyle style);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -60,7 +73,15 @@ class TShellList : public QTreeView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void watchSelection(QAbstractItemView* view);
+  void activate(const QModelIndex& index);
+
   QFileSystemModel* model_;
+  QListView* iconView_ = nullptr;
+  QAbstractItemDelegate* thumbDelegate_ = nullptr;
+  QAbstractItemDelegate* plainDelegate_ = nullptr;
+  int tileSize_ = 96;
+  ViewStyle style_ = ViewStyle::Details;
   QString folder_;
   QString mask_;
 };

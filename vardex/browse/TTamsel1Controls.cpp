@@ -125,6 +125,14 @@ void TTamsel1::buildToolbar() {
   TCMBWIN->setInsertPolicy(QComboBox::NoInsert);
   TCMBWIN->setFixedWidth(250);
   toolbar->addWidget(TCMBWIN);
+  // The settings buttons sit on this row, where there is room for them at the first size.
+  TColorBtn = makeToolButton(toolbar, "TColorBtn", QStringLiteral("Set Program Colors"), QStringLiteral("Colors"));
+  TToolsBtn = makeToolButton(toolbar, "TToolsBtn", QStringLiteral("Set Program Options"), QStringLiteral("Options"));
+  TColorBtn->setProperty("picture", QStringLiteral("Colors.bmp"));
+  TToolsBtn->setProperty("picture", QStringLiteral("Options.bmp"));
+  for (QToolButton* b : {TColorBtn, TToolsBtn}) toolbar->addWidget(b);
+  connect(TColorBtn, &QToolButton::clicked, this, &TTamsel1::SetApplicationColors1Click);
+  connect(TToolsBtn, &QToolButton::clicked, this, &TTamsel1::SetApplicationOptions1Click);
   connect(TCMBWIN, &QComboBox::activated, this, &TTamsel1::TCMBWINChange);
   connect(TCMBWIN->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::TCMBWINKeyDown);
 
@@ -195,7 +203,7 @@ void TTamsel1::buildBrowsing() {
   FDataBtn = makeToolButton(TabSheet1, "FDataBtn", QStringLiteral("Filter Database Tables"), QStringLiteral("Dat"));
   FZipBtn = makeToolButton(TabSheet1, "FZipBtn", QStringLiteral("Filter Zip Files"), QStringLiteral("Zip"));
   FAllBtn = makeToolButton(TabSheet1, "FAllBtn", QStringLiteral("Display All File Types"), QStringLiteral("All"));
-  FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Quick Folder List"), QStringLiteral("Fav"));
+  FFolderListBtn = makeToolButton(TabSheet1, "FFolderListBtn", QStringLiteral("Go to Next Folder/Filter on the List"), QStringLiteral("Fav"));
   const std::pair<QToolButton*, const char*> filterPictures[] = {
       {FPictBtn, "Pictures.bmp"}, {FVideoBtn, "Videos.bmp"}, {FMusicBtn, "Music.bmp"},
       {FSoundBtn, "Sound.Bmp"},   {FTextBtn, "Text.bmp"},    {FDataBtn, "Data.bmp"},
@@ -298,6 +306,14 @@ void TTamsel1::buildMenus() {
        &TTamsel1::DeleteaBatchofFiles1Click},
       {"CreateaZipFilefromaBatchofFiles1", "Create a Zip File from a Batch of Files",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &TTamsel1::CreateaZipFilefromaBatchofFiles1Click},
+  });
+  QMenu* utilities = bar->addMenu(QStringLiteral("&Utilities"));
+  utilities->setObjectName(QStringLiteral("Utilities1"));
+  fill(utilities, {
+      {"SetApplicationColors1", "Set Application Colors", QKeySequence(),
+       &TTamsel1::SetApplicationColors1Click},
+      {"SetApplicationOptions1", "Set Application Options", QKeySequence(),
+       &TTamsel1::SetApplicationOptions1Click},
       {"", "", {}, nullptr},
       {"CreateorChangeFolderList1", "Create or Change Folder List", QKeySequence(),
        &TTamsel1::CreateorChangeFolderList1Click},
@@ -343,6 +359,13 @@ void TTamsel1::buildMenus() {
        &TTamsel1::GettingStartedwithBrontel1Click},
       {"HelpAboutBrontel", "&About Brontel", QKeySequence(), &TTamsel1::HelpAboutBrontelClick},
   });
+  // Groups leave 3..11 to the child windows' menus and let a child's Help (13) take the place of
+  // the frame's.
+  setMenuGroup(file->menuAction(), 0);
+  setMenuGroup(search->menuAction(), 1);
+  setMenuGroup(tools->menuAction(), 2);
+  setMenuGroup(windowMenu->menuAction(), 12);
+  setMenuGroup(helpMenu->menuAction(), 13);
   menuMerger_ = std::make_unique<MenuMerger>(bar, windowMenu->menuAction());
   buildButtonMenus();
 
@@ -411,6 +434,7 @@ void TTamsel1::connectBrowsing() {
   connect(FDataBtn, &QToolButton::clicked, this, &TTamsel1::FDataBtnClick);
   connect(FZipBtn, &QToolButton::clicked, this, &TTamsel1::FZipBtnClick);
   connect(FAllBtn, &QToolButton::clicked, this, &TTamsel1::FAllBtnClick);
+  connect(FFolderListBtn, &QToolButton::clicked, this, &TTamsel1::FFolderListBtnClick);
   connect(CMBFILTER, &QComboBox::activated, this, &TTamsel1::CMBFILTERClick);
   connect(CMBFILTER->lineEdit(), &QLineEdit::returnPressed, this, &TTamsel1::CMBFILTERKeyDown);
 

@@ -20,6 +20,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/browse/CreateFolder.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TNewFolder1.h"
 #include "vardex/browse/TShellList.h"
@@ -209,7 +210,7 @@ void TTamsel1::NewFldrBtnClick() {
   const int result = ui::prompter().exec(newFolderDialog());
   // Only the last component is made: a path through folders that do not exist makes nothing.
   if (result == QDialog::Accepted && !Globals1.NEWFLDR_NAME.isEmpty() && !Globals1.CANCEL_FLG)
-    QDir().mkdir(Globals1.NEWFLDR_NAME);
+    createFolderOrTell(this, Globals1.NEWFLDR_NAME);
   Globals1.CANCEL_FLG = false;
 }
 

@@ -226,4 +226,36 @@ void setBold(QWidget* widget, bool bold) {
   widget->setFont(font);
 }
 
+void applyTrackBar(QWidget* track, const RowColors& row) {
+  // The style draws the groove from Window and Highlight, the handle from Button and the ticks
+  // and outline from the text roles.
+  setRoles(track, {{QPalette::Window, row.start},
+                   {QPalette::Highlight, row.start},
+                   {QPalette::Base, row.end},
+                   {QPalette::Button, row.end},
+                   {QPalette::Light, row.end},
+                   {QPalette::Midlight, row.start},
+                   {QPalette::WindowText, row.text},
+                   {QPalette::Text, row.text},
+                   {QPalette::ButtonText, row.text},
+                   {QPalette::Dark, row.text},
+                   {QPalette::Shadow, row.text}});
+  track->setAutoFillBackground(true);
+}
+
+void applyDial(QWidget* dial, const ColorScheme& s) {
+  const QColor inner = s.color(S::LISTBOX_CLR);
+  const QColor ink = s.color(S::LISTBOXTXT_CLR);
+  setRoles(dial, {{QPalette::Base, inner},
+                  {QPalette::Button, inner},
+                  {QPalette::Light, s.color(S::SELECTWINEND_CLR)},
+                  {QPalette::Midlight, s.color(S::SELECTWINEND_CLR)},
+                  {QPalette::Highlight, s.color(S::SELECTWIN_CLR)},
+                  {QPalette::WindowText, ink},
+                  {QPalette::Text, ink},
+                  {QPalette::ButtonText, ink},
+                  {QPalette::Dark, ink},
+                  {QPalette::Shadow, ink}});
+}
+
 }  // namespace vardex::colors

@@ -59,6 +59,12 @@ void applyEntry(QWidget* entry, const ColorScheme& scheme);
 void applyDisplay(QWidget* display, const ColorScheme& scheme);
 void applyGlowButton(QAbstractButton* button, const ColorScheme& scheme);
 void applyDataGrid(QAbstractItemView* grid, const ColorScheme& scheme);
+// A track bar: face in the row's colour running to its end colour, its handle from the end
+// colour back, border, ticks and labels in the row's text colour.
+void applyTrackBar(QWidget* track, const RowColors& row);
+// A dial: inner circle and needle in the list colours, gloss and progress in the select-window
+// row.
+void applyDial(QWidget* dial, const ColorScheme& scheme);
 
 // The main window's bars and its tabbed pager.
 void applyMenuBar(QMenuBar* bar, const ColorScheme& scheme);

@@ -48,6 +48,8 @@ void applyOne(QWidget* w, Kind kind, const RowColors& row, const ColorScheme& sc
     case Kind::DataGrid:
       if (auto* grid = qobject_cast<QAbstractItemView*>(w)) applyDataGrid(grid, scheme);
       break;
+    case Kind::TrackBar: applyTrackBar(w, row); break;
+    case Kind::Dial: applyDial(w, scheme); break;
   }
 }
 

@@ -23,6 +23,8 @@ enum class Kind {
   Display,
   GlowButton,
   DataGrid,
+  TrackBar,
+  Dial,
 };
 
 struct ControlGroup {

@@ -60,7 +60,7 @@ TFTPFM1::TFTPFM1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main)
   setObjectName(QStringLiteral("TFTPFM1"));
   setWindowTitle(tr("Send and Receive using FTP"));
   setModal(false);
-  resize(760, 480);
+  resize(980, 480);
 
   auto* bar = new QWidget(this);
   auto* barLayout = new QHBoxLayout(bar);
@@ -74,10 +74,12 @@ TFTPFM1::TFTPFM1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main)
   EdtUserID_ = new QLineEdit(bar);
   EdtUserID_->setObjectName(QStringLiteral("EdtUserID"));
   EdtUserID_->setToolTip(tr("Enter Web Site User ID"));
+  EdtUserID_->setMinimumWidth(120);
   EdtPasswrd_ = new QLineEdit(bar);
   EdtPasswrd_->setObjectName(QStringLiteral("EdtPasswrd"));
   EdtPasswrd_->setToolTip(tr("Enter Web Site Password"));
   EdtPasswrd_->setEchoMode(QLineEdit::Password);
+  EdtPasswrd_->setMinimumWidth(100);
   EdtPasswrd_->installEventFilter(this);
   ConnectBtn_ = button(bar, "ConnectBtn", tr("Connect"));
   UPFldrBtn_ = button(bar, "UPFldrBtn", tr("Up Folder"));

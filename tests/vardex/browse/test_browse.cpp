@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include "vardex/app/Globals.h"
 #include "vardex/browse/HistoryLog.h"
+#include "vardex/browse/MenuMerger.h"
 #include "vardex/app/ToolWindows.h"
 
 using namespace testing_support;
@@ -303,6 +304,43 @@ TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
   EXPECT_FALSE(captions().contains("&Edit"));
 }
 
+TEST(BrowseWindows, AWindowsGroupedMenusTakeTheirGroupsPlaces) {
+  BrowseSession s;
+  auto* child = new QWidget;
+  child->setWindowTitle("grouped");
+  auto* own = new QMenuBar(child);
+  // Listed out of order: the groups, not the child's order, place them.
+  const auto menu = [&](const char* title, int group) {
+    QAction* a = own->addMenu(title)->menuAction();
+    vardex::setMenuGroup(a, group);
+    return a;
+  };
+  menu("&Late", 10);
+  QAction* find = menu("&Find", 1);    // the frame's Search group: stands in for it
+  menu("&Early", 7);
+  menu("&Tools", 20);                  // a frame title, another group: both stay
+  QAction* help = menu("&Help", 13);
+  const auto visible = [&] {
+    QStringList out;
+    for (QAction* a : s.w.menuBar()->actions())
+      if (a->isVisible()) out << a->text();
+    return out;
+  };
+  const QStringList frameOnly = visible();
+  s.w.addChildWindow(child);
+  s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Early", "&Late", "&Window", "&Help",
+                                    "&Tools"}));
+  EXPECT_TRUE(s.w.menuBar()->actions().contains(help));
+  EXPECT_TRUE(s.w.menuBar()->actions().contains(find));
+  EXPECT_FALSE(s.w.findChild<QMenu*>("Help1")->menuAction()->isVisible());
+  // A window without menus gives the frame its own back.
+  QTemporaryDir files;
+  writeFile(files.filePath("b.mp3"), "b");
+  s.w.ProcessFile(files.filePath("b.mp3"));
+  EXPECT_EQ(visible(), frameOnly);
+}
+
 TEST(BrowseWindows, ToolWindowsOpenOnceAndRememberTheirMode) {
   BrowseSession s;
   const auto count = [&](const QString& name) {
@@ -365,7 +403,8 @@ TEST(BrowseWindows, SpecialFoldersOpenALocateWindowWithoutATab) {
   s.prompter.files = {files.path()};
   s.w.PopupMenu2->findChild<QAction*>("Profiles1")->trigger();
   ASSERT_EQ(s.children().size(), windows + 1);
-  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild8"), files.path()));
+  // The window takes the chosen folder as its caption's folder.
+  EXPECT_EQ(s.children().last(), qMakePair(QString("TMDIChild8"), "Folder - " + files.path()));
   EXPECT_EQ(s.w.AdvOfficeMDITabSet1->count(), tabs);
   // Entries with no meaning on this desktop cannot be chosen.
   for (const char* name : {"Controls1", "Printers1", "Nethood1", "Cookies1"})

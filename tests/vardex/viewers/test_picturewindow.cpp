@@ -8,7 +8,10 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCheckBox>
+#include <QDial>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +20,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -25,6 +29,8 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/GradientPanel.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
 #include "vardex/viewers/picture/TProperties1.h"
@@ -328,6 +334,85 @@ TEST(PictureWindow, ResizeDialogKeepsOneRatioAndEnterHandsBack) {
   EXPECT_EQ(qAlpha(w->picture().pixel(59, 79)), 255);
 }
 
+TEST(PictureDialogs, TakeTheirRowsOfTheColourScheme) {
+  VardexSession s;
+  s.start();
+  Globals1.SELECTWIN_CLR = 0x203040;
+  Globals1.SELECTWINEND_CLR = 0x506070;
+  Globals1.SELECTWINTXT_CLR = 0x0a0b0c;
+  Globals1.LISTBOX_CLR = 0x11aa22;
+  Globals1.LISTBOXTXT_CLR = 0x33bb44;
+  Globals1.BOLDTEXT_FLG = true;
+  const QColor start = vardex::colorFromValue(Globals1.SELECTWIN_CLR);
+  const QColor end = vardex::colorFromValue(Globals1.SELECTWINEND_CLR);
+  const QColor text = vardex::colorFromValue(Globals1.SELECTWINTXT_CLR);
+  const auto mirrored = [&](const vardex::GradientPanel* panel) {
+    const vardex::Gradient g = panel->gradient();
+    return g.from == start && g.to == end && g.mirrorFrom == end && g.mirrorTo == start;
+  };
+  const auto trackTakesTheRow = [&](const QWidget* track) {
+    const QPalette p = track->palette();
+    return p.color(QPalette::Highlight) == start && p.color(QPalette::Button) == end &&
+           p.color(QPalette::Text) == text && p.color(QPalette::WindowText) == text;
+  };
+
+  vardex::TADDBlur1 blur;
+  blur.FormShow();
+  EXPECT_TRUE(mirrored(blur.Frame1));
+  EXPECT_TRUE(trackTakesTheRow(blur.TrackBar1));
+  const QPalette dial = blur.Gauge1->palette();
+  EXPECT_EQ(dial.color(QPalette::Button), vardex::colorFromValue(Globals1.LISTBOX_CLR));
+  EXPECT_EQ(dial.color(QPalette::Light), end);
+  EXPECT_EQ(dial.color(QPalette::Highlight), start);
+  EXPECT_EQ(dial.color(QPalette::Text), vardex::colorFromValue(Globals1.LISTBOXTXT_CLR));
+  EXPECT_TRUE(blur.OKBtn1->font().bold());
+  EXPECT_TRUE(blur.TitleLabel->font().bold());
+  // Without the option the buttons and labels lose their bold; the dial's value keeps it.
+  Globals1.BOLDTEXT_FLG = false;
+  blur.FormShow();
+  EXPECT_FALSE(blur.OKBtn1->font().bold());
+  EXPECT_FALSE(blur.TitleLabel->font().bold());
+  EXPECT_TRUE(blur.DialValue->font().bold());
+
+  Globals1.BOLDTEXT_FLG = true;
+  Globals1.EFFECT_CODE = "M";
+  vardex::TAddEffect1 effect;
+  effect.FormShow();
+  EXPECT_TRUE(mirrored(effect.Frame1));
+  EXPECT_TRUE(trackTakesTheRow(effect.TrackBar1));
+  EXPECT_TRUE(effect.MaxLabel->font().bold());
+
+  auto* resize = qobject_cast<vardex::TReSize1*>(s.window->tools().ReSize1);
+  ASSERT_TRUE(resize);
+  Globals1.PICT_HEIGHT = Globals1.PICT_WIDTH = 10;
+  resize->FormShow();
+  EXPECT_TRUE(mirrored(resize->Frame1));
+  for (QWidget* w : std::initializer_list<QWidget*>{resize->SpinHeight1, resize->CHKASPECT, resize->OKBtn1})
+    EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+
+  // The value prompt takes the window's colours and never the bold option.
+  auto* prompt = qobject_cast<vardex::TImagPrmpt1*>(s.window->tools().ImagPrmpt1);
+  ASSERT_TRUE(prompt);
+  Globals1.EFFECT_NAME = "CONTRAST";
+  prompt->FormShow();
+  EXPECT_EQ(prompt->palette().color(QPalette::Window), start);
+  EXPECT_FALSE(prompt->OKBtn1->font().bold());
+  EXPECT_FALSE(prompt->Label1->font().bold());
+
+  // File Properties: the same panel, filled value rows, every label bold with the option.
+  auto* props = qobject_cast<vardex::TProperties1*>(s.window->tools().Properties1);
+  ASSERT_TRUE(props);
+  const QString notes = s.path("colours.txt");
+  testing_support::writeFile(notes, "x");
+  s.window->mdiArea()->closeAllSubWindows();
+  Globals1.CURRENT_FILE = notes;
+  s.window->FileProperties1Click();
+  EXPECT_TRUE(mirrored(props->Frame1));
+  EXPECT_NE(props->values[5]->palette().brush(QPalette::Window).gradient(), nullptr);
+  EXPECT_TRUE(props->captions[5]->font().bold());
+  EXPECT_TRUE(props->values[5]->font().bold());
+}
+
 TEST(PictureWindow, AnEffectInsideAnEllipseLeavesTheRestAlone) {
   VardexSession s;
   s.start();
@@ -520,6 +605,44 @@ TEST(PictureWindow, AddWithoutAnAlbumOpensTheEditorOnly) {
   vardex::TMDIChild6* editor = vardex::organizerEditor(*s.window);
   ASSERT_TRUE(editor);
   EXPECT_TRUE(editor->TreeView1->findItems("lonely.png", Qt::MatchContains | Qt::MatchRecursive).isEmpty());
+}
+
+TEST(PictureWindow, ItsMenusJoinTheMainBarByTheirGroups) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "menus.png"));
+  ASSERT_TRUE(w);
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  QStringList visible;
+  QAction* help = nullptr;
+  for (QAction* a : s.window->menuBar()->actions()) {
+    if (!a->isVisible()) continue;
+    visible << a->text();
+    if (a->text() == "&Help") help = a;
+  }
+  EXPECT_EQ(visible, QStringList({"&File", "&Search", "&Tools", "&Edit", "&View", "&Image", "&Color",
+                                  "&Window", "&Help"}));
+  // The Help shown is the window's own, with its picture-editing page.
+  ASSERT_TRUE(help && help->menu());
+  EXPECT_EQ(help->menu()->actions().first()->text(), "Help with Picture Editing");
+}
+
+TEST(PictureWindow, ToolButtonsShowOurPicturesOverTheirCaptions) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "buttons.png"));
+  ASSERT_TRUE(w);
+  for (const char* name : {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn", "TResizeBtn",
+                           "TFlipBtn", "GammaBtn", "TResolBtn", "TRotateBtn", "TRedEyeBtn", "TInvertBtn",
+                           "TUndoBtn", "TRectangle", "TEllipseBtn", "TRRectBtn", "TUserBtn", "SaveBtn",
+                           "AddPictBtn", "HelpBtn"}) {
+    auto* b = w->AdvToolBar1->findChild<QToolButton*>(name);
+    ASSERT_TRUE(b) << name;
+    EXPECT_FALSE(b->icon().isNull()) << name;
+    EXPECT_FALSE(b->text().isEmpty()) << name;
+    EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << name;
+  }
 }
 
 TEST(PictureWindow, OneCtrlBBrightensOnce) {

@@ -22,6 +22,7 @@
 #include "platform/picture/Picture.h"
 #include "vardex/app/Globals.h"
 #include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 
 namespace vardex {
@@ -46,21 +47,59 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = {}) {
   return l;
 }
 
-const colors::WindowColoring& dialogColoring() {
+// The value prompt takes the window's colours only; the bold option leaves it alone.
+const colors::WindowColoring& promptColoring() {
   static const colors::WindowColoring table{
       colors::Row::SelectWindow,
       true,
       {{colors::Kind::GlowButton, {"OKBtn1", "CancelBtn", "HelpBtn"}},
-       {colors::Kind::Entry, {"SpinHeight1", "SpinWidth1"}},
-       {colors::Kind::PlainLabel, {"Label1", "TitleLabel", "TrackLabel", "TrackValue", "DialValue",
-                                   "MinLabel", "MaxLabel", "HeightLabel", "WidthLabel"}},
-       {colors::Kind::Choice, {"RDCOLOR", "CHKASPECT", "CHKRESAMPLE"}}},
-      {"OKBtn1", "CancelBtn", "HelpBtn", "TitleLabel", "TrackValue", "MinLabel", "MaxLabel",
-       "HeightLabel", "WidthLabel", "SpinHeight1", "SpinWidth1", "CHKASPECT", "CHKRESAMPLE"}};
+       {colors::Kind::PlainLabel, {"Label1", "TrackLabel"}},
+       {colors::Kind::Choice, {"RDCOLOR"}}},
+      {}};
   return table;
 }
 
-void applyColours(QWidget* dialog) { colors::applySchemeColoring(dialog, dialogColoring(), Globals1); }
+const colors::WindowColoring& resizeColoring() {
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{colors::Kind::HeaderPanel, {"Frame1"}},
+       {colors::Kind::GlowButton, {"OKBtn1", "CancelBtn", "HelpBtn"}},
+       {colors::Kind::Entry, {"SpinHeight1", "SpinWidth1"}},
+       {colors::Kind::PlainLabel, {"HeightLabel", "WidthLabel"}},
+       {colors::Kind::Choice, {"CHKASPECT", "CHKRESAMPLE"}}},
+      {"OKBtn1", "CancelBtn", "HelpBtn", "HeightLabel", "WidthLabel", "SpinHeight1", "SpinWidth1",
+       "CHKASPECT", "CHKRESAMPLE"}};
+  return table;
+}
+
+// Motion blur and the other effects; the dial's value label is bold whatever the option says.
+const colors::WindowColoring& effectColoring() {
+  static const colors::WindowColoring table{
+      colors::Row::SelectWindow,
+      true,
+      {{colors::Kind::HeaderPanel, {"Frame1"}},
+       {colors::Kind::TrackBar, {"TrackBar1"}},
+       {colors::Kind::Dial, {"Gauge1"}},
+       {colors::Kind::GlowButton, {"OKBtn1", "CancelBtn", "HelpBtn"}},
+       {colors::Kind::PlainLabel, {"TitleLabel", "TrackValue", "DialValue", "MinLabel", "MaxLabel"}}},
+      {"OKBtn1", "CancelBtn", "HelpBtn", "TitleLabel", "TrackValue", "MinLabel", "MaxLabel"}};
+  return table;
+}
+
+void applyColours(QWidget* dialog, const colors::WindowColoring& table) {
+  colors::applySchemeColoring(dialog, table, Globals1);
+}
+
+// The panel that fills the dialog; the dialog's controls are laid out on it.
+GradientPanel* backgroundPanel(QDialog* dialog) {
+  auto* outer = new QVBoxLayout(dialog);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new GradientPanel(dialog);
+  panel->setObjectName(QStringLiteral("Frame1"));
+  outer->addWidget(panel);
+  return panel;
+}
 
 QSlider* track(QWidget* parent) {
   auto* t = new QSlider(Qt::Horizontal, parent);
@@ -161,7 +200,7 @@ void TImagPrmpt1::FormShow() {
   settingUp_ = true;
   resize(425, 425);
   Globals1.CANCEL_FLG = false;
-  applyColours(this);
+  applyColours(this, promptColoring());
   work_ = readWork(promptWorkPicture());
   Image2->setImage(work_);
   Label1->setText(Globals1.CURRENT_FILE);
@@ -245,7 +284,8 @@ void TImagPrmpt1::HelpBtnClick() { emit helpRequested(QString::fromLatin1(kPromp
 TReSize1::TReSize1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TReSize1"));
   setWindowTitle(QStringLiteral("ReSize Picture or Image"));
-  auto* layout = new QGridLayout(this);
+  Frame1 = backgroundPanel(this);
+  auto* layout = new QGridLayout(Frame1);
   SpinHeight1 = new QSpinBox(this);
   SpinHeight1->setObjectName(QStringLiteral("SpinHeight1"));
   SpinHeight1->setToolTip(QStringLiteral("Enter or Select Picture Height"));
@@ -291,7 +331,7 @@ void TReSize1::FormShow() {
   SpinHeight1->setValue(Globals1.PICT_HEIGHT);
   SpinWidth1->setValue(Globals1.PICT_WIDTH);
   guard_ = false;
-  applyColours(this);
+  applyColours(this, resizeColoring());
   Globals1.CANCEL_FLG = false;
 }
 
@@ -340,7 +380,8 @@ void TReSize1::HelpBtn_Click() { emit helpRequested(QString::fromLatin1(kPromptH
 namespace {
 template <typename D>
 void effectLayout(D* d, QWidget* extra) {
-  auto* layout = new QVBoxLayout(d);
+  d->Frame1 = backgroundPanel(d);
+  auto* layout = new QVBoxLayout(d->Frame1);
   layout->addWidget(d->TitleLabel);
   auto* views = new QHBoxLayout;
   views->addWidget(d->Image1);
@@ -396,7 +437,7 @@ TADDBlur1::TADDBlur1(QWidget* parent) : QDialog(parent) {
 
 void TADDBlur1::FormShow() {
   Globals1.CANCEL_FLG = false;
-  applyColours(this);
+  applyColours(this, effectColoring());
   QFont bold = DialValue->font();
   bold.setBold(true);
   DialValue->setFont(bold);
@@ -501,7 +542,7 @@ void TAddEffect1::FormShow() {
   }
   TrackBar1->setTickInterval(5);
   TrackBar1->setPageStep(5);
-  applyColours(this);
+  applyColours(this, effectColoring());
   TrackValue->setText(QString::number(TrackBar1->value()));
   work_ = readWork(effectWorkPicture());
   Image1->setImage(work_);

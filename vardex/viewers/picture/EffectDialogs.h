@@ -21,6 +21,7 @@ namespace vardex {
 // A preview: the work picture and the effect at the current value, fitted to the label or
 // at 100 % (a double-click toggles).
 class PreviewLabel;
+class GradientPanel;
 
 // "Prompt for " one value of EFFECT_NAME, previewed on ROOTPATH/a.jpg.
 class TImagPrmpt1 : public QDialog {
@@ -67,6 +68,7 @@ class TReSize1 : public QDialog {
  public:
   explicit TReSize1(QWidget* parent = nullptr);
 
+  GradientPanel* Frame1 = nullptr;  // the background panel the controls sit on
   QSpinBox *SpinHeight1 = nullptr, *SpinWidth1 = nullptr;
   QCheckBox *CHKASPECT = nullptr, *CHKRESAMPLE = nullptr;
   QPushButton *OKBtn1 = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr;
@@ -96,6 +98,7 @@ class TADDBlur1 : public QDialog {
  public:
   explicit TADDBlur1(QWidget* parent = nullptr);
 
+  GradientPanel* Frame1 = nullptr;
   QLabel *TitleLabel = nullptr, *TrackValue = nullptr, *DialValue = nullptr;
   PreviewLabel *Image1 = nullptr, *Image2 = nullptr;
   QSlider* TrackBar1 = nullptr;
@@ -127,6 +130,7 @@ class TAddEffect1 : public QDialog {
  public:
   explicit TAddEffect1(QWidget* parent = nullptr);
 
+  GradientPanel* Frame1 = nullptr;
   QLabel *TitleLabel = nullptr, *MinLabel = nullptr, *MaxLabel = nullptr, *TrackValue = nullptr;
   PreviewLabel *Image1 = nullptr, *Image2 = nullptr;
   QSlider* TrackBar1 = nullptr;

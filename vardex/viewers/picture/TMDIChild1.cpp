@@ -28,12 +28,16 @@
 #include "common/paths.h"
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
+#include "platform/webfetch/Address.h"
+#include "platform/webfetch/PictureFetch.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
@@ -198,51 +202,65 @@ void TMDIChild1::buildMenus() {
   item(help, QStringLiteral("Getting Started"), &TMDIChild1::GettingStarted1Click);
   item(help, QStringLiteral("Quick Tips"), &TMDIChild1::QuickTips1Click, QKeySequence(QStringLiteral("Ctrl+Q")));
   item(help, QStringLiteral("&About Brontel"), &TMDIChild1::HelpAboutBrontel1Click);
+  const int groups[] = {7, 8, 9, 10, 13};
+  for (int i = 0; i < 5; ++i) setMenuGroup(AdvMainMenu1->actions().at(i), groups[i]);
 }
 
 void TMDIChild1::buildToolBar() {
   AdvToolBar1 = new QToolBar(QStringLiteral("Editing Options"), this);
   AdvToolBar1->setObjectName(QStringLiteral("AdvToolBar1"));
   AdvToolBar1->setOrientation(Qt::Vertical);
-  AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  AdvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   struct B {
     const char* name;
+    const char* picture;  // in the data folder's "Bmps"
     const char* caption;
     const char* hint;
     void (TMDIChild1::*handler)();
     bool separatorAfter;
   };
   static const B buttons[] = {
-      {"TNormalBtn", "Normal", "Display Picture Normal Size", &TMDIChild1::Normal1Click, false},
-      {"TStretchBtn", "Stretch", "Stretch or Shrink Picture into Window Frame", &TMDIChild1::Stretched1Click, false},
-      {"TMagBtn", "Zoom", "Zoom in on Picture", &TMDIChild1::MagnifyingGlass1Click, true},
-      {"TBrightBtn", "Bright", "Adjust Picture Brightness", &TMDIChild1::Brightness1Click, false},
-      {"TContrastBtn", "Contrast", "Adjust Picture Contrast", &TMDIChild1::Contrast1Click, false},
-      {"TResizeBtn", "Resize", "Resize Picture", &TMDIChild1::ResizeImage1Click, false},
-      {"TFlipBtn", "Flip", "Flip Picture", &TMDIChild1::FlipImage1Click, false},
-      {"GammaBtn", "Gamma", "Adjust Gamma Intensity", &TMDIChild1::GammaCorrect1Click, false},
-      {"TResolBtn", "Intensity", "Stretch Picture Intensity", &TMDIChild1::Resolution1Click, true},
-      {"TRotateBtn", "Rotate", "Rotate Picture by Angle", &TMDIChild1::RotateImage1Click, false},
-      {"TRedEyeBtn", "Red Eye", "Remove Red-Eye", &TMDIChild1::RemoveRedEye1Click, false},
-      {"TInvertBtn", "Invert", "Invert Picture Colors", &TMDIChild1::InvertColor1Click, false},
-      {"TUndoBtn", "Undo", "Undo Edit Operations", &TMDIChild1::Undo1Click, true},
-      {"TRectangle", "Select", "Select Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRectangle1Click, false},
-      {"TEllipseBtn", "Select", "Select Circular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaEllipse1Click, false},
-      {"TRRectBtn", "Select", "Select Rounded Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRoundedRectangle1Click, false},
-      {"TUserBtn", "Select", "Select User Drawn Area of Picture to Copy or Move", &TMDIChild1::SelectAreaUserDraw1Click, true},
-      {"SaveBtn", "Save", "Save Picture or Image", &TMDIChild1::SaveBtnClick, false},
-      {"AddPictBtn", "Add", "Add Picture to Current Photo Album", &TMDIChild1::AddPictBtnClick, false},
-      {"HelpBtn", "Help", "Help with Viewing and Editing Pictures or Images", &TMDIChild1::HelpwithPictureEditing1Click, false},
+      {"TNormalBtn", "PictNormal.bmp", "Normal", "Display Picture Normal Size", &TMDIChild1::Normal1Click, false},
+      {"TStretchBtn", "PictStretch.bmp", "Stretch", "Stretch or Shrink Picture into Window Frame", &TMDIChild1::Stretched1Click, false},
+      {"TMagBtn", "PictZoom.bmp", "Zoom", "Zoom in on Picture", &TMDIChild1::MagnifyingGlass1Click, true},
+      {"TBrightBtn", "PictBright.bmp", "Bright", "Adjust Picture Brightness", &TMDIChild1::Brightness1Click, false},
+      {"TContrastBtn", "PictContrast.bmp", "Contrast", "Adjust Picture Contrast", &TMDIChild1::Contrast1Click, false},
+      {"TResizeBtn", "PictResize.bmp", "Resize", "Resize Picture", &TMDIChild1::ResizeImage1Click, false},
+      {"TFlipBtn", "PictFlip.bmp", "Flip", "Flip Picture", &TMDIChild1::FlipImage1Click, false},
+      {"GammaBtn", "PictGamma.bmp", "Gamma", "Adjust Gamma Intensity", &TMDIChild1::GammaCorrect1Click, false},
+      {"TResolBtn", "PictIntensity.bmp", "Intensity", "Stretch Picture Intensity", &TMDIChild1::Resolution1Click, true},
+      {"TRotateBtn", "PictRotate.bmp", "Rotate", "Rotate Picture by Angle", &TMDIChild1::RotateImage1Click, false},
+      {"TRedEyeBtn", "PictRedEye.bmp", "Red Eye", "Remove Red-Eye", &TMDIChild1::RemoveRedEye1Click, false},
+      {"TInvertBtn", "PictInvert.bmp", "Invert", "Invert Picture Colors", &TMDIChild1::InvertColor1Click, false},
+      {"TUndoBtn", "Undo.Bmp", "Undo", "Undo Edit Operations", &TMDIChild1::Undo1Click, true},
+      {"TRectangle", "SelRect.bmp", "Select", "Select Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRectangle1Click, false},
+      {"TEllipseBtn", "SelEllipse.bmp", "Select", "Select Circular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaEllipse1Click, false},
+      {"TRRectBtn", "SelRoundRect.bmp", "Select", "Select Rounded Rectangular Area of Picture to Copy or Move", &TMDIChild1::SelectAreaRoundedRectangle1Click, false},
+      {"TUserBtn", "SelUser.bmp", "Select", "Select User Drawn Area of Picture to Copy or Move", &TMDIChild1::SelectAreaUserDraw1Click, true},
+      {"SaveBtn", "SaveAs.bmp", "Save", "Save Picture or Image", &TMDIChild1::SaveBtnClick, false},
+      {"AddPictBtn", "AddPicture.bmp", "Add", "Add Picture to Current Photo Album", &TMDIChild1::AddPictBtnClick, false},
+      {"HelpBtn", "Help.bmp", "Help", "Help with Viewing and Editing Pictures or Images", &TMDIChild1::HelpwithPictureEditing1Click, false},
   };
   for (const B& b : buttons) {
     auto* button = new QToolButton(AdvToolBar1);
     button->setObjectName(QString::fromLatin1(b.name));
     button->setText(QString::fromLatin1(b.caption));
     button->setToolTip(QString::fromLatin1(b.hint));
+    // The caption stays beside the picture (twenty rows fit the window's height); a data folder
+    // without the picture shows the caption alone.
+    const QString file = pictures::pathOf(Globals1.ROOTPATH, QString::fromLatin1(b.picture));
+    if (!file.isEmpty()) button->setIcon(QIcon(file));
+    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     AdvToolBar1->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
     if (b.separatorAfter) AdvToolBar1->addSeparator();
   }
+  // One width for the column, the widest caption's.
+  int widest = 0;
+  for (QToolButton* button : AdvToolBar1->findChildren<QToolButton*>())
+    if (!button->objectName().startsWith(u"qt_")) widest = std::max(widest, button->sizeHint().width());
+  for (QToolButton* button : AdvToolBar1->findChildren<QToolButton*>())
+    if (!button->objectName().startsWith(u"qt_")) button->setMinimumWidth(widest);
 }
 
 QImage TMDIChild1::picture() const { return Image1->image(); }
@@ -274,11 +292,29 @@ void TMDIChild1::FormShow() {
   Globals1.CANCEL_FLG = false;
   PICTCHG_FLG = false;
   if (file.isEmpty()) return;
+  web_ = web;
   if (web) {
-    // Pictures from the web come with the web pictures window; until then they are refused.
-    showStatus(QStringLiteral("Cannot show %1: web pictures are not opened here").arg(file));
-    closing_ = true;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    // The web picture is fetched without blocking the window; the window shows at once and
+    // paints the picture when it arrives, or closes saying why.
+    PICTFILE_SIZE = 0;
+    const qsizetype slash = file.lastIndexOf(u'/');
+    PICTSHORT_NAME = slash >= 0 ? file.mid(slash) : file;
+    undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
+                                       QStringLiteral("w%1-").arg(nextWindowNumber()),
+                                       webfetch::fileNameFromAddress(file));
+    undo_->setFailureReport(this, [this](const QString& error) {
+      showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
+      lastError_ = error;
+    });
+    Image1->show();
+    Globals1.TIPS_TOPIC = QStringLiteral("P");
+    if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
+    subWindowActivated(main_.mdiArea()->activeSubWindow());
+    webFetch_ = new webfetch::PictureFetch(this);
+    connect(webFetch_, &webfetch::PictureFetch::finished, this, [this, file](const webfetch::PictureResult& r) {
+      pictureArrived(file, r.image, r.fetch.ok ? r.decodeError : r.fetch.error);
+    });
+    webFetch_->fetch(QUrl(file));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
@@ -316,8 +352,10 @@ void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QS
     return;
   }
   setPicture(img);
-  // Snapshot 1 is the picture as opened: a byte copy, not a change.
-  undo_->push(img, path);
+  // Snapshot 1 is the picture as opened: a byte copy of a file, not a change; a web picture's
+  // is its PNG, so Undo can return to it.
+  if (web_) PICTCHG_FLG = true;  // it has no file here: closing offers to save it
+  undo_->push(img, web_ ? QString() : path);
   Globals1.PICT_HEIGHT = Globals1.PICTORG_HEIGHT = img.height();
   Globals1.PICT_WIDTH = Globals1.PICTORG_WIDTH = img.width();
   loaded_ = true;
@@ -672,6 +710,7 @@ void TMDIChild1::CropImage1Click() {
 // ---- save, album, help
 
 QString TMDIChild1::defaultExtension() const {
+  if (web_) return webfetch::extensionOfAddress(windowTitle()).mid(1).toUpper();
   return QFileInfo(windowTitle()).suffix().toUpper().trimmed();
 }
 
@@ -679,7 +718,9 @@ void TMDIChild1::SaveBtnClick() {
   const QString caption = windowTitle();
   const QString ext = defaultExtension();
   if (ext.isEmpty()) return;
-  const QString name = common::fileNameOf(caption);
+  // A web picture is offered under the name its address gives, in no folder of the address's.
+  const QString name = web_ ? webfetch::fileNameFromAddress(caption) : common::fileNameOf(caption);
+  const QString start = web_ ? name : caption;
   QString filter = saveFilters().first();
   for (const QString& f : saveFilters())
     if (f.endsWith(QStringLiteral("(*.%1)").arg(ext.toLower()))) {
@@ -687,7 +728,7 @@ void TMDIChild1::SaveBtnClick() {
       break;
     }
   QString chosenFilter = filter;
-  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, caption,
+  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, start,
                                                saveFilters().join(QStringLiteral(";;")), &chosenFilter);
   if (chosen.trimmed().isEmpty()) return;
   // The default extension first, so the question is asked about the file really written.

@@ -19,6 +19,10 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 
+namespace webfetch {
+class PictureFetch;
+}
+
 namespace vardex {
 
 class PictureView;
@@ -53,6 +57,7 @@ class TMDIChild1 : public QWidget {
   QString lastError() const { return lastError_; }
   static QStringList saveFilters();
   bool loaded() const { return loaded_; }
+  bool isWebPicture() const { return web_; }
 
  signals:
   // The picture arrived from the reader and is painted.
@@ -139,6 +144,8 @@ class TMDIChild1 : public QWidget {
   std::unique_ptr<UndoList> undo_;
   QImage mask_;
   bool shown_ = false, closing_ = false, loaded_ = false;
+  bool web_ = false;  // the picture came from a web address (the caption)
+  webfetch::PictureFetch* webFetch_ = nullptr;
   QString lastError_;
   QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;

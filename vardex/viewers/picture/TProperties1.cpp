@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "common/paths.h"
@@ -14,6 +15,7 @@
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
 #include "vardex/catalog/CatalogTypes.h"
+#include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 
 namespace vardex {
@@ -25,15 +27,21 @@ const char* const kCaptions[] = {"Number of Bits per Bitmap:", "Color Count:", "
                                  "Image Y Resolution (DPI):"};
 
 const colors::WindowColoring& coloring() {
-  static const colors::WindowColoring table{
-      colors::Row::SelectWindow,
-      true,
-      {{colors::Kind::GlowButton, {"OKBtn1", "CancelBtn", "HelpBtn"}},
-       {colors::Kind::GradientLabel, {"Label19", "Label20", "Value1", "Value2", "Value3", "Value4", "Value5",
-                                      "Value6", "Value7", "Value8", "Value9"}},
-       {colors::Kind::PlainLabel, {"Caption1", "Caption2", "Caption3", "Caption4", "Caption5", "Caption6",
-                                   "Caption7", "Caption8", "Caption9"}}},
-      {"OKBtn1", "CancelBtn", "HelpBtn", "Label19", "Label20"}};
+  static const colors::WindowColoring table = [] {
+    QStringList filled{"Label19", "Label20"}, captions;
+    for (int i = 1; i <= 9; ++i) {
+      filled << QStringLiteral("Value%1").arg(i);
+      captions << QStringLiteral("Caption%1").arg(i);
+    }
+    const QStringList buttons{"OKBtn1", "CancelBtn", "HelpBtn"};
+    colors::WindowColoring t{colors::Row::SelectWindow, true, {}, {}};
+    t.controls = {{colors::Kind::HeaderPanel, {"Frame1"}},
+                  {colors::Kind::GlowButton, buttons},
+                  {colors::Kind::SmoothLabel, filled},
+                  {colors::Kind::PlainLabel, captions}};
+    t.boldList = buttons + filled + captions;
+    return t;
+  }();
   return table;
 }
 
@@ -87,7 +95,12 @@ TProperties1::TProperties1(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TProperties1"));
   setWindowTitle(QStringLiteral("File Properties"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  auto* layout = new QGridLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  Frame1 = new GradientPanel(this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  outer->addWidget(Frame1);
+  auto* layout = new QGridLayout(Frame1);
   Label19 = new QLabel(this);
   Label19->setObjectName(QStringLiteral("Label19"));
   Label19->setWordWrap(true);

@@ -10,6 +10,7 @@ class QPushButton;
 namespace vardex {
 
 struct KindFlags;
+class GradientPanel;
 
 // What the properties dialog shows of a file: title, date and the value rows in order
 // (a row with an empty value stays hidden).
@@ -35,6 +36,7 @@ class TProperties1 : public QDialog {
  public:
   explicit TProperties1(QWidget* parent = nullptr);
 
+  GradientPanel* Frame1 = nullptr;  // the background panel the rows sit on
   QLabel *Label19 = nullptr, *Label20 = nullptr;
   QList<QLabel*> captions, values;
   QPushButton *OKBtn1 = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr;

@@ -1,0 +1,48 @@
+#include "brontel/share/web/WebList.h"
+
+#include <QFile>
+
+#include "common/paths.h"
+#include "common/textfile.h"
+#include "platform/webfetch/Address.h"
+
+namespace brontel {
+
+const QStringList& webMediaExtensions() {
+  static const QStringList list{QStringLiteral(".mpg"), QStringLiteral(".mp3"), QStringLiteral(".mp4"),
+                                QStringLiteral(".flv"), QStringLiteral(".wmv"), QStringLiteral(".wma"),
+                                QStringLiteral(".wav")};
+  return list;
+}
+
+WebKind webAddressKind(const FileTypeTables& t, const QString& address) {
+  const QString ext = webfetch::extensionOfAddress(address);
+  if (ext.isEmpty()) return WebKind::Other;
+  if (t.EXT_PICT_ARR.contains(ext.mid(1).toUpper())) return WebKind::Picture;
+  if (webMediaExtensions().contains(ext)) return WebKind::Media;
+  return WebKind::Other;
+}
+
+bool isWebAddressListed(const QStringList& list, const QString& address) {
+  return list.contains(address, Qt::CaseInsensitive);
+}
+
+bool LoadPictList(const QString& path, QStringList* addresses) {
+  addresses->clear();
+  if (!QFile::exists(path)) return true;
+  QStringList lines;
+  if (!common::readTextLines(path, &lines)) return false;
+  for (const QString& line : lines)
+    if (!line.trimmed().isEmpty()) addresses->append(line);
+  return true;
+}
+
+bool SavePictList(const QString& path, const QStringList& addresses) {
+  return common::writeTextLines(path, addresses);
+}
+
+QString webPictureTarget(const QString& root, const QString& address) {
+  return common::joinPath(common::joinPath(root, QStringLiteral("Temp")), webfetch::fileNameFromAddress(address));
+}
+
+}  // namespace brontel

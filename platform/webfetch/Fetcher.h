@@ -1,0 +1,85 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace webfetch {
+
+// What one fetch may cost. The defaults are the programs' own.
+struct Limits {
+  int maxRedirects = 5;
+  qint64 maxBytes = 64LL * 1024 * 1024;
+  int idleMs = 30000;  // no data for this long ends the fetch
+};
+
+struct Result {
+  bool ok = false;
+  bool refused = false;  // the address was never requested
+  bool aborted = false;  // abort() ended it
+  int status = 0;        // the HTTP status of the last answer, 0 without one
+  QUrl url;              // the address asked for
+  QUrl finalUrl;         // after redirects
+  QString contentType;
+  QByteArray body;
+  QString error;  // for the user when !ok
+};
+
+// One HTTP(S) GET at a time into memory, on the owning (window's) thread without blocking it.
+// Only http and https are requested; redirects are followed up to the limit and never to another
+// scheme or from https to http; bodies past the size limit and servers that stop sending are cut
+// off. Certificates are always verified against the system's store plus an optional extra CA
+// file. Cookies live in memory for the fetcher's life.
+class Fetcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit Fetcher(QObject* parent = nullptr);
+  ~Fetcher() override;
+
+  void setLimits(const Limits& limits) { limits_ = limits; }
+  Limits limits() const { return limits_; }
+  // A PEM file of a private certificate authority trusted besides the system's ("" none).
+  void setExtraCaFile(const QString& path);
+
+  // Starts a fetch; finished() follows, also for a refused address (at once, before get()
+  // returns) and when the fetcher is busy (refused, the running fetch goes on).
+  void get(const QUrl& url);
+  // Ends the running fetch; its finished() says aborted. Nothing when idle.
+  void abort();
+  bool busy() const { return !reply_.isNull(); }
+
+ signals:
+  void progress(qint64 received, qint64 total);
+  void finished(const webfetch::Result& result);
+
+ private:
+  void fail(const QString& why);
+  void request(const QUrl& url);
+  bool isRedirect() const;
+  QString redirectRefusal(const QUrl& to) const;
+  void onMetaData();
+  void onReadyRead();
+  void onFinished();
+  void finish();
+
+  Limits limits_;
+  QString extraCaFile_;
+  QNetworkAccessManager* manager_;
+  QPointer<QNetworkReply> reply_;
+  QUrl current_;  // the address of the running request (after redirects)
+  QSslConfiguration tls_;
+  QTimer idle_;
+  Result result_;
+  QString cutOff_;  // why we ended the reply ourselves
+  int redirects_ = 0;
+};
+
+}  // namespace webfetch
+
+Q_DECLARE_METATYPE(webfetch::Result)

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vardex {
+
+class TTamsel1;
+
+// Puts the quick folder list dialog, the settings dialog, the tips window and the small dialogs
+// in the places of their stand-ins among the main window's tool windows, wired to its services.
+void installSmallTools(TTamsel1& main);
+
+}  // namespace vardex
