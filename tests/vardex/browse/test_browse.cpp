@@ -329,7 +329,7 @@ TEST(BrowseWindows, AWindowsGroupedMenusTakeTheirGroupsPlaces) {
   const QStringList frameOnly = visible();
   s.w.addChildWindow(child);
   s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
-  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Early", "&Late", "&Window", "&Help",
+  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Utilities", "&Organize", "&Early", "&Late", "&Window", "&Help",
                                     "&Tools"}));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(help));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(find));

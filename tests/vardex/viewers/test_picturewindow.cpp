@@ -620,7 +620,7 @@ TEST(PictureWindow, ItsMenusJoinTheMainBarByTheirGroups) {
     visible << a->text();
     if (a->text() == "&Help") help = a;
   }
-  EXPECT_EQ(visible, QStringList({"&File", "&Search", "&Tools", "&Edit", "&View", "&Image", "&Color",
+  EXPECT_EQ(visible, QStringList({"&File", "&Search", "&Tools", "&Utilities", "&Organize", "&Edit", "&View", "&Image", "&Color",
                                   "&Window", "&Help"}));
   // The Help shown is the window's own, with its picture-editing page.
   ASSERT_TRUE(help && help->menu());
