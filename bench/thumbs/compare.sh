@@ -2,8 +2,8 @@
 # Tile pictures of 1,000 generated photos (4000 × 3000 JPEG) through bench-thumbs beside
 # vipsthumbnail in as many parallel processes as bench-thumbs has threads (best of three each,
 # the runs taking turns),
-# then the ThumbNails tab on a folder of 10,000 names hard-linked to them: first from an empty
-# cache, then from the cache the first run left.
+# then the ThumbNails tab and Vardex's thumbnail window on a folder of 10,000 names hard-linked to
+# them: first from an empty cache, then from the cache the first run left.
 #   bench/thumbs/compare.sh [BUILD_DIR] [THREADS]   (defaults: build, the number of processors)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,3 +53,10 @@ echo "window, empty cache:"
 "$bench" --window "$names" --cache "$cache" | sed 's/^/  /'
 echo "window, warm cache:"
 "$bench" --window "$names" --cache "$cache" | sed 's/^/  /'
+
+cache=$work/vcache
+rm -rf "$cache"
+echo "vardex window, empty cache:"
+"$bench" --vardex "$names" --cache "$cache" | sed 's/^/  /'
+echo "vardex window, warm cache:"
+"$bench" --vardex "$names" --cache "$cache" | sed 's/^/  /'

@@ -12,6 +12,7 @@
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "vardex/viewers/thumbs/TMDIChild5.h"
 
 namespace vardex {
 
@@ -79,9 +80,7 @@ static QWidget* createMediaChild(TTamsel1& main) {
 
 static QWidget* createDatabaseChild(TTamsel1& main) { return new TMDIChild4(main); }
 
-static QWidget* createThumbnailChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Thumbnail, main);
-}
+static QWidget* createThumbnailChild(TTamsel1& main) { return new TMDIChild5(main); }
 
 static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(main); }
 

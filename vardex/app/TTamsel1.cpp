@@ -41,6 +41,8 @@
 #include "vardex/browse/FindThread.h"
 #include "vardex/browse/TFindFile1.h"
 #include "vardex/browse/TNewFolder1.h"
+#include "vardex/organizer/OrganizePage.h"
+#include "vardex/viewers/thumbs/TQuikShow1.h"
 #include "platform/safefile/SafeFile.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
@@ -95,6 +97,10 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TReSize1*>(Tools->ReSize1)) connect(d, &TReSize1::helpRequested, this, &TTamsel1::ShowHelpPage);
+  if (TQuikShow1* show = quickSlideShow(*Tools)) {
+    connect(show, &TQuikShow1::helpRequested, this, &TTamsel1::ShowHelpPage);
+    show->albumNames = [this] { return OrganizePage1->photoAlbumNames(); };
+  }
 }
 
 void TTamsel1::CatalogEntireDisk1Click() { CatalogPage1->CatalogEntireDisk1Click(); }
@@ -127,10 +133,10 @@ void TTamsel1::buildControls() {
   addActions(CatalogPage1->TreeView1->actions());
   PageControl1->addTab(CatalogPage1, QStringLiteral("Catalog"));
 
-  TreeView2 = new QTreeWidget;
-  TreeView2->setObjectName(QStringLiteral("TreeView2"));
-  TreeView2->setHeaderHidden(true);
-  PageControl1->addTab(TreeView2, QStringLiteral("Organize"));
+  OrganizePage1 = new organizer::OrganizePage(*this);
+  TreeView2 = OrganizePage1->TreeView2;
+  Label3 = OrganizePage1->Label3;
+  PageControl1->addTab(OrganizePage1, QStringLiteral("Organize"));
   auto* history = new QWidget;
   history->setObjectName(QStringLiteral("TabSheet4"));
   auto* historyLayout = new QVBoxLayout(history);
@@ -194,9 +200,6 @@ void TTamsel1::buildControls() {
   ListBox4 = new QListWidget(this);
   ListBox4->setObjectName(QStringLiteral("ListBox4"));
   ListBox4->hide();
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->hide();
 
   buildMenus();
   connectBrowsing();

@@ -37,6 +37,9 @@ namespace vardex {
 namespace catalog {
 class CatalogPage;
 }
+namespace organizer {
+class OrganizePage;
+}
 
 class FindThread;
 class MenuMerger;
@@ -110,6 +113,12 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   bool LoadOrganizer();
   int FindOrganizeIndex(const QString& name, const QString& group);
   void SaveOrganizer();
+  // The organizer page's play of the selected list, and its node search by name (the media
+  // window finds the slide show's album with it); see OrganizePage.
+  void PlayEntireList();
+  int FindOrganizerNode(const QString& name) const;
+  // Several files or one selectable in the main file list (the automatic modes switch it).
+  void setListMultiSelect(bool several);
 
   // Browsing and file commands.
   void FindFile(const QString& mask);
@@ -159,6 +168,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   QComboBox* CMBSORT = nullptr;
   QTreeView* TreeView1 = nullptr;  // catalogs
   QToolButton* TCatlBtn = nullptr;
+  organizer::OrganizePage* OrganizePage1 = nullptr;  // the Organize page
   QTreeWidget* TreeView2 = nullptr;  // organizer
   QTreeWidget* TreeView3 = nullptr;  // history
   QSplitter* Splitter1 = nullptr;

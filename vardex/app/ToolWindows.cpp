@@ -8,6 +8,7 @@
 #include "vardex/viewers/TTextSrch1.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/TProperties1.h"
+#include "vardex/viewers/thumbs/TQuikShow1.h"
 
 namespace vardex {
 
@@ -33,6 +34,7 @@ QWidget* createReSize() { return new TReSize1; }
 QWidget* createImagPrmpt() { return new TImagPrmpt1; }
 QWidget* createProperties() { return new TProperties1; }
 QWidget* createDBQuery() { return new TDBQuery1; }
+QWidget* createQuikShow() { return new TQuikShow1; }
 
 // In the start-up order.
 const Slot kSlots[] = {
@@ -60,7 +62,7 @@ const Slot kSlots[] = {
     {&TToolWindows::QuikTips1, "TQuikTips1"},
     {&TToolWindows::CopyImg1, "TCopyImg1"},
     {&TToolWindows::ImagPrmpt1, "TImagPrmpt1", &createImagPrmpt},
-    {&TToolWindows::QuikShow1, "TQuikShow1"},
+    {&TToolWindows::QuikShow1, "TQuikShow1", &createQuikShow},
     {&TToolWindows::EMailCfg1, "TEMailCfg1"},
 };
 

@@ -17,6 +17,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/organizer/AutoHandOver.h"
 
 namespace vardex {
 
@@ -32,23 +33,18 @@ void TTamsel1::listItemSelected(const QString& caption, const QString& path, int
   // Automatic modes hand each newly selected file to their window; a file goes to one of them.
   if (Globals1.ORGNAUTO_FLG || Globals1.DISTAUTO_FLG) {
     if (path == LASTAUTO_FILE) return;
-    const ChildKind target =
-        Globals1.ORGNAUTO_FLG ? ChildKind::AlbumEditor : ChildKind::Distribution;
-    for (QMdiSubWindow* sub : MDIArea->subWindowList()) {
-      QWidget* w = sub->widget();
-      if (w && w->objectName() == childClassName(target)) {
-        const char* method = target == ChildKind::AlbumEditor ? "AddFileToOrganizer"
-                                                              : "AddFileToDistribution";
-        QMetaObject::invokeMethod(w, method, Q_ARG(QString, path));
-        break;
-      }
-    }
+    handToAutomaticWindows(*this, path);
     LASTAUTO_FILE = path;
     return;
   }
   SELFILE_NAME = caption;
   Globals1.CURRENT_FILE = path;
   ADDALL_POS = row;
+}
+
+void TTamsel1::setListMultiSelect(bool several) {
+  PTxShList1->setSelectionMode(several ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
 }
 
 void TTamsel1::listFileActivated(const QString& path) {

@@ -27,6 +27,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/organizer/OrganizePage.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/MenuMerger.h"
@@ -318,6 +319,11 @@ void TTamsel1::buildMenus() {
        &TTamsel1::CreateorChangeFolderList1Click},
   });
 
+  QMenu* organize = bar->addMenu(QStringLiteral("&Organize"));
+  organize->setObjectName(QStringLiteral("Organize1"));
+  organize->addActions({OrganizePage1->PrintAlbumsandPlayLists1, OrganizePage1->SaveAlbumsandPlayLists1,
+                        OrganizePage1->RestoreAlbumsandPlayLists1});
+
   // The frame's window menu: five window actions, then the open child windows.
   QMenu* windowMenu = bar->addMenu(QStringLiteral("&Window"));
   windowMenu->setObjectName(QStringLiteral("Window1"));
@@ -353,12 +359,13 @@ void TTamsel1::buildMenus() {
        &TTamsel1::GettingStartedwithBrontel1Click},
       {"HelpAboutBrontel", "&About Brontel", QKeySequence(), &TTamsel1::HelpAboutBrontelClick},
   });
-  // Groups leave 4..11 to the child windows' menus and let a child's Help (13) take the place of
+  // Groups leave 5..11 to the child windows' menus and let a child's Help (13) take the place of
   // the frame's.
   setMenuGroup(file->menuAction(), 0);
   setMenuGroup(search->menuAction(), 1);
   setMenuGroup(tools->menuAction(), 2);
   setMenuGroup(utilities->menuAction(), 3);
+  setMenuGroup(organize->menuAction(), 4);
   setMenuGroup(windowMenu->menuAction(), 12);
   setMenuGroup(helpMenu->menuAction(), 13);
   menuMerger_ = std::make_unique<MenuMerger>(bar, windowMenu->menuAction());
@@ -404,24 +411,13 @@ void TTamsel1::buildButtonMenus() {
   dropDown(TCatlBtn, "CatlPopupMenu",
            {CatalogPage1->CatalogPartorEntireDisk1, CatalogPage1->EditCatalogFileDescriptions1,
             CatalogPage1->MergeUpdateCatalogDatabases1});
-  // The album commands: the editor, and the print, backup and restore dialogs.
-  const auto album = [this](const char* name, const char* caption, Qt::Key key, auto slot) {
-    auto* a = new QAction(QString::fromLatin1(caption), this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-  };
+  // The album commands: the editor, and the print, backup and restore dialogs (their keys
+  // work wherever the main window has the focus).
+  addActions({OrganizePage1->PrintAlbumsandPlayLists1, OrganizePage1->SaveAlbumsandPlayLists1,
+              OrganizePage1->RestoreAlbumsandPlayLists1});
   dropDown(TOrgnBtn, "OrgnPopupMenu",
-           {named("CreateAlbumsandPlayLists1"),
-            album("PrintAlbumsandPlayLists1", "Print Albums and Play Lists", Qt::Key_F5,
-                  [this] { showTool(Tools->ORPrint1, false); }),
-            album("SaveAlbumsandPlayLists1", "Save Albums and Play Lists", Qt::Key_F6,
-                  [this] { showTool(Tools->BkUpRest1, false); }),
-            album("RestoreAlbumsandPlayLists1", "Restore Albums and Play Lists", Qt::Key_F7,
-                  [this] { showTool(Tools->BkUpRest1, false); })});
+           {named("CreateAlbumsandPlayLists1"), OrganizePage1->PrintAlbumsandPlayLists1,
+            OrganizePage1->SaveAlbumsandPlayLists1, OrganizePage1->RestoreAlbumsandPlayLists1});
 }
 
 void TTamsel1::showUndecodableNames() {

@@ -48,7 +48,10 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   CatOpnBtn = makeToolButton(this, "CatOpnBtn", QStringLiteral("Open New Catalog"), QStringLiteral("Open"));
   CatNewBtn = makeToolButton(this, "CatNewBtn", QStringLiteral("Edit Descriptions and Comments"),
                      QStringLiteral("Edit"));
-  CatBrowseBtn = makeToolButton(this, "CatBrowseBtn", QString(), QStringLiteral("Browse"));
+  CatBrowseBtn = makeToolButton(
+      this, "CatBrowseBtn",
+      QStringLiteral("Display ThumbNails of Pictures - if many pictures, this may take some time"),
+      QStringLiteral("Browse"));
   CatSortBtn = makeToolButton(this, "CatSortBtn", QStringLiteral("Sort Catalog by Fields on the Right"),
                       QStringLiteral("Sort"));
   CatOpnBtn->setProperty("picture", QStringLiteral("Open.bmp"));
@@ -95,6 +98,7 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
                          MergeUpdateCatalogDatabases1});
 
   connect(CatSortBtn, &QToolButton::clicked, this, &CatalogPage::CatSortBtnClick);
+  connect(CatBrowseBtn, &QToolButton::clicked, this, &CatalogPage::CatBrowseBtnClick);
   connect(CatNewBtn, &QToolButton::clicked, this, &CatalogPage::EditCatalogFileDescriptions1Click);
   connect(CatalogPartorEntireDisk1, &QAction::triggered, this,
           &CatalogPage::CatalogEntireDisk1Click);

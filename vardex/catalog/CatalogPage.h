@@ -54,6 +54,8 @@ class CatalogPage : public QWidget {
   void CatalogEntireDisk1Click();
   void CatSortBtnClick();
   void EditCatalogFileDescriptions1Click();
+  // A thumbnail window of the pictures of the catalog as the view shows it.
+  void CatBrowseBtnClick();
 
  signals:
   // A job started (true) or ended (false): windows that start jobs follow it.

@@ -7,6 +7,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/organizer/OrganizePage.h"
 #include "vardex/organizer/OrganizerFiles.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -51,6 +52,12 @@ bool TTamsel1::LoadOrganizer() {
 
 int TTamsel1::FindOrganizeIndex(const QString& name, const QString& group) {
   return organizer::mainOrganizer(*this).tree.FindOrganizeIndex(name, group);
+}
+
+void TTamsel1::PlayEntireList() { OrganizePage1->PlayEntireList(); }
+
+int TTamsel1::FindOrganizerNode(const QString& name) const {
+  return OrganizePage1->FindOrganizerNode(name);
 }
 
 void TTamsel1::SaveOrganizer() {

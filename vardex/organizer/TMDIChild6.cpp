@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
@@ -134,6 +135,8 @@ void TMDIChild6::buildControls() {
   Label12->setWordWrap(true);
   ORAutoBtn = toolButton(this, "ORAutoBtn", QStringLiteral("Auto"),
                          QStringLiteral("Toggle between automatic and manual Selection"));
+  // Its bulb tells whether automatic mode is on.
+  pictures::setPicture(ORAutoBtn, QStringLiteral("BulbOff.Bmp"));
   ORAddBtn = toolButton(this, "ORAddBtn", QStringLiteral("Add"),
                         QStringLiteral("Select Highlighted File for Organizer"));
   ORAddAll = toolButton(
@@ -309,6 +312,7 @@ void TMDIChild6::FormDeactivate() {
 
 void TMDIChild6::closeEvent(QCloseEvent* event) {
   Globals1.FRMORGN_FLG = false;
+  if (Globals1.ORGNAUTO_FLG) main_.setListMultiSelect(false);
   Globals1.ORGNAUTO_FLG = false;
   if (ORGNCHG_FLG) SaveOrganizer();
   main_.RemoveWindowEntry(windowTitle());

@@ -124,6 +124,10 @@ class TMDIChild6 : public QWidget {
   // The name field holds at most 35 characters for an album or list; a file's name is longer.
   void limitNameField(bool albumOrList);
   bool refuseUnstorable(const QStringList& texts);
+  // Adds what is selected on the main window's active page (Add and a drop).
+  void AddSelectedToOrganizer();
+  // The selection of the System page: false, with its message, when nothing can be added.
+  bool addFromFileList();
 
   TTamsel1& main_;
   organizer::OrganizerTree tree_;

@@ -18,7 +18,9 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/organizer/ListPlayer.h"
 #include "vardex/organizer/MainOrganizer.h"
+#include "vardex/viewers/thumbs/ThumbnailRules.h"
 #include "vardex/organizer/OrganizerFiles.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
 #include "vardex/organizer/RadioGroup.h"
@@ -43,14 +45,6 @@ QStringList filePathsOf(const OrganizerList& list) {
 QString folderOfPathOrData(const QString& path) {
   const QString trimmed = path.trimmed();
   return trimmed.isEmpty() ? Globals1.ROOTPATH : QFileInfo(trimmed).absolutePath();
-}
-
-// Shows a modal dialog through the prompter; a plain stand-in dialog (no window of its own
-// yet) is passed over at once.
-void runModal(QWidget* window) {
-  auto* dialog = qobject_cast<QDialog*>(window);
-  if (!dialog || dialog->metaObject() == &QDialog::staticMetaObject) return;
-  ui::prompter().exec(dialog);
 }
 
 }  // namespace
@@ -344,13 +338,8 @@ void TMDIChild6::ORViewBtnClick() {
     return;
   }
   Globals1.THUMB_SOURCE = QStringLiteral("O");
-  if (QWidget* thumbs = main_.openChild(ChildKind::Thumbnail)) {
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    thumbs->setWindowTitle(QStringLiteral("Organizer List - ") +
-                           locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                           locale.toString(now.time(), QLocale::LongFormat));
-  }
+  if (QWidget* thumbs = main_.openChild(ChildKind::Thumbnail))
+    thumbs->setWindowTitle(thumbnails::organizerListCaption(QDateTime::currentDateTime()));
 }
 
 void TMDIChild6::ORSdeShwBtnClick() {
@@ -358,13 +347,7 @@ void TMDIChild6::ORSdeShwBtnClick() {
   const NodeRef ref = selectedNode();
   // Video, music and sound lists only.
   if (ref.level() != 1 || ref.group < 1 || ref.group > 3) return;
-  const QStringList paths = filePathsOf(tree_.lists(ref.group).at(ref.list));
-  if (paths.isEmpty()) return;
-  Globals1.PLAYLIST_FLG = true;
-  main_.ListBox4->clear();
-  main_.ListBox4->addItems(paths);
-  if (ref.group != 1) runModal(main_.tools().QuikShow1);
-  main_.ProcessFile(paths.first());
+  playWholeList(main_, filePathsOf(tree_.lists(ref.group).at(ref.list)), ref.group == 1);
 }
 
 // Other windows.
@@ -425,13 +408,6 @@ bool TMDIChild6::AddFileToOrganizer(const QString& path) {
   ORGNCHG_FLG = true;
   return true;
 }
-
-// The adding commands work on what is selected in the main window; they stay inert until
-// its pages offer their selections here.
-void TMDIChild6::ORAutoBtnClick() {}
-void TMDIChild6::ORAddBtnClick() {}
-void TMDIChild6::ORAddAllBtnClick() {}
-void TMDIChild6::TreeView1DragDrop() {}
 
 bool TMDIChild6::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

@@ -20,8 +20,8 @@ class RecordingChild : public QWidget {
 class RecordingFactory : public vardex::ChildFactory {
  public:
   QWidget* create(vardex::ChildKind kind, vardex::TTamsel1& main) override {
-    if (kind != vardex::ChildKind::AlbumEditor && kind != vardex::ChildKind::Distribution)
-      return fallback.create(kind, main);
+    // The organizer editor is the real one: the list hands it each file by a typed call.
+    if (kind != vardex::ChildKind::Distribution) return fallback.create(kind, main);
     auto* child = new RecordingChild;
     child->setObjectName(vardex::childClassName(kind));
     child->setWindowTitle(vardex::childClassName(kind));

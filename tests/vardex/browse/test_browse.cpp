@@ -20,6 +20,8 @@
 
 #include "tests/vardex/browse/BrowseSession.h"
 #include "tests/vardex/browse/RecordingChildren.h"
+#include "vardex/organizer/TMDIChild6.h"
+#include <QLineEdit>
 #include "vardex/app/Globals.h"
 #include "vardex/browse/HistoryLog.h"
 #include "vardex/browse/MenuMerger.h"
@@ -327,8 +329,8 @@ TEST(BrowseWindows, AWindowsGroupedMenusTakeTheirGroupsPlaces) {
   const QStringList frameOnly = visible();
   s.w.addChildWindow(child);
   s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
-  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Utilities", "&Early", "&Late",
-                                    "&Window", "&Help", "&Tools"}));
+  EXPECT_EQ(visible(), QStringList({"&File", "&Find", "&Tools", "&Utilities", "&Organize", "&Early",
+                                    "&Late", "&Window", "&Help", "&Tools"}));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(help));
   EXPECT_TRUE(s.w.menuBar()->actions().contains(find));
   EXPECT_FALSE(s.w.findChild<QMenu*>("Help1")->menuAction()->isVisible());
@@ -465,11 +467,18 @@ TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
         return static_cast<RecordingChild*>(sub->widget())->added;
     return QStringList{"no window"};
   };
+  // The editor shows the file it was handed last in its entry fields.
+  const auto editorFile = [&] {
+    vardex::TMDIChild6* editor = vardex::organizerEditor(s.w);
+    return editor ? editor->ORText2->text() : QStringLiteral("no editor");
+  };
   Globals1.ORGNAUTO_FLG = Globals1.DISTAUTO_FLG = true;
   const QString before = Globals1.CURRENT_FILE;
   ASSERT_TRUE(s.pick("a.jpg"));
+  EXPECT_EQ(editorFile(), files.filePath("a.jpg"));
+  vardex::organizerEditor(s.w)->ORText2->clear();
   ASSERT_TRUE(s.pick("a.jpg"));  // the same file again adds nothing
-  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+  EXPECT_EQ(editorFile(), "");
   EXPECT_TRUE(added("TMDIChild7").isEmpty());
   Globals1.ORGNAUTO_FLG = false;
   ASSERT_TRUE(s.pick("b.jpg"));  // a.jpg, left behind, is not handed over
@@ -477,7 +486,7 @@ TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
   Globals1.DISTAUTO_FLG = false;
   ASSERT_TRUE(s.pick("a.jpg"));
   EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("a.jpg"));
-  EXPECT_EQ(added("TMDIChild6"), QStringList{files.filePath("a.jpg")});
+  EXPECT_EQ(editorFile(), "");
 }
 
 // The drop-down arrows of the batch, catalog and album buttons: the commands of the menu bar,

@@ -475,7 +475,7 @@ TEST(OrganizerEditor, ViewingAndPlayingTheCurrentList) {
   EXPECT_TRUE(Globals1.PLAYLIST_FLG);
   EXPECT_EQ(w.ListBox4->count(), 2);
   EXPECT_EQ(w.ListBox4->item(1)->text(), s.path("m/two.mp3"));
-  EXPECT_TRUE(s.prompter.dialogsShown.isEmpty());  // the slide-show stand-in returns at once
+  EXPECT_EQ(s.prompter.dialogsShown, QStringList{"TQuikShow1"});  // a music list asks first
   EXPECT_TRUE(Globals1.SLIDESHOW_FLG);
   ASSERT_EQ(opened().size(), 4);
 

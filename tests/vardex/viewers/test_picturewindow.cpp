@@ -620,8 +620,8 @@ TEST(PictureWindow, ItsMenusJoinTheMainBarByTheirGroups) {
     visible << a->text();
     if (a->text() == "&Help") help = a;
   }
-  EXPECT_EQ(visible, QStringList({"&File", "&Search", "&Tools", "&Utilities", "&Edit", "&View",
-                                  "&Image", "&Color", "&Window", "&Help"}));
+  EXPECT_EQ(visible, QStringList({"&File", "&Search", "&Tools", "&Utilities", "&Organize", "&Edit",
+                                  "&View", "&Image", "&Color", "&Window", "&Help"}));
   // The Help shown is the window's own, with its picture-editing page.
   ASSERT_TRUE(help && help->menu());
   EXPECT_EQ(help->menu()->actions().first()->text(), "Help with Picture Editing");

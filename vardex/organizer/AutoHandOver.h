@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+namespace vardex {
+
+class TTamsel1;
+
+// Hands a file the user selected in the main window (file list, catalog tree or organizer tree)
+// to the windows in automatic mode: the organizer editor while ORGNAUTO_FLG is set and it is
+// visible, else the distribution window while DISTAUTO_FLG is set and it is visible. Failures
+// are ignored there. True when a window in automatic mode took the selection (whether or not
+// it added the file), so the caller does not treat it as a plain selection.
+bool handToAutomaticWindows(TTamsel1& main, const QString& path);
+
+}  // namespace vardex
