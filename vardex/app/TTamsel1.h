@@ -223,6 +223,9 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void Forward1Click();
   void TBackBtnClick();
   void TNextBtnClick();
+  // What every child window does on activation: the window box shows it (without switching),
+  // the caption names it, the status panels take their widths and panel 0 its file name.
+  void announceActiveChild(const QString& caption);
   void TCMBWINChange();
   void TCMBWINKeyDown();
   void CMBFILTERKeyDown();

@@ -2,11 +2,14 @@
 // moving between windows, the active window's menus, and the tool windows the commands open.
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
@@ -113,6 +116,18 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 }
 
 }  // namespace
+
+void TTamsel1::announceActiveChild(const QString& caption) {
+  {
+    const QSignalBlocker blocker(TCMBWIN);
+    const int at = TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) TCMBWIN->setCurrentIndex(at);
+  }
+  setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  const int widths[] = {200, 100, 100, 200, 125};
+  for (int i = 0; i < StatusPanels.size() && i < 5; ++i) StatusPanels[i]->setMinimumWidth(widths[i]);
+  if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(common::fileNameOf(caption));
+}
 
 void TTamsel1::emailWindow(const QString& mode) {
   // The mode is in place before the window shows, whether it is made now or already exists.

@@ -413,16 +413,8 @@ void TMDIChild4::FormShow() {
 
 void TMDIChild4::FormActivate() {
   const QString caption = windowTitle();
-  {
-    const QSignalBlocker blocker(main_.TCMBWIN);
-    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
-  }
-  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  main_.announceActiveChild(caption);
   const QList<QLabel*>& panels = main_.StatusPanels;
-  const int widths[] = {200, 100, 100, 200, 125};
-  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
-  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
   if (panels.size() > 4) {
     if (fileSize_ >= 1) panels[2]->setText(textwindow::formatDocFileSize(fileSize_));
     panels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));

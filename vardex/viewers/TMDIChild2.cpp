@@ -339,16 +339,8 @@ void TMDIChild2::InitColors() {
 
 void TMDIChild2::FormActivate() {
   const QString caption = windowTitle();
-  {
-    const QSignalBlocker blocker(main_.TCMBWIN);
-    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
-  }
-  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  main_.announceActiveChild(caption);
   const QList<QLabel*>& panels = main_.StatusPanels;
-  const int widths[] = {200, 100, 100, 200, 125};
-  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
-  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
   if (panels.size() > 3) {
     // No size (a web address, an empty file) leaves no other file's size behind.
     panels[2]->setText(DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());

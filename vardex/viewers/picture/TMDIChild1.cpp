@@ -413,17 +413,9 @@ void TMDIChild1::releaseKeys() {
 
 void TMDIChild1::FormActivate() {
   const QString caption = windowTitle();
-  {
-    const QSignalBlocker blocker(main_.TCMBWIN);
-    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
-  }
-  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  main_.announceActiveChild(caption);
   handOver();
   const QList<QLabel*>& panels = main_.StatusPanels;
-  const int widths[] = {200, 100, 100, 200, 125};
-  for (int i = 0; i < panels.size() && i < 5; ++i) panels[i]->setMinimumWidth(widths[i]);
-  if (!panels.isEmpty()) panels[0]->setText(common::fileNameOf(caption));
   if (panels.size() > 3) {
     if (PICTFILE_SIZE > 0) panels[2]->setText(QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
     panels[3]->clear();
