@@ -358,6 +358,11 @@ TEST(PictureDialogs, TakeTheirRowsOfTheColourScheme) {
 
   vardex::TADDBlur1 blur;
   blur.FormShow();
+  // The track's ends are labelled with its range.
+  EXPECT_EQ(blur.MinLabel->text(), "3");
+  EXPECT_EQ(blur.MaxLabel->text(), "100");
+  EXPECT_EQ(blur.TrackBar1->minimum(), 3);
+  EXPECT_EQ(blur.TrackBar1->maximum(), 100);
   EXPECT_TRUE(mirrored(blur.Frame1));
   EXPECT_TRUE(trackTakesTheRow(blur.TrackBar1));
   const QPalette dial = blur.Gauge1->palette();

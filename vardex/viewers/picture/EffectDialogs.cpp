@@ -398,6 +398,17 @@ void effectLayout(D* d, QWidget* extra) {
   d->resize(560, 420);
 }
 
+// The track's end values, at its two ends under it.
+QWidget* trackEnds(QWidget* parent, QLabel* low, QLabel* high) {
+  auto* ends = new QWidget(parent);
+  auto* row = new QHBoxLayout(ends);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(low);
+  row->addStretch();
+  row->addWidget(high);
+  return ends;
+}
+
 PreviewLabel* preview(QWidget* parent, const char* name) {
   auto* p = new PreviewLabel(parent);
   p->setObjectName(QString::fromLatin1(name));
@@ -423,11 +434,17 @@ TADDBlur1::TADDBlur1(QWidget* parent) : QDialog(parent) {
   CancelBtn = button(this, "CancelBtn", QStringLiteral("Cancel"),
                      QStringLiteral("Close Image Effect Window without setting Effect"));
   HelpBtn = button(this, "HelpBtn", QStringLiteral("Help"));
-  auto* dial = new QWidget(this);
-  auto* dialRow = new QHBoxLayout(dial);
+  MinLabel = label(this, "MinLabel");
+  MaxLabel = label(this, "MaxLabel");
+  auto* below = new QWidget(this);
+  auto* column = new QVBoxLayout(below);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(trackEnds(below, MinLabel, MaxLabel));
+  auto* dialRow = new QHBoxLayout;
   dialRow->addWidget(Gauge1);
   dialRow->addWidget(DialValue);
-  effectLayout(this, dial);
+  column->addLayout(dialRow);
+  effectLayout(this, below);
   connect(TrackBar1, &QSlider::valueChanged, this, &TADDBlur1::TrackBar1Change);
   connect(Gauge1, &QDial::valueChanged, this, &TADDBlur1::Gauge1ValueChanged);
   connect(OKBtn1, &QPushButton::clicked, this, &TADDBlur1::OKBtn1Click);
@@ -446,6 +463,8 @@ void TADDBlur1::FormShow() {
   TrackBar1->setRange(3, 100);
   TrackBar1->setTickInterval(5);
   TrackBar1->setPageStep(5);
+  MinLabel->setText(QStringLiteral("3"));
+  MaxLabel->setText(QStringLiteral("100"));
   TrackBar1->setValue(3);
   Gauge1->setValue(0);
   radius_ = 3;
@@ -502,12 +521,7 @@ TAddEffect1::TAddEffect1(QWidget* parent) : QDialog(parent) {
   CancelBtn = button(this, "CancelBtn", QStringLiteral("Cancel"),
                      QStringLiteral("Close Image Effect Window without setting Effect"));
   HelpBtn = button(this, "HelpBtn", QStringLiteral("Help"));
-  auto* ends = new QWidget(this);
-  auto* endsRow = new QHBoxLayout(ends);
-  endsRow->addWidget(MinLabel);
-  endsRow->addStretch();
-  endsRow->addWidget(MaxLabel);
-  effectLayout(this, ends);
+  effectLayout(this, trackEnds(this, MinLabel, MaxLabel));
   connect(TrackBar1, &QSlider::valueChanged, this, &TAddEffect1::TrackBar1Change);
   connect(OKBtn1, &QPushButton::clicked, this, &TAddEffect1::OKBtn1Click);
   connect(CancelBtn, &QPushButton::clicked, this, &TAddEffect1::CancelBtnClick);

@@ -100,6 +100,7 @@ class TADDBlur1 : public QDialog {
 
   GradientPanel* Frame1 = nullptr;
   QLabel *TitleLabel = nullptr, *TrackValue = nullptr, *DialValue = nullptr;
+  QLabel *MinLabel = nullptr, *MaxLabel = nullptr;  // the track's end values
   PreviewLabel *Image1 = nullptr, *Image2 = nullptr;
   QSlider* TrackBar1 = nullptr;
   QDial* Gauge1 = nullptr;
