@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "platform/picture/Picture.h"
+#include "platform/picture/Scaled.h"
 
 namespace brontel {
 
@@ -13,7 +13,8 @@ QImage fittedPicture(const QString& path, const QSize& canvas, QString* error) {
     if (error) *error = QStringLiteral("no room to show it");
     return {};
   }
-  const QImage picture = picture::read(path, error);
+  // A large JPEG is decoded at a reduced scale: the show never needs more than the canvas.
+  const QImage picture = picture::readScaled(path, canvas, error);
   if (picture.isNull()) return {};
   QImage out(canvas, QImage::Format_RGB32);
   out.fill(Qt::black);
