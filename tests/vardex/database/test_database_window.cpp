@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "platform/db/Table.h"
+#include "tests/support/MakeMdb.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
@@ -381,4 +382,33 @@ TEST(DatabaseWindow, AccessPasswordPromptAsksOnceAndCancelIsForgotten) {
   EXPECT_EQ(Globals1.ACCESS_CONNSTR, file);  // the file, never the secret
   EXPECT_TRUE(vardex::BuildAccessConnection(*session.window, file));  // not asked again
   EXPECT_EQ(shown, 2);
+}
+
+TEST(DatabaseWindow, OpensAProtectedAccessFileWithItsPassword) {
+  VardexSession session;
+  session.start();
+  const QString file = session.path("birds.mdb");
+  testing_support::makeMdb(file,
+                           {{"Birds",
+                             {{"Name", testing_support::JetColumn::Text, 30},
+                              {"Seen", testing_support::JetColumn::Long}},
+                             {{"wren", 3}, {"robin", 7}}}},
+                           "secret");
+  int asked = 0;
+  session.prompter.onExec = [&](QDialog*) {
+    ++asked;
+    Globals1.PASSWORD = "secret";
+    return int(QDialog::Accepted);
+  };
+  Globals1.PASSWORD.clear();
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  activate(*session.window, w);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(items(w->ListBox1), QStringList{"Birds"});
+  EXPECT_EQ(items(w->ListBox2), (QStringList{"Name", "Seen"}));
+  EXPECT_EQ(panel(session, 3), "Record Count - 2");
+  EXPECT_FALSE(panel(session, 4).isEmpty());  // read-only, with the reason
+  EXPECT_FALSE(session.prompter.texts().join('|').contains("secret"));
+  Globals1.PASSWORD.clear();
 }
