@@ -106,7 +106,7 @@ void TTextSrch1::CancelBtnClick() {
 
 void TTextSrch1::HelpBtnClick() {
   if (TTamsel1* main = mainWindow()) {
-    main->ShowHelpPage(QStringLiteral("searching for specific text in text and database.htm"));
+    main->ShowHelpPage(QStringLiteral("searching for text in text and database.htm"));
   }
 }
 

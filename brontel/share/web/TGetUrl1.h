@@ -37,7 +37,7 @@ class TGetUrl1 : public QDialog {
   webfetch::PictureFetch& fetcher() { return fetch_; }
   bool busy() const { return fetch_.busy(); }
 
-  // Fetches a picture address onto the cube; `done` gets the Part's result: true for an address
+  // Fetches a picture address onto the cube; `done` gets the window's result: true for an address
   // that is no picture (nothing fetched) or one that arrived (decoded or not), false when the
   // request failed. Content that does not decode is reported to the user after the texture and
   // width steps; `done` then gets false too, so nothing more happens.

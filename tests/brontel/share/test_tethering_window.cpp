@@ -121,7 +121,7 @@ TEST(TetheringWindow, APeerIsListedConnectedAndExchangesTextsAndFiles) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
   EXPECT_FALSE(QFileInfo::exists(w.path("evil.txt")));
 
-  // A text sent from the window arrives with the Part's description and says so.
+  // A text sent from the window arrives with the window's own description and says so.
   QString description;
   QObject::connect(&peer.profile, &tethering::AppProfile::resourceReceived,
                    [&](const tethering::ReceivedResource& r) { description = r.description; });

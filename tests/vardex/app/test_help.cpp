@@ -248,7 +248,7 @@ TEST(Help, EveryPageAWindowNamesIsShippedWithATitle) {
         << "setting brontel options.htm" << "About the brontel.htm" << "viewing database files.htm"
         << "Organizing_Files_in_Brontel.htm" << "client_ftp__sign_on_to_another.htm"
         << "email_configuration.htm" << "e-mail address list.htm" << "Viewing Pictures and Images.htm"
-        << "searching for specific text in text and database.htm" << "Playing Multimeida Files.htm"
+        << "searching for text in text and database.htm" << "Playing Multimeida Files.htm"
         << "Query_Selection_of_Database.htm" << "backup and restore organizer.htm"
         << "Printing Photo Albums and Play Lists.htm" << "Creating_File_Catalogs.htm"
         << "Maintaining_Catalog_Information.htm" << "merging_catalogsupdate_new_data.htm"
