@@ -2,9 +2,6 @@
 // (attached embedded), Paradox by pxlib, record files by platform/cds, dBase tables and Access
 // files written from the formats (the Access ones checked with mdbtools' own programs too).
 #include <gtest/gtest.h>
-extern "C" {
-#include <paradox.h>
-}
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +14,7 @@ extern "C" {
 #include "platform/db/Stage.h"
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/support/MakeMdb.h"
+#include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -196,29 +194,7 @@ TEST_F(SourcesTest, FirebirdFileAttachedEmbedded) {
 
 // A Paradox table written with pxlib itself.
 void writeParadox(const QString& file) {
-  PX_boot();
-  pxdoc_t* doc = PX_new();
-  // pxlib takes the field array and names over and frees them with its own allocator.
-  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "test"));
-  const auto name = [&](const char* text) {
-    char* n = static_cast<char*>(doc->malloc(doc, strlen(text) + 1, "test"));
-    strcpy(n, text);
-    return n;
-  };
-  fields[0] = {name("Name"), pxfAlpha, 10, 0};
-  fields[1] = {name("Qty"), pxfLong, 4, 0};
-  ASSERT_EQ(PX_create_file(doc, fields, 2, QFile::encodeName(file).constData(), pxfFileTypNonIndexDB), 0);
-  PX_set_parameter(doc, "codepage", "1252");
-  const char* names[] = {"bolt", "nut"};
-  for (int i = 0; i < 2; ++i) {
-    char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-    PX_put_data_alpha(doc, data, 10, const_cast<char*>(names[i]));
-    PX_put_data_long(doc, data + 10, 4, 5 + i);
-    PX_put_record(doc, data);
-    free(data);
-  }
-  PX_close(doc);
-  PX_delete(doc);
+  testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
 }
 
 TEST_F(SourcesTest, ParadoxTableIsReadOnlyWithItsValues) {

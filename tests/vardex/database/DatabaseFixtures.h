@@ -9,12 +9,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-extern "C" {
-#include <paradox.h>
-}
 
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/database/TMDIChild4.h"
@@ -46,31 +44,7 @@ inline QString writePeople(const QString& folder, const QString& file = QStringL
 }
 
 // A Paradox table written with pxlib itself: NAME (alpha 10), QTY (long).
-inline void writeParadox(const QString& file) {
-  PX_boot();
-  pxdoc_t* doc = PX_new();
-  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "fields"));
-  fields[0].px_fname = PX_strdup(doc, "NAME");
-  fields[0].px_ftype = pxfAlpha;
-  fields[0].px_flen = 10;
-  fields[0].px_fdc = 0;
-  fields[1].px_fname = PX_strdup(doc, "QTY");
-  fields[1].px_ftype = pxfLong;
-  fields[1].px_flen = 4;
-  fields[1].px_fdc = 0;
-  ASSERT_EQ(PX_create_file(doc, fields, 2, QFile::encodeName(file).constData(), pxfFileTypNonIndexDB), 0);
-  PX_set_parameter(doc, "codepage", "1252");
-  const char* names[] = {"tea", "cake"};
-  for (int i = 0; i < 2; ++i) {
-    char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-    PX_put_data_alpha(doc, data, 10, const_cast<char*>(names[i]));
-    PX_put_data_long(doc, data + 10, 4, 5 + i);
-    PX_put_record(doc, data);
-    free(data);
-  }
-  PX_close(doc);
-  PX_delete(doc);
-}
+inline void writeParadox(const QString& file) { makeParadox(file, "NAME", "QTY", {"tea", "cake"}); }
 
 inline QString python(const QString& script, const QStringList& args = {}) {
   QByteArray out, err;
