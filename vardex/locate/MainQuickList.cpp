@@ -25,22 +25,29 @@ void TTamsel1::replaceFolderList(const QStringList& lines) {
   ListBox1->addItems(lines);
 }
 
-void TTamsel1::FFolderListBtnClick() {
-  if (ListBox1->count() == 0) {
-    ui::information(this, applicationTitle(),
+void quicklist::stepList(QWidget* parent, QListWidget* list,
+                         const std::function<void(const Entry&)>& show) {
+  if (list->count() == 0) {
+    ui::information(parent, applicationTitle(),
                     QStringLiteral("Folder List Empty - Use Set Folder List on the Utilities Menu."));
     return;
   }
-  const quicklist::Step at = quicklist::step(ListBox1->count(), ListBox1->currentRow());
-  ListBox1->setCurrentRow(at.show);
-  const quicklist::Entry entry = quicklist::parseLine(ListBox1->item(at.show)->text());
+  const Step at = step(list->count(), list->currentRow());
+  list->setCurrentRow(at.show);
+  const Entry entry = parseLine(list->item(at.show)->text());
   if (!entry.valid) return;
-  if (entry.filter >= 0 && entry.filter < CMBFILTER->count()) {
-    CMBFILTER->setCurrentIndex(entry.filter);
-    CMBFILTERClick();
-  }
-  PTxShList1->setFolder(entry.folder);
-  ListBox1->setCurrentRow(at.next);
+  show(entry);
+  list->setCurrentRow(at.next);
+}
+
+void TTamsel1::FFolderListBtnClick() {
+  quicklist::stepList(this, ListBox1, [this](const quicklist::Entry& entry) {
+    if (entry.filter >= 0 && entry.filter < CMBFILTER->count()) {
+      CMBFILTER->setCurrentIndex(entry.filter);
+      CMBFILTERClick();
+    }
+    PTxShList1->setFolder(entry.folder);
+  });
 }
 
 }  // namespace vardex

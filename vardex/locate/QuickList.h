@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QListWidget;
+class QWidget;
 
 namespace vardex::quicklist {
 
@@ -38,6 +42,11 @@ struct Step {
   int next = -1;
 };
 Step step(int count, int current);
+
+// The quick-list button of a window: selects the row to show, hands its entry to show (which
+// sets the window's filter and folder), then marks the row after it. An empty list says where
+// lists are made; a line without an entry stops there.
+void stepList(QWidget* parent, QListWidget* list, const std::function<void(const Entry&)>& show);
 
 }  // namespace vardex::quicklist
 

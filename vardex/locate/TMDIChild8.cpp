@@ -388,18 +388,10 @@ void TMDIChild8::SetExpBtnClick() {
 }
 
 void TMDIChild8::FolderBtnClick() {
-  if (ListBox1->count() == 0) {
-    ui::information(this, applicationTitle(),
-                    QStringLiteral("Folder List Empty - Use Set Folder List on the Utilities Menu."));
-    return;
-  }
-  const quicklist::Step at = quicklist::step(ListBox1->count(), ListBox1->currentRow());
-  ListBox1->setCurrentRow(at.show);
-  const quicklist::Entry entry = quicklist::parseLine(ListBox1->item(at.show)->text());
-  if (!entry.valid) return;
-  if (entry.filter >= 0 && entry.filter < CMBFILTER->count()) applyRow(entry.filter);
-  PTShellList1->setFolder(entry.folder);
-  ListBox1->setCurrentRow(at.next);
+  quicklist::stepList(this, ListBox1, [this](const quicklist::Entry& entry) {
+    if (entry.filter >= 0 && entry.filter < CMBFILTER->count()) applyRow(entry.filter);
+    PTShellList1->setFolder(entry.folder);
+  });
 }
 
 void TMDIChild8::TNewFldrBtnClick() {
