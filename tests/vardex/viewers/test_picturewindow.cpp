@@ -732,3 +732,22 @@ TEST(FileProperties, DescribeThePictureOfTheWindowActivatedLast) {
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Indexed8)), 8);
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_ARGB32)), 32);
 }
+
+TEST(PictureWindow, ViewThumbNailsOpensTheMainWindowsThumbnails) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "t.png"));
+  ASSERT_TRUE(w);
+  QAction* thumbs = nullptr;
+  for (QAction* a : w->AdvMainMenu1->findChildren<QAction*>())
+    if (a->text() == "View Thumb Nails") thumbs = a;
+  ASSERT_TRUE(thumbs);
+  EXPECT_TRUE(thumbs->shortcut().isEmpty());  // Ctrl+B brightens
+  Globals1.THUMBWIN_FLG = false;
+  Globals1.THMBCHG_FLG = true;
+  thumbs->trigger();
+  bool shown = false;
+  for (QMdiSubWindow* sub : s.window->mdiArea()->subWindowList())
+    shown = shown || (sub->widget() && sub->widget()->objectName() == "TMDIChild5");
+  EXPECT_TRUE(shown);
+}

@@ -163,8 +163,9 @@ void TMDIChild1::buildMenus() {
   item(view, QStringLiteral("Fit Image to Window"), &TMDIChild1::FitImagetoWindow1Click);
   panItem_ = item(view, QStringLiteral("Pan Window"), &TMDIChild1::PanWindow1Click);
   panItem_->setCheckable(true);
-  // The thumbnail item does nothing; its key belongs to Brightness.
-  item(view, QStringLiteral("View Thumb Nails"), nullptr);
+  // The main window's thumbnails of the current folder; Ctrl+B stays with Brightness.
+  connect(item(view, QStringLiteral("View Thumb Nails"), nullptr), &QAction::triggered, &main_,
+          &TTamsel1::TBrowseClick);
 
   QMenu* image = AdvMainMenu1->addMenu(QStringLiteral("&Image"));
   item(image, QStringLiteral("Resize Image"), &TMDIChild1::ResizeImage1Click, QKeySequence(QStringLiteral("Ctrl+F5")));
