@@ -108,6 +108,9 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
     lap(result.walkNs);
   }
   db.finish();
+  // The tree that usually follows reads through this index; made once, after the rows, it
+  // costs far less than keeping it up to date row by row.
+  if (!request.sortOrder.isEmpty()) db.ensureOrderIndex(request.sortOrder);
   db.close();
   lap(result.databaseNs);
   if (onPaths && !batch.isEmpty()) onPaths(batch);

@@ -18,6 +18,7 @@ struct BuildRequest {
   QStringList patterns;  // the finder's include patterns (includePatterns()); empty: no file
   bool recurse = true;
   bool reportPaths = false;  // hand each added path to the window (files shown while adding)
+  QString sortOrder;  // the order whose index is made after the last row ("" for none)
   QLocale locale;
 };
 

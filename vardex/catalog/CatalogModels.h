@@ -19,6 +19,7 @@ struct TCTRec {
 enum CatalogRole {
   NodeDataRole = Qt::UserRole,  // TCTRec of an entry node; nothing on group and folder nodes
   IconSlotRole,                 // the icon slot of the tree's image list
+  IdRole,                       // the row number of an entry node of the sorted tree
 };
 
 // The flat list shown while a catalog is built with its files shown: one row per added path,
