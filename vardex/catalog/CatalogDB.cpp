@@ -305,6 +305,7 @@ bool TCatalogDB::addRow(const CatalogRow& row) {
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
   if (!ok) error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+  else ++addedOk_;
   if (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs) finish();
   return ok;
 }
@@ -313,7 +314,13 @@ bool TCatalogDB::finish() {
   if (!inTransaction_) return true;
   inTransaction_ = false;
   pending_ = 0;
-  if (exec("COMMIT")) return true;
+  const qint64 added = addedOk_;
+  addedOk_ = 0;
+  if (exec("COMMIT")) {
+    committedRows_ += added;
+    if (onCommit && added > 0) onCommit(committedRows_);
+    return true;
+  }
   exec("ROLLBACK");
   return false;
 }
@@ -440,6 +447,18 @@ bool TCatalogDB::saveRow(CatalogRow& row) {
   if (sqlite3_step(s.s) != SQLITE_DONE) return fail();
   if (row.id <= 0) row.id = sqlite3_last_insert_rowid(db_);
   return true;
+}
+
+QStringList TCatalogDB::locationsFrom(qint64 first, int count) {
+  QStringList out;
+  if (!db_) return out;
+  Statement s(db_, QStringLiteral("SELECT \"FileLocation\" FROM \"FileTable\" WHERE \"ID\" >= ? "
+                                  "ORDER BY \"ID\" LIMIT ?"));
+  if (!s) return out;
+  sqlite3_bind_int64(s.s, 1, first);
+  sqlite3_bind_int(s.s, 2, count);
+  while (sqlite3_step(s.s) == SQLITE_ROW) out << columnText(s.s, 0);
+  return out;
 }
 
 qint64 TCatalogDB::rowCount() {

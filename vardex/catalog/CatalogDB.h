@@ -80,6 +80,10 @@ class TCatalogDB {
   static constexpr int kCommitMs = 1000;
   bool addRow(const CatalogRow& row);
   bool finish();
+  // Called after each commit of added rows with the number of rows added and committed so far.
+  std::function<void(qint64 committed)> onCommit;
+  // The FileLocation of up to count rows from row number first on, in row-number order.
+  QStringList locationsFrom(qint64 first, int count);
 
   // Reads every row in a fixed order until visit returns false. False on a failed query or an
   // order that is not one of sortOrders() ("" reads in row order).
@@ -124,6 +128,8 @@ class TCatalogDB {
   sqlite3_stmt* byId_ = nullptr;
   bool inTransaction_ = false;
   int pending_ = 0;
+  qint64 addedOk_ = 0;      // rows added in this connection's current transaction
+  qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;
   QString error_;
 };

@@ -244,12 +244,12 @@ bool CatalogPage::startBuild(const BuildRequest& request) {
   Label4->clear();
   Label2->show();
   Label4->show();
-  flat_->clear();
+  flat_->reset(request.databasePath);
   tree_->clear();
   TreeView1->setModel(flat_);
-  connect(job, &CatalogBuild::pathsAdded, this, [this](const QStringList& paths) {
+  connect(job, &CatalogBuild::rowsCommitted, this, [this](qint64 rows) {
     if (!Globals1.CATLSHOWADD_FLG) return;
-    flat_->append(paths);
+    flat_->setCommitted(rows);
     Globals1.CATLFLAT_FLG = true;
   });
   connect(job, &CatalogBuild::countChanged, this, [this](qint64 added) {

@@ -273,7 +273,8 @@ TEST(CatalogTree, DeleteRemovesTheNodesOwnRow) {
 TEST(CatalogTree, DeleteDoesNothingInTheFlatList) {
   TreeSession s;
   makeCatalog(s.file, {catalogRow("/d/a.jpg")});
-  s.page->flatModel()->append({"/d/a.jpg"});
+  s.page->flatModel()->reset(s.file);
+  s.page->flatModel()->setCommitted(1);
   s.page->TreeView1->setModel(s.page->flatModel());
   s.page->TreeView1->setCurrentIndex(s.page->flatModel()->index(0, 0));
   QTest::keyClick(s.page->TreeView1, Qt::Key_Delete);

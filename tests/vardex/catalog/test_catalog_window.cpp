@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -205,6 +206,12 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
     EXPECT_EQ(at.data(NodeDataRole).value<TCTRec>().location, at.data().toString());
   }
   EXPECT_EQ(shown.first(), s.tree + "/a.JPG");
+  {
+    QProcess sqlite;
+    sqlite.start("sqlite3", {s.catalog("Disk 1"), "select FileLocation from FileTable order by ID"});
+    ASSERT_TRUE(sqlite.waitForFinished(20000));
+    EXPECT_EQ(shown, QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().split('\n'));
+  }
   EXPECT_EQ(m->index(0, 0).data(IconSlotRole).toInt(), 1);
   EXPECT_EQ(m->index(2, 0).data(IconSlotRole).toInt(), 3);  // c.mp3
   EXPECT_EQ(s.rows("Disk 1"), 6);
