@@ -24,6 +24,7 @@
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/KindImages.h"
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogSort.h"
 #include "vardex/catalog/CatalogTree.h"
@@ -127,8 +128,13 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
 
   flat_ = new CatalogFlatModel(this);
   tree_ = new CatalogTreeModel(this);
+  // The kind pictures are the main window's; user icons come from the organizers' list.
   tree_->setIcons(
-      [this](int slot) { return organizer::mainOrganizer(main_).images.icon(slot); },
+      [this](int slot) {
+        if (slot >= organizer::OrganizerImages::kBuiltIn)
+          return organizer::mainOrganizer(main_).images.icon(slot);
+        return kindimages::icon(slot == 9 ? kindimages::kUnknown : slot);
+      },
       [this](const QString& path) {
         return organizer::mainOrganizer(main_).images.SetOrganizerIcon(path);
       });
