@@ -288,6 +288,10 @@ TEST_F(FtpWindow, NewFolderAndDeleteActOnTheCurrentFolderAndTheSelectedNode) {
   EXPECT_TRUE(QFileInfo(f.home() + "/pics/newdir").isDir());
   EXPECT_TRUE(f.node("newdir"));
   EXPECT_FALSE(Globals1.FTPDIR_FLG);
+  // A name that happens to be a folder on this disk ("/tmp") is still made on the server.
+  answerNewFolder("/tmp", true);
+  ASSERT_TRUE(f.run([&] { f.ftp->MakeDirBtn->click(); }));
+  EXPECT_TRUE(QFileInfo(f.home() + "/pics/tmp").isDir());
 
   // A name with a folder in it is refused by the window; nothing sent.
   f.s.prompter.messages.clear();
