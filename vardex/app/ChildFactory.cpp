@@ -9,6 +9,7 @@
 #include "vardex/database/TMDIChild4.h"
 #include "vardex/locate/TMDIChild8.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/transfer/Transfer.h"
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
@@ -96,8 +97,8 @@ QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
     case ChildKind::LocateFiles: return createLocateFilesChild(main);
     case ChildKind::AlbumEditor: return createAlbumEditorChild(main);
     case ChildKind::EMail: return mail::createEMailWindow(main);
-    case ChildKind::Distribution:
-    case ChildKind::FTP: return createPlaceholderChild(kind, main);
+    case ChildKind::FTP: return createFtpWindow(main);
+    case ChildKind::Distribution: return createPlaceholderChild(kind, main);
   }
   return nullptr;
 }

@@ -37,6 +37,7 @@
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/tools/InstallTools.h"
+#include "vardex/transfer/Transfer.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/FindThread.h"
 #include "vardex/browse/TFindFile1.h"
@@ -95,6 +96,7 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   book->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::MailAddr1, book);
   installSmallTools(*this);
+  installTransferWindows(*this);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);

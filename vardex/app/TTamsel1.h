@@ -106,6 +106,8 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void SaveHistory();
   void SaveIPList();
   void SaveUrlList();
+  // A web address a window opened, for the web download window's list while it is shown.
+  void addSuccessfulUrl(const QString& address);
 
   // The organizer (its room builds them): the tree of the organizer page read from the
   // organizer files; the first node of that tree matching a name and a group (-1 for none);

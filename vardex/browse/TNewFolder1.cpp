@@ -98,7 +98,8 @@ void TNewFolder1::OKBtn1Click() {
                         "Please Enter a new Name."));
     return;
   }
-  if (QFileInfo(trimmed).isDir()) {
+  // A folder on an FTP server is not looked for on this disk.
+  if (!Globals1.FTPDIR_FLG && QFileInfo(trimmed).isDir()) {
     tell(QStringLiteral("Folder Already Exists at this Location - Please Enter a new Name."));
     return;
   }

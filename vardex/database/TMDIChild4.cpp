@@ -406,6 +406,8 @@ void TMDIChild4::FormShow() {
   searchPos_ = 1;
   Globals1.DBQUERY_FLG = false;
   tableNames_.clear();
+  // A table opened from a web address goes to the web download window's list while it is shown.
+  if (textwindow::isWebAddress(file_)) main_.addSuccessfulUrl(file_);
   pictureColumn_ = -1;
   if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
     FormActivate();

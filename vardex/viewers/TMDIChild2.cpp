@@ -280,7 +280,8 @@ void TMDIChild2::FormShow() {
 
   main_.LASTFILE_NAME = file_;
   Globals1.PRINT_PATH = file_;
-  if (Globals1.FRMGETURL_FLG) standinCalls << QStringLiteral("ChkDupURL");
+  // A web address that opened goes to the web download window's list while it is shown.
+  if (web) main_.addSuccessfulUrl(file_);
   InitColors();
   // The window may have become the active one before its file was read: the status bar then
   // shows this file's size now, not the one shown before.

@@ -38,10 +38,6 @@ class TMDIChild2 : public QWidget {
   QColorDialog* ColorDialog1 = nullptr;
   qint64 DOCFILE_SIZE = 0;
 
-  // Calls to windows that are still to come (organizer editor, web picture list), recorded so
-  // their issues can take them over and tests can see them.
-  QStringList standinCalls;
-
   // Where the next "Search for Next Text Occurance" starts; shared by every text window of the
   // main window.
   int textSearchPos() const;

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,7 @@
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/TTextSrch1.h"
 #include "vardex/viewers/TextWindowRules.h"
+#include "vardex/transfer/web/TGetURL1.h"
 
 namespace {
 
@@ -347,7 +349,7 @@ TEST(TextWindow, GoToSelectedUrlOpensTheSelection) {
   EXPECT_EQ(windows.last()->RichEdit1->toPlainText(), "the target");
 }
 
-TEST(TextWindow, AddGoesToTheGroupsFirstListAndWebPicturesAreRecorded) {
+TEST(TextWindow, AddGoesToTheGroupsFirstListAndALocalFileIsNoWebAddress) {
   VardexSession session;
   session.start();
   Globals1.FRMGETURL_FLG = true;
@@ -355,7 +357,10 @@ TEST(TextWindow, AddGoesToTheGroupsFirstListAndWebPicturesAreRecorded) {
   testing_support::writeFile(path, "x");
   TMDIChild2* w = open(session, path);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->standinCalls, QStringList({"ChkDupURL"}));
+  // The web download window lists web addresses only: a file from the disk is not one.
+  auto* web = qobject_cast<vardex::TGetURL1*>(session.window->tools().GetURL1);
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->ListBox1->count(), 0);
 
   // Add goes to the group's first list; a group without one gets "<group> 1".
   w->TAddBtnClick();

@@ -1,0 +1,227 @@
+// The web download window inside a started main window, against the test web server
+// (scripts/servers/http.start: a folder on 127.0.0.1:8080, every request path logged).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/support/TestFiles.h"
+#include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/transfer/web/TGetURL1.h"
+#include "vardex/viewers/TMDIChild2.h"
+#include "vardex/viewers/picture/TMDIChild1.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::VardexSession;
+using testing_support::writeFile;
+using vardex::Globals1;
+using vardex::TGetURL1;
+using vardex::TMDIChild1;
+
+QString serversDir() { return qEnvironmentVariable("SUITE_SERVERS_DIR"); }
+bool serverRunning() { return !serversDir().isEmpty() && QFile::exists(serversDir() + "/http.ready"); }
+
+QImage gradient(int w = 40, int h = 30) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 5, y * 7, 100));
+  return img;
+}
+
+QStringList lines(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+class WebWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = QStringLiteral("g%1").arg(QRandomGenerator::global()->generate());
+    s.start();
+    web = qobject_cast<TGetURL1*>(s.window->tools().GetURL1);
+    ASSERT_TRUE(web);
+  }
+  void show() {
+    s.window->FileOpenFileLocatedontheInternet1Click();
+    ASSERT_TRUE(web->isVisible());
+  }
+  QString www() const { return serversDir() + "/http/www/" + folder; }
+  QString url(const QString& name) const { return "http://127.0.0.1:8080/" + folder + "/" + name; }
+  void serve(const QString& name, const QByteArray& bytes) { writeFile(www() + "/" + name, bytes); }
+  void servePicture(const QString& name) {
+    QDir().mkpath(www());
+    ASSERT_TRUE(gradient().save(www() + "/" + name, "PNG"));
+  }
+  QString listFile() const { return s.path("PictList.Ini"); }
+  // Opens an address as a user does: typed, then Enter in the field.
+  void open(const QString& address) {
+    web->Text1->setText(address);
+    QTest::keyClick(web->Text1, Qt::Key_Return);
+  }
+  QList<QPointer<QWidget>> children() const {
+    QList<QPointer<QWidget>> out;
+    for (QMdiSubWindow* sub : s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+      out << sub->widget();
+    return out;
+  }
+  TMDIChild1* lastPicture() const {
+    const auto subs = s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    return subs.isEmpty() ? nullptr : qobject_cast<TMDIChild1*>(subs.last()->widget());
+  }
+  QByteArray serverLog() const { return readFile(serversDir() + "/http/http.log"); }
+
+  VardexSession s;
+  TGetURL1* web = nullptr;
+  QString folder;
+};
+
+TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenFromDisk) {
+  if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
+  show();
+  EXPECT_TRUE(Globals1.FRMGETURL_FLG);
+  servePicture("a.png");
+  const QString address = url("a.png");
+  web->OKBtn1->setFocus();
+  web->Text1->setText("  " + address + " ");
+  web->OKBtn1->click();
+  EXPECT_EQ(web->pos().y(), 400);  // out of the way of the window that opens
+  QPointer<TMDIChild1> picture = lastPicture();
+  ASSERT_TRUE(picture);
+  EXPECT_FALSE(Globals1.URLFILE_FLG);  // taken by the picture window
+  ASSERT_TRUE(QTest::qWaitFor([&] { return web->ListBox1->count() == 1; }, 20000));
+  EXPECT_EQ(lines(web->ListBox1), QStringList({address}));
+  EXPECT_TRUE(picture->isWebPicture());
+  EXPECT_EQ(picture->picture().convertToFormat(QImage::Format_RGB32), gradient());
+
+  // The same address in other letters opens again and is not listed twice.
+  open(QString(address).replace("http://", "HTTP://"));
+  QPointer<TMDIChild1> again = lastPicture();
+  ASSERT_TRUE(again && again != picture);
+  QSignalSpy arrived(again.data(), &TMDIChild1::pictureShown);
+  ASSERT_TRUE(again->loaded() || arrived.wait(20000));
+  EXPECT_EQ(web->ListBox1->count(), 1);
+
+  // A picture from the disk afterwards is no web picture.
+  const QString local = s.path("local.png");
+  ASSERT_TRUE(gradient(8, 8).save(local));
+  Globals1.CURRENT_FILE = local;
+  s.window->ProcessFile(local);
+  TMDIChild1* fromDisk = lastPicture();
+  ASSERT_TRUE(fromDisk);
+  EXPECT_FALSE(fromDisk->isWebPicture());
+  QSignalSpy localShown(fromDisk, &TMDIChild1::pictureShown);
+  ASSERT_TRUE(fromDisk->loaded() || localShown.wait(10000));
+
+  // Closing writes the list, CR LF after each address.
+  web->CancelBtn->click();
+  EXPECT_FALSE(web->isVisible());
+  EXPECT_FALSE(Globals1.FRMGETURL_FLG);
+  EXPECT_EQ(readFile(listFile()), (address + "\r\n").toUtf8());
+}
+
+TEST_F(WebWindow, AddressesThatDoNotBringAPictureAreNotListed) {
+  if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
+  show();
+  serve("broken.jpg", "this is no picture at all");
+  for (const QString& name : {QStringLiteral("missing.png"), QStringLiteral("broken.jpg")}) {
+    SCOPED_TRACE(name.toStdString());
+    open(url(name));
+    QPointer<TMDIChild1> picture = lastPicture();
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isNull(); }, 20000));  // closes saying why
+    EXPECT_EQ(web->ListBox1->count(), 0);
+  }
+  EXPECT_TRUE(serverLog().contains("/" + folder.toUtf8() + "/broken.jpg"));
+}
+
+TEST_F(WebWindow, APageOpensInTheTextWindowWhichListsIt) {
+  if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
+  show();
+  serve("page.htm", "<html><body>hello</body></html>");
+  const QString address = url("page.htm");
+  open(address);
+  const auto made = children();
+  ASSERT_FALSE(made.isEmpty());
+  EXPECT_TRUE(qobject_cast<vardex::TMDIChild2*>(made.last().data()));
+  EXPECT_EQ(lines(web->ListBox1), QStringList({address}));
+  EXPECT_FALSE(Globals1.URLFILE_FLG);  // no picture window took it: it is not left set
+}
+
+TEST_F(WebWindow, OtherSchemesAndEmptyFieldsOpenNothing) {
+  show();
+  const auto before = children();
+  const QString ftpAddress = "ftp://127.0.0.1:8080/" + folder + "/other-scheme.png";
+  const QString fileAddress = "file:///" + folder + "/local-scheme.jpg";
+  for (const QString& address : {ftpAddress, fileAddress}) {
+    s.prompter.messages.clear();
+    open(address);
+    ASSERT_EQ(s.prompter.messages.size(), 1) << address.toStdString();
+    EXPECT_TRUE(s.prompter.messages[0].text.contains(address));
+  }
+  s.prompter.messages.clear();
+  open("   ");
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  EXPECT_EQ(children(), before);
+  EXPECT_FALSE(Globals1.URLFILE_FLG);
+  EXPECT_EQ(web->ListBox1->count(), 0);
+  if (serverRunning()) {
+    EXPECT_FALSE(serverLog().contains(folder.toUtf8()));
+  }
+}
+
+TEST_F(WebWindow, TheListFileIsKeptWhenEmptiedAndWrittenByTheMainWindowsClose) {
+  const QByteArray kept = "http://x/one.png\r\nhttp://x/two.jpg\n";
+  writeFile(listFile(), kept);
+  show();
+  EXPECT_EQ(lines(web->ListBox1), QStringList({"http://x/one.png", "http://x/two.jpg"}));
+  EXPECT_TRUE(web->ChkDupURL("HTTP://X/ONE.PNG"));
+  EXPECT_FALSE(web->ChkDupURL("http://x/three.png"));
+
+  // A click puts the line into the field; Delete takes the line at once.
+  web->ListBox1->setCurrentRow(1);
+  web->ListBox1Click();
+  EXPECT_EQ(web->Text1->text(), "http://x/two.jpg");
+  while (web->ListBox1->count() > 0) {
+    web->ListBox1->setCurrentRow(0);
+    QTest::keyClick(web->ListBox1, Qt::Key_Delete);
+  }
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  web->close();
+  EXPECT_EQ(readFile(listFile()), kept);  // an emptied list leaves the file as it was
+
+  // The main window's close while the window is shown writes the list, even an empty one.
+  show();
+  while (web->ListBox1->count() > 0) delete web->ListBox1->item(0);
+  s.window->close();
+  EXPECT_EQ(QFileInfo(listFile()).size(), 0);
+}
+
+TEST_F(WebWindow, AFailedWriteOfTheListIsShownNamingTheFile) {
+  ASSERT_TRUE(QDir().mkpath(listFile()));  // a folder where the file should be: no write works
+  show();
+  s.window->addSuccessfulUrl("http://x/one.png");
+  EXPECT_EQ(web->ListBox1->count(), 1);
+  web->close();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("\"PictList.Ini\"")) << s.prompter.messages[0].text.toStdString();
+  EXPECT_TRUE(QFileInfo(listFile()).isDir());
+
+  // Once the window is closed the other windows list nothing.
+  s.window->addSuccessfulUrl("http://x/two.png");
+  EXPECT_EQ(web->ListBox1->count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "vardex/transfer/ftp/FtpNodes.h"
+
+#include "common/paths.h"
+#include "common/textfile.h"
+#include "platform/archive/SafeName.h"
+#include "vardex/browse/KindImages.h"
+
+namespace vardex::ftpwindow {
+
+FtpNode nodeFor(const ftp::Entry& entry) {
+  FtpNode node;
+  node.text = entry.line;
+  node.name = entry.name;
+  const QString ext = common::upperExtension(node.name);
+  const bool hasExtension = ext.size() > 1;
+  const int kind = hasExtension ? kindimages::imageForExtension(ext) : kindimages::kUnknown;
+  const bool folder = entry.line.contains(QStringLiteral("<DIR>")) ||
+                      (entry.recognised && entry.kind == ftp::Entry::Kind::Folder);
+  if (folder)
+    node.image = kind != kindimages::kUnknown ? kind : kindimages::kFolder;
+  else
+    node.image = hasExtension ? kind : kindimages::kFolder;
+  return node;
+}
+
+bool loadAddresses(const QString& path, QStringList* addresses) {
+  addresses->clear();
+  QStringList lines;
+  if (!common::readTextLines(path, &lines)) return false;
+  for (const QString& line : lines)
+    if (!line.trimmed().isEmpty()) addresses->append(line);
+  return true;
+}
+
+bool saveAddresses(const QString& path, const QStringList& addresses) {
+  return common::writeTextLines(path, addresses);
+}
+
+bool carriesCredentials(const QString& address) { return address.contains(u'@'); }
+
+QString newFolderName(const QString& typed, QString* why) {
+  QString name = typed.trimmed();
+  if (name.startsWith(common::FILE_DELIM_CHAR)) name.remove(0, 1);
+  if (name.isEmpty()) {
+    *why = QStringLiteral("You must Enter a Folder Name to Create the New Folder.");
+    return {};
+  }
+  if (!archive::isSafeFileName(name)) {
+    *why = QStringLiteral("\"%1\" is not a Folder Name that can be made in this Folder - "
+                          "Please Enter one Name without \"/\".")
+               .arg(name);
+    return {};
+  }
+  return name;
+}
+
+}  // namespace vardex::ftpwindow
