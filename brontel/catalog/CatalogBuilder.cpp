@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "brontel/browse/FolderRules.h"
@@ -118,20 +119,28 @@ struct Build {
   }
 
   // Catalogues the regular files directly in one folder; a file that fails is skipped.
-  bool addFolderFiles(const QString& folder) {
+  // seen: the names the walk saw in it (NUL-terminated, back to back); the folder is listed
+  // again only when the walk saw none.
+  bool addFolderFiles(const QString& folder, QByteArrayView seen) {
     QElapsedTimer listing;
     listing.start();
     const finder::Folder dir(folder);
     if (!dir.isOpen()) return true;
     struct Name {
       QString text;
-      QByteArray raw;
+      const char* raw;
     };
     std::vector<Name> names;
-    dir.forEach([&](const char* name, finder::EntryKind kind) {
-      if (kind == finder::EntryKind::File) names.push_back({finder::decodeName(name), QByteArray(name)});
-      return true;
-    });
+    QByteArray relisted;
+    if (seen.isEmpty()) {
+      dir.forEach([&](const char* name, finder::EntryKind kind) {
+        if (kind == finder::EntryKind::File) relisted.append(name, qsizetype(std::strlen(name) + 1));
+        return true;
+      });
+      seen = relisted;
+    }
+    for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1)
+      names.push_back({finder::decodeName(at), at});
     std::sort(names.begin(), names.end(),
               [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
     const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
@@ -145,7 +154,7 @@ struct Build {
       qint64 size = 0, modified = 0;
       // Read relative to the open folder and without following links: only what is still a
       // regular file is catalogued, and nothing is opened.
-      if (!dir.statFile(n.raw.constData(), &size, &modified)) continue;
+      if (!dir.statFile(n.raw, &size, &modified)) continue;
       QString ext;
       const int kind = kindOf(n.text, &ext);
       QVector<QVariant> row(catalogEntryFields().size());
@@ -204,8 +213,21 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       return QStringLiteral("Adding Folder - %1 to Search List - %2 - %3").arg(path).arg(slot).arg(position);
     });
   };
-  walk.store(req.startFolder);
-  walk.BldFindArr(req.startFolder);
+  // The files each expanded folder holds are kept as the walk lists them, so the file loop
+  // does not list the folder a second time: names back to back, and where each slot's begin.
+  QByteArray fileNames;
+  std::vector<std::pair<qsizetype, qsizetype>> listedFiles;  // by slot: begin, end in fileNames
+  walk.onFile = [&](const char* name) { fileNames.append(name, qsizetype(std::strlen(name) + 1)); };
+  const auto expand = [&](int slot, const QString& folder) {
+    const qsizetype begin = fileNames.size();
+    walk.BldFindArr(folder);
+    if (slot >= 0) {
+      if (listedFiles.size() <= std::size_t(slot)) listedFiles.resize(std::size_t(slot) + 1, {0, 0});
+      listedFiles[std::size_t(slot)] = {begin, fileNames.size()};
+    }
+  };
+  const bool startListed = walk.store(req.startFolder);
+  expand(startListed ? 0 : -1, req.startFolder);
   int position = walk.count() > 0 ? 1 : 0;  // slot 0 is the start folder, expanded already
   if (req.subFolders) {
     while (position < walk.count() && walk.count() < limit && !stop.load()) {
@@ -213,10 +235,11 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       const QString entry = walk.at(position);
       // The Windows folder's own files are still catalogued; only its sub-folders are passed by.
       if (!entry.trimmed().isEmpty() && !(req.bypassWindows && isPath(entry, QLatin1String("/windows"))))
-        walk.BldFindArr(entry);
+        expand(position, entry);
       ++position;
     }
   }
+  walk.onFile = nullptr;
   result.folders = walk.count();
   result.stopped = stop.load();
   result.limitReached = !result.stopped &&
@@ -261,7 +284,12 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       result.stopped = true;
       break;
     }
-    if (!build.addFolderFiles(folder)) break;
+    QByteArrayView listed;
+    if (std::size_t(i) < listedFiles.size()) {
+      const auto [begin, end] = listedFiles[std::size_t(i)];
+      listed = QByteArrayView(fileNames).sliced(begin, end - begin);
+    }
+    if (!build.addFolderFiles(folder, listed)) break;
   }
   if (stop.load()) result.stopped = true;
   if (build.failed.isEmpty()) build.flush();
