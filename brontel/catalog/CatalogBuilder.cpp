@@ -5,6 +5,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +77,78 @@ class DateTexts {
   QHash<qint64, QString> cache_;
 };
 
+// Writes batches of rows on a thread of its own, so the next files are listed and read while the
+// last ones are written. Batches are written (each committed) in the order given; at most two
+// wait, so memory stays that of a few batches however large the tree.
+class RowWriter {
+ public:
+  RowWriter(cds::Dataset& detail, CatalogBuildResult& result) : detail_(detail), result_(result) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~RowWriter() { finish(); }
+
+  // Hands a batch over; false once a write has failed (nothing more is written then).
+  bool push(QList<QVector<QVariant>>&& rows) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queue_.size() < kWaiting || failed_; });
+    if (failed_) return false;
+    queue_.push_back(std::move(rows));
+    ready_.notify_one();
+    return true;
+  }
+  // Writes what waits and ends the thread; the failure, if any, with the detail file's message.
+  QString finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      ready_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 2;
+
+  void run() {
+    for (;;) {
+      QList<QVector<QVariant>> rows;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return;
+        rows = std::move(queue_.front());
+        queue_.pop_front();
+        room_.notify_one();
+      }
+      QElapsedTimer t;
+      t.start();
+      const bool ok = detail_.appendRows(rows);
+      result_.databaseNs += t.nsecsElapsed();
+      if (ok) {
+        result_.added += rows.size();
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      error_ = QStringLiteral("Cannot write %1: %2").arg(result_.detailPath, detail_.errorString());
+      failed_ = true;
+      queue_.clear();
+      room_.notify_all();
+      return;
+    }
+  }
+
+  cds::Dataset& detail_;
+  CatalogBuildResult& result_;  // added and databaseNs: this thread's until finish()
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<QList<QVector<QVariant>>> queue_;
+  bool done_ = false;
+  bool failed_ = false;
+  QString error_;
+};
+
 struct Build {
   const CatalogBuildRequest& req;
   const std::atomic<bool>& stop;
@@ -79,6 +156,8 @@ struct Build {
   Throttle filesSaid;
   cds::Dataset detail{catalogEntryFields()};
   QList<QVector<QVariant>> pending;
+  qint64 handed = 0;  // rows given to the writer
+  std::optional<RowWriter> writer;  // started once the detail file is open
   QElapsedTimer sinceCommit;
   QElapsedTimer phase;
   DateTexts dates;
@@ -102,20 +181,14 @@ struct Build {
     return *it;
   }
 
+  // Hands the waiting rows to the writer; false once a write has failed.
   bool flush() {
     if (pending.isEmpty()) return true;
-    QElapsedTimer t;
-    t.start();
-    const bool ok = detail.appendRows(pending);
-    result.databaseNs += t.nsecsElapsed();
-    if (!ok) {
-      failed = QStringLiteral("Cannot write %1: %2").arg(result.detailPath, detail.errorString());
-      return false;
-    }
-    result.added += pending.size();
-    pending.clear();
+    handed += pending.size();
+    const bool ok = writer->push(std::move(pending));
+    pending = {};
     sinceCommit.restart();
-    return true;
+    return ok;
   }
 
   // Catalogues the regular files directly in one folder; a file that fails is skipped.
@@ -171,7 +244,7 @@ struct Build {
       pending.append(std::move(row));
       ++listed;
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(result.added + pending.size());
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(handed + pending.size());
       });
       if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
         result.walkNs += listing.nsecsElapsed();
@@ -276,6 +349,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     return result;
   }
   result.databaseNs += headerTime.nsecsElapsed();
+  build.writer.emplace(build.detail, result);
   build.sinceCommit.start();
   for (int i = 0; i < walk.count(); ++i) {
     const QString folder = walk.at(i);
@@ -292,7 +366,8 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     if (!build.addFolderFiles(folder, listed)) break;
   }
   if (stop.load()) result.stopped = true;
-  if (build.failed.isEmpty()) build.flush();
+  build.flush();
+  build.failed = build.writer->finish();
   QElapsedTimer closing;
   closing.start();
   build.detail.close();
