@@ -3,9 +3,9 @@ import statistics
 import time
 
 
-def timed(fn, runs, setup=None):
-    """The median wall-clock time of `runs` calls of fn, in seconds; setup (untimed) runs
-    before each call."""
+def timed(fn, runs, setup=None, pick=statistics.median):
+    """The median (or what pick makes of them: min for the best) wall-clock time of `runs`
+    calls of fn, in seconds; setup (untimed) runs before each call."""
     times = []
     for _ in range(runs):
         if setup:
@@ -13,4 +13,4 @@ def timed(fn, runs, setup=None):
         t = time.perf_counter()
         fn()
         times.append(time.perf_counter() - t)
-    return statistics.median(times)
+    return pick(times)

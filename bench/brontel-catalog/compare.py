@@ -4,7 +4,8 @@
   compare.py [--work DIR] [--bin PATH] [--runs N]
 
 For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
-warmed, then, in the same run and N times each (median reported):
+warmed, then, in the same run and N times each (the best of the N reported, on a shared machine the
+figure least disturbed by others):
   - bench-brontel-catalog ROOT CATALOGS, which prints its walk, database, build and tree times
     and the peak memory of the build (and of the tree after it, which holds every entry);
   - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
@@ -90,17 +91,22 @@ def main():
 
         def run_bench():
             out = subprocess.run([a.bin, root, catalogs], check=True, stdout=subprocess.PIPE).stdout
-            last.update(dict(line.split() for line in out.decode().splitlines()))
+            got = dict(line.split() for line in out.decode().splitlines())
+            # Times keep the best run; the rest (counts, memory) the last.
+            for k, v in got.items():
+                if k.endswith("ms") and k in last:
+                    v = str(min(int(v), int(last[k])))
+                last[k] = v
 
         detail = os.path.join(catalogs, "benchDTL.cds")
 
         def run_read():
             subprocess.run(["sqlite3", detail, TREE_READ], check=True, stdout=subprocess.DEVNULL)
 
-        t_find = timed(run_find, a.runs)
-        t_import = timed(run_import, a.runs, fresh_import)
-        t_bench = timed(run_bench, a.runs)
-        t_read = timed(run_read, a.runs)
+        t_find = timed(run_find, a.runs, pick=min)
+        t_import = timed(run_import, a.runs, fresh_import, pick=min)
+        timed(run_bench, a.runs)
+        t_read = timed(run_read, a.runs, pick=min)
         with open(tsv, "rb") as f:
             found = {line.split(b"\t")[0].decode() for line in f if line.strip()}
         con = sqlite3.connect(detail)

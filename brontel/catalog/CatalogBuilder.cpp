@@ -5,6 +5,12 @@
 #include <QHash>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <cstring>
 #include <vector>
 
 #include "brontel/browse/FolderRules.h"
@@ -71,6 +77,78 @@ class DateTexts {
   QHash<qint64, QString> cache_;
 };
 
+// Writes batches of rows on a thread of its own, so the next files are listed and read while the
+// last ones are written. Batches are written (each committed) in the order given; at most two
+// wait, so memory stays that of a few batches however large the tree.
+class RowWriter {
+ public:
+  RowWriter(cds::Dataset& detail, CatalogBuildResult& result) : detail_(detail), result_(result) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~RowWriter() { finish(); }
+
+  // Hands a batch over; false once a write has failed (nothing more is written then).
+  bool push(QList<QVector<QVariant>>&& rows) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queue_.size() < kWaiting || failed_; });
+    if (failed_) return false;
+    queue_.push_back(std::move(rows));
+    ready_.notify_one();
+    return true;
+  }
+  // Writes what waits and ends the thread; the failure, if any, with the detail file's message.
+  QString finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      ready_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 2;
+
+  void run() {
+    for (;;) {
+      QList<QVector<QVariant>> rows;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return;
+        rows = std::move(queue_.front());
+        queue_.pop_front();
+        room_.notify_one();
+      }
+      QElapsedTimer t;
+      t.start();
+      const bool ok = detail_.appendRows(rows);
+      result_.databaseNs += t.nsecsElapsed();
+      if (ok) {
+        result_.added += rows.size();
+        continue;
+      }
+      std::lock_guard lock(mutex_);
+      error_ = QStringLiteral("Cannot write %1: %2").arg(result_.detailPath, detail_.errorString());
+      failed_ = true;
+      queue_.clear();
+      room_.notify_all();
+      return;
+    }
+  }
+
+  cds::Dataset& detail_;
+  CatalogBuildResult& result_;  // added and databaseNs: this thread's until finish()
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<QList<QVector<QVariant>>> queue_;
+  bool done_ = false;
+  bool failed_ = false;
+  QString error_;
+};
+
 struct Build {
   const CatalogBuildRequest& req;
   const std::atomic<bool>& stop;
@@ -78,6 +156,8 @@ struct Build {
   Throttle filesSaid;
   cds::Dataset detail{catalogEntryFields()};
   QList<QVector<QVariant>> pending;
+  qint64 handed = 0;  // rows given to the writer
+  std::optional<RowWriter> writer;  // started once the detail file is open
   QElapsedTimer sinceCommit;
   QElapsedTimer phase;
   DateTexts dates;
@@ -101,37 +181,39 @@ struct Build {
     return *it;
   }
 
+  // Hands the waiting rows to the writer; false once a write has failed.
   bool flush() {
     if (pending.isEmpty()) return true;
-    QElapsedTimer t;
-    t.start();
-    const bool ok = detail.appendRows(pending);
-    result.databaseNs += t.nsecsElapsed();
-    if (!ok) {
-      failed = QStringLiteral("Cannot write %1: %2").arg(result.detailPath, detail.errorString());
-      return false;
-    }
-    result.added += pending.size();
-    pending.clear();
+    handed += pending.size();
+    const bool ok = writer->push(std::move(pending));
+    pending = {};
     sinceCommit.restart();
-    return true;
+    return ok;
   }
 
   // Catalogues the regular files directly in one folder; a file that fails is skipped.
-  bool addFolderFiles(const QString& folder) {
+  // seen: the names the walk saw in it (NUL-terminated, back to back); the folder is listed
+  // again only when the walk saw none.
+  bool addFolderFiles(const QString& folder, QByteArrayView seen) {
     QElapsedTimer listing;
     listing.start();
     const finder::Folder dir(folder);
     if (!dir.isOpen()) return true;
     struct Name {
       QString text;
-      QByteArray raw;
+      const char* raw;
     };
     std::vector<Name> names;
-    dir.forEach([&](const char* name, finder::EntryKind kind) {
-      if (kind == finder::EntryKind::File) names.push_back({finder::decodeName(name), QByteArray(name)});
-      return true;
-    });
+    QByteArray relisted;
+    if (seen.isEmpty()) {
+      dir.forEach([&](const char* name, finder::EntryKind kind) {
+        if (kind == finder::EntryKind::File) relisted.append(name, qsizetype(std::strlen(name) + 1));
+        return true;
+      });
+      seen = relisted;
+    }
+    for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1)
+      names.push_back({finder::decodeName(at), at});
     std::sort(names.begin(), names.end(),
               [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
     const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
@@ -145,7 +227,7 @@ struct Build {
       qint64 size = 0, modified = 0;
       // Read relative to the open folder and without following links: only what is still a
       // regular file is catalogued, and nothing is opened.
-      if (!dir.statFile(n.raw.constData(), &size, &modified)) continue;
+      if (!dir.statFile(n.raw, &size, &modified)) continue;
       QString ext;
       const int kind = kindOf(n.text, &ext);
       QVector<QVariant> row(catalogEntryFields().size());
@@ -162,7 +244,7 @@ struct Build {
       pending.append(std::move(row));
       ++listed;
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(result.added + pending.size());
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(handed + pending.size());
       });
       if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
         result.walkNs += listing.nsecsElapsed();
@@ -204,8 +286,21 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       return QStringLiteral("Adding Folder - %1 to Search List - %2 - %3").arg(path).arg(slot).arg(position);
     });
   };
-  walk.store(req.startFolder);
-  walk.BldFindArr(req.startFolder);
+  // The files each expanded folder holds are kept as the walk lists them, so the file loop
+  // does not list the folder a second time: names back to back, and where each slot's begin.
+  QByteArray fileNames;
+  std::vector<std::pair<qsizetype, qsizetype>> listedFiles;  // by slot: begin, end in fileNames
+  walk.onFile = [&](const char* name) { fileNames.append(name, qsizetype(std::strlen(name) + 1)); };
+  const auto expand = [&](int slot, const QString& folder) {
+    const qsizetype begin = fileNames.size();
+    walk.BldFindArr(folder);
+    if (slot >= 0) {
+      if (listedFiles.size() <= std::size_t(slot)) listedFiles.resize(std::size_t(slot) + 1, {0, 0});
+      listedFiles[std::size_t(slot)] = {begin, fileNames.size()};
+    }
+  };
+  const bool startListed = walk.store(req.startFolder);
+  expand(startListed ? 0 : -1, req.startFolder);
   int position = walk.count() > 0 ? 1 : 0;  // slot 0 is the start folder, expanded already
   if (req.subFolders) {
     while (position < walk.count() && walk.count() < limit && !stop.load()) {
@@ -213,10 +308,11 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       const QString entry = walk.at(position);
       // The Windows folder's own files are still catalogued; only its sub-folders are passed by.
       if (!entry.trimmed().isEmpty() && !(req.bypassWindows && isPath(entry, QLatin1String("/windows"))))
-        walk.BldFindArr(entry);
+        expand(position, entry);
       ++position;
     }
   }
+  walk.onFile = nullptr;
   result.folders = walk.count();
   result.stopped = stop.load();
   result.limitReached = !result.stopped &&
@@ -253,6 +349,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     return result;
   }
   result.databaseNs += headerTime.nsecsElapsed();
+  build.writer.emplace(build.detail, result);
   build.sinceCommit.start();
   for (int i = 0; i < walk.count(); ++i) {
     const QString folder = walk.at(i);
@@ -261,10 +358,16 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
       result.stopped = true;
       break;
     }
-    if (!build.addFolderFiles(folder)) break;
+    QByteArrayView listed;
+    if (std::size_t(i) < listedFiles.size()) {
+      const auto [begin, end] = listedFiles[std::size_t(i)];
+      listed = QByteArrayView(fileNames).sliced(begin, end - begin);
+    }
+    if (!build.addFolderFiles(folder, listed)) break;
   }
   if (stop.load()) result.stopped = true;
-  if (build.failed.isEmpty()) build.flush();
+  build.flush();
+  build.failed = build.writer->finish();
   QElapsedTimer closing;
   closing.start();
   build.detail.close();

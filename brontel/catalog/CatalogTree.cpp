@@ -12,12 +12,6 @@ namespace {
 // Where a column sits in the tree's one read.
 enum Column { cId, cName, cDesc, cFolder, cUpdated, cPath, cIcon, cExt, cKey, cCount };
 
-QString text(const QVariant& v) {
-  // Rows come as stored, so text is text: no conversion on the way.
-  if (v.metaType().id() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
-  return v.isNull() ? QString() : v.toString();
-}
-
 }  // namespace
 
 const std::array<CatalogOrder, CATALOG_ORDER_COUNT>& catalogOrders() {
@@ -39,6 +33,7 @@ void CatalogTreeModel::clear() {
   beginResetModel();
   groups_.clear();
   entries_.clear();
+  texts_.clear();
   entryGroup_.clear();
   iconEntries_.clear();
   endResetModel();
@@ -49,6 +44,7 @@ bool CatalogTreeModel::load(cds::Dataset& detail, const QString& indexNames, int
   beginResetModel();
   groups_.clear();
   entries_.clear();
+  texts_.clear();
   entryGroup_.clear();
   iconEntries_.clear();
   const CatalogOrder& order = catalogOrders().at(std::clamp(sortIndex, 0, CATALOG_ORDER_COUNT - 1));
@@ -66,46 +62,76 @@ bool CatalogTreeModel::load(cds::Dataset& detail, const QString& indexNames, int
       it = iconOfKind.insert(kind, QFileInfo::exists(iconFiles.at(kind)) ? iconFiles.at(kind) : QString());
     return *it;
   };
-  entries_.reserve(std::size_t(detail.recordCount()));
+  const int count = detail.recordCount();
+  entries_.reserve(std::size_t(count));
   entryGroup_.reserve(entries_.capacity());
   bool started = false;
   QString lastKey;
-  const bool ok = detail.readOrdered(indexNames, fields, [&](const QVector<QVariant>& v) {
-    QString key = text(v[cKey]);
-    if (order.firstTwo) key.truncate(2);
-    if (!started || key != lastKey) {
+  QByteArray lastKeyBytes;
+  // A text equal to the one of the entry before (a date written once for the whole build) is
+  // stored once.
+  constexpr Column kTextColumns[TextCount] = {cName, cDesc, cFolder, cUpdated, cPath, cIcon};
+  const auto keep = [&](QByteArrayView text, const Span* before) {
+    if (before && before->size == text.size() &&
+        QByteArrayView(texts_.constData() + before->at, before->size) == text)
+      return *before;
+    const Span span{quint32(texts_.size()), quint32(text.size())};
+    texts_.append(text.data(), text.size());
+    return span;
+  };
+  const bool ok = detail.readStored(indexNames, fields, [&](const cds::StoredRow& v) {
+    const QByteArrayView keyBytes = v.text(cKey);
+    bool newGroup = !started;
+    if (order.firstTwo) {
+      // The first two characters come from at most the first eight bytes.
+      const QString key = QString::fromUtf8(keyBytes.first(std::min<qsizetype>(8, keyBytes.size()))).left(2);
+      if (newGroup || key != lastKey) {
+        newGroup = true;
+        lastKey = key;
+      }
+    } else if (newGroup || keyBytes != QByteArrayView(lastKeyBytes)) {
+      newGroup = true;
+      lastKeyBytes = keyBytes.toByteArray();
+      lastKey = QString::fromUtf8(keyBytes);
+    }
+    if (newGroup) {
       started = true;
-      lastKey = key;
       Group g;
-      g.key = key;
-      g.firstId = v[cId].toInt();
-      g.firstExt = text(v[cExt]);
+      g.key = lastKey;
+      g.firstId = int(v.integer(cId));
+      g.firstExt = QString::fromUtf8(v.text(cExt));
       g.iconFile = kindIcon(g.firstExt);
       g.begin = int(entries_.size());
       groups_.push_back(std::move(g));
     }
     Entry e;
-    e.id = v[cId].toInt();
-    e.fileName = text(v[cName]);
-    e.description = text(v[cDesc]);
-    e.folder = text(v[cFolder]);
-    e.lastUpdated = text(v[cUpdated]);
-    e.filePath = text(v[cPath]);
-    e.iconPath = text(v[cIcon]);
-    if (!e.iconPath.trimmed().isEmpty()) iconEntries_[e.iconPath].append(int(entries_.size()));
-    entries_.push_back(std::move(e));
+    e.id = int(v.integer(cId));
+    const Entry* before = entries_.empty() ? nullptr : &entries_.back();
+    for (int t = 0; t < TextCount; ++t)
+      e.texts[t] = keep(v.text(kTextColumns[t]), before ? &before->texts[t] : nullptr);
+    if (e.texts[IconPath].size > 0) {
+      const QString icon = textOf(e, IconPath);
+      if (!icon.trimmed().isEmpty()) iconEntries_[icon].append(int(entries_.size()));
+    }
+    entries_.push_back(e);
     entryGroup_.push_back(int(groups_.size()) - 1);
     ++groups_.back().count;
     return true;
-  }, true);
+  });
   if (!ok) {
     groups_.clear();
     entries_.clear();
+    texts_.clear();
     entryGroup_.clear();
     iconEntries_.clear();
   }
   endResetModel();
   return ok;
+}
+
+QString CatalogTreeModel::textOf(const Entry& e, Text t) const {
+  const Span s = e.texts[t];
+  return QString::fromUtf8(texts_.constData() + s.at, s.size);
 }
 
 QList<int> CatalogTreeModel::entryIds(int group) const {
@@ -160,8 +186,9 @@ QIcon CatalogTreeModel::groupIcon(const Group& g) const {
 }
 
 QString CatalogTreeModel::entryText(const Entry& e) const {
-  const QDateTime updated = QDateTime::fromString(e.lastUpdated, Qt::ISODateWithMs);
-  return e.fileName + QStringLiteral(" - ") + e.description + QStringLiteral(" - ") + e.folder +
+  const QDateTime updated = QDateTime::fromString(textOf(e, LastUpdated), Qt::ISODateWithMs);
+  return textOf(e, FileName) + QStringLiteral(" - ") + textOf(e, Description) + QStringLiteral(" - ") +
+         textOf(e, Folder) +
          QStringLiteral(" - ") + (updated.isValid() ? locale_.toString(updated, QLocale::ShortFormat) : QString());
 }
 
@@ -183,11 +210,12 @@ QVariant CatalogTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return entryText(*e);
     case Qt::DecorationRole: {
       // An entry with its own picture shows that or, while it is missing, nothing.
-      if (!e->iconPath.trimmed().isEmpty()) return iconFor ? iconFor(e->iconPath) : QIcon();
+      const QString icon = textOf(*e, IconPath);
+      if (!icon.trimmed().isEmpty()) return iconFor ? iconFor(icon) : QIcon();
       return groupIcon(groups_[index.internalId() - 1]);
     }
     case IdRole: return e->id;
-    case TagStringRole: return e->filePath;
+    case TagStringRole: return textOf(*e, FilePath);
     case IsGroupRole: return false;
     default: return {};
   }

@@ -77,17 +77,26 @@ class CatalogTreeModel : public QAbstractItemModel {
     int begin = 0;
     int count = 0;
   };
+  // An entry's texts stay as the file holds them (UTF-8, back to back in texts_) and become
+  // strings only when shown: a catalog of many thousand files then costs a fraction of the
+  // memory and time.
+  enum Text { FileName, Description, Folder, LastUpdated, FilePath, IconPath, TextCount };
+  struct Span {
+    quint32 at = 0;
+    quint32 size = 0;
+  };
   struct Entry {
     int id = 0;
-    QString fileName, description, folder, lastUpdated;  // lastUpdated as stored (ISO text)
-    QString filePath, iconPath;
+    std::array<Span, TextCount> texts;  // LastUpdated as stored (ISO text)
   };
+  QString textOf(const Entry& e, Text t) const;
   const Entry* entryAt(const QModelIndex& index) const;
   QIcon groupIcon(const Group& g) const;
   QString entryText(const Entry& e) const;
 
   std::vector<Group> groups_;
   std::vector<Entry> entries_;
+  QByteArray texts_;
   std::vector<int> entryGroup_;  // group of each entry
   QHash<QString, QList<int>> iconEntries_;  // entries by own icon picture
   mutable QHash<QString, QIcon> typeIcons_;

@@ -310,6 +310,19 @@ bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
 bool Dataset::readOrdered(const QString& indexNames, const QStringList& fieldNames,
                           const std::function<bool(const QVector<QVariant>&)>& visit,
                           bool stored) {
+  QList<int> columns;
+  for (const QString& name : fieldNames) columns.append(fieldIndex(name));
+  const FieldDefs& f = fields();
+  QVector<QVariant> row(fieldNames.size());
+  return readStored(indexNames, fieldNames, [&](const StoredRow& r) {
+    for (int i = 0; i < columns.size(); ++i)
+      row[i] = stored ? r.value(i) : fromStored(f[columns[i]], r.value(i));
+    return visit(row);
+  });
+}
+
+bool Dataset::readStored(const QString& indexNames, const QStringList& fieldNames,
+                         const std::function<bool(const StoredRow&)>& visit) {
   if (!isOpen()) return fail(QStringLiteral("the dataset is not open"));
   QList<int> sort;
   for (const QString& name : indexNames.split(u';', Qt::SkipEmptyParts)) {
@@ -324,15 +337,8 @@ bool Dataset::readOrdered(const QString& indexNames, const QStringList& fieldNam
     columns.append(i);
   }
   settle();
-  const FieldDefs& f = fields();
-  QVector<QVariant> typed(columns.size());
   QString why;
-  const bool ok = store_.readOrdered(sort, columns, [&](const QVector<QVariant>& row) {
-    if (stored) return visit(row);
-    for (int i = 0; i < columns.size(); ++i) typed[i] = fromStored(f[columns[i]], row[i]);
-    return visit(typed);
-  }, &why);
-  return ok || fail(why);
+  return store_.readStored(sort, columns, visit, &why) || fail(why);
 }
 
 bool Dataset::setIndexFieldNames(const QString& names) {

@@ -94,6 +94,11 @@ class Dataset {
                    const std::function<bool(const QVector<QVariant>& values)>& visit,
                    bool stored = false);
 
+  // As readOrdered with stored values, each row handed over as the file holds it (text as
+  // UTF-8, unconverted; valid only during the visit).
+  bool readStored(const QString& indexNames, const QStringList& fieldNames,
+                  const std::function<bool(const StoredRow& row)>& visit);
+
   // Sort by field names separated by ";" ("Group;GroupName"); "" is insertion order.
   bool setIndexFieldNames(const QString& names);
   QString indexFieldNames() const { return indexNames_; }

@@ -63,6 +63,24 @@ void hardenConnection(sqlite3* db) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                        sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, i);
+      return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+      return QVariant();
+  }
+}
+
 class Statement {
  public:
   Statement(sqlite3* db, const QString& sql) {
@@ -108,24 +126,7 @@ class Statement {
     }
   }
 
-  QVariant column(int i) const {
-    switch (sqlite3_column_type(stmt_, i)) {
-      case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
-      case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, i));
-      case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-            sqlite3_column_bytes(stmt_, i)));
-      case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(stmt_, i);
-        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, i)));
-      }
-      default:
-        return QVariant();
-    }
-  }
+  QVariant column(int i) const { return columnValue(stmt_, i); }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -414,9 +415,29 @@ bool Store::read(qint64 rowid, QVector<QVariant>* stored, QString* error) {
   return true;
 }
 
+bool StoredRow::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+QByteArrayView StoredRow::text(int i) const {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
+}
+
+qint64 StoredRow::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+QVariant StoredRow::value(int i) const { return columnValue(stmt_, i); }
+
 bool Store::readOrdered(const QList<int>& sort, const QList<int>& columns,
                         const std::function<bool(const QVector<QVariant>&)>& visit,
                         QString* error) {
+  QVector<QVariant> row(columns.size());
+  return readStored(sort, columns, [&](const StoredRow& stored) {
+    for (int i = 0; i < columns.size(); ++i) row[i] = stored.value(i);
+    return visit(row);
+  }, error);
+}
+
+bool Store::readStored(const QList<int>& sort, const QList<int>& columns,
+                       const std::function<bool(const StoredRow&)>& visit, QString* error) {
   QStringList cols;
   for (int pos : columns) {
     if (pos < 0 || pos >= fields_.size()) {
@@ -432,12 +453,10 @@ bool Store::readOrdered(const QList<int>& sort, const QList<int>& columns,
     if (error) *error = lastError();
     return false;
   }
-  QVector<QVariant> row(columns.size());
+  const StoredRow row(st.get());
   int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    for (int i = 0; i < columns.size(); ++i) row[i] = st.column(i);
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
     if (!visit(row)) return true;
-  }
   if (rc != SQLITE_DONE) {
     if (error) *error = lastError();
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,6 +19,21 @@ namespace cds {
 struct Condition {
   int pos = 0;
   QVariant value;
+};
+
+// One row of an ordered read as the file holds it, valid only while it is visited: text comes
+// as UTF-8, unconverted, for readers that keep many rows and convert only what they show.
+class StoredRow {
+ public:
+  bool isNull(int i) const;
+  QByteArrayView text(int i) const;  // empty for null; a number as its text
+  qint64 integer(int i) const;
+  QVariant value(int i) const;       // stored form, as Store::read gives it
+
+ private:
+  friend class Store;
+  explicit StoredRow(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  sqlite3_stmt* stmt_;
 };
 
 // The SQLite file behind one dataset: layout, validation and row storage. Rows are addressed by
@@ -49,6 +65,9 @@ class Store {
   // to visit; visit returns false to stop early. False (with *error) when the query fails.
   bool readOrdered(const QList<int>& sort, const QList<int>& columns,
                    const std::function<bool(const QVector<QVariant>& row)>& visit, QString* error);
+  // The same read, each row handed over as the file holds it.
+  bool readStored(const QList<int>& sort, const QList<int>& columns,
+                  const std::function<bool(const StoredRow& row)>& visit, QString* error);
   // Inserts a row; AutoInc fields get the next value, written back into `stored`.
   qint64 insert(QVector<QVariant>* stored, QString* error);
   // Inserts many rows with one prepared statement, in the open transaction or in one of its

@@ -83,7 +83,11 @@ class CdsTable : public Table {
 
 class DbfTable : public Table {
  public:
-  explicit DbfTable(const QString& name) : Table(name) {}
+  explicit DbfTable(const QString& name) : Table(name) {
+    // A long table shows its first records at once; the model takes the full count when the
+    // scan for live records ends.
+    QObject::connect(&rows_, &dbf::RowMap::completed, this, [this] { finishCount(rows_.size()); });
+  }
   bool prepare(const QString& path, QString* error) {
     if (!table_.open(path)) {
       *error = table_.errorString();
@@ -113,13 +117,40 @@ class DbfTable : public Table {
     }
     setColumns(cols);
     rows_.start(table_);
-    rows_.waitForComplete();
     start();
     return true;
   }
 
+  void waitForCount() override { rows_.waitForComplete(); }
+
+  bool readAll(const RowVisitor& visit) override {
+    rows_.waitForComplete();
+    const auto& records = rows_.records();
+    const int length = table_.header().recordLength;
+    // Live records are read in runs of neighbours, many at once, rather than one by one.
+    constexpr quint32 kSpan = 4096;
+    QByteArray raw;
+    QVector<QVariant> values(table_.fields().size());
+    for (std::size_t i = 0; i < records.size();) {
+      const quint32 first = records[i];
+      std::size_t end = i + 1;
+      while (end < records.size() && records[end] - first < kSpan && records[end] > records[end - 1]) ++end;
+      const quint32 span = records[end - 1] - first + 1;
+      if (!table_.readRecords(first, span, &raw)) return fail(table_.errorString());
+      for (; i < end; ++i) {
+        const char* record = raw.constData() + qsizetype(records[i] - first) * length;
+        for (int c = 0; c < values.size(); ++c) values[c] = table_.value(record, c);
+        if (!visit(records[i], values)) return false;
+      }
+    }
+    return true;
+  }
+
  protected:
-  int readCount() override { return rows_.size(); }
+  int readCount() override {
+    if (!rows_.isComplete()) setCountPending();
+    return rows_.size();
+  }
   bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
     QByteArray raw;
     for (int r = first; r < first + count && r < rows_.size(); ++r) {
@@ -146,6 +177,7 @@ class DbfTable : public Table {
     const dbf::Changes changes(values);
     QString why;
     if (!table_.validate(changes, &why)) return fail(why);
+    rows_.waitForComplete();  // the new record goes after every live one
     quint32 record = 0;
     if (!table_.appendRecord(changes, &record)) return fail(table_.errorString());
     rows_.append(record);
@@ -154,6 +186,7 @@ class DbfTable : public Table {
   }
   bool removeKey(const QVariant& key) override {
     const quint32 record = key.toUInt();
+    rows_.waitForComplete();
     if (!table_.deleteRecord(record)) return fail(table_.errorString());
     const auto& records = rows_.records();
     for (int i = 0; i < int(records.size()); ++i)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QFile>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -20,6 +22,76 @@ QString sqlType(Kind kind) {
     default: return QStringLiteral("TEXT");
   }
 }
+
+// The copy's writer: one connection of its own and one prepared insert. Values are bound as the
+// Qt SQLite driver binds them, so the copy holds what a query through the driver would have
+// written.
+class Writer {
+ public:
+  explicit Writer(const QString& path) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+      error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+  }
+  ~Writer() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+  }
+  QString error() const { return error_.isEmpty() && db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : error_; }
+  bool exec(const QString& sql) {
+    return error_.isEmpty() && sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  bool prepare(const QString& sql) {
+    const QByteArray utf8 = sql.toUtf8();
+    return error_.isEmpty() &&
+           sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &insert_, nullptr) == SQLITE_OK;
+  }
+  void bind(int i, const QVariant& v) {
+    const int type = v.typeId();
+    if (v.isNull() || (type == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull()) ||
+        (type == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull())) {
+      sqlite3_bind_null(insert_, i);
+      return;
+    }
+    switch (type) {
+      case QMetaType::QByteArray: {
+        const auto* b = static_cast<const QByteArray*>(v.constData());
+        sqlite3_bind_blob(insert_, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+        return;
+      }
+      case QMetaType::Int:
+      case QMetaType::Bool:
+        sqlite3_bind_int(insert_, i, v.toInt());
+        return;
+      case QMetaType::Double:
+        sqlite3_bind_double(insert_, i, v.toDouble());
+        return;
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+        sqlite3_bind_int64(insert_, i, v.toLongLong());
+        return;
+      case QMetaType::QString: {
+        const QByteArray utf8 = static_cast<const QString*>(v.constData())->toUtf8();
+        sqlite3_bind_text(insert_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return;
+      }
+      default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(insert_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+  bool step() {
+    const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
+    sqlite3_reset(insert_);
+    return ok;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  QString error_;
+};
 
 }  // namespace
 
@@ -56,12 +128,6 @@ std::unique_ptr<StagedTable> stageToSqlite(const Table& table, const StageOption
   }
   s->connection_ = QStringLiteral("db-staged-%1").arg(counter.fetchAndAddRelaxed(1));
   s->table_ = table.name();
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s->connection_);
-  db.setDatabaseName(s->path());
-  if (!db.open()) {
-    *error = db.lastError().text();
-    return nullptr;
-  }
   QStringList defs, marks;
   for (const Column& c : table.columns()) {
     QString def = quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
@@ -75,29 +141,42 @@ std::unique_ptr<StagedTable> stageToSqlite(const Table& table, const StageOption
     defs << quoted(QString::fromLatin1(kKeyColumn));
     marks << QStringLiteral("?");
   }
-  QSqlQuery q(db);
-  if (defs.isEmpty() ||
-      !q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s->table_), defs.join(QStringLiteral(", "))))) {
-    *error = defs.isEmpty() ? QCoreApplication::translate("db", "The table has no columns.")
-                            : q.lastError().text();
+  if (defs.isEmpty()) {
+    *error = QCoreApplication::translate("db", "The table has no columns.");
     return nullptr;
   }
-  // A copy that is thrown away with its folder needs no journal and no waiting for the disk.
-  q.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
-  q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-  db.transaction();
-  QSqlQuery insert(db);
-  insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s->table_), marks.join(QLatin1Char(','))));
-  for (int r = 0; r < table.count(); ++r) {
-    for (int c = 0; c < columns; ++c) insert.bindValue(c, storable(table.value(r, c)));
-    if (options.keys) insert.bindValue(columns, table.key(r));
-    if (!insert.exec()) {
-      *error = insert.lastError().text();
-      db.rollback();
+  // Written through SQLite itself with one prepared statement; the copy is opened for queries
+  // only once it is complete.
+  {
+    Writer w(s->path());
+    // A copy that is thrown away with its folder needs no journal and no waiting for the disk.
+    if (!w.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(s->table_), defs.join(QStringLiteral(", ")))) ||
+        !w.exec(QStringLiteral("PRAGMA journal_mode=OFF")) || !w.exec(QStringLiteral("PRAGMA synchronous=OFF")) ||
+        !w.exec(QStringLiteral("BEGIN")) ||
+        !w.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(s->table_), marks.join(QLatin1Char(','))))) {
+      *error = w.error();
+      return nullptr;
+    }
+    QString failed;
+    const bool read = const_cast<Table&>(table).readAll([&](const QVariant& key, const QVector<QVariant>& values) {
+      for (int c = 0; c < columns; ++c) w.bind(c + 1, storable(c < values.size() ? values[c] : QVariant()));
+      if (options.keys) w.bind(columns + 1, key);
+      if (w.step()) return true;
+      failed = w.error();
+      return false;
+    });
+    if (!failed.isEmpty() || !read) {
+      *error = failed.isEmpty() ? table.errorString() : failed;
+      return nullptr;
+    }
+    if (!w.exec(QStringLiteral("COMMIT"))) {
+      *error = w.error();
       return nullptr;
     }
   }
-  if (!db.commit()) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s->connection_);
+  db.setDatabaseName(s->path());
+  if (!db.open()) {
     *error = db.lastError().text();
     return nullptr;
   }

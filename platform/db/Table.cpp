@@ -29,6 +29,20 @@ void Table::start() {
 
 void Table::refresh() { start(); }
 
+bool Table::readAll(const RowVisitor& visit) {
+  constexpr int kRows = 1024;
+  QVariant previous;
+  for (int first = 0; first < count_; first += kRows) {
+    QVector<Row> rows;
+    if (!readRows(first, std::min(kRows, count_ - first), previous, &rows)) return false;
+    for (const Row& r : rows)
+      if (!visit(r.key, r.values)) return false;
+    if (rows.isEmpty()) break;
+    previous = rows.last().key;
+  }
+  return true;
+}
+
 void Table::finishCount(int count) {
   // A reset rather than an insert of the missing rows: views then keep their uniform row
   // heights, where an insert of a million rows would make every later scroll slow.

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "platform/db/Column.h"
 
@@ -55,6 +56,13 @@ class Table : public QAbstractTableModel {
   int rowOfKey(const QVariant& key) const;
   // Reads the count again and forgets every page (after changes made elsewhere).
   void refresh();
+  // Hands every row to visit in order (its key and its values), for a copy of the whole table;
+  // a count still running is waited for, and no page is kept. False with errorString() when a
+  // row cannot be read; visit returns false to stop (then also false).
+  using RowVisitor = std::function<bool(const QVariant& key, const QVector<QVariant>& values)>;
+  virtual bool readAll(const RowVisitor& visit);
+  // Waits for a count running in the background (the model then has its full count at once).
+  virtual void waitForCount() {}
   // How many pages are held now (memory stays bounded whatever was scrolled).
   int pagesHeld() const { return int(pages_.size()); }
 

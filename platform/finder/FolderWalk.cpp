@@ -90,8 +90,12 @@ bool FolderWalk::expand(const QString& folder) {
 
   std::vector<SubFolder> subs;
   dir.forEach([&](const char* name, EntryKind kind) {
-    if (kind == EntryKind::File) ++m_filesSeen;
-    else subs.push_back({decodeName(name), QByteArray(name)});
+    if (kind == EntryKind::File) {
+      ++m_filesSeen;
+      if (onFile) onFile(name);
+    } else {
+      subs.push_back({decodeName(name), QByteArray(name)});
+    }
     return true;
   });
   std::sort(subs.begin(), subs.end(),

@@ -37,6 +37,9 @@ class FolderWalk {
   std::function<void(const QString& path, int slot, int position)> onAdded;
   // Asked after each sub-folder; true stops the walk at once.
   std::function<bool()> isCancelled;
+  // Called, while a folder is expanded, with each regular file directly in it (in the file
+  // system's order), so a caller that needs the files too can do without listing it again.
+  std::function<void(const char* name)> onFile;
 
   // The folder at a slot; "" past the last folder found (or outside the list).
   QString at(int slot) const;

@@ -22,7 +22,8 @@ OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& p
     out.tables = {name};
     // The file is its table: one that cannot be read is a file that cannot be opened.
     QString error;
-    if (!out.connection->open(name, &error)) {
+    out.opened = out.connection->open(name, &error);
+    if (!out.opened) {
       out.connection.reset();
       out.error = error.isEmpty() ? QStringLiteral("The table cannot be read.") : error;
     }

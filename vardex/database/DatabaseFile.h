@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Table.h"
 
 namespace vardex::database {
 
@@ -15,6 +16,9 @@ struct OpenedFile {
   std::unique_ptr<db::Connection> connection;
   QStringList tables;
   QString table;
+  // A one-table file's table as it was opened to prove it readable, for the window to keep
+  // rather than read the file a second time (null for other kinds).
+  std::unique_ptr<db::Table> opened;
   QString error;            // why it did not open ("" when it did)
   bool passwordMayHelp = false;
 };

@@ -28,6 +28,12 @@ void RecordGrid::setSource(std::unique_ptr<RecordSource> source) {
   endResetModel();
 }
 
+void RecordGrid::sourceRowsChanged() {
+  beginResetModel();
+  if (state_ == State::Insert && source_) editRow_ = source_->count();
+  endResetModel();
+}
+
 bool RecordGrid::edit(int row) {
   if (!source_ || row < 0 || row >= rowCount()) return false;
   if (state_ != State::Browse) return editRow_ == row;

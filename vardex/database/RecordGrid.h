@@ -43,6 +43,10 @@ class RecordGrid : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // The source's rows changed in number (a count that ended in the background); a held new
+  // record stays last.
+  void sourceRowsChanged();
+
   // Whether typing in the grid may change cells (the window's edit mode).
   void setEditable(bool editable) { editable_ = editable; }
 

@@ -311,6 +311,7 @@ void TMDIChild4::resizeEvent(QResizeEvent* event) {
 void TMDIChild4::closeEvent(QCloseEvent* event) {
   grid_->setSource(nullptr);
   table_.reset();
+  firstTable_.reset();
   staged_.reset();  // its folder in Temp goes with it
   connection_.reset();
   main_.RemoveWindowEntry(windowTitle());
@@ -354,6 +355,7 @@ bool TMDIChild4::ChkPassword() {
     return false;
   }
   connection_ = std::move(opened.connection);
+  firstTable_ = std::move(opened.opened);
   tableNames_ = opened.tables;
   tableName_ = opened.table;
   connectionBuilt_ = true;
@@ -366,10 +368,29 @@ bool TMDIChild4::openTable(const QString& name, QString* error) {
   staged_.reset();  // a copy of another table
   stagedSize_ = -1;
   if (!connection_) return false;
-  table_ = connection_->open(name, error);
+  if (firstTable_ && firstTable_->name() == name) table_ = std::move(firstTable_);
+  else table_ = connection_->open(name, error);
+  firstTable_.reset();
   if (!table_) return false;
+  connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
   showTable();
   return true;
+}
+
+void TMDIChild4::countArrived() {
+  // A query's result or an ordering has rows of its own.
+  const auto* shown = dynamic_cast<const database::TableRecords*>(grid_->source());
+  if (queryMode_ || !shown || shown->ordered()) return;
+  const QModelIndex at = DBGrid1->currentIndex();
+  grid_->sourceRowsChanged();
+  if (at.isValid()) DBGrid1->setCurrentIndex(grid_->index(at.row(), at.column()));
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this &&
+      main_.StatusPanels.size() > 3)
+    main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(table_->count()));
+}
+
+void TMDIChild4::waitForCount() {
+  if (table_ && !table_->isCountFinal()) table_->waitForCount();
 }
 
 void TMDIChild4::showTable() {

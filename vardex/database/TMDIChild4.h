@@ -144,6 +144,10 @@ class TMDIChild4 : public QWidget {
   void buildToolBar(QWidget* bar);
   void buildPanels();
   bool openTable(const QString& name, QString* error);
+  // The table's full count arrived: the grid shows every record, the cursor stays.
+  void countArrived();
+  // Waits for the table's full count (before work that needs every record).
+  void waitForCount();
   void showTable();
   void applyGridOptions(bool editing, bool lines);
   void setRecordPanel(const QString& prefix);
@@ -174,6 +178,7 @@ class TMDIChild4 : public QWidget {
   int memoColumn_ = -1;
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<db::Table> table_;
+  std::unique_ptr<db::Table> firstTable_;  // the file's table as opening it read it, until shown
   std::unique_ptr<db::StagedTable> staged_;
   qint64 stagedSize_ = -1;
   QDateTime stagedTime_;

@@ -87,7 +87,10 @@ bool TMDIChild4::postHeld() {
 void TMDIChild4::TFirstBtnClick() { moveTo(0); }
 void TMDIChild4::TPreviousBtnClick() { moveTo(currentRow() - 1); }
 void TMDIChild4::TNextBtnClick() { moveTo(currentRow() + 1); }
-void TMDIChild4::TLastBtnClick() { moveTo(grid_->rowCount() - 1); }
+void TMDIChild4::TLastBtnClick() {
+  waitForCount();
+  moveTo(grid_->rowCount() - 1);
+}
 
 void TMDIChild4::SetEditMode() {
   if (!table_) return;
@@ -175,6 +178,7 @@ bool TMDIChild4::reopenTable(QString* error) {
   }
   grid_->setSource(nullptr);
   table_ = std::move(fresh);
+  connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
   return true;
 }
 
@@ -241,6 +245,7 @@ void TMDIChild4::FindText(int start, const QString& text) {
   if (ListBox2->count() == 0) return;
   if (!ListBox2->currentItem()) ListBox2->setCurrentRow(0);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitForCount();
   const QString wanted = text.toLower();
   // Grid row 0 is the header, grid row r the record r-1.
   const int rows = grid_->rowCount() + 1;
@@ -385,8 +390,9 @@ void TMDIChild4::ListBox2DblClick() {
   if (listsBusy_ || !ListBox2->currentItem() || !table_) return;
   if (grid_->state() != RecordGrid::State::Browse && !postHeld()) return;
   if (connectionBuilt_) {
-    auto records = std::make_unique<database::TableRecords>(*table_);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitForCount();
+    auto records = std::make_unique<database::TableRecords>(*table_);
     records->setOrder(db::orderedRows(*table_, table_->columnIndex(ListBox2->currentItem()->text())));
     QApplication::restoreOverrideCursor();
     queryMode_ = false;

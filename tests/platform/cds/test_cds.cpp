@@ -302,7 +302,7 @@ TEST(Dataset, BulkAppendNumbersLikeSinglePostsAndOrderedReadIsOrdinal) {
     for (const char* g : {"a", "B", "", "a"})
       rows.append({99, QString::fromLatin1(g), QStringLiteral("bulk-%1").arg(rows.size()), 7});
     ASSERT_TRUE(d.appendRows(rows)) << d.errorString().toStdString();
-    addRow(d, "c", "after");
+    addRow(d, "c", "äfter");  // not ASCII: one conversion each way
     EXPECT_EQ(d.recordCount(), 6);
   }
   Dataset d(itemFields());
@@ -315,7 +315,15 @@ TEST(Dataset, BulkAppendNumbersLikeSinglePostsAndOrderedReadIsOrdinal) {
   // Given IDs are replaced by the file's own numbers; empty text is null and sorts first; the
   // comparison is by code point, so "B" comes before "a".
   EXPECT_EQ(seen, QStringList({"4:<null>:bulk-2", "3:B:bulk-1", "2:a:bulk-0", "5:a:bulk-3",
-                               "1:b:single", "6:c:after"}));
+                               "1:b:single", "6:c:äfter"}));
+  // The same rows as the file holds them: UTF-8 bytes, null as empty, numbers as integers.
+  QStringList raw;
+  ASSERT_TRUE(d.readStored("Group;GroupName", {"ID", "Group", "GroupName"}, [&](const cds::StoredRow& r) {
+    raw << QStringLiteral("%1:%2:%3").arg(r.integer(0)).arg(r.isNull(1) ? "<null>" : QString::fromUtf8(r.text(1)),
+                                                         QString::fromUtf8(r.text(2)));
+    return true;
+  }));
+  EXPECT_EQ(raw, seen);
   int visited = 0;
   EXPECT_TRUE(d.readOrdered("", {"ID"}, [&](const QVector<QVariant>&) { return ++visited < 2; }));
   EXPECT_EQ(visited, 2);

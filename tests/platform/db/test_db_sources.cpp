@@ -264,6 +264,53 @@ TEST_F(SourcesTest, StagedDbaseTableAnswersSql) {
   EXPECT_FALSE(QFileInfo::exists(stagedPath));
 }
 
+// A dBase table longer than the first screenful: its first rows are there at once, the count
+// follows, and the copy for queries holds every live record, in order, with its record number
+// (deleted records spread over the whole file, some in long runs).
+TEST_F(SourcesTest, LongDbaseTableCountsInTheBackgroundAndStagesEveryLiveRecord) {
+  using namespace dbf_testing;
+  TableSpec spec;
+  spec.fields = {{"NAME", 'C', 12, 0}, {"QTY", 'N', 6, 0}, {"CITY", 'C', 8, 0}};
+  const int total = 12000;
+  QList<int> live;
+  for (int i = 0; i < total; ++i) {
+    const bool deleted = i % 7 == 3 || (i >= 5000 && i < 9500);  // a run wider than one read
+    spec.records << record(spec, {"n" + QByteArray::number(i), right(QByteArray::number(i), 6),
+                                  i % 2 ? "Oslo" : "M\xfcnchen"}, deleted);
+    if (!deleted) live << i;
+  }
+  const QString file = path("long.dbf");
+  testing_support::writeFile(file, buildTable(spec));
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "long");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->value(0, 0).toString(), "n0");
+  if (!t->isCountFinal()) {
+    QSignalSpy counted(t.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000));
+  }
+  ASSERT_EQ(t->count(), live.size());
+  EXPECT_EQ(t->value(live.size() - 1, 1).toInt(), live.last());
+
+  QString error;
+  auto staged = db::stageToSqlite(*t, db::StageOptions{}, &error);
+  ASSERT_TRUE(staged) << error.toStdString();
+  QSqlQuery q(staged->database());
+  ASSERT_TRUE(q.exec("SELECT NAME, QTY, CITY, " + db::quoted(db::kKeyColumn) + " FROM " +
+                     db::quoted(staged->tableName()) + " ORDER BY rowid"));
+  int n = 0;
+  while (q.next()) {
+    ASSERT_LT(n, live.size());
+    const int i = live[n++];
+    ASSERT_EQ(q.value(0).toString(), "n" + QString::number(i));
+    ASSERT_EQ(q.value(1).toInt(), i);
+    ASSERT_EQ(q.value(2).toString(), i % 2 ? "Oslo" : "M\u00fcnchen");
+    ASSERT_EQ(q.value(3).toInt(), i);  // the record number writes reach the table by
+  }
+  EXPECT_EQ(n, live.size());
+}
+
 // Two tables, so their order shows; every kind the Access source maps.
 QList<testing_support::JetTable> accessTables() {
   using C = testing_support::JetColumn;
