@@ -97,8 +97,10 @@ TEST_F(PrintFilesTest, TextPrintsFortySixLinesAPageUnderTheHeader) {
   EXPECT_NEAR(first.xMin / first.pageWidth, 2700.0 / 83000, 0.004);
   // The title "Print - <path>" is centred on the page.
   const auto titleStart = pdfWord(words, "Print", 1);
-  const auto titleEnd = pdfWord(words, file, 1);
-  EXPECT_NEAR((titleStart.xMin + titleEnd.xMax) / 2 / titleStart.pageWidth, 0.5, 0.01);
+  double titleEnd = 0;
+  for (const auto& word : words)
+    if (word.page == 1 && qAbs(word.yMin - titleStart.yMin) < 1) titleEnd = std::max(titleEnd, word.xMax);
+  EXPECT_NEAR((titleStart.xMin + titleEnd) / 2 / titleStart.pageWidth, 0.5, 0.01);
   // Font factor 4: the title is 56 pixels at 300 dpi, the header's date line 40.
   const auto date = pdfWord(words, "Date", 1);
   EXPECT_NEAR((titleStart.yMax - titleStart.yMin) / (date.yMax - date.yMin), 56.0 / 40, 0.05);

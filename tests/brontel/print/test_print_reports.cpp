@@ -77,11 +77,14 @@ TEST_F(ReportsTest, AlbumReportPrintsEachGroupFollowedByItsOwnFiles) {
   ASSERT_EQ(runReport<TOrgnPrnt1>("mnuPrntOrg", "albums.pdf", nullptr).status, Outcome::Status::Printed);
   const QStringList lines = pdfLines(w.pdf("albums.pdf"), 1);
   QStringList body;
-  for (const QString& line : lines)
-    if (line.startsWith(ALBUMS) || line.contains(".jpg")) body << line.section(QRegularExpression("\\s+"), 0, 1);
-  EXPECT_EQ(body, (QStringList{ALBUMS.section(' ', 0, 1), "Alps1.jpg", "Alps2.jpg", ALBUMS.section(' ', 0, 1),
-                               "Beach1.jpg", "Beach2.jpg", ALBUMS.section(' ', 0, 1), "Zoo1.jpg", "Zoo2.jpg"})
-      << lines.join('\n').toStdString();
+  const QRegularExpression space("\\s+");
+  for (const QString& line : lines) {
+    if (line.startsWith(ALBUMS)) body << "group " + line.mid(ALBUMS.size()).trimmed().section(space, 0, 0);
+    else if (line.contains(".jpg")) body << line.section(space, 0, 0);
+  }
+  const QStringList expected = {"group Alps", "Alps1.jpg", "Alps2.jpg", "group Beach", "Beach1.jpg",
+                                "Beach2.jpg", "group Zoo",  "Zoo1.jpg",  "Zoo2.jpg"};
+  EXPECT_EQ(body, expected) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.join('\n').contains("Organizer Photo Albums and Media Play Lists"));
 }
 
@@ -120,10 +123,11 @@ TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) 
   const auto centre = [&](double y) {
     return page.pixelColor(int((7600 + 9500) / 83000.0 * page.width()), int(y / 108000.0 * page.height()));
   };
-  // Squares begin at 9200 + 4000 and come every 24000 units.
-  EXPECT_GT(centre(13200 + 9500).green(), 200);
-  EXPECT_LT(centre(13200 + 9500).red(), 60);
-  EXPECT_GT(centre(13200 + 2 * 24000 + 9500).lightness(), 240);
+  // Squares begin at 9200 + 4000 and come every 24000 units, in file-name order: the missing
+  // "gone.png" comes first.
+  EXPECT_GT(centre(13200 + 9500).lightness(), 240);
+  EXPECT_GT(centre(13200 + 24000 + 9500).green(), 200);
+  EXPECT_LT(centre(13200 + 24000 + 9500).red(), 60);
 }
 
 TEST_F(ReportsTest, WithNoAlbumOKSaysSoAndPrintsNothing) {
