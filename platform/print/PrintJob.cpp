@@ -9,7 +9,7 @@
 namespace print {
 
 PrintJob::PrintJob(QPagedPaintDevice* device, QPrinter* printer)
-    : device_(device), printer_(printer), font_(family()) {
+    : device_(device), printer_(printer), font_(family()), metrics_(font_, device) {
   font_.setStyleStrategy(QFont::PreferDefault);
   setFontSize(40);
 }
@@ -71,19 +71,19 @@ int PrintJob::pageHeight() const { return device_->height(); }
 void PrintJob::setFontSize(double n) {
   size_ = n;
   font_.setPointSizeF(std::max(0.24, n * kPointsPerUnit));
+  metrics_ = QFontMetricsF(font_, device_);
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
-double PrintJob::textWidth(const QString& text) const {
-  return QFontMetricsF(font_, device_).horizontalAdvance(text);
-}
+double PrintJob::textWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
 
-double PrintJob::textHeight(const QString&) const { return QFontMetricsF(font_, device_).height(); }
+double PrintJob::textHeight(const QString&) const { return metrics_.height(); }
 
 void PrintJob::textAt(int x, int y, const QString& text) {
   if (!painter_.isActive() || text.isEmpty()) return;
-  const QRectF box(x, y, std::round(textWidth(text)), std::round(textHeight(text)));
-  painter_.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+  // The text's box has its top-left corner at the point; drawn from its baseline, which lays the
+  // line out once instead of fitting it into a rectangle.
+  painter_.drawText(QPointF(x, y + metrics_.ascent()), text);
 }
 
 void PrintJob::pictureAt(const QImage& picture, const QRect& target) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
@@ -65,6 +66,7 @@ class PrintJob {
   QPrinter* printer_;
   QPainter painter_;
   QFont font_;
+  QFontMetricsF metrics_;  // of font_ on the device, kept: measuring is most of a line's cost
   double size_ = 0;
   int pages_ = 0;
   QString title_;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/TRastel1.h"
 #include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
 #include "platform/cds/Dataset.h"
@@ -352,4 +354,26 @@ TEST_F(PrintFilesTest, AFailedOrEmptyPrintIsReportedAndOKComesBack) {
   control<QPushButton>("OKBtn")->click();
   EXPECT_EQ(w.prompter.printersChosen, chosen + 1);
   EXPECT_FALSE(w.dialog()->isPrinting());
+}
+
+TEST_F(PrintFilesTest, TheWorkbookWindowPrintsItsGridOneLineARowEachCellCutToItsColumn) {
+  TRastel1* workbook = w.window->database()->Rastel1();
+  ASSERT_TRUE(workbook);
+  QTableWidget* grid = workbook->TMSGrid1();
+  grid->setColumnCount(3);
+  grid->setRowCount(2);
+  grid->setHorizontalHeaderLabels({"Name", "City", "Notes"});
+  const QStringList rows[] = {{"Ann", "Oslo", "short"}, {"Bob", "Rome", "W" + QString(80, 'w') + "END"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+  workbook->findChild<QLabel*>("Label1")->setText("/data/people.xlsx");
+  w.prompter.printFiles << w.pdf("grid.pdf");
+  workbook->findChild<QPushButton*>("TPrintBtn")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(w.pdf("grid.pdf")); }, 30000));
+  const QStringList lines = pdfLines(w.pdf("grid.pdf"), 1);
+  const QString text = lines.join('\n');
+  EXPECT_TRUE(text.contains("/data/people.xlsx"));
+  EXPECT_EQ(lines.filter(QRegularExpression("^Ann\\s+Oslo\\s+short$")).size(), 1) << text.toStdString();
+  EXPECT_EQ(lines.filter(QRegularExpression("^Bob\\s+Rome\\s+Ww+$")).size(), 1) << text.toStdString();
+  EXPECT_FALSE(text.contains("END"));
 }
