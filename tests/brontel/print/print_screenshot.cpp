@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "brontel/app/TTamsel1.h"
+#include "brontel/browse/FoldersTab.h"
 #include "brontel/print/PrintCommands.h"
 #include "brontel/print/TPrintFle1.h"
 #include "platform/ui/Guard.h"
