@@ -38,6 +38,7 @@
 #include "brontel/browse/Volumes.h"
 #include "brontel/catalog/CatalogTab.h"
 #include "brontel/organizer/OrganizeTab.h"
+#include "brontel/print/PrintCommands.h"
 #include "brontel/share/CloudTab.h"
 #include "brontel/share/DistributeTab.h"
 #include "brontel/share/Tethering.h"
@@ -189,10 +190,9 @@ void TTamsel1::buildMenu() {
   item(view, "mnuOrganize", QStringLiteral("Organize"), {}, [this] { OrgBtnClick(); });
   QMenu* print = menuBar1_->addMenu(QStringLiteral("   Print"));
   print->setObjectName(QStringLiteral("mnuPrint"));
-  // The print dialogs come with printing; until then each item says so rather than nothing.
-  for (const char* name : {"Print Organizer", "Print Catalog", "Print File"})
-    connect(print->addAction(QString::fromLatin1(name)), &QAction::triggered, this,
-            [this] { showStatus(QStringLiteral("Printing is not available yet")); });
+  item(print, "mnuPrntOrg", QStringLiteral("Print Organizer"), {}, [this] { mnuPrntOrgClick(); });
+  item(print, "mnuPrntCatl", QStringLiteral("Print Catalog"), {}, [this] { mnuPrntCatlClick(); });
+  item(print, "mnuPrntFile", QStringLiteral("Print File"), {}, [this] { mnuPrntFileClick(); });
   QMenu* options = menuBar1_->addMenu(QStringLiteral("   Options"));
   options->setObjectName(QStringLiteral("mnuOptions"));
   item(options, "mnuSetOptions", QStringLiteral("Set Options"), {},
@@ -333,6 +333,8 @@ void TTamsel1::createDialogs() {
   auto* getUrl1 = new TGetUrl1(*this, this);  // found by its object name "TGetUrl1"
   connect(photos_, &PhotosTab::internetRequested, getUrl1, &TGetUrl1::InternetBtnClick);
   messageWin1_ = new TMessageWin1(*this, this);
+  printing_ = new PrintCommands(*this);
+  printing_->createDialogs();
   about1_ = new TAbout1(*this, this);
   tetherWin1_ = new TTetherWin1(*this, this);
   auto* ftpFM1 = new TFTPFM1(*this, this);  // found by its object name "TFTPFM1"
@@ -450,7 +452,17 @@ QWidget* TTamsel1::activeTab() const { return tabControl_->currentWidget(); }
 // The status bar keeps one line: a line break in a file name shows as "\n".
 void TTamsel1::showStatus(const QString& text) { label1_->setText(common::oneLine(text)); }
 
-void TTamsel1::mnuPrntFileClick() { showStatus(QStringLiteral("Printing is not available yet")); }
+void TTamsel1::mnuPrntFileClick() {
+  if (printing_) printing_->mnuPrntFileClick();
+}
+
+void TTamsel1::mnuPrntOrgClick() {
+  if (printing_) printing_->mnuPrntOrgClick();
+}
+
+void TTamsel1::mnuPrntCatlClick() {
+  if (printing_) printing_->mnuPrntCatlClick();
+}
 
 void TTamsel1::TabControl1Change(int index) {
   QWidget* tab = tabControl_->widget(index);

@@ -40,6 +40,7 @@ class TMessageWin1;
 class TAbout1;
 class THelpWin1;
 class TTetherWin1;
+class PrintCommands;
 class TetheringAppProfile;
 class TetheringManager;
 class TetheringShare;
@@ -86,6 +87,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TMessageWin1* MessageWin1() const { return messageWin1_; }
   TAbout1* About1() const { return about1_; }
   TTetherWin1* TetherWin1() const { return tetherWin1_; }
+  // The print commands and their dialogs.
+  PrintCommands* printing() const { return printing_; }
   // The help window, created on first use.
   THelpWin1* HelpWin1();
 
@@ -146,8 +149,10 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void AboutBtnClick();
   void MenuItem2Click();
   void mnuHelpContClick();
-  // Prints PRINT_PATH (the Print Files dialog).
+  // Prints by the active tab: PRINT_PATH (the Print Files dialog), the organizer or a catalog.
   void mnuPrntFileClick();
+  void mnuPrntOrgClick();
+  void mnuPrntCatlClick();
   void mnuSetOptionsClick();
   void OptionsBtnClick();
   void FormMouseMove();
@@ -199,6 +204,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TMessageWin1* messageWin1_ = nullptr;
   TAbout1* about1_ = nullptr;
   TTetherWin1* tetherWin1_ = nullptr;
+  PrintCommands* printing_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
   QPointer<archive::ExtractTask> extraction_;
   bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any

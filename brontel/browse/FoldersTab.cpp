@@ -108,6 +108,7 @@ void FoldersTab::buildControls() {
   auto* root = makeButton(this, "ExploreBtn", QStringLiteral("Root"));
   auto* newFolder = makeButton(this, "NewFldrBtn", QStringLiteral("New Folder"));
   auto* open = makeButton(this, "OpenBtn", QStringLiteral("Open"));
+  auto* print = makeButton(this, "PrintBtn", QStringLiteral("Print"), QStringLiteral("Print Selected File"));
   CMBHIST_ = makeNamed<QComboBox>(this, "CMBHIST");
   CMBHIST_->setToolTip(QStringLiteral("Select Display from recent history"));
   CMBHIST_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -116,7 +117,7 @@ void FoldersTab::buildControls() {
   auto* help = makeButton(this, "HelpBtn1", tr("Help"));
   for (QWidget* w : std::initializer_list<QWidget*>{
            CMBDRVS_, CMBFILTER_, Edit1_, FindBtn_, FindNxtBtn_, MapBtn_, prior, next, root,
-           newFolder, open, CMBHIST_, options, about, help})
+           newFolder, open, print, CMBHIST_, options, about, help})
     bar->addWidget(w);
 
   model_ = new FolderTreeModel(this);
@@ -160,6 +161,7 @@ void FoldersTab::buildControls() {
   connect(newFolder, &QPushButton::clicked, this,
           ui::guard(this, [this](bool) { NewFldrBtnClick(); }));
   connect(open, &QPushButton::clicked, this, ui::guard(this, [this](bool) { mnuOpenClick(); }));
+  connect(print, &QPushButton::clicked, this, ui::guard(this, [this](bool) { PrintBtnClick(); }));
 }
 
 void FoldersTab::connectHandlers() {
@@ -413,6 +415,8 @@ void FoldersTab::NewFldrBtnClick() {
 }
 
 void FoldersTab::setStatus(const QString& text) { main_.showStatus(text); }
+
+void FoldersTab::PrintBtnClick() { main_.mnuPrntFileClick(); }
 
 bool FoldersTab::FilterFiles(const QString& file, int index) const {
   return brontel::FilterFiles(main_, file, index);

@@ -112,6 +112,8 @@ class FoldersTab : public QWidget {
   void NextBtnClick();
   void ExploreBtnClick();
   void NewFldrBtnClick();
+  // Prints the selected file (the main window's print command).
+  void PrintBtnClick();
   void mnuOpenClick();
   void mnuDocumentsClick();
   void mnuMusicClick();

@@ -481,11 +481,6 @@ void OrganizeTab::deleteFileNode(QTreeWidgetItem* node) {
 
 void OrganizeTab::ORRefreshBtnClick() { OrganizerReload(false); }
 
-void OrganizeTab::ORPrintBtnClick() {
-  // The album and play-list print dialog hangs on the main window's "Print Organizer" command.
-  if (auto* menu = main_.findChild<QMenu*>(QStringLiteral("mnuPrint")))
-    for (QAction* action : menu->actions())
-      if (action->text() == QLatin1String("Print Organizer")) action->trigger();
-}
+void OrganizeTab::ORPrintBtnClick() { main_.mnuPrntOrgClick(); }
 
 }  // namespace brontel

@@ -309,7 +309,15 @@ void DatabaseTab::DBOpenBtnClick() {
     ui::critical(this, QCoreApplication::applicationName(), lastError_);
 }
 
-void DatabaseTab::DBPrintBtnClick() { main_.mnuPrntFileClick(); }
+void DatabaseTab::DBPrintBtnClick() {
+  // A workbook prints from its own window.
+  const QString ext = common::upperExtension(main_.PRINT_PATH);
+  if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
+    main_.showStatus(QStringLiteral("Print the workbook from its window"));
+    return;
+  }
+  main_.mnuPrntFileClick();
+}
 
 void DatabaseTab::showSheetGrid() {
   hideGrids();

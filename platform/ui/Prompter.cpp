@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace ui {
 
@@ -51,6 +53,11 @@ QString DesktopPrompter::existingFolder(QWidget* parent, const QString& caption,
 int DesktopPrompter::exec(QDialog* dialog) { return dialog->exec(); }
 
 bool DesktopPrompter::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool DesktopPrompter::choosePrinter(QWidget* parent, QPrinter* printer) {
+  QPrintDialog dialog(printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
 
 namespace {
 Prompter*& installed() {

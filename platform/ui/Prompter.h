@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -43,6 +44,13 @@ class Prompter {
   virtual int exec(QDialog* dialog) = 0;
   // Hands a file or web address to the desktop ("open with" the associated program).
   virtual bool openUrl(const QUrl& url) = 0;
+  // Lets the user choose where a print goes (a printer, or a PDF file) and sets up printer;
+  // false when cancelled.
+  virtual bool choosePrinter(QWidget* parent, QPrinter* printer) {
+    (void)parent;
+    (void)printer;
+    return false;
+  }
 };
 
 // The real thing: Qt's dialogs and QDesktopServices.
@@ -65,6 +73,7 @@ class DesktopPrompter : public Prompter {
   QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;
+  bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 };
 
 // The prompter in use; a DesktopPrompter unless a test installed another.

@@ -1,6 +1,8 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QDialog>
+#include <QPageSize>
+#include <QPrinter>
 
 namespace testing_support {
 
@@ -61,6 +63,17 @@ QStringList ScriptedPrompter::texts() const {
   QStringList out;
   for (const Message& m : messages) out << m.text;
   return out;
+}
+
+bool ScriptedPrompter::choosePrinter(QWidget*, QPrinter* printer) {
+  ++printersChosen;
+  if (printFiles.isEmpty()) return false;
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(printFiles.takeFirst());
+  printer->setPageSize(printerPageSize == QLatin1String("Letter") ? QPageSize(QPageSize::Letter)
+                                                                  : QPageSize(QPageSize::A4));
+  printer->setFullPage(true);
+  return true;
 }
 
 }  // namespace testing_support

@@ -62,6 +62,12 @@ class ScriptedPrompter : public ui::Prompter {
   QString existingFolder(QWidget*, const QString&, const QString&) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;
+  // Each print goes to the next PDF path (on a page of printerPageSize, no margins); with
+  // none left the choice is cancelled.
+  QStringList printFiles;
+  QString printerPageSize = QStringLiteral("A4");
+  int printersChosen = 0;
+  bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 
   // The texts of all messages so far.
   QStringList texts() const;

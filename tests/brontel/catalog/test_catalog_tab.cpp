@@ -414,7 +414,7 @@ TEST_F(CatalogTabTest, AddFavoritesAddsTheSelectedEntriesToTheChosenList) {
 TEST_F(CatalogTabTest, PrintIsHandedOverAndTheSplitterKeepsTheTreeWide) {
   start();
   button("CTPrintBtn")->click();
-  EXPECT_EQ(status(), "Printing is not available yet");
+  EXPECT_TRUE(s.prompter.dialogsShown.contains("TCatlPrnt1"));
   int asked = 0;
   QObject::connect(tab(), &CatalogTab::printRequested, [&] { ++asked; });
   button("CTPrintBtn")->click();

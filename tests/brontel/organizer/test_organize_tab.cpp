@@ -607,13 +607,8 @@ TEST_F(OrganizeTabTest, AForeignOrganizeFileIsReportedAndLeftAlone) {
 
 TEST_F(OrganizeTabTest, PrintRunsTheMainWindowsOrganizerPrintCommand) {
   start();
-  QAction* print = nullptr;
-  for (QAction* a : s.find<QMenu>("mnuPrint")->actions())
-    if (a->text() == "Print Organizer") print = a;
-  ASSERT_TRUE(print);
-  QSignalSpy spy(print, &QAction::triggered);
   press("ORPrintBtn");
-  EXPECT_EQ(spy.count(), 1);
+  EXPECT_TRUE(s.prompter.dialogsShown.contains("TOrgnPrnt1"));
 }
 
 TEST_F(OrganizeTabTest, AddFilesRunsTheOpenCommandIntoTheChosenAlbum) {

@@ -489,7 +489,7 @@ TEST_F(DocumentsFixture, OpenGoesThroughTheDispatcher) {
 TEST_F(DocumentsFixture, PrintAndSendAreHandedOverWhenSomeoneListens) {
   open(write("a.txt", "to hand over"));
   click("PrntTxtBtn");
-  EXPECT_EQ(status(), "Printing is not available yet");
+  EXPECT_TRUE(w.find<QWidget>("PrintFle1")->isVisible());
   click("SendTextBtn");  // the main window's sharing listens; with no peer nothing is sent
   EXPECT_NE(status(), "Sending to a peer is not available yet");
 

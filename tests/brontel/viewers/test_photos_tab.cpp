@@ -357,7 +357,7 @@ TEST_F(PhotosFixture, PrintSendAndInternetHandOverOrSaySoInTheStatusBar) {
   const QString a = write("A.png");
   w.window->ProcessFile(a);
   click("PrintPicBtn");
-  EXPECT_TRUE(w.window->Label1()->text().contains("Printing"));
+  EXPECT_TRUE(w.find<QWidget>("PrintFle1")->isVisible());
   QStringList got;
   QObject::connect(tab, &PhotosTab::printRequested, [&](const QString& p) { got << "print " + p; });
   QObject::connect(tab, &PhotosTab::sendRequested, [&](const QString& p) { got << "send " + p; });

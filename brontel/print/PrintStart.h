@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+#include "platform/print/PrintRun.h"
+
+class QWidget;
+
+namespace brontel {
+
+// Asks (through the dialog seam) where the print goes, then starts body on a run owned by
+// owner. Null when the user cancelled the choice: nothing was started.
+print::PrintRun* startPrint(QWidget* owner, print::Body body);
+
+// Tells the user how a run ended: a failure as a warning, an empty job as information; a
+// printed job only in the returned status text.
+QString reportOutcome(QWidget* owner, const QString& title, const print::Outcome& outcome);
+
+}  // namespace brontel

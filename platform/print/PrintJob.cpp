@@ -1,0 +1,97 @@
+#include "platform/print/PrintJob.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace print {
+
+PrintJob::PrintJob(QPagedPaintDevice* device, QPrinter* printer)
+    : device_(device), printer_(printer), font_(family()), metrics_(font_, device) {
+  font_.setStyleStrategy(QFont::PreferDefault);
+  setFontSize(40);
+}
+
+PrintJob::~PrintJob() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool PrintJob::begin(const QString& title) {
+  title_ = title;
+  if (printer_) printer_->setDocName(title);
+  if (!painter_.begin(device_)) {
+    error_ = QStringLiteral("The printer could not begin the document \"%1\".").arg(title);
+    return false;
+  }
+  painter_.setFont(font_);
+  painter_.setPen(Qt::black);
+  painter_.setBrush(Qt::SolidPattern);
+  painter_.setOpacity(1.0);
+  pages_ = 1;
+  return true;
+}
+
+bool PrintJob::newPage() {
+  if (!painter_.isActive()) return false;
+  if (!device_->newPage()) {
+    error_ = QStringLiteral("The printer could not start page %1.").arg(pages_ + 1);
+    return false;
+  }
+  ++pages_;
+  return true;
+}
+
+bool PrintJob::end() {
+  if (!painter_.isActive()) return true;
+  if (!painter_.end()) {
+    error_ = QStringLiteral("The printer could not finish the document \"%1\".").arg(title_);
+    return false;
+  }
+  if (printer_ && printer_->printerState() == QPrinter::Error) {
+    error_ = QStringLiteral("The printer reported an error for \"%1\".").arg(title_);
+    return false;
+  }
+  return true;
+}
+
+void PrintJob::abort() {
+  if (printer_ && painter_.isActive()) printer_->abort();
+  if (painter_.isActive()) painter_.end();
+}
+
+double PrintJob::pixelsAt300(double n, Qt::Orientation direction) const {
+  return n * (direction == Qt::Horizontal ? device_->logicalDpiX() : device_->logicalDpiY()) / 300.0;
+}
+
+int PrintJob::pageWidth() const { return device_->width(); }
+int PrintJob::pageHeight() const { return device_->height(); }
+
+void PrintJob::setFontSize(double n) {
+  size_ = n;
+  font_.setPointSizeF(std::max(0.24, n * kPointsPerUnit));
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+double PrintJob::textWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
+
+double PrintJob::textHeight(const QString&) const { return metrics_.height(); }
+
+void PrintJob::textAt(int x, int y, const QString& text) {
+  if (!painter_.isActive() || text.isEmpty()) return;
+  // The text's box has its top-left corner at the point; drawn from its baseline, which lays the
+  // line out once instead of fitting it into a rectangle.
+  painter_.drawText(QPointF(x, y + metrics_.ascent()), text);
+}
+
+void PrintJob::pictureAt(const QImage& picture, const QRect& target) {
+  if (!painter_.isActive() || picture.isNull() || target.isEmpty()) return;
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.drawImage(target, picture);
+  painter_.restore();
+}
+
+}  // namespace print

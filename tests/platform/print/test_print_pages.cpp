@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include "platform/print/PageHeaders.h"
+#include "platform/print/PrintJob.h"
+#include "platform/print/PrintRun.h"
+#include "platform/print/UnitPage.h"
+#include "tests/support/PdfProbe.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace print;
+using testing_support::pdfLines;
+using testing_support::pdfPages;
+
+namespace {
+
+// A PDF page 415 points wide at 72 dpi: 415 pixels for 83000 units, so one unit is 1/200 pixel
+// and the halves are easy to reach.
+std::unique_ptr<QPdfWriter> smallPage(const QString& path) {
+  auto w = std::make_unique<QPdfWriter>(path);
+  w->setResolution(72);
+  w->setPageSize(QPageSize(QSizeF(415, 540), QPageSize::Point));
+  w->setPageMargins(QMarginsF(0, 0, 0, 0));
+  return w;
+}
+
+std::unique_ptr<QPrinter> pdfPrinter(const QString& path) {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  p->setOutputFormat(QPrinter::PdfFormat);
+  p->setOutputFileName(path);
+  p->setFullPage(true);
+  return p;
+}
+
+Outcome runToEnd(PrintRun& run) {
+  QSignalSpy done(&run, &PrintRun::finished);
+  run.start();
+  EXPECT_TRUE(done.wait(20000));
+  return run.outcome();
+}
+
+}  // namespace
+
+TEST(UnitPage, RoundsHalvesToTheEvenPixel) {
+  QTemporaryDir dir;
+  auto device = smallPage(dir.filePath("a.pdf"));
+  PrintJob job(device.get());
+  UnitPage page(job);
+  ASSERT_DOUBLE_EQ(page.WkXRes, 415.0 / 83000);
+  // x units -> x/200 pixels; qRound would move every half up.
+  const struct {
+    double units;
+    int pixels;
+  } cases[] = {{100, 0}, {300, 2}, {500, 2}, {700, 4}, {900, 4}, {299, 1}, {301, 2}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(page.px(c.units), c.pixels) << c.units;
+}
+
+TEST(UnitPage, APageIsDueOnlyPastTheMarginAndTheFirstNeedsNoFeed) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.pdf");
+  auto device = smallPage(path);
+  PrintJob job(device.get());
+  ASSERT_TRUE(job.begin("T"));
+  UnitPage page(job);
+  int headers = 0;
+  const auto header = [&] {
+    ++headers;
+    page.PRINT_Y = 9000;
+  };
+  ASSERT_TRUE(page.breakIfDue(UnitPage::kLineMargin, header));  // Y == PageY: header, no feed
+  EXPECT_EQ(headers, 1);
+  EXPECT_EQ(job.pages(), 1);
+  EXPECT_EQ(page.Y, 9000);
+  page.Y = 99500;  // exactly at the limit: no page yet
+  ASSERT_TRUE(page.breakIfDue(UnitPage::kLineMargin, header));
+  EXPECT_EQ(headers, 1);
+  page.Y = 99501;
+  ASSERT_TRUE(page.breakIfDue(UnitPage::kLineMargin, header));
+  EXPECT_EQ(headers, 2);
+  EXPECT_EQ(job.pages(), 2);
+  ASSERT_TRUE(job.end());
+  EXPECT_EQ(pdfPages(path), 2);
+}
+
+TEST(PageHeaders, ListingHeaderPrintsDatePageNumberTitleAndRule) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("h.pdf");
+  auto printer = pdfPrinter(path);
+  PrintJob job(printer.get(), printer.get());
+  ASSERT_TRUE(job.begin("Print - Text Files"));
+  UnitPage page(job);
+  HeaderClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3))};
+  listingHeader(page, 4, clock);
+  EXPECT_EQ(page.PAGENO, 2);
+  EXPECT_EQ(page.PRINT_Y, 5800);
+  ASSERT_TRUE(job.end());
+  const QStringList lines = pdfLines(path, 1);
+  const QString all = lines.join('\n');
+  EXPECT_TRUE(all.contains("Page No")) << all.toStdString();
+  EXPECT_TRUE(all.contains(clock.dateText())) << all.toStdString();
+  EXPECT_TRUE(all.contains("09:07:03")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Print - Text Files"));
+  EXPECT_TRUE(all.contains(QString(100, '-')));
+}
+
+// A run's PDF appears only when the job completes; a stopped, failed or empty job leaves what
+// was there before.
+TEST(PrintRun, ThePdfIsPutInPlaceOnlyWhenTheJobCompletes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.pdf");
+  const auto lines = [](int n) {
+    return [n](PrintJob& job, RunContext& context) -> Outcome {
+      if (!job.begin("Lines")) return {Outcome::Status::Failed, job.errorString()};
+      for (int i = 0; i < n; ++i) {
+        if (i) job.newPage();
+        job.textAt(100, 100, QString("line %1").arg(i));
+        context.report(QString("page %1").arg(i + 1));
+      }
+      return {Outcome::Status::Printed, {}};
+    };
+  };
+  {
+    PrintRun run(pdfPrinter(path), lines(3));
+    QSignalSpy progress(&run, &PrintRun::progress);
+    const Outcome o = runToEnd(run);
+    EXPECT_EQ(o.status, Outcome::Status::Printed);
+    EXPECT_EQ(o.pages, 3);
+    EXPECT_EQ(progress.size(), 3);
+  }
+  ASSERT_EQ(pdfPages(path), 3);
+  const QByteArray before = testing_support::readFile(path);
+
+  struct Case {
+    const char* name;
+    Body body;
+    Outcome::Status status;
+  } cases[] = {
+      {"stopped", [](PrintJob& job, RunContext& context) -> Outcome {
+         job.begin("S");
+         context.requestStop();
+         return {Outcome::Status::Printed, {}};
+       }, Outcome::Status::Stopped},
+      {"thrown", [](PrintJob& job, RunContext&) -> Outcome {
+         job.begin("F");
+         throw std::runtime_error("bad picture");
+       }, Outcome::Status::Failed},
+      {"empty", [](PrintJob&, RunContext&) -> Outcome { return {Outcome::Status::Empty, "nothing"}; },
+       Outcome::Status::Empty},
+  };
+  for (Case& c : cases) {
+    PrintRun run(pdfPrinter(path), c.body);
+    const Outcome o = runToEnd(run);
+    EXPECT_EQ(o.status, c.status) << c.name;
+    EXPECT_EQ(testing_support::readFile(path), before) << c.name;
+    // No work file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"}) << c.name;
+  }
+  PrintRun thrown(pdfPrinter(path), [](PrintJob&, RunContext&) -> Outcome { throw std::runtime_error("bad picture"); });
+  EXPECT_EQ(describe(runToEnd(thrown)), "bad picture");
+}
+
+TEST(PrintRun, AJobThatCannotBeginFails) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("missing/folder/out.pdf");
+  PrintRun run(pdfPrinter(path), [](PrintJob& job, RunContext&) -> Outcome {
+    if (!job.begin("X")) return {Outcome::Status::Failed, job.errorString()};
+    return {Outcome::Status::Printed, {}};
+  });
+  const Outcome o = runToEnd(run);
+  EXPECT_EQ(o.status, Outcome::Status::Failed);
+  EXPECT_FALSE(o.message.isEmpty());
+  EXPECT_FALSE(QFile::exists(path));
+}
