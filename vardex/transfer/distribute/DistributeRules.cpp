@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "vardex/app/FileTypes.h"
+#include "vardex/browse/KindImages.h"
 
 namespace vardex::distribute {
 
@@ -78,20 +79,21 @@ ModeTexts textsOf(Mode mode) {
 int imageForPath(const QString& path) {
   const QString ext = extensionOf(fileNameOf(path)).toUpper();
   const KindFlags kind = classifyExtension(u'.' + ext);
-  int image = 1;
+  // Any file, pictures among them, starts as a picture; each later rule wins over an earlier.
+  int image = kindimages::kPicture;
   if (kind.MEDIAFILE_FLG) {
     const qsizetype row = filetypes::mediaExtensions().indexOf(ext);
     if (row >= 0 && row <= 5)
-      image = 4;
+      image = kindimages::kSound;
     else if ((row >= 6 && row <= 9) || row == 17)
-      image = 3;
+      image = kindimages::kMusic;
     else
-      image = 2;
+      image = kindimages::kVideo;
   }
-  if (kind.TEXTFILE_FLG) image = 5;
-  if (kind.DOCUMENT_FLG) image = 7;
-  if (kind.DATABASE_FLG) image = 6;
-  if (kind.ARCHIVE_FLG) image = 8;
+  if (kind.TEXTFILE_FLG) image = kindimages::kText;
+  if (kind.DOCUMENT_FLG) image = kindimages::kDocument;
+  if (kind.DATABASE_FLG) image = kindimages::kDatabase;
+  if (kind.ARCHIVE_FLG) image = kindimages::kArchive;
   return image;
 }
 
@@ -126,7 +128,7 @@ QList<Entry> entriesToAdd(const QString& path, bool renameMode,
         break;
       }
     }
-    out.last().image = kCompanionImage;
+    out.last().image = kindimages::kCompanion;
   } else if (upper == u"DB") {
     QStringList family;
     bool index = false;
@@ -138,7 +140,7 @@ QList<Entry> entriesToAdd(const QString& path, bool renameMode,
     if (index) {
       for (const QString& file : family) {
         const QString found = inFolder(path.left(path.size() - name.size()), file);
-        if (!taken(found)) out.append({found, kCompanionImage});
+        if (!taken(found)) out.append({found, kindimages::kCompanion});
       }
     }
   }

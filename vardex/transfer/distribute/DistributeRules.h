@@ -8,10 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "vardex/browse/KindImages.h"
+
 namespace vardex::distribute {
 
-// The image of a table's companion files.
-inline constexpr int kCompanionImage = 13;
 
 enum class Mode { None, Copy, Move, Rename, Delete, Zip };
 

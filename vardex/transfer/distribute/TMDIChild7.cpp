@@ -33,7 +33,7 @@
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/WindowColoring.h"
 #include "vardex/transfer/distribute/Distribute1.h"
-#include "vardex/transfer/distribute/KindIcon.h"
+#include "vardex/browse/KindImages.h"
 
 namespace vardex {
 
@@ -376,8 +376,8 @@ bool TMDIChild7::LoadAuditLog(const QString& name) {
   QList<QTreeWidgetItem*> items;
   for (const QString& line : lines) {
     auto* item = new QTreeWidgetItem(QStringList{line});
-    item->setData(0, kImageRole, 1);
-    item->setIcon(0, kindIcon(1));
+    item->setData(0, kImageRole, kindimages::kPicture);
+    item->setIcon(0, kindimages::icon(kindimages::kPicture));
     items << item;
   }
   TreeView1->addTopLevelItems(items);
@@ -421,7 +421,7 @@ void TMDIChild7::AddFileToDistribution(const QString& path) {
   for (const Entry& e : entries) {
     auto* item = new QTreeWidgetItem(QStringList{e.path});
     item->setData(0, kImageRole, e.image);
-    item->setIcon(0, kindIcon(e.image));
+    item->setIcon(0, kindimages::icon(e.image));
     TreeView3->addTopLevelItem(item);
   }
 }
@@ -510,7 +510,7 @@ bool TMDIChild7::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
         drop->acceptProposedAction();
-        AddSelectedFiles();
+        TreeView3DragDrop();
         return true;
       }
       break;

@@ -55,6 +55,9 @@ class TMDIChild7 : public QWidget {
   bool isRunning() const { return worker_ != nullptr; }
   // The paths of the list, in order.
   QStringList listedPaths() const;
+  // Whether a drag from source may drop files on the list (Qt tells a drop's source only while
+  // a real drag is under way, so tests ask this directly).
+  bool acceptsDrop(const QObject* source) const;
   // Free bytes of a folder's file system (tests put a fixed figure in).
   void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe) {
     freeSpace_ = std::move(probe);
@@ -95,6 +98,8 @@ class TMDIChild7 : public QWidget {
   void DSText1DblClick();
   void TreeView3DblClick();
   void TreeView1DblClick();
+  // A drop from one of the main window's four sources: what its page has selected.
+  void TreeView3DragDrop();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,7 +117,6 @@ class TMDIChild7 : public QWidget {
   // Adding from the main window.
   void AddSelectedFiles();
   void addFromFileList();
-  bool acceptsDrop(const QObject* source) const;
   // Runs.
   bool ValidateCopy();
   bool ChkFreeDiskSpace();

@@ -16,6 +16,7 @@
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/HistoryLog.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/CatalogSelection.h"
 #include "vardex/organizer/OrganizePage.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
@@ -25,14 +26,6 @@ namespace vardex {
 namespace {
 
 const QString kSelectFile = QStringLiteral("Please Select File to Add for Distribution");
-
-// The main window's controls a drag may come from, by name: the file list, the catalog tree,
-// the organizer tree and the history tree.
-const QStringList& dropSources() {
-  static const QStringList names{QStringLiteral("PTxShList1"), QStringLiteral("TreeView1"),
-                                 QStringLiteral("TreeView2"), QStringLiteral("TreeView3")};
-  return names;
-}
 
 int levelOf(const QModelIndex& index) {
   int level = 0;
@@ -85,14 +78,22 @@ QStringList historySelection(QTreeWidget* tree) {
 
 bool TMDIChild7::acceptsDrop(const QObject* source) const {
   if (isRunning()) return false;
+  // The file list, the catalog tree, the organizer tree and the history tree of the main window
+  // (a drag starts on a view; its viewport counts as the view).
   for (const QObject* o = source; o; o = o->parent()) {
+    if (o == main_.PTxShList1 || o == main_.TreeView1 || o == main_.TreeView2 ||
+        o == main_.TreeView3)
+      return true;
     const auto* w = qobject_cast<const QWidget*>(o);
-    if (w && dropSources().contains(w->objectName()) && w->window() == main_.window())
+    if (w && w->objectName() == u"TreeView1" && main_.CatalogPage1 &&
+        main_.CatalogPage1->isAncestorOf(w))
       return true;
     if (w && w->isWindow()) break;
   }
   return false;
 }
+
+void TMDIChild7::TreeView3DragDrop() { AddSelectedFiles(); }
 
 void TMDIChild7::addFromFileList() {
   TShellList* list = main_.PTxShList1;

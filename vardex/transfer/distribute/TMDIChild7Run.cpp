@@ -18,7 +18,7 @@
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/transfer/distribute/Distribute1.h"
-#include "vardex/transfer/distribute/KindIcon.h"
+#include "vardex/browse/KindImages.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
 
 namespace vardex {
@@ -180,7 +180,7 @@ void TMDIChild7::drainFeed() {
   for (const LogEntry& line : taken.lines) {
     auto* item = new QTreeWidgetItem(QStringList{line.text});
     item->setData(0, kImageRole, line.image);
-    item->setIcon(0, kindIcon(line.image));
+    item->setIcon(0, kindimages::icon(line.image));
     items << item;
   }
   if (!items.isEmpty()) TreeView1->addTopLevelItems(items);
