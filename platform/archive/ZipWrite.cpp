@@ -28,29 +28,40 @@ using detail::failure;
 // overhead of data that does not compress).
 constexpr qint64 kZip64Size = 0xFFFFFFFFLL - (1 << 20);
 
-// Copies one source into an entry; an empty result means done.
-QString addEntry(QuaZip& zip, const QFile& archive, const QString& source, const QString& name) {
+// Why an entry failed, and whether the archive (not the source) was at fault.
+struct EntryFailure {
+  QString why;
+  bool archive = false;
+};
+
+// Copies one source into an entry; an empty why means done.
+EntryFailure addEntry(QuaZip& zip, const QFile& archive, const QString& source,
+                      const QString& name) {
   QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+  if (!in.open(QIODevice::ReadOnly)) return {in.errorString()};
   const QFileInfo info(source);
-  if (!info.isFile()) return QStringLiteral("not a regular file");
+  if (!info.isFile()) return {QStringLiteral("not a regular file")};
   // A large file, or any file that starts past 4 GiB into the archive, needs the Zip64 fields.
   zip.setZip64Enabled(info.size() >= kZip64Size || archive.size() >= kZip64Size);
   QuaZipNewInfo entry(name, source);
   QuaZipFile out(&zip);
+  const auto written = [&] {
+    return EntryFailure{QStringLiteral("could not be written while adding %1 (error %2)")
+                            .arg(name)
+                            .arg(out.getZipError()),
+                        true};
+  };
   if (!out.open(QIODevice::WriteOnly, entry, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
-    return QStringLiteral("the archive could not take it (error %1)").arg(out.getZipError());
+    return written();
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   for (;;) {
     const qint64 n = in.read(buffer.data(), buffer.size());
-    if (n < 0) return in.errorString();
+    if (n < 0) return {in.errorString()};
     if (n == 0) break;
-    if (out.write(buffer.constData(), n) != n)
-      return QStringLiteral("the archive could not be written (error %1)").arg(out.getZipError());
+    if (out.write(buffer.constData(), n) != n) return written();
   }
   out.close();
-  if (out.getZipError() != ZIP_OK)
-    return QStringLiteral("the archive could not be written (error %1)").arg(out.getZipError());
+  if (out.getZipError() != ZIP_OK) return written();
   return {};
 }
 
@@ -95,10 +106,10 @@ ZipWriteResult writeZip(const QStringList& files, const QString& target,
     if (stored.contains(name)) {
       r.leftOut << source;
     } else {
-      const QString why = addEntry(zip, temp, source, name);
-      if (!why.isEmpty()) {
+      const EntryFailure failed = addEntry(zip, temp, source, name);
+      if (!failed.why.isEmpty()) {
         zip.close();
-        return failure(r, source, why);
+        return failure(r, failed.archive ? target : source, failed.why);
       }
       stored.insert(name);
       ++r.added;

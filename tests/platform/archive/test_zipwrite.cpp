@@ -139,7 +139,9 @@ TEST(ZipWrite, AFullDiskKeepsTheOldArchive) {
     r = writeZip({dir.filePath("src/one.bin")}, dir.filePath("out/set.zip"));
   }
   EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.error.isEmpty());
+  // The archive could not be written: it is named, not the file being added.
+  EXPECT_EQ(r.failedFile, dir.filePath("out/set.zip"));
+  EXPECT_TRUE(r.error.contains("one.bin")) << qPrintable(r.error);
   EXPECT_EQ(readFile(dir.filePath("out/set.zip")), "the old archive");
   EXPECT_EQ(folderEntries(dir.filePath("out")), QStringList{"set.zip"});
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <condition_variable>
