@@ -166,6 +166,9 @@ TEST(DistributionWindow, AddsFromTheFileListTheHistoryAndDrops) {
 
 TEST(DistributionWindow, AutomaticModeAddsEachSelectedFile) {
   VardexSession s;
+  writeFile(s.path("m/x.jpg"), "x");
+  writeFile(s.path("Organizer.Ini"), crlf({"Other|@| |@|o|@|A"}));
+  writeFile(s.path("OrganizerD.Ini"), crlf({"Other|@|x.jpg|@|" + s.path("m/x.jpg") + "|@|d|@|A"}));
   TTamsel1& w = s.start();
   const QString folder = s.path("pics");
   makeFiles(folder, {"a.jpg", "b.jpg", "c.jpg"});
@@ -177,12 +180,20 @@ TEST(DistributionWindow, AutomaticModeAddsEachSelectedFile) {
   EXPECT_EQ(w.PTxShList1->selectionMode(), QAbstractItemView::ExtendedSelection);
   for (const char* name : {"a.jpg", "c.jpg"}) ASSERT_TRUE(w.PTxShList1->selectName(name));
   EXPECT_EQ(window->listedPaths(), (QStringList{folder + "/a.jpg", folder + "/c.jpg"}));
+  // A file clicked in the main organizer tree goes the same way.
+  QTreeWidgetItem* file = nullptr;
+  for (QTreeWidgetItemIterator it(w.TreeView2); *it; ++it)
+    if ((*it)->text(0) == "x.jpg - d") file = *it;
+  ASSERT_NE(file, nullptr);
+  w.TreeView2->setCurrentItem(file);
+  emit w.TreeView2->itemClicked(file, 0);
+  EXPECT_EQ(window->listedPaths().last(), s.path("m/x.jpg"));
 
   window->DSAutoBtn->click();
   EXPECT_FALSE(Globals1.DISTAUTO_FLG);
   EXPECT_EQ(w.PTxShList1->selectionMode(), QAbstractItemView::SingleSelection);
   ASSERT_TRUE(w.PTxShList1->selectName("b.jpg"));
-  EXPECT_EQ(window->listedPaths().size(), 2);
+  EXPECT_EQ(window->listedPaths().size(), 3);
 
   window->DSAutoBtn->click();
   window->parentWidget()->close();
