@@ -407,10 +407,17 @@ QList<Entry> TMDIChild7::listedEntries() const {
   return out;
 }
 
-bool TMDIChild7::ChkFiletoDistribute(const QString& path) const {
-  for (int i = 0; i < TreeView3->topLevelItemCount(); ++i)
-    if (TreeView3->topLevelItem(i)->text(0) == path) return true;
-  return false;
+bool TMDIChild7::ChkFiletoDistribute(const QString& path) const { return listed_.contains(path); }
+
+void TMDIChild7::removeEntry(QTreeWidgetItem* item) {
+  if (!item) return;
+  listed_.remove(item->text(0));
+  delete item;
+}
+
+void TMDIChild7::clearList() {
+  TreeView3->clear();
+  listed_.clear();
 }
 
 void TMDIChild7::AddFileToDistribution(const QString& path) {
@@ -423,17 +430,18 @@ void TMDIChild7::AddFileToDistribution(const QString& path) {
     item->setData(0, kImageRole, e.image);
     item->setIcon(0, kindimages::icon(e.image));
     TreeView3->addTopLevelItem(item);
+    listed_.insert(e.path);
   }
 }
 
 void TMDIChild7::DSDelFileBtnClick() {
   if (isRunning()) return;
-  delete TreeView3->currentItem();
+  removeEntry(TreeView3->currentItem());
 }
 
 void TMDIChild7::DSDelAllBtnClick() {
   if (isRunning()) return;
-  TreeView3->clear();
+  clearList();
 }
 
 void TMDIChild7::TreeView3KeyDown(int key) {
@@ -443,7 +451,7 @@ void TMDIChild7::TreeView3KeyDown(int key) {
   if (ui::question(this, applicationTitle(),
                    QStringLiteral("Do You want to Delete the File from the Distribution List - ") +
                        item->text(0) + QStringLiteral("?")) == QMessageBox::Yes)
-    delete item;
+    removeEntry(item);
 }
 
 void TMDIChild7::openEntry(QTreeWidget* tree) {

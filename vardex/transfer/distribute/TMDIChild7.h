@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -129,6 +130,10 @@ class TMDIChild7 : public QWidget {
   void finishArchive();
   void setRunning(bool running);
   void openEntry(QTreeWidget* tree);
+  // The list's entries change only through these and AddFileToDistribution, which keep the
+  // index of listed paths.
+  void removeEntry(QTreeWidgetItem* item);
+  void clearList();
   QList<distribute::Entry> listedEntries() const;
 
   TTamsel1& main_;
@@ -141,6 +146,7 @@ class TMDIChild7 : public QWidget {
   distribute::Distribute1* worker_ = nullptr;
   QTimer* feedTimer_ = nullptr;
   std::function<qint64(const QString&)> freeSpace_;
+  QSet<QString> listed_;  // the texts of the list's entries
 };
 
 // The distribution window, when it exists.

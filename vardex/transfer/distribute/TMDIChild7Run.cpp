@@ -201,7 +201,7 @@ void TMDIChild7::endRun() {
     if (result.completed) {
       main_.PTxShList1->refresh();
       SaveAuditLog(textsOf(mode).logName);
-      if (mode != Mode::Copy) TreeView3->clear();
+      if (mode != Mode::Copy) clearList();
       setStatus(successText(mode, result.count));
     }
   } else if (auto* archive = dynamic_cast<ArchiveJob*>(&worker_->job())) {
