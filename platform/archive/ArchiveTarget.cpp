@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace archive::detail {
@@ -66,6 +68,11 @@ QString putInPlace(QTemporaryFile& temp, const QString& target) {
     return QString::fromLocal8Bit(std::strerror(errno));
   temp.setAutoRemove(false);
   return {};
+}
+
+void keepFreedHeap() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::mallopt(M_TRIM_THRESHOLD, 16 << 20); });
 }
 
 }  // namespace archive::detail

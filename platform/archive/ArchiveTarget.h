@@ -25,4 +25,11 @@ QString temporaryPattern(const QString& target);
 // renames it over target. Empty on success, else why not.
 QString putInPlace(QTemporaryFile& temp, const QString& target);
 
+// zlib allocates a few hundred KB of state for every entry (every block, in a cabinet) and
+// frees it again at its end. With the C library's default trim threshold that memory goes back
+// to the system each time and is faulted in and cleared again for the next one, which costs more
+// than compressing a small file. Keeping a few MB of freed heap instead makes an archive of many
+// small files as fast as the archiving tools.
+void keepFreedHeap();
+
 }  // namespace archive::detail

@@ -78,6 +78,7 @@ bool isAscii(const QByteArray& bytes) {
 ArchiveWriteResult writeCab(const QStringList& files, const QString& target,
                             const ArchiveProgress& progress, const std::atomic_bool* stop) {
   ArchiveWriteResult r;
+  detail::keepFreedHeap();
   QString culprit;
   if (const QString why = detail::refuseTarget(files, target, &culprit); !why.isEmpty())
     return failure(r, culprit, why);

@@ -14,8 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace archive {
@@ -65,22 +63,12 @@ EntryFailure addEntry(QuaZip& zip, const QFile& archive, const QString& source,
   return {};
 }
 
-// zlib allocates a few hundred KB of state for every entry and frees it at the entry's end. With
-// the C library's default trim threshold that memory goes back to the system each time and is
-// faulted in and cleared again for the next entry, which costs more than compressing a small
-// file. Keeping a few MB of freed heap instead makes a zip of many small files as fast as the
-// zip tool.
-void keepFreedHeap() {
-  static std::once_flag once;
-  std::call_once(once, [] { ::mallopt(M_TRIM_THRESHOLD, 16 << 20); });
-}
-
 }  // namespace
 
 ZipWriteResult writeZip(const QStringList& files, const QString& target,
                         const ZipProgress& progress, const std::atomic_bool* stop) {
   ZipWriteResult r;
-  keepFreedHeap();
+  detail::keepFreedHeap();
   QString culprit;
   if (const QString why = detail::refuseTarget(files, target, &culprit); !why.isEmpty())
     return failure(r, culprit, why);
