@@ -287,6 +287,10 @@ TEST(DistributionWindow, CopyRunLogsEachFileAndKeepsTheList) {
   }
   EXPECT_EQ(texts(window->TreeView1), lines);
   EXPECT_EQ(readFile(s.path("CopyLog.Txt")).count("\r\n"), 3);
+  // A double click on a log line opens the file where the run put it.
+  window->TreeView1->setCurrentItem(window->TreeView1->topLevelItem(1));
+  window->TreeView1DblClick();
+  EXPECT_EQ(Globals1.CURRENT_FILE, s.path("out/b.txt"));
 
   // Into their own folder: passed over, not counted, an empty log.
   window->DSText1->setText(s.path("src"));

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -457,11 +458,15 @@ void TMDIChild7::TreeView3KeyDown(int key) {
 void TMDIChild7::openEntry(QTreeWidget* tree) {
   QTreeWidgetItem* item = tree->currentItem();
   if (!item) return;
-  // A log line names its file between "File: " and "-->".
+  // A log line names the file before and after the run: "File: <source>--><target> at ...";
+  // the one that is there now opens.
   QString path = item->text(0);
   if (tree == TreeView1 && path.startsWith(QStringLiteral("File: "))) {
     const qsizetype arrow = path.indexOf(QStringLiteral("-->"));
-    path = path.mid(6, arrow < 0 ? -1 : arrow - 6);
+    const qsizetype at = path.lastIndexOf(QStringLiteral(" at "));
+    const QString source = path.mid(6, arrow < 0 ? -1 : arrow - 6);
+    const QString target = arrow < 0 || at < arrow ? QString() : path.mid(arrow + 3, at - arrow - 3);
+    path = !target.isEmpty() && QFileInfo::exists(target) ? target : source;
   }
   Globals1.CURRENT_FILE = path;
   main_.ProcessFile(Globals1.CURRENT_FILE);
