@@ -43,7 +43,8 @@ class TMDIChild7 : public QWidget {
   ~TMDIChild7() override;
 
   // Adds one file and what comes along with it (see entriesToAdd); nothing while a run goes.
-  void AddFileToDistribution(const QString& path);
+  // Invokable by name as well, for callers that reach the window through its class name.
+  Q_INVOKABLE void AddFileToDistribution(const QString& path);
   bool ChkFiletoDistribute(const QString& path) const;
   bool LoadAuditLog(const QString& name);
   bool SaveAuditLog(const QString& name);
