@@ -187,19 +187,21 @@ Outcome FileOps::copy(const QString& source, const QString& target, Flush flush)
   return {Result::Done, {}};
 }
 
-Outcome FileOps::copyOver(const QString& source, const QString& target) {
+Outcome FileOps::copyOver(const QString& source, const QString& target, Flush flush,
+                          Times times) {
   const QByteArray src = native(source), dst = native(target);
   struct stat s {}, t {};
   if (::stat(src.constData(), &s) != 0) return failed(systemError(source, errno));
   if (::stat(dst.constData(), &t) == 0 && sameFile(s, t)) return {Result::SameFile, {}};
   QString why;
-  const QString temporary = copyToTemporary(source, target, false, Flush::Yes, &why);
+  const QString temporary =
+      copyToTemporary(source, target, times == Times::Kept, flush, &why);
   if (temporary.isEmpty()) return failed(why);
   Temporary temp(-1, native(temporary));
   if (::rename(temp.path().constData(), dst.constData()) != 0)
     return failed(systemError(target, errno));
   temp.keep();
-  syncFolderOf(dst);
+  if (flush == Flush::Yes) syncFolderOf(dst);
   return {Result::Done, {}};
 }
 

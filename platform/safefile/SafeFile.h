@@ -7,6 +7,9 @@ namespace safefile {
 // still only appears under its name once complete, and its source is still there.
 enum class Flush { Yes, No };
 
+// Whether a replacing copy keeps the source's modification time or gets the time of the copy.
+enum class Times { New, Kept };
+
 enum class Result {
   Done,          // the file was moved, copied or trashed
   TargetExists,  // a move found something at the target and left both alone
@@ -29,20 +32,23 @@ struct Outcome {
 //   no temporary file behind.
 // - copyOver() replaces the target with a copy of the source through a temporary file beside the
 //   target renamed into place, so a failure leaves the old target whole; copying a file onto
-//   itself does nothing.
+//   itself does nothing. Flush::No leaves out the waits for the disk, as for copy().
 // - trash() moves a file or folder to the desktop's trash.
 //
-// Plain calls on the calling thread; writeChunk is the one seam tests use to make a write fail.
+// Plain calls on the calling thread, safe from several threads at once. writeChunk is the seam
+// tests use to make a write fail; the operations themselves are virtual so a test can hold a
+// batch at a file.
 class FileOps {
  public:
   virtual ~FileOps() = default;
 
-  Outcome move(const QString& source, const QString& target);
+  virtual Outcome move(const QString& source, const QString& target);
   // A copy that, like move(), never replaces what is at the target. Flush::No leaves out the
   // waits for the disk (the copy's data and the folder entry), not the temporary file.
-  Outcome copy(const QString& source, const QString& target, Flush flush = Flush::Yes);
-  Outcome copyOver(const QString& source, const QString& target);
-  Outcome trash(const QString& path);
+  virtual Outcome copy(const QString& source, const QString& target, Flush flush = Flush::Yes);
+  virtual Outcome copyOver(const QString& source, const QString& target,
+                           Flush flush = Flush::Yes, Times times = Times::New);
+  virtual Outcome trash(const QString& path);
 
  protected:
   // Writes all of size bytes to the open file descriptor; false on failure (errno set).

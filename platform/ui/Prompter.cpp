@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -43,6 +45,48 @@ QString DesktopPrompter::newFileName(QWidget* parent, const QString& caption, co
 QString DesktopPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                       const QString& filter, QString* selectedFilter) {
   return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter);
+}
+
+namespace {
+
+// A save dialog that hands back a typed name holding wildcards instead of filtering its view
+// with it.
+class PatternDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  QString typed;
+
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = edit ? edit->text() : QString();
+    if (text.contains(u'*') || text.contains(u'?')) {
+      typed = QFileInfo(text).isAbsolute() ? text : directory().absoluteFilePath(text);
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
+QString DesktopPrompter::patternFileName(QWidget* parent, const QString& caption,
+                                         const QString& path, const QString& filter) {
+  PatternDialog dialog(parent, caption, QString(), filter);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QFileInfo start(path);
+  if (!path.isEmpty() && start.isDir()) {
+    dialog.setDirectory(path);
+  } else if (!path.isEmpty()) {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  if (!dialog.typed.isEmpty()) return dialog.typed;
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QString DesktopPrompter::existingFolder(QWidget* parent, const QString& caption,

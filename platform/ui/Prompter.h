@@ -38,6 +38,12 @@ class Prompter {
                               const QString& filter) {
     return saveFileName(parent, caption, path, filter, nullptr);
   }
+  // A name that may hold "*" or "?" (a pattern for numbered names): what the user typed comes
+  // back as typed, where a file dialog would take it for a filter of its view.
+  virtual QString patternFileName(QWidget* parent, const QString& caption, const QString& path,
+                                  const QString& filter) {
+    return newFileName(parent, caption, path, filter);
+  }
   virtual QString existingFolder(QWidget* parent, const QString& caption,
                                  const QString& folder) = 0;
   // Runs one of our own dialogs modally and returns its result code.
@@ -70,6 +76,8 @@ class DesktopPrompter : public Prompter {
                       const QString& filter) override;
   QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
                            const QString& filter, const QString& selectedFilter) override;
+  QString patternFileName(QWidget* parent, const QString& caption, const QString& path,
+                          const QString& filter) override;
   QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;

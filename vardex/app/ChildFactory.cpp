@@ -10,6 +10,7 @@
 #include "vardex/locate/TMDIChild8.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/transfer/Transfer.h"
+#include "vardex/transfer/distribute/TMDIChild7.h"
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
@@ -87,6 +88,8 @@ static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(m
 
 static QWidget* createLocateFilesChild(TTamsel1& main) { return new TMDIChild8(main); }
 
+static QWidget* createDistributionChild(TTamsel1& main) { return new TMDIChild7(main); }
+
 QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
   switch (kind) {
     case ChildKind::Picture: return createPictureChild(main);
@@ -98,7 +101,7 @@ QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
     case ChildKind::AlbumEditor: return createAlbumEditorChild(main);
     case ChildKind::EMail: return mail::createEMailWindow(main);
     case ChildKind::FTP: return createFtpWindow(main);
-    case ChildKind::Distribution: return createPlaceholderChild(kind, main);
+    case ChildKind::Distribution: return createDistributionChild(main);
   }
   return nullptr;
 }

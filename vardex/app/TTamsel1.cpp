@@ -1,5 +1,6 @@
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/transfer/distribute/TMDIChild7.h"
 
 #include "vardex/transfer/mail/TEMailCfg1.h"
 #include "vardex/transfer/mail/TMailAddr1.h"
@@ -110,8 +111,10 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
 void TTamsel1::CatalogEntireDisk1Click() { CatalogPage1->CatalogEntireDisk1Click(); }
 
 TTamsel1::~TTamsel1() {
-  // No thread may be destroyed while it runs: a find still under way is stopped and waited for.
+  // No thread may be destroyed while it runs: a find still under way is stopped and waited for,
+  // and a distribution run (it works through fileOps_, which goes before the child windows).
   waitForFind(5000);
+  delete distributionWindow(*this);
   if (helpWindow_) delete helpWindow_.data();
 }
 

@@ -6,6 +6,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/transfer/distribute/TMDIChild7.h"
 
 namespace vardex {
 
@@ -22,13 +23,12 @@ bool handToAutomaticWindows(TTamsel1& main, const QString& path) {
     return true;
   }
   if (Globals1.DISTAUTO_FLG) {
-    // The distribution window takes it by its own slot once it is built.
-    const QString name = childClassName(ChildKind::Distribution);
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
-      QWidget* w = sub->widget();
-      if (w && w->objectName() == name && w->isVisible()) {
-        QMetaObject::invokeMethod(w, "AddFileToDistribution", Q_ARG(QString, path));
-        break;
+    TMDIChild7* window = distributionWindow(main);
+    if (window && window->isVisible()) {
+      try {
+        window->AddFileToDistribution(path);
+      } catch (const std::exception&) {
+        // Automatic mode adds what it can and says nothing.
       }
     }
     return true;

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "platform/archive/ZipWrite.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 using archive::writeZip;
@@ -118,5 +120,28 @@ TEST(ZipWrite, AFailureOrAStopKeepsTheOldArchive) {
   r = writeZip({dir.filePath("src/one.txt"), dir.filePath("src/two.txt")}, target);
   ASSERT_TRUE(r.ok) << qPrintable(r.error);
   EXPECT_EQ(entriesOf(target).size(), 2);
+  EXPECT_EQ(folderEntries(dir.filePath("out")), QStringList{"set.zip"});
+}
+
+// A disk that fills up half way through the new archive leaves the old one byte for byte and
+// nothing beside it.
+TEST(ZipWrite, AFullDiskKeepsTheOldArchive) {
+  QTemporaryDir dir;
+  QByteArray noise(300'000, Qt::Uninitialized);
+  QRandomGenerator gen(11);
+  for (char& c : noise) c = static_cast<char>(gen.generate() & 0xFF);
+  writeFile(dir.filePath("src/one.bin"), noise);
+  writeFile(dir.filePath("out/set.zip"), "the old archive");
+  archive::ZipWriteResult r;
+  {
+    testing_support::FileSizeLimit limit(64'000);
+    ASSERT_TRUE(limit.ok());
+    r = writeZip({dir.filePath("src/one.bin")}, dir.filePath("out/set.zip"));
+  }
+  EXPECT_FALSE(r.ok);
+  // The archive could not be written: it is named, not the file being added.
+  EXPECT_EQ(r.failedFile, dir.filePath("out/set.zip"));
+  EXPECT_TRUE(r.error.contains("one.bin")) << qPrintable(r.error);
+  EXPECT_EQ(readFile(dir.filePath("out/set.zip")), "the old archive");
   EXPECT_EQ(folderEntries(dir.filePath("out")), QStringList{"set.zip"});
 }

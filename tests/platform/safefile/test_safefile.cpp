@@ -174,6 +174,40 @@ TEST(SafeFileCopyOver, AFailedWriteLeavesTheOldTargetWhole) {
   EXPECT_EQ(entriesOf(dir.path()), (QStringList{"a.txt", "b.txt"}));
 }
 
+// The batch form: no waits for the disk, the source's mode and time kept, and still a failure
+// leaves the old target as it was with nothing beside it.
+TEST(SafeFileCopyOver, NoFlushKeepsModeAndTimeAndStillLosesNothing) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("a.txt"), "new content");
+  writeFile(dir.filePath("b.txt"), "old target");
+  QFile::setPermissions(dir.filePath("a.txt"), QFile::ReadOwner | QFile::WriteOwner);
+  const QDateTime old = QDateTime::fromSecsSinceEpoch(1'400'000'000);
+  {
+    QFile f(dir.filePath("a.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(FileOps()
+                .copyOver(dir.filePath("a.txt"), dir.filePath("b.txt"), safefile::Flush::No,
+                          safefile::Times::Kept)
+                .result,
+            Result::Done);
+  EXPECT_EQ(readFile(dir.filePath("b.txt")), "new content");
+  EXPECT_EQ(QFileInfo(dir.filePath("b.txt")).lastModified(), old);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("b.txt")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  writeFile(dir.filePath("big.txt"), QByteArray(200'000, 'x'));
+  EXPECT_EQ(FailingOps(1)
+                .copyOver(dir.filePath("big.txt"), dir.filePath("b.txt"), safefile::Flush::No,
+                          safefile::Times::Kept)
+                .result,
+            Result::Failed);
+  EXPECT_EQ(readFile(dir.filePath("b.txt")), "new content");
+  EXPECT_EQ(entriesOf(dir.path()), (QStringList{"a.txt", "b.txt", "big.txt"}));
+}
+
 TEST(SafeFileTrash, MissingFileFails) {
   QTemporaryDir dir;
   EXPECT_EQ(FileOps().trash(dir.filePath("none")).result, Result::Failed);

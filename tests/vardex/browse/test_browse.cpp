@@ -21,6 +21,7 @@
 #include "tests/vardex/browse/BrowseSession.h"
 #include "tests/vardex/browse/RecordingChildren.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/transfer/distribute/TMDIChild7.h"
 #include <QLineEdit>
 #include "vardex/app/Globals.h"
 #include "vardex/browse/HistoryLog.h"
@@ -454,18 +455,17 @@ TEST(BrowseWindows, TheControlsTakeTheColourScheme) {
 
 TEST(BrowseList, AutomaticModesHandEachNewFileToOneWindow) {
   BrowseSession s;
-  s.w.setChildFactory(std::make_unique<RecordingFactory>());
   QTemporaryDir files;
   for (const char* name : {"a.jpg", "b.jpg"}) writeFile(files.filePath(name), "x");
   s.w.FAllBtn->click();
   ASSERT_TRUE(s.show(files.path(), {"a.jpg", "b.jpg"}));
   s.w.CreateAlbumsandPlayLists1Click();
   s.w.TDistBtnClick();
+  // Both receivers are the real windows: the list hands each file over by a typed call.
   const auto added = [&](const char* name) {
-    for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList())
-      if (sub->widget()->objectName() == name)
-        return static_cast<RecordingChild*>(sub->widget())->added;
-    return QStringList{"no window"};
+    vardex::TMDIChild7* window = vardex::distributionWindow(s.w);
+    return QString(name) == "TMDIChild7" && window ? window->listedPaths()
+                                                   : QStringList{"no window"};
   };
   // The editor shows the file it was handed last in its entry fields.
   const auto editorFile = [&] {

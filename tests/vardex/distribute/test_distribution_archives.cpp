@@ -1,0 +1,159 @@
+// Zip and cabinet files made by the distribution window: their names, what they hold, and what
+// a failure leaves.
+#include <QApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/vardex/distribute/DistributeFixture.h"
+#include "vardex/app/Globals.h"
+#include "vardex/organizer/RadioGroup.h"
+
+using namespace vardex;
+using namespace testing_support;
+
+namespace {
+
+// The entry names of a zip as unzip lists them.
+QStringList zipNames(const QString& zip) {
+  QByteArray out;
+  if (runProgram("unzip", {"-Z1", zip}, &out) != 0) return {"unzip failed"};
+  return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+// Bytes that do not compress, so an archive of them is as large as they are.
+QByteArray randomBytes(int size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator gen(size);
+  for (char& c : bytes) c = static_cast<char>(gen.generate() & 0xFF);
+  return bytes;
+}
+
+TMDIChild7* zipWindow(VardexSession& s, TTamsel1& w) {
+  (void)s;
+  return openDistribution(w, &TTamsel1::CreateaZipFilefromaBatchofFiles1Click);
+}
+
+}  // namespace
+
+TEST(DistributionArchives, ZipNamesComeFromTheBoxOrTheFirstFile) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QStringList pics = makeFiles(s.path("Pics"), {"a.jpg", "b.png"});
+  const QStringList dotted = makeFiles(s.path("my.photos"), {"a.jpg"});
+  QDir().mkpath(s.path("F"));
+  TMDIChild7* window = zipWindow(s, w);
+  EXPECT_EQ(window->modeLetter(), "Z");
+  EXPECT_TRUE(window->RDZIPORCAB->isVisible());
+
+  // An empty box: named after the first file, beside it.
+  addAll(window, pics);
+  runToEnd(window);
+  EXPECT_EQ(window->DSText1->text(), s.path("Pics/a.Zip"));
+  EXPECT_EQ(window->zipName(), s.path("Pics/a.Zip"));
+  EXPECT_TRUE(status(window).startsWith("Zip File Created - " + s.path("Pics/a.Zip") + " - "))
+      << status(window).toStdString();
+  EXPECT_EQ(zipNames(s.path("Pics/a.Zip")), (QStringList{"a.jpg", "b.png"}));
+  EXPECT_EQ(window->listedPaths(), pics);
+
+  // A dot in a folder of the path does not cut the name.
+  window->DSDelAllBtn->click();
+  addAll(window, dotted);
+  window->DSText1->clear();
+  runToEnd(window);
+  EXPECT_EQ(window->DSText1->text(), s.path("my.photos/a.Zip"));
+  EXPECT_TRUE(QFileInfo::exists(s.path("my.photos/a.Zip")));
+
+  // Typed without ".ZIP".
+  window->DSText1->setText(s.path("Out"));
+  runToEnd(window);
+  EXPECT_EQ(window->zipName(), s.path("Out.ZIP"));
+  EXPECT_EQ(zipNames(s.path("Out.ZIP")), QStringList{"a.jpg"});
+
+  // A folder chosen in the dialog: the first file's name in it.
+  s.prompter.files = {s.path("F")};
+  window->DSText1DblClick();
+  EXPECT_EQ(window->DSText1->text(), s.path("F"));
+  runToEnd(window);
+  EXPECT_EQ(window->zipName(), s.path("F/a.ZIP"));
+  EXPECT_EQ(zipNames(s.path("F/a.ZIP")), QStringList{"a.jpg"});
+}
+
+TEST(DistributionArchives, ZipRefusesToReplaceAListedFileAndReportsWhatItLeftOut) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QString a1 = makeFiles(s.path("one"), {"a.jpg"})[0];
+  const QString a2 = makeFiles(s.path("two"), {"a.jpg"})[0];
+  const QString listedZip = makeFiles(s.path("two"), {"set.zip"})[0];
+  TMDIChild7* window = zipWindow(s, w);
+  addAll(window, {a1, a2});
+  window->DSText1->setText(s.path("both.zip"));
+  runToEnd(window);
+  EXPECT_EQ(zipNames(s.path("both.zip")), QStringList{"a.jpg"});
+  ASSERT_FALSE(s.prompter.texts().isEmpty());
+  EXPECT_TRUE(s.prompter.texts().last().contains(a2)) << s.prompter.texts().last().toStdString();
+
+  // The archive would land on a file of the list: refused before anything is touched.
+  window->AddFileToDistribution(listedZip);
+  window->DSText1->setText(listedZip);
+  s.prompter.messages.clear();
+  window->OKBtn1->click();
+  EXPECT_FALSE(window->isRunning());
+  EXPECT_EQ(s.prompter.texts(),
+            QStringList{"The Zip File would replace a File of the List - " + listedZip});
+  EXPECT_EQ(readFile(listedZip), "set.zip");
+}
+
+TEST(DistributionArchives, AFailedZipSaysSoAndKeepsTheOldArchive) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QByteArray noise = randomBytes(300'000);
+  writeFile(s.path("src/big.bin"), noise);
+  writeFile(s.path("out.zip"), "the old archive");
+  TMDIChild7* window = zipWindow(s, w);
+  window->AddFileToDistribution(s.path("src/big.bin"));
+  window->DSText1->setText(s.path("out.zip"));
+  {
+    FileSizeLimit limit(64'000);
+    ASSERT_TRUE(limit.ok());
+    runToEnd(window);
+  }
+  EXPECT_TRUE(status(window).startsWith("Zip File Not Created - " + s.path("out.zip")))
+      << status(window).toStdString();
+  EXPECT_EQ(readFile(s.path("out.zip")), "the old archive");
+  EXPECT_EQ(folderEntries(s.root).filter("out.zip"), QStringList{"out.zip"});
+  EXPECT_TRUE(window->zipName().isEmpty());
+}
+
+TEST(DistributionArchives, CabinetFromTheBoxPassesCabextract) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QByteArray noise = randomBytes(200'000);
+  writeFile(s.path("src/photo.jpg"), noise);
+  writeFile(s.path("src/notes.txt"), QByteArray(40'000, 'n'));
+  QDir().mkpath(s.path("Out"));
+  TMDIChild7* window = zipWindow(s, w);
+  addAll(window, {s.path("src/photo.jpg"), s.path("src/notes.txt")});
+  window->RDZIPORCAB->setItemIndex(1);
+  // A cabinet needs a place.
+  window->OKBtn1->click();
+  EXPECT_EQ(s.prompter.texts(),
+            QStringList{"You must Enter a Location to Copy, Move, Rename or Zip Files"});
+  window->DSText1->setText(s.path("Out/Pics"));
+  runToEnd(window);
+  const QString cab = s.path("Out/Pics.CAB");
+  EXPECT_TRUE(status(window).startsWith("Cab File Created - " + cab + " - "))
+      << status(window).toStdString();
+  QByteArray out;
+  ASSERT_EQ(runProgram("cabextract", {"-t", cab}, &out), 0) << out.constData();
+  ASSERT_EQ(runProgram("cabextract", {"-q", "-d", s.path("x"), cab}), 0);
+  EXPECT_EQ(folderEntries(s.path("x")), (QStringList{"notes.txt", "photo.jpg"}));
+  EXPECT_EQ(readFile(s.path("x/photo.jpg")), noise);
+  EXPECT_EQ(readFile(s.path("x/notes.txt")), QByteArray(40'000, 'n'));
+
+  // Into a folder that is not there: said, not claimed.
+  window->DSText1->setText(s.path("Nowhere/Pics"));
+  runToEnd(window);
+  EXPECT_TRUE(status(window).startsWith("Cab File Not Created - ")) << status(window).toStdString();
+}

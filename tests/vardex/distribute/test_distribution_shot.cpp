@@ -1,0 +1,79 @@
+// The window on a real X server in rename mode, with a list and the log of a run; a picture of
+// it is kept beside the test results for people to look at. Also the desktop's save chooser,
+// which must hand back a typed name pattern as typed.
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTimer>
+
+#include "tests/vardex/distribute/DistributeFixture.h"
+#include "vardex/app/Globals.h"
+#include "vardex/settings/ColorScheme.h"
+#include "vardex/settings/SchemeColoring.h"
+
+using namespace vardex;
+using namespace testing_support;
+
+TEST(DistributionShot, RenameModeWithAListAndTheLogOfARun) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  w.resize(1280, 800);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QStringList done = makeFiles(s.path("Trips"), {"a.jpg", "b.jpg", "b.xmp", "c.jpg"});
+  QDir().mkpath(s.path("Rome"));
+  TMDIChild7* window = openDistribution(w, &TTamsel1::RenameaBatchofFiles1Click);
+  addAll(window, done);
+  window->DSText1->setText(s.path("Rome/Rome*"));
+  runToEnd(window);
+  EXPECT_EQ(status(window), "Successfully Renamed 4 Files");
+  // A new list for the next run beside the log of this one.
+  addAll(window, makeFiles(s.path("Next"), {"song.mp3", "clip.mp4", "notes.txt", "page.htm",
+                                            "table.dbf", "bundle.zip", "voice.wav"}));
+  const QImage list = window->grab().toImage();
+  window->DSLogBtn->click();
+  const QImage log = window->grab().toImage();
+  ASSERT_FALSE(list.isNull());
+  ASSERT_FALSE(log.isNull());
+  // The status line is in the main window's text colour.
+  EXPECT_EQ(window->DSLabel4->captionColor(),
+            schemeOf(Globals1).color(ColorScheme::MAINWINTXT_CLR));
+
+  QImage shot(list.width() * 2 + 10, list.height(), QImage::Format_RGB32);
+  shot.fill(Qt::white);
+  {
+    QPainter p(&shot);
+    p.drawImage(0, 0, list);
+    p.drawImage(list.width() + 10, 0, log);
+  }
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(shot.save(out + "/distribution-window.png"));
+}
+
+TEST(DistributionShot, TheSaveChooserKeepsATypedPattern) {
+  QTemporaryDir dir;
+  ui::DesktopPrompter desktop;
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(top);
+      if (!dialog || !dialog->isVisible()) continue;
+      seen = dialog->windowTitle();
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!edit) {
+        dialog->reject();
+        return;
+      }
+      edit->setText("Rome*");
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  const QString chosen = desktop.patternFileName(nullptr, "Find Location and Enter Name of Files to be Renamed",
+                                                 dir.path(), "All Files (*)");
+  EXPECT_EQ(seen, "Find Location and Enter Name of Files to be Renamed");
+  EXPECT_EQ(chosen, dir.path() + "/Rome*");
+}

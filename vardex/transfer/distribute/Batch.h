@@ -1,0 +1,60 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "vardex/transfer/distribute/DistributeRules.h"
+
+namespace safefile {
+class FileOps;
+}
+
+namespace vardex::distribute {
+
+// A line of a run's log and the image of the list entry it is about.
+struct LogEntry {
+  QString text;
+  int image = 1;
+};
+
+struct BatchResult {
+  bool completed = false;  // every entry was handled (false: stopped)
+  int count = 0;           // files copied, moved, renamed or trashed
+};
+
+// One copy, move, rename or delete run over copies of the list and the location, so the window
+// can go on while it runs. Each file is handled by itself through the file layer: copy replaces
+// a target through a temporary file (mode and time kept, no per-file wait for the disk), move
+// and rename never replace, delete goes to the trash only. A target equal to its source is
+// passed over in copy, move and rename. stop() ends the run before the next file.
+class Batch {
+ public:
+  Batch(Mode mode, QList<Entry> entries, QString location, safefile::FileOps& ops);
+
+  struct Callbacks {
+    std::function<void(const LogEntry&)> line;          // after each file done or not done
+    std::function<void(int done, int total)> progress;  // after each entry
+  };
+  BatchResult run(const Callbacks& callbacks);
+  void stop() { stop_ = true; }
+  const std::atomic_bool& stopFlag() const { return stop_; }
+  int total() const { return static_cast<int>(entries_.size()); }
+  Mode mode() const { return mode_; }
+
+  // The clock of the log lines (tests fix it).
+  void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+ private:
+  bool apply(const QString& source, const QString& target);
+
+  Mode mode_;
+  QList<Entry> entries_;
+  QString location_;
+  safefile::FileOps& ops_;
+  std::atomic_bool stop_{false};
+  std::function<QDateTime()> clock_;
+};
+
+}  // namespace vardex::distribute
