@@ -7,8 +7,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -29,8 +27,8 @@
 #include "vardex/catalog/CatalogSort.h"
 #include "vardex/catalog/CatalogTree.h"
 #include "vardex/catalog/TCatlMain1.h"
+#include "vardex/organizer/AutoHandOver.h"
 #include "vardex/organizer/MainOrganizer.h"
-#include "vardex/organizer/TMDIChild6.h"
 
 namespace vardex::catalog {
 
@@ -56,26 +54,9 @@ void showTool(QWidget* window) {
 }  // namespace
 
 void handCatalogEntryToWindows(TTamsel1& main, const QString& path) {
-  if (Globals1.ORGNAUTO_FLG) {
-    TMDIChild6* editor = organizerEditor(main);
-    if (editor && editor->isVisible()) {
-      try {
-        editor->AddFileToOrganizer(path);
-      } catch (const std::exception&) {
-        // No current list: automatic mode adds nothing and says nothing.
-      }
-    }
-  }
-  if (Globals1.DISTAUTO_FLG) {
-    const QString name = childClassName(ChildKind::Distribution);
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
-      QWidget* w = sub->widget();
-      if (w && w->objectName() == name && w->isVisible()) {
-        QMetaObject::invokeMethod(w, "AddFileToDistribution", Q_ARG(QString, path));
-        break;
-      }
-    }
-  }
+  // The catalog feeds both windows when both are in automatic mode.
+  handToAutomaticOrganizer(main, path);
+  handToAutomaticDistribution(main, path);
 }
 
 CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {

@@ -12,4 +12,9 @@ class TTamsel1;
 // it added the file), so the caller does not treat it as a plain selection.
 bool handToAutomaticWindows(TTamsel1& main, const QString& path);
 
+// The two hand-overs on their own, for a caller that feeds both windows (the catalog tree):
+// each does nothing unless its flag is set and its window is visible.
+void handToAutomaticOrganizer(TTamsel1& main, const QString& path);
+void handToAutomaticDistribution(TTamsel1& main, const QString& path);
+
 }  // namespace vardex
