@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
@@ -29,6 +31,7 @@
 #include "tests/support/MakeCdImage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -562,4 +565,41 @@ TEST(MediaWindow, AddPutsTheFileIntoTheFirstVideoList) {
     else EXPECT_EQ(added, QStringList{c.list});
     EXPECT_TRUE(s.prompter.messages.isEmpty());
   }
+}
+
+TEST(MediaWindow, ItsMenusJoinTheMainBarAndEachKeyRunsOnce) {
+  VardexSession s;
+  vardex::TTamsel1& w = s.start();
+  media::ManualAudioOutput audio;
+  vardex::MediaDevices::of(w).setAudioOutput(&audio);
+  TMDIChild3* m = open(w, clip("clip10.mp4"));
+  ASSERT_NE(m, nullptr);
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m->parentWidget()));
+  auto menuNamed = [&](const QString& title) -> QMenu* {
+    QMenu* found = nullptr;
+    for (QAction* a : w.menuBar()->actions())
+      if (a->isVisible() && a->text() == title && a->menu()) found = a->menu();
+    return found;
+  };
+  QMenu* view = menuNamed("&View");
+  QMenu* help = menuNamed("&Help");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(view->actions().contains(m->ContinousPlay1));
+  EXPECT_TRUE(help->actions().contains(m->SearchforHelpTopic1));
+  EXPECT_FALSE(m->SearchforHelpTopic1->isEnabled());
+  EXPECT_FALSE(m->ShowStatusBar1->isVisible());
+  EXPECT_FALSE(m->ShowControlBar1->isVisible());
+
+  m->setFocus();
+  QTest::keyClick(m, Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_TRUE(m->CONTINUOUS_FLG);
+  QTest::keyClick(m, Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(m->MediaPlayer1->state(), MediaControl::Stopped);
+
+  m->findChild<QAction*>("HelpwtihMultimediaPlayer1")->trigger();
+  ASSERT_NE(w.helpWindow(), nullptr);
+  EXPECT_TRUE(w.helpWindow()->shownPage().endsWith("/Playing Multimedia Files.htm")) << w.helpWindow()->shownPage().toStdString();
 }
