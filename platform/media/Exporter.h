@@ -5,7 +5,7 @@
 
 namespace media {
 
-// A stretch of a local media file written as an AVI file: FFmpeg's own MPEG-4 part 2 for the
+// A stretch of a local media file written as an AVI file: FFmpeg's own MPEG-4 encoder ("mpeg4") for the
 // picture and 16-bit PCM for the sound, both kept at the source's size, rate and channels (at
 // most two). The file is written beside the target under a temporary name and renamed into place
 // only when it is complete, so a failure or a stop never leaves a half file or spoils an old one.
