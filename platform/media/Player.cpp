@@ -51,9 +51,14 @@ void Player::fail(const QString& message) {
   emit errorOccurred(message);
 }
 
-bool Player::open(const QString& source) {
+bool Player::open(const QString& source) { return openWith(source, false); }
+
+bool Player::openCd(const QString& device) { return openWith(device, true); }
+
+bool Player::openWith(const QString& source, bool cd) {
   SessionConfig config;
   config.source = source;
+  config.cdAudio = cd;
   config.options = options_;
   config.readTimeoutMs = readTimeoutMs_;
   config.videoFilter = videoFilter_;
@@ -251,7 +256,11 @@ void Player::present() {
   if (playing_) {
     const bool soundDone = !session_->hasAudio() || session_->ring().ended();
     const bool pictureDone = !session_->hasVideo() || videoEnded_;
-    if (soundDone && pictureDone) {
+    if (soundDone && pictureDone && repeat_ && session_->seekable()) {
+      startEpoch(0.0, true);
+      applyRunning();
+      emit looped();
+    } else if (soundDone && pictureDone) {
       endPosition_ = std::isfinite(duration()) ? duration() : position();
       playing_ = false;
       applyRunning();
@@ -267,6 +276,24 @@ bool Player::stepFrame() {
   if (!session_ || !session_->hasVideo()) return false;
   if (playing_) pause();
   present();
+  return awaitFrame();
+}
+
+bool Player::previousFrame() {
+  if (!session_ || !session_->hasVideo() || !session_->seekable()) return false;
+  if (playing_) pause();
+  present();
+  const double shown = shownInEpoch_ ? shownSource_ : position();
+  const double target = shown - frameDuration();
+  // The first picture has none before it.
+  if (target < -frameDuration() / 2) return false;
+  startEpoch(std::max(0.0, target), true);
+  return awaitFrame();
+}
+
+// Takes the next picture of the current stretch off the queue and shows it, waiting for the
+// decoder up to a bound; the sound is moved on to the same place.
+bool Player::awaitFrame() {
   FrameQueue& queue = session_->frames();
   VideoFrame f;
   for (int waited = 0; waited < kStepWaitMs; waited += 50) {
@@ -284,5 +311,32 @@ bool Player::stepFrame() {
   }
   return false;
 }
+
+QList<double> Player::chapters() const {
+  QList<double> out;
+  if (session_)
+    for (double start : session_->chapters()) out << start;
+  return out;
+}
+
+int Player::currentChapter() const {
+  if (!session_) return -1;
+  const std::vector<double>& starts = session_->chapters();
+  const double at = position();
+  int current = -1;
+  for (size_t i = 0; i < starts.size(); ++i)
+    if (starts[i] <= at + 1e-3) current = int(i);
+  return current;
+}
+
+bool Player::seekChapter(int index) {
+  if (!session_ || index < 0 || size_t(index) >= session_->chapters().size() || !session_->seekable())
+    return false;
+  startEpoch(session_->chapters()[size_t(index)], true);
+  applyRunning();
+  return true;
+}
+
+bool Player::readAtEnd() const { return session_ && session_->demuxAtEnd(); }
 
 }  // namespace media

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,8 +19,6 @@ class Session;
 // source time, whatever speed the filters give. Everything here is called on the thread that owns
 // the player (the user-interface thread); decoding runs on the session's own threads.
 //
-// Room left for the classic edition's media window: a previous-frame step, repeat and exporting
-// a selection go beside stepFrame() and setPosition() without changing what is here.
 class Player : public QObject {
   Q_OBJECT
  public:
@@ -32,6 +31,9 @@ class Player : public QObject {
   // Opens and starts playing; the current source plays on until the new one is ready and stays
   // as it was when the new one fails (the error is reported and false returned).
   bool open(const QString& source);
+  // Opens an audio CD drive, or a disc image, through libcdio: one sound stream with a chapter
+  // per track. Reading ends at the last track's end.
+  bool openCd(const QString& device);
   void close();
   bool isOpen() const { return session_ != nullptr; }
   QString source() const { return source_; }
@@ -41,6 +43,21 @@ class Player : public QObject {
   bool isPlaying() const { return playing_; }
   // Pauses and shows the next picture; the position moves by one frame.
   bool stepFrame();
+  // Pauses and shows the picture one frame before the one shown (an exact seek); false at the
+  // first picture or without pictures.
+  bool previousFrame();
+
+  // With repeat on, the end of the source starts it again (looped() instead of finished()).
+  void setRepeat(bool on) { repeat_ = on; }
+  bool repeat() const { return repeat_; }
+
+  // Start times of the chapters (a CD's tracks) in seconds, and the one playing (-1: none).
+  QList<double> chapters() const;
+  int currentChapter() const;
+  // Seeks to the start of a chapter; false when there is no such chapter.
+  bool seekChapter(int index);
+  // The source has been read to its end (the reading thread sleeps until a seek or a close).
+  bool readAtEnd() const;
 
   double position() const;  // 0 when closed
   void setPosition(double seconds);
@@ -79,10 +96,13 @@ class Player : public QObject {
  signals:
   void frameChanged();
   void finished();
+  void looped();
   void errorOccurred(const QString& message);
 
  private:
   void startPresenter();
+  bool openWith(const QString& source, bool cd);
+  bool awaitFrame();
   bool setFilter(QString* current, const QString& text, bool video);
   void fail(const QString& message);
   void startEpoch(double origin, bool seek);
@@ -110,6 +130,7 @@ class Player : public QObject {
   int decoderThreads_ = 0;
   double volume_ = 1.0;
   bool playing_ = false;
+  bool repeat_ = false;
   bool atEnd_ = false;
   bool videoEnded_ = false;
   bool shownInEpoch_ = false;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/frame.h>
@@ -118,22 +120,42 @@ int Session::interruptCallback(void* opaque) {
 void Session::armDeadline() { deadline_.store(steadyMs() + readTimeoutMs_); }
 
 bool Session::openInput(const SessionConfig& config, QString* error) {
-  const SourcePlan plan = planSource(config.source, config.options);
-  if (!plan.error.isEmpty()) {
-    *error = plan.error;
-    return false;
+  const AVInputFormat* forced = nullptr;
+  QByteArray url;
+  AVDictionary* options = nullptr;
+  if (config.cdAudio) {
+    // The drive or image is the program's setting, never a file's content, and libcdio reads
+    // it directly: no protocol is involved.
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    forced = av_find_input_format("libcdio");
+    if (!forced) {
+      *error = QStringLiteral("This system's FFmpeg cannot read audio CDs (no libcdio input)");
+      return false;
+    }
+    if (config.source.trimmed().isEmpty()) {
+      *error = QStringLiteral("No CD drive given");
+      return false;
+    }
+    url = config.source.toUtf8();
+  } else {
+    const SourcePlan plan = planSource(config.source, config.options);
+    if (!plan.error.isEmpty()) {
+      *error = plan.error;
+      return false;
+    }
+    for (const auto& [key, value] : plan.options)
+      av_dict_set(&options, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+    av_dict_set(&options, "protocol_whitelist", plan.protocolWhitelist.toUtf8().constData(), 0);
+    if (plan.remote && !av_dict_get(options, "rw_timeout", nullptr, 0))
+      av_dict_set_int(&options, "rw_timeout", int64_t(readTimeoutMs_) * 1000, 0);
+    url = plan.url.toUtf8();
   }
   format_ = avformat_alloc_context();
   format_->interrupt_callback.callback = &Session::interruptCallback;
   format_->interrupt_callback.opaque = this;
-  AVDictionary* options = nullptr;
-  for (const auto& [key, value] : plan.options)
-    av_dict_set(&options, key.toUtf8().constData(), value.toUtf8().constData(), 0);
-  av_dict_set(&options, "protocol_whitelist", plan.protocolWhitelist.toUtf8().constData(), 0);
-  if (plan.remote && !av_dict_get(options, "rw_timeout", nullptr, 0))
-    av_dict_set_int(&options, "rw_timeout", int64_t(readTimeoutMs_) * 1000, 0);
   armDeadline();
-  int rc = avformat_open_input(&format_, plan.url.toUtf8().constData(), nullptr, &options);
+  int rc = avformat_open_input(&format_, url.constData(), forced, &options);
   av_dict_free(&options);
   if (rc >= 0) rc = avformat_find_stream_info(format_, nullptr);
   disarmDeadline();
@@ -147,6 +169,21 @@ bool Session::openInput(const SessionConfig& config, QString* error) {
                   ? double(format_->duration) / AV_TIME_BASE
                   : std::numeric_limits<double>::quiet_NaN();
   seekable_ = format_->pb && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL) && std::isfinite(duration_);
+  for (unsigned i = 0; i < format_->nb_chapters; ++i) {
+    const AVChapter* c = format_->chapters[i];
+    chapters_.push_back(double(c->start) * av_q2d(c->time_base) - startTime_);
+  }
+  if (config.cdAudio) {
+    // The disc device seeks by sector, but it never says where the disc ends: past the last
+    // sector it reads on and on, so reading stops at the last track's end.
+    seekable_ = std::isfinite(duration_);
+    if (format_->nb_chapters > 0) {
+      const AVChapter* last = format_->chapters[format_->nb_chapters - 1];
+      readLimit_ = double(last->end) * av_q2d(last->time_base) - startTime_;
+    } else if (std::isfinite(duration_)) {
+      readLimit_ = duration_;
+    }
+  }
 
   int vi = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   // A song's cover picture is a "video" stream of one frame; it is not a video.
@@ -156,35 +193,40 @@ bool Session::openInput(const SessionConfig& config, QString* error) {
     const AVRational rate = av_guess_frame_rate(format_, video_.stream, nullptr);
     if (rate.num > 0 && rate.den > 0) frameDuration_ = av_q2d(av_inv_q(rate));
   }
-  if (ai >= 0 && openDecoder(audio_, ai, 1)) {
-    const int channels = std::min(audio_.codec->ch_layout.nb_channels, 2);
-    QString why;
-    if (config.audio) audioStream_ = config.audio->open(audio_.codec->sample_rate, channels, &ring_, &why);
-    if (audioStream_) {
-      outRate_ = audioStream_->rate();
-      outChannels_ = audioStream_->channels();
-    } else if (hasVideo()) {
-      // Without an output the picture plays on the monotonic clock; the sound is not decoded.
-      audioNote_ = QStringLiteral("Playing without sound: %1").arg(why.isEmpty() ? QStringLiteral("no audio output") : why);
-      avcodec_free_context(&audio_.codec);
-      audio_.stream = nullptr;
-    } else {
-      // A song without an output still has to move on; the player drains it on its clock.
-      audioNote_ = QStringLiteral("Playing without sound: %1").arg(why.isEmpty() ? QStringLiteral("no audio output") : why);
-      outRate_ = audio_.codec->sample_rate > 0 ? audio_.codec->sample_rate : 48000;
-      outChannels_ = channels > 0 ? channels : 2;
-      ring_.setFormat(outRate_, outChannels_);
-    }
-  }
+  if (ai >= 0) openDecoder(audio_, ai, 1);
   if (!hasVideo() && !hasAudio()) {
     *error = QStringLiteral("Cannot open \"%1\": no video or audio that can be played").arg(config.source);
     return false;
   }
+  // Only a source that opened takes the output: the one playing keeps its sound until then.
+  if (hasAudio()) claimAudioOutput(config.audio);
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     AVStream* st = format_->streams[i];
     if (st != video_.stream && st != audio_.stream) st->discard = AVDISCARD_ALL;
   }
   return true;
+}
+
+void Session::claimAudioOutput(AudioOutput* output) {
+  const int channels = std::min(audio_.codec->ch_layout.nb_channels, 2);
+  QString why;
+  if (output) audioStream_ = output->open(audio_.codec->sample_rate, channels, &ring_, &why);
+  if (audioStream_) {
+    outRate_ = audioStream_->rate();
+    outChannels_ = audioStream_->channels();
+    return;
+  }
+  audioNote_ = QStringLiteral("Playing without sound: %1").arg(why.isEmpty() ? QStringLiteral("no audio output") : why);
+  if (hasVideo()) {
+    // Without an output the picture plays on the monotonic clock; the sound is not decoded.
+    avcodec_free_context(&audio_.codec);
+    audio_.stream = nullptr;
+  } else {
+    // A song without an output still has to move on; the player drains it on its clock.
+    outRate_ = audio_.codec->sample_rate > 0 ? audio_.codec->sample_rate : 48000;
+    outChannels_ = channels > 0 ? channels : 2;
+    ring_.setFormat(outRate_, outChannels_);
+  }
 }
 
 bool Session::openDecoder(Decoder& d, int index, int threads) {
@@ -321,6 +363,7 @@ void Session::demuxLoop() {
       packets_.clear();
       serial = seekSerial;
       atEnd = false;
+      demuxAtEnd_.store(false);
       QueuedPacket flush;
       flush.seekSerial = serial;
       flush.flush = true;
@@ -348,17 +391,31 @@ void Session::demuxLoop() {
       end.seekSerial = serial;
       pushMarkers(end);
       atEnd = true;
+      demuxAtEnd_.store(true);
       continue;
     }
     // Once pushed, the packet belongs to its decoder, which may free it at once: the queue is
     // chosen before the push and the packet is not looked at after it.
     const int index = packet->stream_index;
+    bool lastOne = false;
+    if (std::isfinite(readLimit_) && packet->pts != AV_NOPTS_VALUE && index >= 0 &&
+        unsigned(index) < format_->nb_streams) {
+      const AVStream* st = format_->streams[index];
+      lastOne = toSeconds(packet->pts + std::max<int64_t>(packet->duration, 0), st) >= readLimit_ - 1e-6;
+    }
     if (index == indexOf[PacketQueues::Video])
       packets_.push(PacketQueues::Video, QueuedPacket{packet, serial, false, 0.0});
     else if (index == indexOf[PacketQueues::Audio])
       packets_.push(PacketQueues::Audio, QueuedPacket{packet, serial, false, 0.0});
     else
       av_packet_free(&packet);
+    if (lastOne) {
+      QueuedPacket end;
+      end.seekSerial = serial;
+      pushMarkers(end);
+      atEnd = true;
+      demuxAtEnd_.store(true);
+    }
   }
 }
 

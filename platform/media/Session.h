@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/media/AudioRing.h"
 #include "platform/media/FilterGraph.h"
@@ -28,6 +30,9 @@ struct SessionConfig {
   QString audioFilter;
   AudioOutput* audio = nullptr;  // null: the source plays without sound
   int decoderThreads = 0;        // 0: as many as the decoder likes
+  // `source` names an audio CD drive or a disc image read through libcdio: one sound stream
+  // with a chapter per track.
+  bool cdAudio = false;
 };
 
 // One open source and the threads that play it: a demux thread feeding bounded packet queues,
@@ -50,6 +55,10 @@ class Session {
   double duration() const { return duration_; }
   bool seekable() const { return seekable_; }
   double frameDuration() const { return frameDuration_; }
+  // Start times of the source's chapters (the tracks of a CD), in seconds; empty without any.
+  const std::vector<double>& chapters() const { return chapters_; }
+  // The demux thread has read the last packet and sleeps until a seek or the end.
+  bool demuxAtEnd() const { return demuxAtEnd_.load(); }
   QString audioNote() const { return audioNote_; }
   // Sound is decoded but has no output: the player drains it on its clock.
   bool silentAudio() const { return hasAudio() && !audioStream_; }
@@ -77,6 +86,7 @@ class Session {
   Session() = default;
   bool openInput(const SessionConfig& config, QString* error);
   bool openDecoder(Decoder& d, int index, int threads);
+  void claimAudioOutput(AudioOutput* output);
   VideoInput videoInput(const AVFrame* frame) const;
   AudioInput audioInput(const AVFrame* frame) const;
 
@@ -108,8 +118,12 @@ class Session {
   int outRate_ = 48000;
   int outChannels_ = 2;
   QString audioNote_;
+  std::vector<double> chapters_;
+  // Where reading stops although the demuxer would go on (a CD's last track end); +inf: none.
+  double readLimit_ = std::numeric_limits<double>::infinity();
 
   std::atomic<bool> abort_{false};
+  std::atomic<bool> demuxAtEnd_{false};
   std::atomic<long long> deadline_{0};  // steady-clock milliseconds; 0: none
   std::atomic<int> epoch_{0};
   std::atomic<int> latestSeek_{0};

@@ -19,6 +19,11 @@ void VideoView::setPlayer(Player* player) {
   update();
 }
 
+void VideoView::setFit(bool fit) {
+  fit_ = fit;
+  update();
+}
+
 QRect VideoView::fitRect(const QSize& area, double aspect) {
   if (area.isEmpty() || !(aspect > 0) || !std::isfinite(aspect)) return {};
   int w = area.width();
@@ -37,7 +42,13 @@ void VideoView::paintEvent(QPaintEvent*) {
   const QImage image = player_->currentImage();
   if (image.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
-  painter.drawImage(fitRect(size(), player_->displayAspect()), image);
+  QRect target = fitRect(size(), player_->displayAspect());
+  if (!fit_) {
+    const double aspect = player_->displayAspect() > 0 ? player_->displayAspect() : 1.0;
+    const QSize natural(int(std::lround(image.height() * aspect)), image.height());
+    target = QRect(QPoint((width() - natural.width()) / 2, (height() - natural.height()) / 2), natural);
+  }
+  painter.drawImage(target, image);
 }
 
 }  // namespace media

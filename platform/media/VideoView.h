@@ -17,6 +17,9 @@ class VideoView : public QWidget {
   static QRect fitRect(const QSize& area, double aspect);
   // Smooth scaling is off by default: sharp pixels and less work per frame.
   void setSmooth(bool smooth) { smooth_ = smooth; }
+  // Fitting the widget (the default), or at its own size (100 %) in the middle.
+  void setFit(bool fit);
+  bool fit() const { return fit_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,6 +28,7 @@ class VideoView : public QWidget {
   QPointer<Player> player_;
   QMetaObject::Connection connection_;
   bool smooth_ = false;
+  bool fit_ = true;
 };
 
 }  // namespace media

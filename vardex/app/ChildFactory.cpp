@@ -13,6 +13,7 @@
 #include "vardex/transfer/distribute/TMDIChild7.h"
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/viewers/TMDIChild2.h"
+#include "vardex/viewers/media/TMDIChild3.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
 
@@ -76,9 +77,7 @@ static QWidget* createPictureChild(TTamsel1& main) { return new TMDIChild1(main)
 
 static QWidget* createTextChild(TTamsel1& main) { return new TMDIChild2(main); }
 
-static QWidget* createMediaChild(TTamsel1& main) {
-  return createPlaceholderChild(ChildKind::Media, main);
-}
+static QWidget* createMediaChild(TTamsel1& main) { return new TMDIChild3(main); }
 
 static QWidget* createDatabaseChild(TTamsel1& main) { return new TMDIChild4(main); }
 

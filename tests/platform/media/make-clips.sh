@@ -35,4 +35,10 @@ ff -f lavfi -i "color=c=red:size=160x120:rate=25:duration=1.2" \
 ff -f lavfi -i "color=c=green:size=160x120:rate=25:duration=1" -vf setsar=4/3 \
    -c:v libx264 -pix_fmt yuv420p wide.mp4
 ff -f lavfi -i "$pic" -f lavfi -i "$tone" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest -f mpegts segment.ts
+# The classic media window's clip: 10 pictures a second with a tone; and one-second tones.
+ff -f lavfi -i "testsrc=size=160x120:rate=10:duration=2" -f lavfi -i "$tone" \
+   -c:v libx264 -pix_fmt yuv420p -g 10 -c:a aac -shortest clip10.mp4
+for f in 440 660 880; do
+  ff -f lavfi -i "sine=frequency=$f:sample_rate=44100:duration=1" -c:a pcm_s16le "tone1-$f.wav"
+done
 echo "$stamp" > ready

@@ -299,8 +299,10 @@ TEST(BrowseWindows, TheActiveWindowsMenusJoinTheMenuBar) {
   EXPECT_TRUE(captions().contains("&View"));
   EXPECT_LT(captions().indexOf("&View"), captions().indexOf("&Window"));
   // A window without menus leaves the main window's own.
-  writeFile(files.filePath("b.mp3"), "b");
-  s.w.ProcessFile(files.filePath("b.mp3"));
+  auto* plain = new QWidget;
+  plain->setWindowTitle("no menus");
+  s.w.addChildWindow(plain);
+  s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(plain->parentWidget()));
   EXPECT_FALSE(captions().contains("&View"));
   EXPECT_FALSE(captions().contains("&Edit"));
 }
@@ -336,9 +338,10 @@ TEST(BrowseWindows, AWindowsGroupedMenusTakeTheirGroupsPlaces) {
   EXPECT_TRUE(s.w.menuBar()->actions().contains(find));
   EXPECT_FALSE(s.w.findChild<QMenu*>("Help1")->menuAction()->isVisible());
   // A window without menus gives the frame its own back.
-  QTemporaryDir files;
-  writeFile(files.filePath("b.mp3"), "b");
-  s.w.ProcessFile(files.filePath("b.mp3"));
+  auto* plain = new QWidget;
+  plain->setWindowTitle("no menus");
+  s.w.addChildWindow(plain);
+  s.w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(plain->parentWidget()));
   EXPECT_EQ(visible(), frameOnly);
 }
 
