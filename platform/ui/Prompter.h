@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -41,6 +42,9 @@ class Prompter {
                                  const QString& folder) = 0;
   // Runs one of our own dialogs modally and returns its result code.
   virtual int exec(QDialog* dialog) = 0;
+  // A line of text in a small box starting from text; nullopt when cancelled.
+  virtual std::optional<QString> textInput(QWidget* parent, const QString& caption,
+                                           const QString& prompt, const QString& text) = 0;
   // Hands a file or web address to the desktop ("open with" the associated program).
   virtual bool openUrl(const QUrl& url) = 0;
 };
@@ -64,6 +68,8 @@ class DesktopPrompter : public Prompter {
                            const QString& filter, const QString& selectedFilter) override;
   QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   int exec(QDialog* dialog) override;
+  std::optional<QString> textInput(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& text) override;
   bool openUrl(const QUrl& url) override;
 };
 
