@@ -38,7 +38,11 @@ CloudPage::CloudPage(TTamsel1& main, CloudPanel& panel, const char* name, QWidge
 
 void CloudPage::stop() {
   network_.abortAll();
-  if (loader_) loader_->abort();
+  if (loading_) {
+    loader_->abort();  // ends it without an answer
+    loading_ = false;
+    end();
+  }
 }
 
 void CloudPage::begin() {
@@ -89,13 +93,28 @@ bool CloudPage::prepareNetwork() {
   return false;
 }
 
-webfetch::PictureFetch* CloudPage::pictureLoader() {
+void CloudPage::loadPicture(const QUrl& url, std::function<void(const QImage&)> done) {
   if (!loader_) {
     loader_ = new webfetch::PictureFetch(this);
     loader_->fetcher().setUserAgent(cloud::kUserAgent);
   }
+  if (loading_) {
+    loader_->abort();
+    loading_ = false;
+    end();
+  }
   loader_->fetcher().setExtraCaFile(secret(Secret::ExtraCAFile));
-  return loader_;
+  loader_->disconnect(this);
+  connect(loader_, &webfetch::PictureFetch::finished, this,
+          [this, done = std::move(done)](const webfetch::PictureResult& r) {
+            if (!loading_) return;
+            loading_ = false;
+            end();
+            done(r.image);
+          });
+  loading_ = true;
+  begin();
+  loader_->fetch(url);
 }
 
 }  // namespace brontel

@@ -2,7 +2,10 @@
 // What the four service pages share: the busy bar and the buttons held while a call runs,
 // Escape to stop, the standard messages, and where the service's settings and tokens are.
 
+#include <QImage>
 #include <QList>
+#include <QUrl>
+#include <functional>
 #include <QWidget>
 
 #include "brontel/app/SecretSettings.h"
@@ -55,8 +58,9 @@ class CloudPage : public QWidget {
   // The page's network with the extra authority of the settings; false (and the user told)
   // when that file cannot be read.
   bool prepareNetwork();
-  // The picture loader of the page (CloudImage1), set up with the network's rules.
-  webfetch::PictureFetch* pictureLoader();
+  // Loads a picture by address with the page's picture loader (CloudImage1); a load still
+  // running is given up first. done follows unless the load is given up or stopped.
+  void loadPicture(const QUrl& url, std::function<void(const QImage& picture)> done);
 
   TTamsel1& main_;
   CloudPanel& panel_;
@@ -67,6 +71,7 @@ class CloudPage : public QWidget {
   QHBoxLayout* bar_;
   QProgressBar* busyBar_;
   webfetch::PictureFetch* loader_ = nullptr;
+  bool loading_ = false;
   int busy_ = 0;
 };
 

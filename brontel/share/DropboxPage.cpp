@@ -22,7 +22,6 @@
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
-#include "platform/webfetch/PictureFetch.h"
 
 namespace brontel {
 
@@ -122,6 +121,7 @@ void DropboxPage::stop() {
 void DropboxPage::DBConnectBtnClick() {
   if (DBConnectBtn_->text() != kConnect) {
     // The tokens stay: the next Connect signs in without the browser while they are good.
+    signIn_->cancel();
     DBConnectBtn_->setText(kConnect);
     setButtons(false);
     return;
@@ -225,28 +225,20 @@ void DropboxPage::ShowDropBoxItem() {
   }
   CloudImage1_->hide();
   CloudImage1_->clear();
-  webfetch::PictureFetch* loader = pictureLoader();
-  loader->abort();
   if (e.folder || !cloud::isPreviewable(e.name)) return;
   begin();
-  client_->temporaryLink(e.path, [this, e, loader](const QString& link, const QString& error) {
-    if (!error.isEmpty()) {
-      end();
-      return previewFailed(e);
-    }
-    loader->disconnect(this);
-    connect(loader, &webfetch::PictureFetch::finished, this,
-            [this, e](const webfetch::PictureResult& result) {
-              end();
-              if (result.image.height() > 0) {
-                CloudImage1_->setPixmap(QPixmap::fromImage(result.image));
-                panel_.setReceived(result.image);
-                panel_.setEdit14(e.name);
-              } else {
-                previewFailed(e);
-              }
-            });
-    loader->fetch(QUrl(link));
+  client_->temporaryLink(e.path, [this, e](const QString& link, const QString& error) {
+    end();
+    if (!error.isEmpty()) return previewFailed(e);
+    loadPicture(QUrl(link), [this, e](const QImage& picture) {
+      if (picture.height() > 0) {
+        CloudImage1_->setPixmap(QPixmap::fromImage(picture));
+        panel_.setReceived(picture);
+        panel_.setEdit14(e.name);
+      } else {
+        previewFailed(e);
+      }
+    });
   });
 }
 

@@ -11,7 +11,6 @@
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
-#include "platform/webfetch/PictureFetch.h"
 
 namespace brontel {
 
@@ -65,6 +64,7 @@ void FacebookPage::FBConnectBtnClick() {
   if (!isConnectCaption(FBConnectBtn_->text())) {
     QString error;
     if (!store().clear(&error)) reportError(error);
+    signIn_->cancel();
     tokens_ = {};
     main_.FCONNECTED_FLG = false;
     FBConnectBtn_->setText(QStringLiteral("Connect"));
@@ -178,15 +178,10 @@ void FacebookPage::LoadFacebookPictures() {
   if (index < 0 || index >= albums_.size()) return;
   const cloud::FacebookAlbum album = albums_[index];
   main_.FBSKIP_FLG = true;
-  if (!album.coverUrl.isEmpty()) {
-    webfetch::PictureFetch* loader = pictureLoader();
-    loader->abort();
-    loader->disconnect(this);
-    connect(loader, &webfetch::PictureFetch::finished, this, [this](const webfetch::PictureResult& r) {
-      if (!r.image.isNull()) cover_ = r.image.scaled(250, 182, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (!album.coverUrl.isEmpty())
+    loadPicture(QUrl(album.coverUrl), [this](const QImage& picture) {
+      if (!picture.isNull()) cover_ = picture.scaled(250, 182, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
-    loader->fetch(QUrl(album.coverUrl));
-  }
   CloudListView4_->clear();
   pictures_.clear();
   begin();
@@ -231,15 +226,9 @@ void FacebookPage::CloudListView4Click() {
   panel_.setEdit14(picture.caption);
   panel_.setLabel24(picture.caption);
   if (picture.url.isEmpty()) return;
-  webfetch::PictureFetch* loader = pictureLoader();
-  loader->abort();
-  loader->disconnect(this);
-  connect(loader, &webfetch::PictureFetch::finished, this, [this](const webfetch::PictureResult& r) {
-    end();
-    if (!r.image.isNull()) panel_.setReceived(r.image);
+  loadPicture(QUrl(picture.url), [this](const QImage& shown) {
+    if (!shown.isNull()) panel_.setReceived(shown);
   });
-  begin();
-  loader->fetch(QUrl(picture.url));
 }
 
 void FacebookPage::FBDownloadBtnClick() { panel_.downloadReceived(); }

@@ -10,7 +10,6 @@
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
-#include "platform/webfetch/PictureFetch.h"
 
 namespace brontel {
 
@@ -53,6 +52,7 @@ void FlickrPage::flickrConnectBtnClick() {
   if (!isConnectCaption(flickrConnectBtn_->text())) {
     QString error;
     if (!store().clear(&error)) reportError(error);
+    signIn_->cancel();
     tokens_ = {};
     main_.YCONNECTED_FLG = false;
     flickrConnectBtn_->setText(QStringLiteral("Connect"));
@@ -184,8 +184,6 @@ void FlickrPage::addDetailed(QList<cloud::FlickrPhoto> rest, quint64 generation)
 }
 
 void FlickrPage::ListVewPhots2Click() {
-  webfetch::PictureFetch* loader = pictureLoader();
-  loader->abort();
   QTreeWidgetItem* item = ListVewPhots2_->currentItem();
   if (!item || !client_) return;
   const int index = item->data(0, Qt::UserRole).toInt();
@@ -194,14 +192,12 @@ void FlickrPage::ListVewPhots2Click() {
   panel_.setLabel44(photo.title);
   panel_.setEdit14(photo.description);
   begin();
-  client_->sizes(photo.id, [this, loader](const QStringList& sources, const QString& error) {
-    if (!error.isEmpty() || sources.isEmpty()) return end();
-    loader->disconnect(this);
-    connect(loader, &webfetch::PictureFetch::finished, this, [this](const webfetch::PictureResult& r) {
-      end();
-      if (!r.image.isNull()) panel_.setReceived(r.image);
+  client_->sizes(photo.id, [this](const QStringList& sources, const QString& error) {
+    end();
+    if (!error.isEmpty() || sources.isEmpty()) return;
+    loadPicture(QUrl(sources.last()), [this](const QImage& picture) {
+      if (!picture.isNull()) panel_.setReceived(picture);
     });
-    loader->fetch(QUrl(sources.last()));
   });
 }
 

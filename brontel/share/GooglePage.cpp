@@ -10,7 +10,6 @@
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
-#include "platform/webfetch/PictureFetch.h"
 
 namespace brontel {
 
@@ -64,6 +63,7 @@ void GooglePage::GConnectBtnClick() {
   if (!isConnectCaption(GConnectBtn_->text())) {
     QString error;
     if (!store().clear(&error)) reportError(error);
+    signIn_->cancel();
     tokens_ = {};
     main_.GCONNECTED_FLG = false;
     GConnectBtn_->setText(QStringLiteral("Connect"));
@@ -184,15 +184,10 @@ void GooglePage::ListVewPhotsClick() {
   panel_.setEdit14(photo.summary);
   panel_.setLabel24(photo.fileName);
   if (photo.url.isEmpty()) return;
-  webfetch::PictureFetch* loader = pictureLoader();
-  loader->abort();
-  loader->disconnect(this);
-  connect(loader, &webfetch::PictureFetch::finished, this, [this](const webfetch::PictureResult& r) {
-    end();
-    if (!r.image.isNull()) panel_.setReceived(r.image);
+  // A picture that does not arrive leaves the received one as it was.
+  loadPicture(QUrl(photo.url), [this](const QImage& picture) {
+    if (!picture.isNull()) panel_.setReceived(picture);
   });
-  begin();
-  loader->fetch(QUrl(photo.url));
 }
 
 void GooglePage::GDownloadBtnClick() { panel_.downloadReceived(); }

@@ -143,7 +143,8 @@ void OAuth2SignIn::finish(const Tokens& tokens, const QString& error) {
 }
 
 void OAuth2SignIn::cancel() {
-  if (running() || listener_) finish({}, tr("Stopped."));
+  done_ = nullptr;  // given up: nobody is told
+  if (listener_ || flow_) finish({}, {});
 }
 
 void OAuth2SignIn::refresh(const OAuth2Settings& s, const QString& refreshToken, TokensDone done) {
@@ -230,8 +231,13 @@ OAuth1SignIn::OAuth1SignIn(CloudNetwork& network, QObject* parent)
 
 OAuth1SignIn::~OAuth1SignIn() = default;
 
+void OAuth1SignIn::cancel() {
+  done_ = nullptr;
+  if (listener_ || flow_) finish({}, {});
+}
+
 void OAuth1SignIn::start(const OAuth1Settings& s, TokensDone done) {
-  if (running()) finish({}, tr("Stopped."));
+  cancel();
   done_ = std::move(done);
   listener_ = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, s.port, this);
   if (!listener_->isListening()) {

@@ -60,6 +60,7 @@ class OAuth2SignIn : public QObject {
   ~OAuth2SignIn() override;
 
   void start(const OAuth2Settings& settings, TokensDone done);
+  // Gives the sign-in up without an answer.
   void cancel();
   bool running() const { return bool(done_); }
   // A new access token from a refresh token (no browser).
@@ -82,6 +83,7 @@ class ImplicitSignIn : public QObject {
   using QObject::QObject;
   void start(const QUrl& dialogUrl, const QUrl& successUrl, const QString& appId,
              const QString& scope, TokensDone done);
+  void cancel() { done_ = nullptr; }
   bool running() const { return bool(done_); }
 
  private:
@@ -103,6 +105,8 @@ class OAuth1SignIn : public QObject {
   OAuth1SignIn(CloudNetwork& network, QObject* parent = nullptr);
   ~OAuth1SignIn() override;
   void start(const OAuth1Settings& settings, TokensDone done);
+  // Gives the sign-in up without an answer.
+  void cancel();
   bool running() const { return bool(done_); }
 
  private:

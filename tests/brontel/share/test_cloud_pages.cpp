@@ -15,7 +15,11 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 
+#include <QSettings>
+#include <QSignalSpy>
+
 #include "brontel/organizer/OrganizeTab.h"
+#include "platform/tethering/Tethering.h"
 #include "brontel/organizer/Organizer.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/CloudTab.h"
@@ -65,7 +69,8 @@ struct CloudWindow : brontel_tests::StartedWindow {
   StandInBrowser browser;
   QString before = QDir::currentPath();
 
-  explicit CloudWindow(bool configured = true) {
+  explicit CloudWindow(bool configured = true, const std::function<void(CloudWindow&)>& before = {}) {
+    if (before) before(*this);
     EXPECT_TRUE(start());
     if (configured) standIn.configure(window->secrets());
     // Upload work files are written to the current folder.
@@ -486,6 +491,49 @@ TEST(CloudPanel, MoveCopiesTheReceivedPictureAndOpenLoadsThePictureToSend) {
   EXPECT_EQ(w.panel()->Edit13C(), "opened.png");
   EXPECT_EQ(w.panel()->toSend().pixel(0, 0), QColor(Qt::red).rgb());
   EXPECT_EQ(w.prompter.lastSelectedFilter.left(4), "Jpg ");
+}
+
+TEST(CloudPanel, SendHandsThePictureToSendToTheConnectedPeer) {
+  const quint16 port = 47910;
+  CloudWindow w(true, [&](CloudWindow& c) {
+    QSettings ini(c.path("Secrets.ini"), QSettings::IniFormat);
+    ini.setValue("Network/AccessCode", "1234");
+    ini.setValue("Network/DiscoveryScope", "loopback");
+    ini.setValue("Network/DiscoveryPort", port);
+  });
+  // Another program of ours on loopback, with the same access code.
+  QTemporaryDir temp;
+  tethering::Manager manager("Lumadexia", {port, true, 300});
+  tethering::AppProfile profile(&manager, "LumadexiaApp1:Bo 7", "a");
+  manager.setPasswordSource([](const QString&) { return QStringLiteral("1234"); });
+  manager.setTemporaryFolder(temp.path());
+  profile.setEnabled(true);
+  manager.setEnabled(true);
+  w.window->show();
+  ASSERT_TRUE(waitFor([&] { return w.window->Connected && manager.remoteProfiles().size() == 1; }));
+
+  // A connect to a service makes Send available.
+  Tokens stored;
+  stored.access = "fb-stored";
+  QString error;
+  ASSERT_TRUE(TokenStore(w.path("facebook.ini"), "facebook").save(stored, &error));
+  w.button("FBConnectBtn")->click();
+  ASSERT_TRUE(waitFor([&] { return w.window->FCONNECTED_FLG; }));
+  ASSERT_TRUE(w.button("CldSndBtn")->isEnabled());
+
+  QImage toSend(16, 12, QImage::Format_RGB32);
+  toSend.fill(Qt::darkCyan);
+  w.panel()->setToSend(toSend, "cyan.jpg");
+  QByteArray arrived;
+  QObject::connect(&profile, &tethering::AppProfile::resourceReceived,
+                   [&](const tethering::ReceivedResource& r) {
+                     if (r.stream) arrived = r.stream->readAll();
+                   });
+  w.button("CldSndBtn")->click();
+  ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+  const QImage received = QImage::fromData(arrived);
+  EXPECT_EQ(received.size(), toSend.size());
+  EXPECT_EQ(received.pixel(3, 3), QColor(Qt::darkCyan).rgb());
 }
 
 }  // namespace
