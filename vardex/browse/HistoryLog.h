@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "vardex/browse/KindImages.h"
+
 namespace vardex::history {
 
 // One line of "History.Ini": a date node ("## " + its text) or anything else, kept as it is.
@@ -18,9 +20,11 @@ inline constexpr char kFileName[] = "History.Ini";
 // The tree may hold this many nodes at close without the question.
 inline constexpr int kNodeLimit = 1100;
 
-// Image positions of the history nodes in the main window's image list.
-inline constexpr int kImageOther = 0, kImagePicture = 1, kImageMedia = 2, kImageText = 5,
-                     kImageDatabase = 6, kImageDate = 9;
+// Image positions of the history nodes in the main window's image list (kindimages). The
+// history knows fewer kinds than that list: all multimedia is kVideo, documents are kText.
+inline constexpr int kImageOther = kindimages::kOtherEntry, kImagePicture = kindimages::kPicture,
+                     kImageMedia = kindimages::kVideo, kImageText = kindimages::kText,
+                     kImageDatabase = kindimages::kDatabase, kImageDate = kindimages::kDate;
 
 // The lines of the file as nodes: "## " at the start makes a date (a bare "##" does not).
 QList<Line> parse(const QStringList& lines);

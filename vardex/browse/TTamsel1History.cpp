@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <QDate>
 #include <QLabel>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include "common/displayname.h"
@@ -13,6 +12,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/HistoryLog.h"
+#include "vardex/browse/KindImages.h"
 
 namespace vardex {
 
@@ -21,24 +21,11 @@ namespace {
 constexpr int kImageRole = Qt::UserRole;     // the node's image position
 constexpr int kDateRole = Qt::UserRole + 1;  // true for a date node
 
-// Our artwork for the image positions the history uses.
-QIcon historyIcon(int image) {
-  QStyle* style = QApplication::style();
-  switch (image) {
-    case history::kImagePicture: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case history::kImageMedia: return style->standardIcon(QStyle::SP_MediaPlay);
-    case history::kImageText: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case history::kImageDatabase: return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case history::kImageDate: return style->standardIcon(QStyle::SP_DirIcon);
-    default: return style->standardIcon(QStyle::SP_FileIcon);
-  }
-}
-
 QTreeWidgetItem* makeNode(const QString& text, bool date, int image) {
   auto* item = new QTreeWidgetItem(QStringList{text});
   item->setData(0, kImageRole, image);
   item->setData(0, kDateRole, date);
-  item->setIcon(0, historyIcon(image));
+  item->setIcon(0, kindimages::icon(image));
   return item;
 }
 
