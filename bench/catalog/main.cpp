@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   request.folders = {args[0]};
   request.patterns = includePatterns(QStringLiteral("*.*"));
   request.recurse = true;
+  request.sortOrder = QStringLiteral("FileType;FileName;FileLocation");  // as the program builds
   CatalogBuilder builder;
   const BuildResult r = builder.run(request);
   if (!r.opened) {

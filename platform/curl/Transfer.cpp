@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 
 namespace net {
@@ -23,6 +24,10 @@ Transfer::~Transfer() { close(); }
 
 CURL* Transfer::prepare() {
   globalInit();
+  if (!multi_) {
+    multi_ = curl_multi_init();
+    if (!multi_) throw Error(QStringLiteral("The network library could not start."));
+  }
   if (!curl_) {
     curl_ = curl_easy_init();
     if (!curl_) throw Error(QStringLiteral("The network library could not start."));
@@ -62,26 +67,72 @@ CURL* Transfer::prepare() {
 }
 
 void Transfer::perform() {
-  if (!curl_) throw Error(QStringLiteral("No request was prepared."));
-  const CURLcode rc = curl_easy_perform(curl_);
+  if (!curl_ || !multi_) throw Error(QStringLiteral("No request was prepared."));
+  const bool stopped = run();
   if (!replyLine_.isEmpty()) lastReply_ = QString::fromUtf8(replyLine_).trimmed();
-  if (rc == CURLE_OK) return;
-  if (rc == CURLE_ABORTED_BY_CALLBACK && stopped_ && stopped_())
+  if (stopped) throw Error(QStringLiteral("Stopped."), true);
+  if (result_ == CURLE_OK) return;
+  if (result_ == CURLE_ABORTED_BY_CALLBACK && stopped_ && stopped_())
     throw Error(QStringLiteral("Stopped."), true);
   QString text = errorBuffer_[0] ? QString::fromUtf8(errorBuffer_).trimmed()
-                                 : QString::fromUtf8(curl_easy_strerror(rc));
+                                 : QString::fromUtf8(curl_easy_strerror(result_));
   if (!lastReply_.isEmpty() && !text.contains(lastReply_))
     text += QStringLiteral("\nThe server said: ") + lastReply_;
   throw Error(text);
 }
 
+bool Transfer::run() {
+  result_ = CURLE_OK;
+  if (const CURLMcode mc = curl_multi_add_handle(multi_, curl_); mc != CURLM_OK) {
+    result_ = CURLE_FAILED_INIT;
+    std::snprintf(errorBuffer_, sizeof errorBuffer_, "%s", curl_multi_strerror(mc));
+    return false;
+  }
+  bool stopped = false;
+  int running = 1;
+  for (;;) {
+    const CURLMcode mc = curl_multi_perform(multi_, &running);
+    if (mc != CURLM_OK) {
+      result_ = CURLE_FAILED_INIT;
+      std::snprintf(errorBuffer_, sizeof errorBuffer_, "%s", curl_multi_strerror(mc));
+      break;
+    }
+    if (!running) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+          result_ = message->data.result;
+      break;
+    }
+    // Checked here as well as in the progress callback, which libcurl does not call in every
+    // state; taking the handle out mid-request drops its connection without a goodbye.
+    if (stopped_ && stopped_()) {
+      stopped = true;
+      break;
+    }
+    curl_multi_poll(multi_, nullptr, 0, kStopCheckMs, nullptr);
+  }
+  curl_multi_remove_handle(multi_, curl_);
+  return stopped;
+}
+
 void Transfer::close() {
-  if (!curl_) return;
-  // Cleanup sends the protocol's goodbye on every connection the handle still holds.
-  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, nullptr);
-  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_cleanup(curl_);
-  curl_ = nullptr;
+  if (curl_) {
+    // libcurl says goodbye on the multi handle's own closing handle, which takes its answer
+    // time limit from the last handle added: so the limit is set on ours and handed over by
+    // adding it once more, without a request.
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kGoodbyeWaitSeconds);
+    if (multi_ && curl_multi_add_handle(multi_, curl_) == CURLM_OK)
+      curl_multi_remove_handle(multi_, curl_);
+    curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+  }
+  if (multi_) {
+    curl_multi_cleanup(multi_);  // the goodbye on every connection it still holds
+    multi_ = nullptr;
+  }
 }
 
 size_t Transfer::appendTo(char* data, size_t size, size_t count, void* buffer) {

@@ -34,6 +34,10 @@ class Transfer {
  public:
   using Progress = std::function<void(qint64 done, qint64 total)>;
 
+  // How long close() waits for each connection's answer to the protocol's goodbye (QUIT): a
+  // server that stops answering cannot hold a closing window longer than this.
+  static constexpr long kGoodbyeWaitSeconds = 4;
+
   Transfer() = default;
   ~Transfer();
   Transfer(const Transfer&) = delete;
@@ -44,7 +48,8 @@ class Transfer {
   CURL* prepare();
   // Runs the prepared request; throws Error with the reason when it fails or was stopped.
   void perform();
-  // Ends every connection politely (POP3 QUIT, SMTP QUIT) and forgets the handle.
+  // Ends every connection politely (POP3 QUIT, SMTP QUIT), waiting at most kGoodbyeWaitSeconds
+  // for each answer, and forgets the handle.
   void close();
   bool hasHandle() const { return curl_ != nullptr; }
 
@@ -60,11 +65,18 @@ class Transfer {
   static size_t appendTo(char* data, size_t size, size_t count, void* buffer);
 
  private:
+  static constexpr int kStopCheckMs = 100;
+  // Runs the prepared request on the multi handle; true when Stop ended it (result_ unset).
+  bool run();
   static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                         curl_off_t ulNow);
   static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
 
   CURL* curl_ = nullptr;
+  // Our own multi handle holds the live connections between requests, so close() can give
+  // the goodbye its own time limit (see close()).
+  CURLM* multi_ = nullptr;
+  CURLcode result_ = CURLE_OK;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   TlsSettings tls_;
   std::function<bool()> stopped_;

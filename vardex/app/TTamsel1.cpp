@@ -47,6 +47,7 @@
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/InstallCatalogTools.h"
 #include "vardex/catalog/TCataLog1.h"
 
 namespace vardex {
@@ -86,6 +87,7 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   buildControls();
   Tools = std::make_unique<TToolWindows>();
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
+  catalog::installCatalogTools(*this);
   auto* accounts = new mail::TEMailCfg1(this);
   accounts->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::EMailCfg1, accounts);

@@ -323,6 +323,8 @@ void TTamsel1::buildMenus() {
   organize->setObjectName(QStringLiteral("Organize1"));
   organize->addActions({OrganizePage1->PrintAlbumsandPlayLists1, OrganizePage1->SaveAlbumsandPlayLists1,
                         OrganizePage1->RestoreAlbumsandPlayLists1});
+  organize->addSeparator();
+  organize->addActions(CatalogPage1->catalogActions());
 
   // The frame's window menu: five window actions, then the open child windows.
   QMenu* windowMenu = bar->addMenu(QStringLiteral("&Window"));
@@ -408,9 +410,7 @@ void TTamsel1::buildButtonMenus() {
   dropDown(TDistBtn, "DistPopupMenu",
            {named("RenameaBatchofFiles1"), named("CopyaBatchofFiles1"), named("MoveaBatchofFiles1"),
             named("DeleteaBatchofFiles1"), named("CreateaZipFilefromaBatchofFiles1")});
-  dropDown(TCatlBtn, "CatlPopupMenu",
-           {CatalogPage1->CatalogPartorEntireDisk1, CatalogPage1->EditCatalogFileDescriptions1,
-            CatalogPage1->MergeUpdateCatalogDatabases1});
+  dropDown(TCatlBtn, "CatlPopupMenu", CatalogPage1->catalogActions());
   // The album commands: the editor, and the print, backup and restore dialogs (their keys
   // work wherever the main window has the focus).
   addActions({OrganizePage1->PrintAlbumsandPlayLists1, OrganizePage1->SaveAlbumsandPlayLists1,

@@ -43,6 +43,7 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
     return result;
   }
   result.opened = true;
+  db.onCommit = onCommit;
   db.writeHeader(request.header);  // a header that cannot be written is left out
 
   auto stop = [&] { return stopRequested && stopRequested(); };
@@ -95,7 +96,7 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       db.addRow(row);  // a row that cannot be added is skipped
       lap(result.databaseNs);
       ++result.added;
-      if (request.reportPaths) {
+      if (request.reportPaths && onPaths) {
         batch << path;
         if (onPaths && sinceBatch.elapsed() >= kBatchMs) {
           onPaths(batch);
@@ -108,6 +109,9 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
     lap(result.walkNs);
   }
   db.finish();
+  // The tree that usually follows reads through this index; made once, after the rows, it
+  // costs far less than keeping it up to date row by row.
+  if (!request.sortOrder.isEmpty()) db.ensureOrderIndex(request.sortOrder);
   db.close();
   lap(result.databaseNs);
   if (onPaths && !batch.isEmpty()) onPaths(batch);
@@ -127,8 +131,8 @@ CatalogBuild::~CatalogBuild() {
 void CatalogBuild::run() {
   CatalogBuilder builder;
   builder.stopRequested = [this] { return stop_.load() || (sharedStop_ && sharedStop_()); };
-  builder.onPaths = [this](const QStringList& paths) { emit pathsAdded(paths); };
   builder.onCount = [this](qint64 n) { emit countChanged(n); };
+  if (request_.reportPaths) builder.onCommit = [this](qint64 n) { emit rowsCommitted(n); };
   result_ = builder.run(request_);
 }
 

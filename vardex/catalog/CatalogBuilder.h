@@ -18,6 +18,7 @@ struct BuildRequest {
   QStringList patterns;  // the finder's include patterns (includePatterns()); empty: no file
   bool recurse = true;
   bool reportPaths = false;  // hand each added path to the window (files shown while adding)
+  QString sortOrder;  // the order whose index is made after the last row ("" for none)
   QLocale locale;
 };
 
@@ -41,6 +42,8 @@ class CatalogBuilder {
   std::function<bool()> stopRequested;
   // Added paths, handed over in batches at most every kBatchMs (and the rest at the end).
   std::function<void(const QStringList&)> onPaths;
+  // The number of rows committed, after each commit.
+  std::function<void(qint64)> onCommit;
   // The number of files added, every kCountEvery files.
   std::function<void(qint64)> onCount;
 
@@ -64,7 +67,7 @@ class CatalogBuild : public QThread {
   const BuildResult& result() const { return result_; }
 
  signals:
-  void pathsAdded(const QStringList& paths);
+  void rowsCommitted(qint64 rows);
   void countChanged(qint64 added);
 
  protected:

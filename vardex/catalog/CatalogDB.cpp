@@ -122,11 +122,26 @@ const QStringList& sortOrders() {
       QStringLiteral("FileType;FileLocation"),      QStringLiteral("FileExt;FileName;FileLocation"),
       QStringLiteral("FileExt;FileLocation"),       QStringLiteral("FileSize;FileLocation"),
       QStringLiteral("FileKeyword;FileLocation"),   QStringLiteral("FilePriority;FileLocation"),
-      QStringLiteral("Date;Time;FileLocation")};
+      QStringLiteral("Date;Time;FileLocation"),     QStringLiteral("FileLocation")};
   return orders;
 }
 
 bool isSortOrder(const QString& order) { return sortOrders().contains(order); }
+
+QString orderByOf(const QString& order) {
+  if (!isSortOrder(order)) return QString();
+  QStringList columns;
+  for (const QString& c : order.split(u';')) columns << u'"' + c + u'"';
+  return columns.join(QStringLiteral(", "));
+}
+
+bool isKeyColumn(const QString& column) {
+  static const QStringList keys = {QStringLiteral("FileName"),    QStringLiteral("FileType"),
+                                   QStringLiteral("FileExt"),     QStringLiteral("FileSize"),
+                                   QStringLiteral("FileKeyword"), QStringLiteral("FilePriority"),
+                                   QStringLiteral("Date")};
+  return keys.contains(column);
+}
 
 QString catalogsFolder(const QString& root) {
   return common::joinPath(root, QStringLiteral("Catalogs"));
@@ -139,6 +154,14 @@ QString catalogFilePath(const QString& root, const QString& name) {
   if (!archive::safeChildPath(catalogsFolder(root), name + QLatin1String(kCatalogExtension), false,
                               &path))
     return QString();
+  return path;
+}
+
+QString catalogFileOfName(const QString& root, const QString& fileName) {
+  if (fileName.isEmpty() || fileName.startsWith(u'.') || !archive::isSafeFileName(fileName))
+    return QString();
+  QString path;
+  if (!archive::safeChildPath(catalogsFolder(root), fileName, false, &path)) return QString();
   return path;
 }
 
@@ -210,6 +233,8 @@ void TCatalogDB::close() {
   if (inTransaction_) finish();
   sqlite3_finalize(insert_);
   insert_ = nullptr;
+  sqlite3_finalize(byId_);
+  byId_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
 }
@@ -280,6 +305,7 @@ bool TCatalogDB::addRow(const CatalogRow& row) {
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
   if (!ok) error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+  else ++addedOk_;
   if (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs) finish();
   return ok;
 }
@@ -288,7 +314,13 @@ bool TCatalogDB::finish() {
   if (!inTransaction_) return true;
   inTransaction_ = false;
   pending_ = 0;
-  if (exec("COMMIT")) return true;
+  const qint64 added = addedOk_;
+  addedOk_ = 0;
+  if (exec("COMMIT")) {
+    committedRows_ += added;
+    if (onCommit && added > 0) onCommit(committedRows_);
+    return true;
+  }
   exec("ROLLBACK");
   return false;
 }
@@ -299,9 +331,7 @@ bool TCatalogDB::forEachRow(const QString& order,
   QString sql = selectRows();
   if (!order.isEmpty()) {
     if (!isSortOrder(order)) return false;
-    QStringList columns;
-    for (const QString& c : order.split(u';')) columns << u'"' + c + u'"';
-    sql += QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", "));
+    sql += QStringLiteral(" ORDER BY ") + orderByOf(order);
   } else {
     sql += QStringLiteral(" ORDER BY \"ID\"");
   }
@@ -329,6 +359,106 @@ bool TCatalogDB::deleteByLocation(const QString& location) {
   if (!s) return false;
   sqlite3_bind_int64(s.s, 1, row->id);
   return sqlite3_step(s.s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+QString TCatalogDB::orderIndexName(const QString& order) {
+  return QStringLiteral("Order_") + QString(order).replace(u';', u'_');
+}
+
+bool TCatalogDB::ensureOrderIndex(const QString& order) {
+  if (!db_ || !isSortOrder(order)) return false;
+  const QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"FileTable\" (%2)")
+                          .arg(orderIndexName(order), orderByOf(order));
+  return exec(sql.toUtf8().constData());
+}
+
+bool TCatalogDB::forEachKey(const QString& order, const QString& keyColumn,
+                            const KeyVisit& visit) {
+  if (!db_ || !isSortOrder(order) || !isKeyColumn(keyColumn)) return false;
+  Statement s(db_, QStringLiteral("SELECT \"ID\", \"%1\", \"FileLocation\" FROM \"FileTable\" "
+                                  "ORDER BY %2")
+                       .arg(keyColumn, orderByOf(order)));
+  if (!s) return fail();
+  int rc;
+  while ((rc = sqlite3_step(s.s)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s.s, 1));
+    const int keyBytes = sqlite3_column_bytes(s.s, 1);
+    const auto* location = reinterpret_cast<const char*>(sqlite3_column_text(s.s, 2));
+    const int locationBytes = sqlite3_column_bytes(s.s, 2);
+    if (!visit(sqlite3_column_int64(s.s, 0), key ? key : "", keyBytes, location ? location : "",
+               locationBytes))
+      return true;
+  }
+  return rc == SQLITE_DONE || fail();
+}
+
+std::optional<CatalogRow> TCatalogDB::rowById(qint64 id) {
+  if (!db_) return std::nullopt;
+  if (!byId_) {
+    const QByteArray sql = (selectRows() + QStringLiteral(" WHERE \"ID\" = ?")).toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &byId_, nullptr) != SQLITE_OK) {
+      byId_ = nullptr;
+      return std::nullopt;
+    }
+  }
+  sqlite3_bind_int64(byId_, 1, id);
+  std::optional<CatalogRow> out;
+  if (sqlite3_step(byId_) == SQLITE_ROW) out = readRow(byId_);
+  sqlite3_reset(byId_);
+  return out;
+}
+
+bool TCatalogDB::forEachLocation(
+    const std::function<void(qint64 id, const QString& location)>& visit) {
+  if (!db_) return false;
+  Statement s(db_, QStringLiteral("SELECT \"ID\", \"FileLocation\" FROM \"FileTable\""));
+  if (!s) return fail();
+  int rc;
+  while ((rc = sqlite3_step(s.s)) == SQLITE_ROW)
+    visit(sqlite3_column_int64(s.s, 0), columnText(s.s, 1));
+  return rc == SQLITE_DONE;
+}
+
+bool TCatalogDB::deleteById(qint64 id) {
+  if (!db_) return false;
+  Statement s(db_, QStringLiteral("DELETE FROM \"FileTable\" WHERE \"ID\" = ?"));
+  if (!s) return fail();
+  sqlite3_bind_int64(s.s, 1, id);
+  return sqlite3_step(s.s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+bool TCatalogDB::saveRow(CatalogRow& row) {
+  if (!db_) return false;
+  QString sql;
+  if (row.id > 0) {
+    QStringList sets;
+    for (const ColumnDef& c : fileColumns())
+      if (c.width != -2) sets << quoted(c.name) + QStringLiteral(" = ?");
+    sql = QStringLiteral("UPDATE \"FileTable\" SET %1 WHERE \"ID\" = ?").arg(sets.join(u", "));
+  } else {
+    sql = QStringLiteral("INSERT INTO \"FileTable\" (%1) VALUES (?%2)")
+              .arg(columnList(fileColumns()),
+                   QStringLiteral(", ?").repeated(static_cast<int>(fileColumns().size()) - 2));
+  }
+  Statement s(db_, sql);
+  if (!s) return fail();
+  bindRow(s.s, row);
+  if (row.id > 0) sqlite3_bind_int64(s.s, static_cast<int>(fileColumns().size()), row.id);
+  if (sqlite3_step(s.s) != SQLITE_DONE) return fail();
+  if (row.id <= 0) row.id = sqlite3_last_insert_rowid(db_);
+  return true;
+}
+
+QStringList TCatalogDB::locationsFrom(qint64 first, int count) {
+  QStringList out;
+  if (!db_) return out;
+  Statement s(db_, QStringLiteral("SELECT \"FileLocation\" FROM \"FileTable\" WHERE \"ID\" >= ? "
+                                  "ORDER BY \"ID\" LIMIT ?"));
+  if (!s) return out;
+  sqlite3_bind_int64(s.s, 1, first);
+  sqlite3_bind_int(s.s, 2, count);
+  while (sqlite3_step(s.s) == SQLITE_ROW) out << columnText(s.s, 0);
+  return out;
 }
 
 qint64 TCatalogDB::rowCount() {

@@ -37,11 +37,18 @@ const std::vector<ColumnDef>& fileColumns();
 // field lists ("FileType;FileName;FileLocation"). Only these lists are ever put into a query.
 const QStringList& sortOrders();
 bool isSortOrder(const QString& order);
+// The ORDER BY list of one of sortOrders() (quoted columns), "" for any other text.
+QString orderByOf(const QString& order);
+// The columns the tree build groups by: only these are ever put into its query.
+bool isKeyColumn(const QString& column);
 
 // The file name of a catalog ("Disk 1" -> ".../Catalogs/Disk 1.sdb"), or "" when the name could
 // leave the folder or hide the file: "/", a leading ".", "..", control characters, or empty.
 QString catalogFilePath(const QString& root, const QString& name);
 QString catalogsFolder(const QString& root);
+// A catalog file named as the lists show it ("Disk 1.sdb") in the Catalogs folder; "" for a
+// name that could leave the folder or hide the file.
+QString catalogFileOfName(const QString& root, const QString& fileName);
 inline constexpr char kCatalogExtension[] = ".sdb";
 
 // A catalog database (an SQLite file of our own layout). One object per thread: the build worker
@@ -73,10 +80,37 @@ class TCatalogDB {
   static constexpr int kCommitMs = 1000;
   bool addRow(const CatalogRow& row);
   bool finish();
+  // Called after each commit of added rows with the number of rows added and committed so far.
+  std::function<void(qint64 committed)> onCommit;
+  // The FileLocation of up to count rows from row number first on, in row-number order.
+  QStringList locationsFrom(qint64 first, int count);
 
   // Reads every row in a fixed order until visit returns false. False on a failed query or an
   // order that is not one of sortOrders() ("" reads in row order).
   bool forEachRow(const QString& order, const std::function<bool(const CatalogRow&)>& visit);
+
+  // The index an order reads through ("Order_FileType_FileName_FileLocation"); made when
+  // missing. False when it cannot be made (a read-only file): the order then reads without it.
+  static QString orderIndexName(const QString& order);
+  bool ensureOrderIndex(const QString& order);
+
+  // Reads the row number, one key column and FileLocation of every row in an order, as raw
+  // UTF-8, until visit returns false: the tree build needs nothing more and no text per row.
+  using KeyVisit = std::function<bool(qint64 id, const char* key, int keyBytes,
+                                      const char* location, int locationBytes)>;
+  bool forEachKey(const QString& order, const QString& keyColumn, const KeyVisit& visit);
+
+  // One row by its row number (a prepared statement kept for repeated reads).
+  std::optional<CatalogRow> rowById(qint64 id);
+  // Every (row number, FileLocation), for lists that need the paths of many rows at once.
+  bool forEachLocation(const std::function<void(qint64 id, const QString& location)>& visit);
+  // Deletes one row by its row number; false when there was none.
+  bool deleteById(qint64 id);
+  // Saves a row: an update of row.id when it is above 0, else an insert (row.id then gets the
+  // new row number).
+  bool saveRow(CatalogRow& row);
+
+  sqlite3* handle() const { return db_; }
 
   // The first row (by row number) with exactly this FileLocation.
   std::optional<CatalogRow> locate(const QString& location);
@@ -91,8 +125,11 @@ class TCatalogDB {
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* byId_ = nullptr;
   bool inTransaction_ = false;
   int pending_ = 0;
+  qint64 addedOk_ = 0;      // rows added in this connection's current transaction
+  qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;
   QString error_;
 };

@@ -1,41 +1,66 @@
 #include "vardex/catalog/CatalogModels.h"
 
+#include <limits>
+
 #include "common/paths.h"
 #include "vardex/catalog/CatalogTypes.h"
 
 namespace vardex::catalog {
 
+CatalogFlatModel::~CatalogFlatModel() = default;
+
 int CatalogFlatModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(paths_.size());
+  return parent.isValid() ? 0 : rows_;
 }
 
-QVariant CatalogFlatModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= paths_.size()) return {};
-  const QString& path = paths_[index.row()];
-  switch (role) {
-    case Qt::DisplayRole:
-      return path;
-    case NodeDataRole:
-      return QVariant::fromValue(TCTRec{path, QString()});
-    case IconSlotRole:
-      return flatIconOf(common::upperExtension(common::fileNameOf(path)).trimmed());
-    default:
-      return {};
-  }
+void CatalogFlatModel::reset(const QString& databasePath) {
+  beginResetModel();
+  path_ = databasePath;
+  rows_ = 0;
+  reader_.reset();
+  pages_.clear();
+  endResetModel();
 }
 
-void CatalogFlatModel::append(const QStringList& paths) {
-  if (paths.isEmpty()) return;
-  const int first = static_cast<int>(paths_.size());
-  beginInsertRows({}, first, first + static_cast<int>(paths.size()) - 1);
-  paths_ += paths;
+void CatalogFlatModel::setCommitted(qint64 rows) {
+  const int count = static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
+  if (count <= rows_) return;
+  // The last page may have been read while it was still filling.
+  pages_.remove(rows_ / kPageRows);
+  beginInsertRows({}, rows_, count - 1);
+  rows_ = count;
   endInsertRows();
 }
 
-void CatalogFlatModel::clear() {
-  beginResetModel();
-  paths_.clear();
-  endResetModel();
+QString CatalogFlatModel::pathAt(int row) const {
+  if (row < 0 || row >= rows_) return QString();
+  const int page = row / kPageRows;
+  if (QStringList* cached = pages_.object(page)) return cached->value(row % kPageRows);
+  if (!reader_) {
+    reader_ = std::make_unique<TCatalogDB>();
+    if (!reader_->open(path_)) {
+      reader_.reset();
+      return QString();
+    }
+  }
+  auto* read = new QStringList(reader_->locationsFrom(qint64(page) * kPageRows + 1, kPageRows));
+  const QString out = read->value(row % kPageRows);
+  pages_.insert(page, read);
+  return out;
+}
+
+QVariant CatalogFlatModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return pathAt(index.row());
+    case NodeDataRole:
+      return QVariant::fromValue(TCTRec{pathAt(index.row()), QString()});
+    case IconSlotRole:
+      return flatIconOf(common::upperExtension(common::fileNameOf(pathAt(index.row()))).trimmed());
+    default:
+      return {};
+  }
 }
 
 CatalogTreeBuilder::CatalogTreeBuilder(QStandardItemModel* model,

@@ -1,5 +1,7 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QCache>
+#include <memory>
 #include <QMetaType>
 #include <QStandardItemModel>
 #include <QStringList>
@@ -19,22 +21,33 @@ struct TCTRec {
 enum CatalogRole {
   NodeDataRole = Qt::UserRole,  // TCTRec of an entry node; nothing on group and folder nodes
   IconSlotRole,                 // the icon slot of the tree's image list
+  IdRole,                       // the row number of an entry node of the sorted tree
 };
 
-// The flat list shown while a catalog is built with its files shown: one row per added path,
-// held as the paths themselves; node data and icons are made when the view asks for them.
+// The flat list shown while a catalog is built with its files shown: the rows the build has
+// committed, read by row number in pages when the view asks (its own read connection); nothing
+// is kept per path beyond a bounded cache of pages.
 class CatalogFlatModel : public QAbstractListModel {
   Q_OBJECT
  public:
   using QAbstractListModel::QAbstractListModel;
+  ~CatalogFlatModel() override;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  void append(const QStringList& paths);
-  void clear();
-  QString pathAt(int row) const { return paths_.value(row); }
+  // A new build into databasePath (a fresh catalog: its rows are numbered from 1).
+  void reset(const QString& databasePath);
+  // The build committed rows up to this count.
+  void setCommitted(qint64 rows);
+  void clear() { reset(QString()); }
+  QString pathAt(int row) const;
+
+  static constexpr int kPageRows = 256;
 
  private:
-  QStringList paths_;
+  QString path_;
+  int rows_ = 0;
+  mutable std::unique_ptr<TCatalogDB> reader_;
+  mutable QCache<int, QStringList> pages_{64};
 };
 
 // The sorted tree, built row by row in the order read: a group node per run of equal key

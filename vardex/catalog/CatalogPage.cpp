@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStandardItemModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -17,13 +18,19 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
+#include "vardex/app/ChildFactory.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/KindImages.h"
 #include "vardex/catalog/CatalogModels.h"
-#include "vardex/app/ButtonPictures.h"
 #include "vardex/catalog/CatalogSort.h"
+#include "vardex/catalog/CatalogTree.h"
+#include "vardex/catalog/TCatlMain1.h"
+#include "vardex/organizer/MainOrganizer.h"
+#include "vardex/organizer/TMDIChild6.h"
 
 namespace vardex::catalog {
 
@@ -39,21 +46,54 @@ QAction* action(QWidget* owner, const char* name, const QString& caption, const 
 
 bool cancelRequested() { return Globals1.CANCEL_FLG; }
 
+void showTool(QWidget* window) {
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace
+
+void handCatalogEntryToWindows(TTamsel1& main, const QString& path) {
+  if (Globals1.ORGNAUTO_FLG) {
+    TMDIChild6* editor = organizerEditor(main);
+    if (editor && editor->isVisible()) {
+      try {
+        editor->AddFileToOrganizer(path);
+      } catch (const std::exception&) {
+        // No current list: automatic mode adds nothing and says nothing.
+      }
+    }
+  }
+  if (Globals1.DISTAUTO_FLG) {
+    const QString name = childClassName(ChildKind::Distribution);
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+      QWidget* w = sub->widget();
+      if (w && w->objectName() == name && w->isVisible()) {
+        QMetaObject::invokeMethod(w, "AddFileToDistribution", Q_ARG(QString, path));
+        break;
+      }
+    }
+  }
+}
 
 CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabSheet2"));
   auto* layout = new QVBoxLayout(this);
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  layout->addWidget(Label1);
   auto* row = new QHBoxLayout;
   CatOpnBtn = makeToolButton(this, "CatOpnBtn", QStringLiteral("Open New Catalog"), QStringLiteral("Open"));
   CatNewBtn = makeToolButton(this, "CatNewBtn", QStringLiteral("Edit Descriptions and Comments"),
-                     QStringLiteral("Edit"));
+                             QStringLiteral("Edit"));
   CatBrowseBtn = makeToolButton(
       this, "CatBrowseBtn",
       QStringLiteral("Display ThumbNails of Pictures - if many pictures, this may take some time"),
       QStringLiteral("Browse"));
   CatSortBtn = makeToolButton(this, "CatSortBtn", QStringLiteral("Sort Catalog by Fields on the Right"),
-                      QStringLiteral("Sort"));
+                              QStringLiteral("Sort"));
   CatOpnBtn->setProperty("picture", QStringLiteral("Open.bmp"));
   CatNewBtn->setProperty("picture", QStringLiteral("New16_h.Bmp"));
   CatBrowseBtn->setProperty("picture", QStringLiteral("Thumbs.bmp"));
@@ -61,30 +101,43 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   CMBSORT = new QComboBox(this);
   CMBSORT->setObjectName(QStringLiteral("CMBSORT"));
   CMBSORT->setToolTip(QStringLiteral("Select Field Order to Sort Catalog."));
+  for (const SortEntry& e : sortEntries()) CMBSORT->addItem(e.caption);
+  CMBSORT->setCurrentIndex(1);
   for (QWidget* w : {static_cast<QWidget*>(CatOpnBtn), static_cast<QWidget*>(CatNewBtn),
                      static_cast<QWidget*>(CatBrowseBtn), static_cast<QWidget*>(CatSortBtn)})
     row->addWidget(w);
   row->addWidget(CMBSORT, 1);
   layout->addLayout(row);
-  CatProgressLbl = new QLabel(this);
-  CatProgressLbl->setObjectName(QStringLiteral("CatProgressLbl"));
-  CatCountLbl = new QLabel(this);
-  CatCountLbl->setObjectName(QStringLiteral("CatCountLbl"));
-  CatProgressLbl->hide();
-  CatCountLbl->hide();
-  layout->addWidget(CatProgressLbl);
-  layout->addWidget(CatCountLbl);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label4 = new QLabel(this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label2->hide();
+  Label4->hide();
+  layout->addWidget(Label2);
+  layout->addWidget(Label4);
   TreeView1 = new QTreeView(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  TreeView1->setUniformRowHeights(true);  // the flat list can hold a whole disk
+  TreeView1->setUniformRowHeights(true);  // a catalog can hold a whole disk
+  TreeView1->setDragEnabled(true);
   TreeView1->installEventFilter(this);
   layout->addWidget(TreeView1, 1);
 
   flat_ = new CatalogFlatModel(this);
-  tree_ = new QStandardItemModel(this);
+  tree_ = new CatalogTreeModel(this);
+  // The kind pictures are the main window's; user icons come from the organizers' list.
+  tree_->setIcons(
+      [this](int slot) {
+        if (slot >= organizer::OrganizerImages::kBuiltIn)
+          return organizer::mainOrganizer(main_).images.icon(slot);
+        return kindimages::icon(slot == 9 ? kindimages::kUnknown : slot);
+      },
+      [this](const QString& path) {
+        return organizer::mainOrganizer(main_).images.SetOrganizerIcon(path);
+      });
   TreeView1->setModel(tree_);
 
   CatalogPartorEntireDisk1 = action(this, "CatalogPartorEntireDisk1",
@@ -93,10 +146,19 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
                                         QStringLiteral("Edit Catalog File Descriptions"), Qt::Key_F10);
   MergeUpdateCatalogDatabases1 = action(this, "MergeUpdateCatalogDatabases1",
                                         QStringLiteral("Merge/Update Catalog Databases"), Qt::Key_F9);
+  PrintFileCatalogDatabases1 = action(this, "PrintFileCatalogDatabases1",
+                                      QStringLiteral("Print File Catalog Databases"), Qt::Key_F11);
+  SaveResoreFileCatalogDatabases1 =
+      action(this, "SaveResoreFileCatalogDatabases1",
+             QStringLiteral("Save/Resore File Catalog Databases"), QKeySequence(Qt::CTRL | Qt::Key_F7));
+  CompactorRepairCatalogDatabase1 =
+      action(this, "CompactorRepairCatalogDatabase1",
+             QStringLiteral("Compact or Repair Catalog Database"), QKeySequence(Qt::CTRL | Qt::Key_F8));
+  CompactorRepairCatalogDatabase1->setVisible(false);
   TreeView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-  TreeView1->addActions({CatalogPartorEntireDisk1, EditCatalogFileDescriptions1,
-                         MergeUpdateCatalogDatabases1});
+  TreeView1->addActions(catalogActions());
 
+  connect(CatOpnBtn, &QToolButton::clicked, this, [this] { ui::guarded(this, [this] { CatOpnBtnClick(); }); });
   connect(CatSortBtn, &QToolButton::clicked, this, &CatalogPage::CatSortBtnClick);
   connect(CatBrowseBtn, &QToolButton::clicked, this, &CatalogPage::CatBrowseBtnClick);
   connect(CatNewBtn, &QToolButton::clicked, this, &CatalogPage::EditCatalogFileDescriptions1Click);
@@ -104,18 +166,57 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
           &CatalogPage::CatalogEntireDisk1Click);
   connect(EditCatalogFileDescriptions1, &QAction::triggered, this,
           &CatalogPage::EditCatalogFileDescriptions1Click);
+  connect(MergeUpdateCatalogDatabases1, &QAction::triggered, this,
+          &CatalogPage::MergeUpdateCatalogDatabases1Click);
+  connect(PrintFileCatalogDatabases1, &QAction::triggered, this,
+          &CatalogPage::PrintFileCatalogDatabases1Click);
+  connect(SaveResoreFileCatalogDatabases1, &QAction::triggered, this,
+          &CatalogPage::SaveResoreFileCatalogDatabases1Click);
+  connect(TreeView1, &QTreeView::clicked, this, [this] { ui::guarded(this, [this] { TreeView1Click(); }); });
+  connect(TreeView1, &QTreeView::doubleClicked, this,
+          [this] { ui::guarded(this, [this] { TreeView1DblClick(); }); });
 }
 
 CatalogPage::~CatalogPage() {
-  // A job still running is stopped and joined before its models go.
-  if (job_) delete job_.data();
+  // Every job still running is asked to stop and joined before its models go.
+  if (QThread* job = job_.data()) {
+    job->requestInterruption();
+    delete job;
+  }
 }
 
-void CatalogPage::CatalogEntireDisk1Click() {
-  QWidget* dialog = main_.tools().CataLog1;
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+QList<QAction*> CatalogPage::catalogActions() const {
+  return {CatalogPartorEntireDisk1,   EditCatalogFileDescriptions1,
+          MergeUpdateCatalogDatabases1, PrintFileCatalogDatabases1,
+          SaveResoreFileCatalogDatabases1, CompactorRepairCatalogDatabase1};
+}
+
+bool CatalogPage::claimJob(QThread* job) {
+  if (busy() || !job) return false;
+  job_ = job;
+  emit jobRunningChanged(true);
+  return true;
+}
+
+void CatalogPage::releaseJob(QThread* job) {
+  if (job_ != job) return;
+  job_.clear();
+  emit jobRunningChanged(false);
+}
+
+bool CatalogPage::refuseWhileBusy(QWidget* parent) {
+  if (!busy()) return false;
+  ui::information(parent ? parent : this, applicationTitle(),
+                  QStringLiteral("A Catalog job is running - wait for it to end or stop it first."));
+  return true;
+}
+
+void CatalogPage::CatalogEntireDisk1Click() { showTool(main_.tools().CataLog1); }
+void CatalogPage::MergeUpdateCatalogDatabases1Click() { showTool(main_.tools().CatlMerg1); }
+void CatalogPage::PrintFileCatalogDatabases1Click() { showTool(main_.tools().CatlPrnt1); }
+
+void CatalogPage::SaveResoreFileCatalogDatabases1Click() {
+  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().CatlBack1)) ui::prompter().exec(dialog);
 }
 
 void CatalogPage::setStopPicture(bool stop) {
@@ -136,32 +237,31 @@ void CatalogPage::setBuildControls(bool running) {
 }
 
 bool CatalogPage::startBuild(const BuildRequest& request) {
-  if (busy()) return false;
+  if (refuseWhileBusy(&main_)) return false;
   auto* job = new CatalogBuild(request, cancelRequested, this);
-  job_ = job;
+  claimJob(job);
   Globals1.CATLBUILD_FLG = true;
   // The walk's start: flags, cursor, controls and labels.
   Globals1.CATLPROGRESS_FLG = true;
   main_.setCursor(Qt::WaitCursor);
   setBuildControls(true);
   setStopPicture(true);
-  CatProgressLbl->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME);
-  CatCountLbl->clear();
-  CatProgressLbl->show();
-  CatCountLbl->show();
-  flat_->clear();
+  Label2->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME);
+  Label4->clear();
+  Label2->show();
+  Label4->show();
+  flat_->reset(request.databasePath);
   tree_->clear();
   TreeView1->setModel(flat_);
-  connect(job, &CatalogBuild::pathsAdded, this, [this](const QStringList& paths) {
+  connect(job, &CatalogBuild::rowsCommitted, this, [this](qint64 rows) {
     if (!Globals1.CATLSHOWADD_FLG) return;
-    flat_->append(paths);
+    flat_->setCommitted(rows);
     Globals1.CATLFLAT_FLG = true;
   });
   connect(job, &CatalogBuild::countChanged, this, [this](qint64 added) {
-    CatCountLbl->setText(QStringLiteral("Files Added: %1").arg(added));
+    Label4->setText(QStringLiteral("Files Added: %1").arg(added));
   });
   connect(job, &QThread::finished, this, [this] { ui::guarded(this, [this] { buildEnded(); }); });
-  emit jobRunningChanged(true);
   job->start();
   return true;
 }
@@ -170,12 +270,13 @@ void CatalogPage::buildEnded() {
   auto* job = qobject_cast<CatalogBuild*>(job_.data());
   if (!job) return;
   const BuildResult result = job->result();
-  job_.clear();
+  const QString path = Globals1.CATALOG_FILE;
+  releaseJob(job);
   job->deleteLater();
   Globals1.CATLBUILD_FLG = false;
   setBuildControls(false);
-  CatProgressLbl->hide();
-  CatCountLbl->hide();
+  Label2->hide();
+  Label4->hide();
   main_.unsetCursor();
   setStopPicture(false);
   Globals1.CATLPROGRESS_FLG = false;
@@ -186,7 +287,7 @@ void CatalogPage::buildEnded() {
     main_.StatusPanels[0]->setText(
         QStringLiteral("%1 file(s) left out of the catalog: their names are not valid UTF-8")
             .arg(result.skipped));
-  emit jobRunningChanged(false);
+  emit catalogReplaced(path);
   emit buildFinished(result);
   if (!result.opened) {
     ui::information(&main_, applicationTitle(),
@@ -200,6 +301,26 @@ void CatalogPage::buildEnded() {
   }
 }
 
+void CatalogPage::CatOpnBtnClick() {
+  if (refuseWhileBusy(&main_)) return;
+  QString chosen = ui::prompter().openFileName(
+      &main_, QStringLiteral("Open Catalog"), catalogsFolder(Globals1.ROOTPATH),
+      QStringLiteral("Catalog Database (*.sdb *.SDB *.Sdb)"));
+  if (chosen.isEmpty()) return;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1String(kCatalogExtension);
+  TCatalogDB db;
+  if (!db.open(chosen)) {
+    ui::information(&main_, applicationTitle(),
+                    QStringLiteral("The file %1 is not a Catalog Database: %2")
+                        .arg(chosen, db.lastError()));
+    return;
+  }
+  db.close();
+  Globals1.CATALOG_FILE = chosen;
+  CMBSORT->setCurrentIndex(1);
+  CatSortBtnClick();
+}
+
 void CatalogPage::CatSortBtnClick() {
   if (CMBSORT->currentText().isEmpty() || CMBSORT->currentIndex() < 0 ||
       CMBSORT->currentIndex() >= sortEntries().size()) {
@@ -208,9 +329,8 @@ void CatalogPage::CatSortBtnClick() {
     CMBSORT->setFocus();
     return;
   }
-  if (busy()) return;
-  const SortEntry& entry = sortEntries()[CMBSORT->currentIndex()];
-  Globals1.CATLSORT_ORDER = Globals1.CATLFOLDER_FLG ? entry.orderWithFolders : entry.order;
+  if (refuseWhileBusy(&main_)) return;
+  Globals1.CATLSORT_ORDER = sortOrderOf(CMBSORT->currentIndex(), Globals1.CATLFOLDER_FLG);
   startSort(CMBSORT->currentIndex());
   Globals1.CATLFLAT_FLG = false;
 }
@@ -227,52 +347,51 @@ void CatalogPage::startSort(int entry) {
       }
     }
   }
+  auto* job = new CatlSort1(Globals1.CATALOG_FILE, entry, Globals1.CATLFOLDER_FLG,
+                            cancelRequested, this);
+  job->beforeRow = sortRowHook;
+  claimJob(job);
   main_.setCursor(Qt::WaitCursor);
-  CatProgressLbl->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME +
-                          QStringLiteral(" for Display."));
-  CatProgressLbl->show();
+  Label2->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME +
+                  QStringLiteral(" for Display."));
+  Label2->show();
   setStopPicture(true);
   CatSortBtn->setEnabled(false);
   Globals1.CATLSORT_FLG = true;
   Globals1.CANCEL_FLG = false;
 
-  tree_->clear();
+  tree_->reset(Globals1.CATALOG_FILE, sortEntries()[entry].key, Globals1.CATLFOLDER_FLG);
   TreeView1->setModel(tree_);
   flat_->clear();
-  treeBuilder_ = std::make_unique<CatalogTreeBuilder>(tree_, sortEntries()[entry].key,
-                                                      Globals1.CATLFOLDER_FLG);
   rowsShown_ = 0;
-  auto* job = new CatlSort1(Globals1.CATALOG_FILE, Globals1.CATLSORT_ORDER, cancelRequested, this);
-  job_ = job;
-  connect(job, &CatlSort1::rowsRead, this, [this](const QList<CatalogRow>& rows) {
-    for (const CatalogRow& row : rows) {
-      treeBuilder_->add(row);
-      if (++rowsShown_ % 250 == 0)
-        CatProgressLbl->setText(QStringLiteral("Building Catalog View for - %1.  Files Added: %2")
-                                    .arg(Globals1.CATALOG_NAME)
-                                    .arg(rowsShown_));
-    }
+  connect(job, &CatlSort1::sized, this, [this](qint64 rows) { tree_->reserve(rows); });
+  connect(job, &CatlSort1::chunkRead, this, [this](const SortChunk& chunk) {
+    const qint64 before = rowsShown_;
+    tree_->append(chunk);
+    rowsShown_ += chunk.ids.size();
+    // The text changes at each 250th row, as a row-by-row build would show it.
+    if (rowsShown_ / 250 > before / 250)
+      Label2->setText(QStringLiteral("Building Catalog View for - %1.  Files Added: %2")
+                          .arg(Globals1.CATALOG_NAME)
+                          .arg(rowsShown_ / 250 * 250));
   });
   connect(job, &QThread::finished, this, [this] { ui::guarded(this, [this] { sortEnded(); }); });
-  emit jobRunningChanged(true);
   job->start();
 }
 
 void CatalogPage::sortEnded() {
-  QThread* job = job_.data();
-  if (!job) return;
-  job_.clear();
-  job->deleteLater();
-  treeBuilder_.reset();
+  auto* sort = qobject_cast<CatlSort1*>(job_.data());
+  if (!sort) return;
+  releaseJob(sort);
+  sort->deleteLater();
   main_.unsetCursor();
-  CatProgressLbl->hide();
+  Label2->hide();
   setStopPicture(false);
   CatSortBtn->setEnabled(true);
   TreeView1->viewport()->update();
   Globals1.CATLSORT_FLG = false;
-  emit jobRunningChanged(false);
   // An empty tree alone would pass for an empty catalog.
-  if (auto* sort = qobject_cast<CatlSort1*>(job); sort && !sort->opened())
+  if (!sort->opened())
     ui::information(&main_, applicationTitle(),
                     QStringLiteral("The Catalog %1 could not be opened: %2")
                         .arg(Globals1.CATALOG_FILE, sort->error()));
@@ -284,16 +403,80 @@ void CatalogPage::EditCatalogFileDescriptions1Click() {
     Globals1.CANCEL_FLG = true;
     return;
   }
-  QWidget* maintenance = main_.tools().CatlMain1;
-  maintenance->show();
-  maintenance->raise();
+  showTool(main_.tools().CatlMain1);
+}
+
+int CatalogPage::levelOf(const QModelIndex& index) const {
+  int level = 0;
+  for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++level;
+  return level;
+}
+
+int CatalogPage::entryLevel() const {
+  return TreeView1->model() == flat_ ? 0 : Globals1.CATLFOLDER_FLG ? 2 : 1;
+}
+
+void CatalogPage::TreeView1Click() {
+  QAbstractItemModel* model = TreeView1->model();
+  const QModelIndex at = TreeView1->currentIndex();
+  if (!model || model->rowCount() == 0 || !at.isValid()) return;
+  const bool entry = levelOf(at) == entryLevel();
+  if (entry) Globals1.CATLSEL_LOCATION = at.data(NodeDataRole).value<TCTRec>().location;
+  if (Globals1.FRMCATLMAIN_FLG) {
+    auto* maintenance = qobject_cast<TCatlMain1*>(main_.tools().CatlMain1);
+    if (maintenance && maintenance->autoMode()) {
+      maintenance->LocateFile(Globals1.CATLSEL_LOCATION);
+      maintenance->raise();
+    }
+  }
+  if (entry) handCatalogEntryToWindows(main_, Globals1.CATLSEL_LOCATION);
+}
+
+void CatalogPage::TreeView1DblClick() {
+  const QModelIndex at = TreeView1->currentIndex();
+  if (!at.isValid() || levelOf(at) != entryLevel()) return;
+  main_.setCursor(Qt::WaitCursor);
+  Globals1.CURRENT_FILE = at.data(NodeDataRole).value<TCTRec>().location;
+  main_.ProcessFile(Globals1.CURRENT_FILE);
+  main_.unsetCursor();
+}
+
+void CatalogPage::TreeView1KeyDown(int key) {
+  if (key == Qt::Key_Escape) {
+    Globals1.CANCEL_FLG = true;
+    return;
+  }
+  if (key != Qt::Key_Delete) return;
+  const QModelIndex at = TreeView1->currentIndex();
+  // Only the sorted tree's entries: the flat list of a build is not edited this way.
+  if (TreeView1->model() != tree_ || tree_->rowCount() == 0 || !at.isValid() ||
+      levelOf(at) != (Globals1.CATLFOLDER_FLG ? 2 : 1))
+    return;
+  if (refuseWhileBusy(&main_)) return;
+  const QString location = at.data(NodeDataRole).value<TCTRec>().location;
+  if (ui::question(&main_, applicationTitle(),
+                   QStringLiteral("Do You want to Delete - ") + location + QStringLiteral(" from ") +
+                       Globals1.CATALOG_NAME + QStringLiteral(" ? ")) == QMessageBox::Yes)
+    DeleteCatlItem();
+}
+
+bool CatalogPage::DeleteCatlItem() {
+  const QModelIndex at = TreeView1->currentIndex();
+  const qint64 id = tree_->idOf(at);
+  if (id <= 0 || busy()) return false;
+  TCatalogDB db;
+  if (!db.open(Globals1.CATALOG_FILE) || !db.deleteById(id)) return false;
+  tree_->removeEntry(at);
+  return true;
 }
 
 bool CatalogPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TreeView1 && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    Globals1.CANCEL_FLG = true;
-    return true;
+  if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Delete) {
+      ui::guarded(this, [this, key] { TreeView1KeyDown(key); });
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,14 +1,13 @@
 #pragma once
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
-#include <memory>
 
 #include "vardex/catalog/CatalogBuilder.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
-class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 
@@ -19,19 +18,37 @@ class TTamsel1;
 namespace vardex::catalog {
 
 class CatalogFlatModel;
-class CatalogTreeBuilder;
+class CatalogTreeModel;
+
+// Hands an entry the user clicked in the catalog tree to the windows in automatic mode: the
+// organizer editor (ORGNAUTO_FLG, visible) and the distribution window (DISTAUTO_FLG, visible,
+// through its AddFileToDistribution slot). Failures are ignored there.
+void handCatalogEntryToWindows(TTamsel1& main, const QString& path);
 
 // The main window's Catalog page: the catalog tree, its buttons and sort box, and the progress
-// labels of the build and of the tree build. It also runs the catalog jobs, one at a time: a
-// second job is refused while one runs, whatever the state of the buttons.
+// labels of the build and of the tree build. It also keeps the one catalog-job guard: a build,
+// a tree build, a merge, a catalog print, a delete and a restore onto a catalog each run only
+// while no other does.
 class CatalogPage : public QWidget {
   Q_OBJECT
  public:
   explicit CatalogPage(TTamsel1& main, QWidget* parent = nullptr);
   ~CatalogPage() override;
 
-  // A catalog job (build or tree build) is running.
+  // A catalog job is running.
   bool busy() const { return !job_.isNull(); }
+  // The guard: takes the job slot for a job thread (made with this page as parent is best; the
+  // page asks it to stop and joins it when it closes). False while another job runs.
+  bool claimJob(QThread* job);
+  // Gives the slot back (called by the job's owner once the thread has finished).
+  void releaseJob(QThread* job);
+  // When a job runs: says so (the message names the refused work) and returns true.
+  bool refuseWhileBusy(QWidget* parent);
+  // The controls that start catalog jobs (Open, Browse, Sort, the catalog button and menu
+  // items) off while a build or a merge runs.
+  void setBuildControls(bool running);
+  // Tells the readers of a catalog file that it was replaced (a build or a restore).
+  void announceReplaced(const QString& path) { emit catalogReplaced(path); }
   // Starts a build (the catalog file already made); false when another job runs.
   bool startBuild(const BuildRequest& request);
 
@@ -41,21 +58,41 @@ class CatalogPage : public QWidget {
   QToolButton* CatSortBtn = nullptr;
   QComboBox* CMBSORT = nullptr;
   QTreeView* TreeView1 = nullptr;
-  QLabel* CatProgressLbl = nullptr;  // the progress label (top)
-  QLabel* CatCountLbl = nullptr;     // the count label below it
+  QLabel* Label1 = nullptr;  // the current album's name
+  QLabel* Label2 = nullptr;  // the progress label (top)
+  QLabel* Label4 = nullptr;  // the count label below it
   QAction* CatalogPartorEntireDisk1 = nullptr;
   QAction* EditCatalogFileDescriptions1 = nullptr;
   QAction* MergeUpdateCatalogDatabases1 = nullptr;
+  QAction* PrintFileCatalogDatabases1 = nullptr;
+  QAction* SaveResoreFileCatalogDatabases1 = nullptr;
+  QAction* CompactorRepairCatalogDatabase1 = nullptr;
+  // The six, in menu order.
+  QList<QAction*> catalogActions() const;
 
   CatalogFlatModel* flatModel() const { return flat_; }
-  QStandardItemModel* treeModel() const { return tree_; }
+  CatalogTreeModel* treeModel() const { return tree_; }
+  // The tree's level of entry nodes for the shown model.
+  int entryLevel() const;
+
+  // A test seam: given to each tree build's worker (called before each row).
+  std::function<void()> sortRowHook;
 
  public slots:
   void CatalogEntireDisk1Click();
+  void CatOpnBtnClick();
   void CatSortBtnClick();
   void EditCatalogFileDescriptions1Click();
+  void MergeUpdateCatalogDatabases1Click();
+  void PrintFileCatalogDatabases1Click();
+  void SaveResoreFileCatalogDatabases1Click();
   // A thumbnail window of the pictures of the catalog as the view shows it.
   void CatBrowseBtnClick();
+  void TreeView1Click();
+  void TreeView1DblClick();
+  void TreeView1KeyDown(int key);
+  // Deletes the selected entry's own row and node; false when nothing was deleted.
+  bool DeleteCatlItem();
 
  signals:
   // A job started (true) or ended (false): windows that start jobs follow it.
@@ -64,6 +101,8 @@ class CatalogPage : public QWidget {
   void buildFinished(const vardex::catalog::BuildResult& result);
   // A tree build ended.
   void sortFinished();
+  // The open catalog's file was replaced (a build or a restore): readers reopen it.
+  void catalogReplaced(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,12 +112,11 @@ class CatalogPage : public QWidget {
   void sortEnded();
   void startSort(int entry);
   void setStopPicture(bool stop);
-  void setBuildControls(bool running);
+  int levelOf(const QModelIndex& index) const;
 
   TTamsel1& main_;
   CatalogFlatModel* flat_ = nullptr;
-  QStandardItemModel* tree_ = nullptr;
-  std::unique_ptr<CatalogTreeBuilder> treeBuilder_;
+  CatalogTreeModel* tree_ = nullptr;
   QPointer<QThread> job_;
   qint64 rowsShown_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "vardex/app/TTamsel1.h"
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/CatalogTree.h"
 #include "vardex/viewers/thumbs/ThumbnailRules.h"
 
 namespace vardex::catalog {
@@ -26,8 +27,10 @@ void walk(const QAbstractItemModel& model, const QModelIndex& parent, int depth,
   for (int r = 0; r < rows; ++r) {
     const QModelIndex at = model.index(r, 0, parent);
     if (depth == level) {
+      // take first: the node's data may have to be read from the catalog.
+      if (!take(at)) continue;
       const QVariant data = at.data(NodeDataRole);
-      if (data.canConvert<TCTRec>() && take(at)) out->append(data.value<TCTRec>().location);
+      if (data.canConvert<TCTRec>()) out->append(data.value<TCTRec>().location);
     } else if (depth < level) {
       walk(model, at, depth + 1, level, take, out);
     }
@@ -51,11 +54,20 @@ void CatalogPage::CatBrowseBtnClick() {
   Globals1.THUMB_SOURCE = QStringLiteral("T");
   Globals1.THMBCHG_FLG = false;
   main_.ListBox2->clear();
-  const int level = fileLevel(Globals1.CATLFOLDER_FLG, model == flat_);
-  const QStringList pictures = fileLocations(*model, level, [](const QModelIndex& at) {
-    const QString ext = common::upperExtension(at.data(NodeDataRole).value<TCTRec>().location);
+  QStringList pictures;
+  const auto isPicture = [](const QString& path) {
+    const QString ext = common::upperExtension(path);
     return !ext.isEmpty() && classifyExtension(ext).IMAGEFILE_FLG;
-  });
+  };
+  if (model == tree_) {
+    for (const QString& path : tree_->fileLocationsInOrder())
+      if (isPicture(path)) pictures << path;
+  } else {
+    pictures = fileLocations(*model, fileLevel(Globals1.CATLFOLDER_FLG, true),
+                             [&](const QModelIndex& at) {
+                               return isPicture(at.data(NodeDataRole).value<TCTRec>().location);
+                             });
+  }
   main_.ListBox2->addItems(pictures);
   if (pictures.isEmpty()) return;
   if (QWidget* window = main_.openChild(ChildKind::Thumbnail))

@@ -35,6 +35,7 @@
 #include "vardex/catalog/CatalogFolders.h"
 #include "vardex/catalog/CatalogKeys.h"
 #include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/CatalogSort.h"
 #include "vardex/catalog/CatalogTypes.h"
 
 namespace vardex::catalog {
@@ -350,6 +351,8 @@ void TCataLog1::OKBtn1Click() {
       catalogMask(index, index >= 0 ? CMBFILTER->itemText(index) : QString(), CMBFILTER->currentText()));
   request.recurse = CHKSUBFOLDERS->isChecked();
   request.reportPaths = Globals1.CATLSHOWADD_FLG;
+  request.sortOrder = Globals1.CATLFOLDER_FLG ? sortEntries()[1].orderWithFolders
+                                              : sortEntries()[1].order;
   request.locale = QLocale();
   page_.startBuild(request);
   if (main_.StatusPanels.size() > 1) main_.StatusPanels[1]->setText(Globals1.CATALOG_NAME);

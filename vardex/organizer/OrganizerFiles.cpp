@@ -31,41 +31,48 @@ bool readOrganizerFiles(const QString& root, QStringList* listLines, QStringList
   return true;
 }
 
-bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
-                         const QStringList& detailLines, QString* error,
-                         const CommitStep& commit) {
+bool writeFilePair(const QString& firstPath, const QByteArray& firstBytes,
+                   const QString& secondPath, const QByteArray& secondBytes, QString* error,
+                   const CommitStep& commit) {
   const auto put = [&](QSaveFile& file) { return commit ? commit(file) : file.commit(); };
-  QSaveFile lists(listPath(root));
-  QSaveFile details(detailPath(root));
-  lists.setDirectWriteFallback(false);
-  details.setDirectWriteFallback(false);
-  if (!writeWhole(lists, common::encodeLines(listLines))) {
-    *error = lists.errorString();
+  QSaveFile first(firstPath);
+  QSaveFile second(secondPath);
+  first.setDirectWriteFallback(false);
+  second.setDirectWriteFallback(false);
+  if (!writeWhole(first, firstBytes)) {
+    *error = first.errorString();
     return false;
   }
-  if (!writeWhole(details, common::encodeLines(detailLines))) {
-    *error = details.errorString();
+  if (!writeWhole(second, secondBytes)) {
+    *error = second.errorString();
     return false;
   }
-  // Both are written; the detail file goes first so that a list file is never newer than it.
-  QFile old(detailPath(root));
-  const bool hadDetails = old.exists();
-  QByteArray oldDetails;
-  if (hadDetails && old.open(QIODevice::ReadOnly)) oldDetails = old.readAll();
+  // Both are written; the second goes first so that the first is never newer than it.
+  QFile old(secondPath);
+  const bool hadSecond = old.exists();
+  QByteArray oldSecond;
+  if (hadSecond && old.open(QIODevice::ReadOnly)) oldSecond = old.readAll();
   old.close();
-  if (!put(details)) {
-    *error = details.errorString();
+  if (!put(second)) {
+    *error = second.errorString();
     return false;
   }
-  if (!put(lists)) {
-    *error = lists.errorString();
-    if (hadDetails)
-      common::writeFileAtomically(detailPath(root), oldDetails);
+  if (!put(first)) {
+    *error = first.errorString();
+    if (hadSecond)
+      common::writeFileAtomically(secondPath, oldSecond);
     else
-      QFile::remove(detailPath(root));
+      QFile::remove(secondPath);
     return false;
   }
   return true;
+}
+
+bool writeOrganizerFiles(const QString& root, const QStringList& listLines,
+                         const QStringList& detailLines, QString* error,
+                         const CommitStep& commit) {
+  return writeFilePair(listPath(root), common::encodeLines(listLines), detailPath(root),
+                       common::encodeLines(detailLines), error, commit);
 }
 
 }  // namespace vardex::organizer

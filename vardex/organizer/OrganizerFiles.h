@@ -15,6 +15,13 @@ bool readOrganizerFiles(const QString& root, QStringList* listLines, QStringList
 // after a whole write seldom does.
 using CommitStep = std::function<bool(QSaveFile&)>;
 
+// Writes two files as a pair, each through a temporary file, and puts them in place only when
+// both were written whole; when the first cannot be put in place the second is given its old
+// contents back. False (old files kept) with the reason in error.
+bool writeFilePair(const QString& firstPath, const QByteArray& firstBytes,
+                   const QString& secondPath, const QByteArray& secondBytes, QString* error,
+                   const CommitStep& commit = {});
+
 // Writes both files, each through a temporary file, and puts them in place only when both were
 // written whole; when the second cannot be put in place the first is given its old contents
 // back. Returns false (old files kept) with the reason in error.

@@ -29,6 +29,19 @@ QIcon badge(const QColor& fill, const QString& mark) {
   return QIcon(pixmap);
 }
 
+// A closed folder, drawn.
+QIcon folderPicture() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(0xb0, 0x80, 0x10));
+  p.setBrush(QColor(0xf5, 0xc5, 0x42));
+  p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
+  p.drawRoundedRect(QRectF(0.5, 4.5, 15, 10), 1.5, 1.5);
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 OrganizerImages::OrganizerImages() {
@@ -43,7 +56,8 @@ OrganizerImages::OrganizerImages() {
          << badge(QColor(0x15, 0x65, 0xc0), QStringLiteral("D"))   // 7 documents
          << badge(QColor(0x79, 0x55, 0x48), QStringLiteral("Z"))   // 8 archive
          << badge(QColor(0xef, 0x8f, 0x00), QStringLiteral("F"))   // 9 favorites
-         << badge(QColor(0x02, 0x77, 0xbd), QStringLiteral("I"));  // 10 internet
+         << badge(QColor(0x02, 0x77, 0xbd), QStringLiteral("I"))   // 10 internet
+         << folderPicture();                                       // 11 catalog group or folder
 }
 
 QIcon OrganizerImages::icon(int index) const {

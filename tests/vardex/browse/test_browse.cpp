@@ -502,9 +502,10 @@ TEST(BrowseWindows, TheButtonDropDownsRepeatTheirCommands) {
   EXPECT_EQ(items(s.w.TDistBtn),
             (QStringList{"RenameaBatchofFiles1", "CopyaBatchofFiles1", "MoveaBatchofFiles1",
                          "DeleteaBatchofFiles1", "CreateaZipFilefromaBatchofFiles1"}));
-  EXPECT_EQ(items(s.w.TCatlBtn), (QStringList{"CatalogPartorEntireDisk1",
-                                              "EditCatalogFileDescriptions1",
-                                              "MergeUpdateCatalogDatabases1"}));
+  EXPECT_EQ(items(s.w.TCatlBtn),
+            (QStringList{"CatalogPartorEntireDisk1", "EditCatalogFileDescriptions1",
+                         "MergeUpdateCatalogDatabases1", "PrintFileCatalogDatabases1",
+                         "SaveResoreFileCatalogDatabases1", "CompactorRepairCatalogDatabase1"}));
   EXPECT_EQ(items(s.w.TOrgnBtn),
             (QStringList{"CreateAlbumsandPlayLists1", "PrintAlbumsandPlayLists1",
                          "SaveAlbumsandPlayLists1", "RestoreAlbumsandPlayLists1"}));

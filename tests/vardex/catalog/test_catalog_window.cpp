@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -25,6 +26,7 @@
 #include "vardex/catalog/CatalogFolders.h"
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogPage.h"
+#include "vardex/catalog/CatalogTree.h"
 #include "vardex/catalog/TCataLog1.h"
 
 using namespace vardex;
@@ -84,8 +86,8 @@ void expectIdle(CatalogSession& s) {
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_TRUE(s.page->CatalogPartorEntireDisk1->isEnabled());
   EXPECT_TRUE(s.page->MergeUpdateCatalogDatabases1->isEnabled());
-  EXPECT_FALSE(s.page->CatProgressLbl->isVisible());
-  EXPECT_FALSE(s.page->CatCountLbl->isVisible());
+  EXPECT_FALSE(s.page->Label2->isVisible());
+  EXPECT_FALSE(s.page->Label4->isVisible());
   EXPECT_EQ(s.page->CatNewBtn->property("picture").toString(), "New16_h.Bmp");
 }
 
@@ -179,15 +181,16 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
   EXPECT_FALSE(s.d->OKBtn1->isEnabled());
   EXPECT_FALSE(s.page->CatalogPartorEntireDisk1->isEnabled());
   EXPECT_EQ(s.page->CatNewBtn->property("picture").toString(), "Stop.Bmp");
-  EXPECT_TRUE(s.page->CatProgressLbl->isVisible());
-  EXPECT_EQ(s.page->CatProgressLbl->text(), "Building Catalog - Disk 1");
+  EXPECT_TRUE(s.page->Label2->isVisible());
+  EXPECT_EQ(s.page->Label2->text(), "Building Catalog - Disk 1");
   EXPECT_EQ(s.w->PageControl1->currentWidget(), s.page);
   EXPECT_EQ(s.w->StatusPanels[1]->text(), "Disk 1");
-  // A second job is refused while this one runs, whatever starts it.
+  // A second job is refused while this one runs, whatever starts it, and says why.
   EXPECT_FALSE(s.page->startBuild(BuildRequest{}));
-  s.d->OKBtn1Click();
   s.page->CatSortBtnClick();
-  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  for (const auto& m : s.prompter.messages) EXPECT_TRUE(m.text.startsWith("A Catalog job is running"));
+  s.prompter.messages.clear();
   ASSERT_TRUE(done.wait(20000));
   EXPECT_EQ(done.size(), 1);
 
@@ -203,6 +206,12 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
     EXPECT_EQ(at.data(NodeDataRole).value<TCTRec>().location, at.data().toString());
   }
   EXPECT_EQ(shown.first(), s.tree + "/a.JPG");
+  {
+    QProcess sqlite;
+    sqlite.start("sqlite3", {s.catalog("Disk 1"), "select FileLocation from FileTable order by ID"});
+    ASSERT_TRUE(sqlite.waitForFinished(20000));
+    EXPECT_EQ(shown, QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().split('\n'));
+  }
   EXPECT_EQ(m->index(0, 0).data(IconSlotRole).toInt(), 1);
   EXPECT_EQ(m->index(2, 0).data(IconSlotRole).toInt(), 3);  // c.mp3
   EXPECT_EQ(s.rows("Disk 1"), 6);
@@ -230,26 +239,28 @@ TEST(CatalogBuildWindow, WithoutFilesShownTheTreeComesByTypeAtTheEnd) {
     EXPECT_EQ(s.page->CMBSORT->currentIndex(), 1);
     EXPECT_EQ(Globals1.CATLSORT_ORDER,
               folders ? "FileType;FileLocation" : "FileType;FileName;FileLocation");
-    QStandardItemModel* m = s.page->treeModel();
+    QAbstractItemModel* m = s.page->treeModel();
     ASSERT_EQ(s.page->TreeView1->model(), m);
     QStringList groups;
-    for (int i = 0; i < m->rowCount(); ++i) groups << m->item(i)->text();
+    for (int i = 0; i < m->rowCount(); ++i) groups << m->index(i, 0).data().toString();
     EXPECT_EQ(groups, (QStringList{"Favorites", "Internet", "Music", "Picture"}));
-    QStandardItem* pictures = m->item(3);
-    EXPECT_EQ(pictures->data(IconSlotRole).toInt(), 11);
+    const QModelIndex pictures = m->index(3, 0);
+    EXPECT_EQ(pictures.data(IconSlotRole).toInt(), 11);
     if (!folders) {
-      ASSERT_EQ(pictures->rowCount(), 3);
-      QStandardItem* a = pictures->child(0);
-      EXPECT_TRUE(a->text().startsWith("a.JPG - " + s.tree + "/a.JPG - ")) << a->text().toStdString();
-      EXPECT_EQ(a->data(NodeDataRole).value<TCTRec>().location, s.tree + "/a.JPG");
-      EXPECT_EQ(a->data(IconSlotRole).toInt(), 1);
-      EXPECT_EQ(m->item(1)->child(0)->data(IconSlotRole).toInt(), 8);  // d.zip
+      ASSERT_EQ(m->rowCount(pictures), 3);
+      const QModelIndex a = m->index(0, 0, pictures);
+      EXPECT_TRUE(a.data().toString().startsWith("a.JPG - " + s.tree + "/a.JPG - "))
+          << a.data().toString().toStdString();
+      EXPECT_EQ(a.data(NodeDataRole).value<TCTRec>().location, s.tree + "/a.JPG");
+      EXPECT_EQ(a.data(IconSlotRole).toInt(), 1);
+      EXPECT_EQ(m->index(0, 0, m->index(1, 0)).data(IconSlotRole).toInt(), 8);  // d.zip
     } else {
-      ASSERT_EQ(pictures->rowCount(), 2);  // the tree, then its sub-folder
-      EXPECT_EQ(pictures->child(0)->text(), s.tree);
-      EXPECT_EQ(pictures->child(0)->rowCount(), 2);
-      EXPECT_EQ(pictures->child(1)->text(), s.tree + "/sub");
-      EXPECT_FALSE(pictures->child(0)->data(NodeDataRole).isValid());
+      ASSERT_EQ(m->rowCount(pictures), 2);  // the tree, then its sub-folder
+      const QModelIndex top = m->index(0, 0, pictures);
+      EXPECT_EQ(top.data().toString(), s.tree);
+      EXPECT_EQ(m->rowCount(top), 2);
+      EXPECT_EQ(m->index(1, 0, pictures).data().toString(), s.tree + "/sub");
+      EXPECT_FALSE(top.data(NodeDataRole).isValid());
     }
   }
 }
@@ -274,7 +285,7 @@ TEST(CatalogBuildWindow, AStopLeavesAConsistentCatalogAndTheControlsBack) {
     EXPECT_TRUE(db.readHeader().has_value());
     EXPECT_EQ(db.rowCount(), r.added);
     if (r.stopped) EXPECT_LT(r.added, 3006);
-    // The maintenance stand-in is not opened by a stop.
+    // The maintenance window is not opened by a stop.
     EXPECT_FALSE(s.w->tools().CatlMain1->isVisible());
   }
 }

@@ -412,3 +412,106 @@ TEST(DatabaseWindow, OpensAProtectedAccessFileWithItsPassword) {
   EXPECT_FALSE(session.prompter.texts().join('|').contains("secret"));
   Globals1.PASSWORD.clear();
 }
+
+namespace {
+
+QList<JetTable> birdsAndTrees() {
+  return {{"Birds",
+           {{"Name", JetColumn::Text, 30}, {"Seen", JetColumn::Long}},
+           {{"wren", 3}, {"robin", 7}}},
+          {"Trees", {{"Kind", JetColumn::Text, 20}}, {{"oak"}, {"ash"}, {"elm"}}}};
+}
+
+}  // namespace
+
+// An Access file without a password opens without asking, lists its tables, and another
+// table chosen in the list shows its own fields and rows.
+TEST(DatabaseWindow, AccessFileListsItsTablesAndOpensAnother) {
+  VardexSession session;
+  session.start();
+  const QString file = session.path("garden.mdb");
+  makeMdb(file, birdsAndTrees());
+  int asked = 0;
+  session.prompter.onExec = [&](QDialog*) {
+    ++asked;
+    return int(QDialog::Rejected);
+  };
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  activate(*session.window, w);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(items(w->ListBox1), (QStringList{"Birds", "Trees"}));
+  EXPECT_EQ(items(w->ListBox2), (QStringList{"Name", "Seen"}));
+  EXPECT_EQ(panel(session, 3), "Record Count - 2");
+  EXPECT_EQ(w->grid()->fieldValue(1, 0).toString(), "robin");
+  EXPECT_FALSE(panel(session, 4).isEmpty());  // read-only, with the reason
+
+  w->ListBox1->setCurrentRow(1);
+  w->ListBox1DblClick();
+  EXPECT_EQ(items(w->ListBox2), QStringList{"Kind"});
+  EXPECT_EQ(panel(session, 3), "Record Count - 3");
+  EXPECT_EQ(w->grid()->fieldValue(2, 0).toString(), "elm");
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+}
+
+// A wrong password closes the window and is forgotten, so the next opening asks again and the
+// right one opens the file; Cancel closes it with CANCEL_FLG clear. A password right for one
+// file is tried first on the next, and the prompt still comes when it does not fit.
+TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
+  VardexSession session;
+  session.start();
+  const QString locked = session.path("locked.mdb");
+  const QString other = session.path("other.mdb");
+  makeMdb(locked, birdsAndTrees(), "secret");
+  makeMdb(other, birdsAndTrees(), "another");
+  QStringList answers;  // "" cancels
+  int asked = 0;
+  session.prompter.onExec = [&](QDialog*) {
+    ++asked;
+    EXPECT_FALSE(Globals1.CANCEL_FLG);
+    const QString a = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (a.isEmpty()) {
+      Globals1.CANCEL_FLG = true;
+      return int(QDialog::Rejected);
+    }
+    Globals1.PASSWORD = a;
+    return int(QDialog::Accepted);
+  };
+  Globals1.PASSWORD.clear();
+  const auto closedWith = [&](const QString& file) {
+    QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+    EXPECT_TRUE(panel(session, 0).startsWith(file + " cannot be opened: ")) << panel(session, 0).toStdString();
+  };
+
+  answers = {"wrong"};
+  openDatabase(session, locked);
+  closedWith(locked);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Globals1.PASSWORD.isEmpty()) << "a refused password is forgotten";
+  EXPECT_FALSE(panel(session, 0).contains("wrong"));
+
+  answers = {"secret"};
+  TMDIChild4* w = openDatabase(session, locked);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(asked, 2) << "asked again after the wrong one";
+  activate(*session.window, w);
+  EXPECT_EQ(items(w->ListBox1), (QStringList{"Birds", "Trees"}));
+  EXPECT_EQ(panel(session, 3), "Record Count - 2");
+  EXPECT_EQ(Globals1.PASSWORD, "secret");
+  w->parentWidget()->close();
+  QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+
+  // The kept password does not fit the other file: asked, and Cancel closes.
+  answers = {""};
+  openDatabase(session, other);
+  closedWith(other);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(Globals1.CANCEL_FLG);
+
+  // The first file opens again on the kept password without asking.
+  w = openDatabase(session, locked);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  Globals1.PASSWORD.clear();
+}

@@ -2,6 +2,8 @@
 //   vardex-email-screenshot USER1 USER2 OUT.png   (the test mail servers must be running;
 //   SUITE_SERVERS_DIR names their folder). The window saves itself to OUT.png and quits.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +21,11 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[3]);
   QTemporaryDir root;
   vardex::Globals1.ROOTPATH = root.path();
+  // The shipped button pictures, as a data folder holds them.
+  const QDir shipped(QCoreApplication::applicationDirPath() + "/Bmps");
+  QDir().mkpath(root.filePath("Bmps"));
+  for (const QString& name : shipped.entryList(QDir::Files))
+    QFile::copy(shipped.filePath(name), root.filePath("Bmps/" + name));
   vardex::SetDefaultColors(vardex::Globals1);
   vardex::mail::AccountStore store;
   if (!store.open(root.path(), nullptr)) return 1;
@@ -40,11 +47,14 @@ int main(int argc, char** argv) {
   int stage = 0;
   QObject::connect(window, &vardex::mail::TEMail2::workDone, window, [&] {
     auto* tree = window->findChild<QTreeWidget*>("TreeView1");
-    if (stage++ == 0) {
+    // The listing ends showing the last account's last message; the first is chosen.
+    QTreeWidgetItem* first = tree->topLevelItem(1)->child(0)->child(0);
+    if (stage++ == 0 && tree->currentItem() != first) {
       tree->expandAll();
-      tree->setCurrentItem(tree->topLevelItem(1)->child(0)->child(0));
+      tree->setCurrentItem(first);
       return;
     }
+    tree->expandAll();
     // The page view draws a moment after it has loaded.
     QTimer::singleShot(1500, window, [&] {
       window->grab().save(out);

@@ -155,3 +155,56 @@ TEST_F(AccountWindow, ServerFieldsOpenOnlyAWebServerListFromThePrivateSettings) 
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+namespace {
+
+// The fields' pop-up: Cut takes the whole field (as a typed change), a masked password is
+// never copied, and the keys act like the items.
+TEST_F(AccountWindow, PopupCutsWholeFieldsAndNeverCopiesAMaskedPassword) {
+  window.show();
+  prompter.messages.clear();
+  auto* menu = window.findChild<QMenu*>("PopupMenu1");
+  ASSERT_TRUE(menu);
+  QStringList captions;
+  for (QAction* a : menu->actions()) captions << a->objectName() + " " + a->text() + " " + a->shortcut().toString();
+  EXPECT_EQ(captions, (QStringList{"mnuCut1 C&ut Ctrl+X", "mnuCopy1 &Copy Ctrl+C", "mnuPaste1 Paste Ctrl+V"}));
+
+  QClipboard* clipboard = QApplication::clipboard();
+  fillPop3("Home", "pop.x.org");
+  click("TSaveBtn");
+  ASSERT_EQ(window.state(), TEMailCfg1::RowState::Browsing);
+
+  struct Case {
+    const char* field;
+    Qt::Key key;           // with Ctrl; Key_unknown: the menu item below instead
+    const char* item;
+    QString clipboardAfter;
+    QString fieldAfter;
+  };
+  const Case cases[] = {
+      {"Edit1", Qt::Key_C, nullptr, "Home", "Home"},           // nothing selected: the field
+      {"Edit4", Qt::Key_unknown, "mnuCut1", "mary-jane", ""},  // copied, then emptied
+      {"Edit4", Qt::Key_V, nullptr, "mary-jane", "mary-jane"},
+      {"Edit5", Qt::Key_C, nullptr, "before", "pw1"},          // masked: not copied
+      {"Edit5", Qt::Key_X, nullptr, "before", "pw1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + (c.item ? c.item : "key"));
+    if (c.clipboardAfter == "before") clipboard->setText("before");
+    QLineEdit* e = edit(c.field);
+    e->setFocus();
+    e->deselect();
+    if (c.item) window.findChild<QAction*>(c.item)->trigger();
+    else QTest::keyClick(e, c.key, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), c.clipboardAfter);
+    EXPECT_EQ(e->text(), c.fieldAfter);
+  }
+  // The cut counted as an edit of the browsed row.
+  EXPECT_EQ(window.state(), TEMailCfg1::RowState::Editing);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QTimeZone>
 
@@ -126,6 +128,10 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
             "Sender <sender@example.org> | a1 | 1");
   EXPECT_EQ(tree()->topLevelItem(1)->child(0)->childCount(), 1);
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  // The listing ends on the last account's last message, shown.
+  EXPECT_TRUE(tree()->topLevelItem(0)->isExpanded());
+  EXPECT_EQ(tree()->currentItem(), messageNode(1, 0));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "b1");
 
   // The last account listed is the current one; a message of the first signs in as its user.
   const int before = logins(first);
@@ -177,8 +183,8 @@ TEST_F(EMailWindow, AttachmentsSavedAndReplySendLeavesThemAlone) {
   const QString user = "vx-reader";
   mail_servers::writeMailbox(user, {messageWith("photo", "look", {{"photo.jpg", photoBytes()}})});
   addAccount("Reader", "localhost", user);
-  open("R");
-  select(messageNode(0, 0));
+  open("R");  // the last message of the last account: the listing ends showing it
+  ASSERT_EQ(tree()->currentItem(), messageNode(0, 0));
   const QString saved = dir.filePath("EMailAttachments/photo.jpg");
   EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), saved);
   EXPECT_EQ(get<QLineEdit>("Text5")->text(), saved);
@@ -264,6 +270,9 @@ TEST_F(EMailWindow, NoAccountAndAClosedPortGiveTheirNotices) {
   EXPECT_EQ(prompter.messages[0].text,
             "         Unable to Connect to POP3 Server. Please Check Account Configuration");
   EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 0);
+  // No message: the listing ends on the InBox, and nothing is fetched.
+  EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0)->child(0));
+  EXPECT_TRUE(get<QLineEdit>("Text3")->text().isEmpty());
   EXPECT_FALSE(window->loading());
   EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
 }
@@ -373,11 +382,149 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   mailWindow->AddrAddBtnClick();
   EXPECT_TRUE(book->isVisible());
 
+  // The fields' pop-up acts on the focused field; while the book is the active window the
+  // e-mail window's items are off, so that the keys reach the book.
+  auto* message = mailWindow->findChild<QPlainTextEdit*>("Text4");
+  message->setPlainText("hello world");
+  QTextCursor cursor = message->textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(5, QTextCursor::KeepAnchor);
+  message->setTextCursor(cursor);
+  message->setFocus();
+  QTest::keyClick(message, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "hello");
+  EXPECT_EQ(message->toPlainText(), " world");
+  mailWindow->findChild<QLineEdit*>("Text3")->setFocus();
+  mailWindow->Paste1Click();
+  EXPECT_EQ(mailWindow->findChild<QLineEdit*>("Text3")->text(), "hello");
+  auto* copy = mailWindow->findChild<QAction*>("Copy1");
+  ASSERT_TRUE(copy);
+  book->activateWindow();
+  QTRY_VERIFY(!copy->isEnabled());
+  EXPECT_FALSE(mailWindow->findChild<QAction*>("Paste1")->isEnabled());
+  mailWindow->activateWindow();
+  QTRY_VERIFY(copy->isEnabled());
+
   mailWindow->close();
   QTRY_VERIFY(guard.isNull());
   EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
   book->setAddress("third@x.org");
   book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
+  book->activateWindow();
+  QTRY_VERIFY(QApplication::activeWindow() == book);
+}
+
+}  // namespace
+
+// ---- closing while a server has stopped answering ----
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A POP3 server that answers as far as one command and is silent from then on (the connection
+// stays open), writing every command it reads, and "EOF" when the client goes, to a log.
+constexpr const char* kSilentPop3 = R"(
+import socket, sys, threading
+silent_on, log_path = sys.argv[1].encode(), sys.argv[2]
+lock = threading.Lock()
+def log(text):
+    with lock, open(log_path, 'ab') as f:
+        f.write(text + b'\n')
+head = b'From: Sender <s@example.org>\r\nSubject: still here\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n\r\n'
+answers = {b'CAPA': b'+OK\r\nUSER\r\nUIDL\r\nTOP\r\n.\r\n', b'STAT': b'+OK 1 100\r\n',
+           b'UIDL': b'+OK\r\n1 u1\r\n.\r\n', b'LIST': b'+OK\r\n1 100\r\n.\r\n',
+           b'TOP': b'+OK\r\n' + head + b'.\r\n', b'RETR': b'+OK\r\n' + head + b'body\r\n.\r\n'}
+def serve(c):
+    f = c.makefile('rwb', buffering=0)
+    f.write(b'+OK ready\r\n')
+    quiet = False
+    for line in f:
+        word = line.strip().split(b' ')[0].upper()
+        log(word)
+        quiet = quiet or word == silent_on
+        if quiet:
+            continue
+        f.write(answers.get(word, b'+OK\r\n'))
+        if word == b'QUIT':
+            break
+    log(b'EOF')
+s = socket.socket()
+s.bind(('127.0.0.1', 0))
+s.listen(5)
+print(s.getsockname()[1], flush=True)
+while True:
+    threading.Thread(target=serve, args=(s.accept()[0],), daemon=True).start()
+)";
+
+struct SilentServer {
+  explicit SilentServer(const QString& silentOn, const QString& folder) : log(folder + "/pop3.log") {
+    process.start("python3", {"-c", kSilentPop3, silentOn, log});
+    if (process.waitForReadyRead(10000)) port = process.readLine().trimmed().toInt();
+  }
+  ~SilentServer() {
+    process.kill();
+    process.waitForFinished();
+  }
+  QByteArrayList commands() const { return mail_fixtures::readFile(log).split('\n'); }
+  QString log;
+  QProcess process;
+  int port = 0;
+};
+
+// Closing the window ends its work at once and waits only a few seconds for a goodbye the
+// server never answers. libcurl's own wait is two minutes, so the generous bound below only
+// tells a hang from a close; it measures no speed.
+TEST(EMailWindowClosing, EndsSoonWhenTheServerStopsAnswering) {
+  struct Case {
+    const char* silentOn;
+    bool afterListing;  // closed once the listing ended, or while it waits for the server
+  };
+  for (const Case c : {Case{"QUIT", true}, Case{"TOP", false}}) {
+    SCOPED_TRACE(c.silentOn);
+    QTemporaryDir dir;
+    Globals1 = TGlobals{};
+    Globals1.ROOTPATH = dir.path();
+    Globals1.EMAIL_MODE = "R";
+    currentAccount() = CurrentAccount{};
+    ScriptedPrompter prompter;
+    SilentServer server(c.silentOn, dir.path());
+    ASSERT_GT(server.port, 0) << "the silent server did not start";
+    {
+      AccountStore store;
+      ASSERT_TRUE(store.open(dir.path(), nullptr)) << store.error().toStdString();
+      EMailAccount a;
+      a.AccountName = "Silent";
+      a.POPServerName = "127.0.0.1";
+      a.POPServerPort = server.port;
+      a.POPServerUser = "u";
+      a.POPServerPassword = "pw";
+      a.SMTPServerName = "127.0.0.1";
+      a.SMTPPort = 1;
+      a.SMTPAuth = 0;
+      ASSERT_TRUE(store.save(a));
+    }
+    QPointer<TEMail2> window = new TEMail2;
+    QSignalSpy done(window.data(), &TEMail2::workDone);
+    window->show();
+    if (c.afterListing) {
+      ASSERT_TRUE(done.wait(20000)) << "the listing did not end";
+      ASSERT_EQ(window->findChild<QTreeWidget*>("TreeView1")->topLevelItem(0)->child(0)->childCount(), 1);
+    } else {
+      QTRY_VERIFY_WITH_TIMEOUT(server.commands().contains(c.silentOn), 20000);
+      EXPECT_TRUE(window->busy());
+    }
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    EXPECT_LT(closing.elapsed(), 30000) << "the close waited for the server";
+    if (c.afterListing) {
+      EXPECT_TRUE(server.commands().contains("QUIT")) << "no goodbye was said";
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(server.commands().contains("EOF"), 10000);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  }
 }
 
 }  // namespace

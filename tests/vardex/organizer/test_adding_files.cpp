@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "platform/picture/Picture.h"
+#include "tests/vardex/catalog/CatalogFixture.h"
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/catalog/CatalogModels.h"
@@ -208,20 +209,18 @@ TEST(AddingFiles, ADropAddsWhatTheActivePageHasSelected) {
             (QStringList{"x.jpg - " + s.path("p/x.jpg"), "y.jpg - " + s.path("p/y.jpg")}));
 
   // Catalog: the selected entries at the file level; a path the files cannot hold is refused.
+  // One group (by date), its entries in location order: a|@|b, one, three, two.
+  makeCatalog(s.path("Catalogs/c.sdb"),
+              {catalogRow("/c/one.jpg"), catalogRow("/c/two.jpg"), catalogRow("/c/a|@|b.jpg"),
+               catalogRow("/c/three.jpg")});
+  showCatalog(w.CatalogPage1, s.path("Catalogs/c.sdb"), 6);
   auto* model = w.CatalogPage1->treeModel();
-  auto* group = new QStandardItem("JPG");
-  model->appendRow(group);
-  for (const QString& path : {QString("/c/one.jpg"), QString("/c/two.jpg"), QString("/c/a|@|b.jpg"),
-                              QString("/c/three.jpg")}) {
-    auto* entry = new QStandardItem(path);
-    entry->setData(QVariant::fromValue(catalog::TCTRec{path, {}}), catalog::NodeDataRole);
-    group->appendRow(entry);
-  }
+  const QModelIndex group = model->index(0, 0);
   setPage(w, "TabSheet2");
   QItemSelectionModel* selection = w.TreeView1->selectionModel();
   selection->clearSelection();
-  for (int row : {0, 2, 3})
-    selection->select(model->index(row, 0, group->index()), QItemSelectionModel::Select);
+  for (int row : {0, 1, 2})
+    selection->select(model->index(row, 0, group), QItemSelectionModel::Select);
   s.prompter.messages.clear();
   dropOnEditor(editor);
   EXPECT_EQ(filesOf(editor, "Holiday - h").mid(4),
@@ -238,18 +237,12 @@ TEST(AddingFiles, CatalogBrowseShowsTheCataloguedPictures) {
   QDir().mkpath(s.path("c"));
   ASSERT_TRUE(picture::write(img, s.path("c/one.jpg")));
   writeFile(s.path("c/notes.txt"), "x");
-  auto* model = w.CatalogPage1->treeModel();
   // Nothing catalogued: no window.
   w.CatalogPage1->CatBrowseBtn->click();
   EXPECT_EQ(w.findChild<TMDIChild5*>(), nullptr);
 
-  auto* group = new QStandardItem("Pictures");
-  model->appendRow(group);
-  for (const QString& path : {s.path("c/one.jpg"), s.path("c/notes.txt")}) {
-    auto* entry = new QStandardItem(path);
-    entry->setData(QVariant::fromValue(catalog::TCTRec{path, {}}), catalog::NodeDataRole);
-    group->appendRow(entry);
-  }
+  makeCatalog(s.path("Catalogs/c.sdb"), {catalogRow(s.path("c/one.jpg")), catalogRow(s.path("c/notes.txt"))});
+  showCatalog(w.CatalogPage1, s.path("Catalogs/c.sdb"), 1);
   Globals1.THMBCHG_FLG = true;
   w.CatalogPage1->CatBrowseBtn->click();
   EXPECT_EQ(Globals1.THUMB_SOURCE, "T");

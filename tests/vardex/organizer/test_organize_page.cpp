@@ -223,8 +223,9 @@ TEST(OrganizePage, RefreshAndTheOrganizeMenu) {
   ASSERT_NE(menu, nullptr);
   QStringList items;
   for (QAction* a : menu->actions()) items << a->text() + " " + a->shortcut().toString();
-  EXPECT_EQ(items, (QStringList{"Print Albums and Play Lists F5", "Save Albums and Play Lists F6",
-                                "Restore Albums and Play Lists F7"}));
+  // The album entries first; the catalog entries follow them.
+  EXPECT_EQ(items.mid(0, 3), (QStringList{"Print Albums and Play Lists F5", "Save Albums and Play Lists F6",
+                                          "Restore Albums and Play Lists F7"}));
   menu->actions()[0]->trigger();
   EXPECT_TRUE(w.tools().ORPrint1->isVisible());
   menu->actions()[2]->trigger();

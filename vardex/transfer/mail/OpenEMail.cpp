@@ -5,6 +5,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/settings/Secrets.h"
+#include "vardex/transfer/mail/FieldMenu.h"
 #include "vardex/transfer/mail/TEMail2.h"
 #include "vardex/transfer/mail/TMailAddr1.h"
 
@@ -41,7 +42,8 @@ QWidget* createEMailWindow(TTamsel1& main) {
     book->setToField({[window] { return window->toText(); },
                       [window](const QString& text) { window->setToText(text); },
                       [window] { return window->toList(); },
-                      [window](const QString& text) { window->addToList(text); }});
+                      [window](const QString& text) { window->addToList(text); },
+                      [window](bool on) { window->popupMenu()->setItemsEnabled(on); }});
     QObject::connect(window, &QObject::destroyed, book, [book] { book->clearToField(); });
   }
   return window;

@@ -28,9 +28,11 @@
 #include "platform/ui/Prompter.h"
 #include "platform/webview/WebBrowser.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ButtonPictures.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "vardex/transfer/mail/FieldMenu.h"
 #include "vardex/transfer/mail/MailRules.h"
 #include "vardex/transfer/mail/MailSend.h"
 
@@ -168,6 +170,7 @@ void TEMail2::build() {
                      QStringLiteral("Find Text File to Send as Message"));
   TogMsgBtn = button(right, "TogMsgBtn", QStringLiteral("Text"),
                      QStringLiteral("Toggle between Plain and HTML Text."));
+  pictures::setPicture(TogMsgBtn, QStringLiteral("MailView.bmp"));
   messageColumn->addWidget(OpnMsgBtn);
   messageColumn->addWidget(TogMsgBtn);
   messageColumn->addStretch();
@@ -192,6 +195,7 @@ void TEMail2::build() {
   EMLogBtn = button(right, "EMLogBtn", QStringLiteral("Log"),
                     QStringLiteral("Toggle between EMail Log and Message"));
   CHKOMITZIP = named(new QCheckBox(QStringLiteral("Omit Zip File"), right), "CHKOMITZIP");
+  pictures::setPicture(EMLogBtn, QStringLiteral("MailLog.bmp"));
   listColumn->addWidget(OpenAttBtn);
   listColumn->addWidget(EMLogBtn);
   listColumn->addWidget(CHKOMITZIP);
@@ -214,6 +218,10 @@ void TEMail2::build() {
   Text5->installEventFilter(this);
   grid->addWidget(label("Label6", QStringLiteral("Zip File:")), 5, 0);
   grid->addWidget(Text5, 5, 1);
+  PopupMenu1 = new FieldMenu(this, {Text2, Text3, Text4, Text5},
+                             {{FieldMenu::Role::Copy, "Copy1", QStringLiteral("Copy")},
+                              {FieldMenu::Role::Cut, "Cut1", QStringLiteral("Cut")},
+                              {FieldMenu::Role::Paste, "Paste1", QStringLiteral("Paste")}});
   split->addWidget(left);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
@@ -542,6 +550,10 @@ void TEMail2::queue(std::function<void(net::Transfer&)> work,
     }
   });
 }
+
+void TEMail2::Copy1Click() { PopupMenu1->copy(); }
+void TEMail2::Cut1Click() { PopupMenu1->cut(); }
+void TEMail2::Paste1Click() { PopupMenu1->paste(); }
 
 void TEMail2::stop() {
   if (busy()) session_->stop();

@@ -34,6 +34,8 @@ class WebBrowser;
 
 namespace vardex::mail {
 
+class FieldMenu;
+
 // The e-mail window "Send and Receive EMail with Pictures": a tree of every account's mailbox,
 // the message fields, and sending in send mode. All network work runs on a session of its own
 // off this thread; the window stays usable and Escape stops what runs.
@@ -92,6 +94,11 @@ class TEMail2 : public QWidget {
   void TreeView1Change();
   void TreeView1Delete();
   void stop();  // Escape
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
+  // The fields' Cut / Copy / Paste pop-up (the address book turns its items off while active).
+  FieldMenu* popupMenu() const { return PopupMenu1; }
   int FindTreeNode(const QString& text) const;
 
  signals:
@@ -116,9 +123,10 @@ class TEMail2 : public QWidget {
   void setBusy(bool on);
   void queue(std::function<void(net::Transfer&)> work,
              std::function<void(const net::Outcome&)> done);
-  void listAccount(int row, QTreeWidgetItem* inbox);
+  // whole: part of a listing of every account (not a relisting of one).
+  void listAccount(int row, QTreeWidgetItem* inbox, bool whole);
   void drainPending();
-  void finishListing();
+  void finishListing(bool whole);
   void ShowMessage(QTreeWidgetItem* node);
   void GetMessage(const ShownMessage& shown);
   void AddSentEntry(const QString& text);
@@ -137,6 +145,7 @@ class TEMail2 : public QWidget {
   QTimer* batch_ = nullptr;
   int jobs_ = 0;
   bool loading_ = false;
+  bool listingStopped_ = false;
   bool shownOnce_ = false;
   bool cursorSet_ = false;
   bool sending_ = false;  // the status line shows the send's percent
@@ -157,6 +166,7 @@ class TEMail2 : public QWidget {
   QCheckBox* CHKOMITZIP = nullptr;
   QTreeWidget* TreeView1 = nullptr;
   QLabel* Label7 = nullptr;
+  FieldMenu* PopupMenu1 = nullptr;
 };
 
 }  // namespace vardex::mail

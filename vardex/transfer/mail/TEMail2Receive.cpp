@@ -86,6 +86,7 @@ void TEMail2::LoadMail() {
     return;
   }
   loading_ = true;
+  listingStopped_ = false;
   pending_ = std::make_shared<Pending>();
   for (int i = 0; i < int(accounts_.size()); ++i) {
     const EMailAccount& row = accounts_[i];
@@ -95,14 +96,14 @@ void TEMail2::LoadMail() {
     QTreeWidgetItem* inbox = node(account, QStringLiteral("InBox"), 0);
     node(account, QStringLiteral("UnRead"), 1);
     node(account, QStringLiteral("Sent Messages"), 3);
-    listAccount(i, inbox);
+    listAccount(i, inbox, true);
   }
   // The connection stays with the last account listed, the current one.
   connectedId_ = accounts_.back().ID;
   batch_->start();
 }
 
-void TEMail2::listAccount(int row, QTreeWidgetItem* inbox) {
+void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
   (void)inbox;
   const EMailAccount account = accounts_[row];
   const ::mail::ServerAccount pop{account.POPServerName, account.POPServerPort,
@@ -117,11 +118,12 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox) {
           pending->items.emplace_back(id, m);
         });
       },
-      [this](const net::Outcome& o) {
+      [this, whole](const net::Outcome& o) {
         drainPending();
+        if (o.stopped) listingStopped_ = true;
         if (!o.ok && !o.stopped)
           ui::information(this, QLatin1String(kInformation), QLatin1String(kNoConnection));
-        if (jobs_ == 0) finishListing();
+        if (jobs_ == 0) finishListing(whole);
       });
 }
 
@@ -141,11 +143,22 @@ void TEMail2::drainPending() {
   }
 }
 
-void TEMail2::finishListing() {
+void TEMail2::finishListing(bool whole) {
   batch_->stop();
   drainPending();
   if (TreeView1->topLevelItemCount() > 0) TreeView1->topLevelItem(0)->setExpanded(true);
+  // The third node from the end: the last account's last message, or its InBox when it has
+  // none. A listing stopped by the user fetches nothing more.
+  QTreeWidgetItem* chosen = nullptr;
+  if (whole && !listingStopped_) {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) nodes << *it;
+    if (nodes.size() >= 3) chosen = nodes[nodes.size() - 3];
+  }
+  if (chosen) TreeView1->setCurrentItem(chosen);  // still loading: the change shows nothing
   loading_ = false;
+  if (chosen && !sendMode()) ShowMessage(chosen);
+  if (whole && isVisible()) activateWindow();
 }
 
 void TEMail2::TreeView1Change() {
@@ -189,7 +202,7 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
             qDeleteAll(inbox->takeChildren());
             pending_ = std::make_shared<Pending>();
             for (int i = 0; i < int(accounts_.size()); ++i)
-              if (accounts_[i].ID == id) listAccount(i, inbox);
+              if (accounts_[i].ID == id) listAccount(i, inbox, false);
           }
           return;
         }

@@ -17,6 +17,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/Secrets.h"
+#include "vardex/transfer/mail/FieldMenu.h"
 #include "vardex/transfer/mail/MailRules.h"
 
 namespace vardex::mail {
@@ -165,8 +166,17 @@ void TEMailCfg1::build() {
   Edit2->installEventFilter(this);
   Edit7->installEventFilter(this);
   setTabOrder(Edit6, Edit1);
+  PopupMenu1 = new FieldMenu(this, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10},
+                             {{FieldMenu::Role::Cut, "mnuCut1", QStringLiteral("C&ut")},
+                              {FieldMenu::Role::Copy, "mnuCopy1", QStringLiteral("&Copy")},
+                              {FieldMenu::Role::Paste, "mnuPaste1", QStringLiteral("Paste")}},
+                             FieldMenu::Cut::WholeField);
   setFieldsEnabled(false);
 }
+
+void TEMailCfg1::mnuCut1Click() { PopupMenu1->cut(); }
+void TEMailCfg1::mnuCopy1Click() { PopupMenu1->copy(); }
+void TEMailCfg1::mnuPaste1Click() { PopupMenu1->paste(); }
 
 void TEMailCfg1::fieldEdited() {
   if (!filling_ && state_ == RowState::Browsing && index_ >= 0) state_ = RowState::Editing;

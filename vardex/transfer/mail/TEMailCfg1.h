@@ -17,6 +17,8 @@ class Keyring;
 
 namespace vardex::mail {
 
+class FieldMenu;
+
 // The account window: a small record editor over the account file. The shown row is browsed,
 // edited (after Edit or typing) or inserted (after Add, or on an empty file).
 class TEMailCfg1 : public QDialog {
@@ -49,6 +51,9 @@ class TEMailCfg1 : public QDialog {
   // The server list page of "Secrets.ini", when it is a web address.
   void Edit2DblClick();
   void Edit7DblClick();
+  void mnuCut1Click();
+  void mnuCopy1Click();
+  void mnuPaste1Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -80,6 +85,7 @@ class TEMailCfg1 : public QDialog {
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
   QComboBox* CMBTYPE = nullptr;
   QList<QToolButton*> buttons_;
+  FieldMenu* PopupMenu1 = nullptr;
 };
 
 }  // namespace vardex::mail

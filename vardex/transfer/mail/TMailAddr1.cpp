@@ -12,6 +12,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "vardex/transfer/mail/FieldMenu.h"
 
 namespace vardex::mail {
 
@@ -52,6 +53,10 @@ TMailAddr1::TMailAddr1(QWidget* parent)
   Text2->setToolTip(QStringLiteral("Enter EMail Address"));
   form->addRow(QStringLiteral("EMail Address"), Text2);
   layout->addLayout(form);
+  PopupMenu1 = new FieldMenu(this, {Text1, Text2},
+                             {{FieldMenu::Role::Copy, "Copy1", QStringLiteral("Copy")},
+                              {FieldMenu::Role::Cut, "Cut1", QStringLiteral("Cut")},
+                              {FieldMenu::Role::Paste, "Paste1", QStringLiteral("Paste")}});
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setToolTip(QStringLiteral("EMail Addresses - Double Click to Select"));
@@ -128,6 +133,18 @@ void TMailAddr1::OKBtn1Click() {
   AddressBook book(folder());
   book.setLines(lines_);
   book.SaveEMailList();  // a failed write is ignored: the list stays as shown
+}
+
+void TMailAddr1::Copy1Click() { PopupMenu1->copy(); }
+void TMailAddr1::Cut1Click() { PopupMenu1->cut(); }
+void TMailAddr1::Paste1Click() { PopupMenu1->paste(); }
+
+bool TMailAddr1::event(QEvent* event) {
+  // FormActivate / FormDeactivate: the e-mail window's items, only while there is one.
+  if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+      to_.enableClipboardItems)
+    to_.enableClipboardItems(event->type() == QEvent::WindowDeactivate);
+  return QDialog::event(event);
 }
 
 void TMailAddr1::ListBox1Click() {

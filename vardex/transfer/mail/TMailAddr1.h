@@ -9,6 +9,8 @@ class QListWidget;
 
 namespace vardex::mail {
 
+class FieldMenu;
+
 // The address book: named addresses kept in "MailAddr.MLS", handed to the e-mail window's To
 // field. Without an e-mail window (toField unset) Select and double click change nothing.
 class TMailAddr1 : public QDialog {
@@ -24,6 +26,9 @@ class TMailAddr1 : public QDialog {
     std::function<void(const QString&)> setText;
     std::function<QStringList()> list;
     std::function<void(const QString&)> addToList;
+    // Turns the e-mail window's Cut / Copy / Paste items off while the book is active, so
+    // their keys reach the book, and on again.
+    std::function<void(bool)> enableClipboardItems;
   };
   void setToField(ToField field) { to_ = std::move(field); }
   void clearToField() { to_ = ToField{}; }
@@ -34,10 +39,14 @@ class TMailAddr1 : public QDialog {
   void ListBox1Click();
   void ListBox1DblClick();
   bool LoadEMailList();
+  void Copy1Click();
+  void Cut1Click();
+  void Paste1Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void refreshList();
@@ -48,6 +57,7 @@ class TMailAddr1 : public QDialog {
   QLineEdit* Text1 = nullptr;
   QLineEdit* Text2 = nullptr;
   QListWidget* ListBox1 = nullptr;
+  FieldMenu* PopupMenu1 = nullptr;
   QStringList lines_;
 };
 

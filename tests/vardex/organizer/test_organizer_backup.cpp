@@ -1,0 +1,100 @@
+// Backing up and restoring the two organizer files as one pair.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+
+#include "tests/vardex/organizer/OrganizerFixture.h"
+#include "vardex/app/ToolWindows.h"
+#include "vardex/organizer/TBkUpRest1.h"
+
+using namespace vardex;
+using namespace vardex::organizer;
+using namespace testing_support;
+
+namespace {
+
+struct BackupSession : VardexSession {
+  TTamsel1* w = nullptr;
+  TBkUpRest1* d = nullptr;
+  BackupSession() {
+    writeOrganizer(*this, {"Holiday|@| |@|pics|@|A"},
+                   {"Holiday|@|p1.png|@|" + path("p/p1.png") + "|@|A"});
+    w = &start();
+    d = qobject_cast<TBkUpRest1*>(w->tools().BkUpRest1);
+    d->show();
+  }
+  QString backups() const { return path("BackUpOrganizer"); }
+};
+
+}  // namespace
+
+TEST(OrganizerBackup, CompanionNames) {
+  const struct {
+    const char* chosen;
+    const char* companion;
+  } cases[] = {{"/b/May.Obk", "/b/MayD.Obm"}, {"/b/May.bk", "/b/MaD.Obm"}, {"ab", "D.Obm"}};
+  for (const auto& c : cases) EXPECT_EQ(companionBackupName(c.chosen), c.companion) << c.chosen;
+}
+
+TEST(OrganizerBackup, BackupWritesTheTwoFilesByteForByte) {
+  BackupSession s;
+  EXPECT_EQ(s.d->windowTitle(), "BackUp and Restore Organizer");
+  EXPECT_TRUE(s.d->RDOPTION1->isChecked());
+  s.prompter.files = {s.backups() + "/May"};
+  s.d->OKBtn1->click();
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  EXPECT_EQ(readFile(s.backups() + "/May.Obk"), readFile(s.path("Organizer.Ini")));
+  EXPECT_EQ(readFile(s.backups() + "/MayD.Obm"), readFile(s.path("OrganizerD.Ini")));
+  EXPECT_TRUE(s.d->isVisible());  // the dialog stays open
+  // Cancelled: nothing.
+  s.d->OKBtn1->click();
+  EXPECT_EQ(QDir(s.backups()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(OrganizerBackup, RestoreReloadsTheTreeAndTheOpenEditor) {
+  BackupSession s;
+  writeFile(s.backups() + "/Old.Obk", crlfLines({"Restored|@| |@|back|@|A"}));
+  writeFile(s.backups() + "/OldD.Obm", crlfLines({}));
+  QPointer<TMDIChild6> editor = ShowOrganizerEditor(*s.w);
+  ASSERT_TRUE(editor);
+  s.d->RDOPTION2->click();
+  EXPECT_FALSE(s.d->RDOPTION1->isChecked());
+  s.prompter.files = {s.backups() + "/Old.Obk"};
+  s.d->OKBtn1->click();
+  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), QByteArray());
+  EXPECT_EQ(treeTexts(s.w->TreeView2).mid(0, 2), (QStringList{"Photo Albums", "  Restored - back"}));
+  EXPECT_TRUE(treeTexts(editor->TreeView1).contains("  Restored - back"));
+  // Its next save writes the restored tree, not the old one.
+  editor->SaveOrganizer();
+  EXPECT_TRUE(readFile(s.path("Organizer.Ini")).contains("Restored"));
+  EXPECT_FALSE(readFile(s.path("Organizer.Ini")).contains("Holiday"));
+}
+
+TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {
+  BackupSession s;
+  const QByteArray lists = readFile(s.path("Organizer.Ini"));
+  const QByteArray details = readFile(s.path("OrganizerD.Ini"));
+  writeFile(s.backups() + "/Lone.Obk", crlfLines({"Lone|@| |@|x|@|A"}));
+  s.d->RDOPTION2->click();
+  s.prompter.files = {s.backups() + "/Lone.Obk"};
+  s.d->OKBtn1->click();
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("LoneD.Obm"));
+  EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+
+  // The second of the two writes fails: the first is given back its old contents.
+  writeFile(s.backups() + "/LoneD.Obm", crlfLines({"Lone|@|f|@|/f|@|A"}));
+  int commits = 0;
+  s.d->commitStep = [&](QSaveFile& file) { return ++commits == 1 ? file.commit() : (file.cancelWriting(), false); };
+  s.prompter.files = {s.backups() + "/Lone.Obk"};
+  s.d->OKBtn1->click();
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+  EXPECT_EQ(treeTexts(s.w->TreeView2).mid(0, 2), (QStringList{"Photo Albums", "  Holiday - pics"}));
+}

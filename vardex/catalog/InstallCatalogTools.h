@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vardex {
+class TTamsel1;
+namespace catalog {
+
+// Puts the catalog maintenance, merge and backup windows and the organizer backup dialog in
+// the places of their stand-ins, and connects them to the Catalog page.
+void installCatalogTools(TTamsel1& main);
+
+}  // namespace catalog
+}  // namespace vardex

@@ -1,0 +1,64 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace vardex {
+class TTamsel1;
+class GradientPanel;
+}
+
+namespace vardex::catalog {
+
+class CatalogPage;
+class CatalogMerge1;
+
+// "Merge Catalogs / Update Descriptions": picks a source and a target catalog of the Catalogs
+// folder and runs the merge in its worker. Modeless, created once and reused.
+class TCatlMerg1 : public QDialog {
+  Q_OBJECT
+ public:
+  TCatlMerg1(TTamsel1& main, CatalogPage& page, QWidget* parent = nullptr);
+
+  GradientPanel* Frame1 = nullptr;
+  QListWidget* FileListBox1 = nullptr;
+  QToolButton *SelFrBtn = nullptr, *SelToBtn = nullptr;
+  QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+  QCheckBox *CHKADD = nullptr, *CHKMERGE = nullptr;
+  QPushButton *OKBtn1 = nullptr, *CancelBtn = nullptr, *HelpBtn = nullptr;
+
+  bool merging() const { return !job_.isNull(); }
+
+ public slots:
+  void FormShow();
+  void InitColors();
+  void SelFrBtnClick();
+  void SelToBtnClick();
+  void CHKADDClick();
+  void CHKMERGEClick();
+  void OKBtn1Click();
+  void CancelBtnClick();
+  void HelpBtnClick();
+
+ signals:
+  void mergeFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void mergeEnded();
+  void setMergeControls(bool running);
+
+  TTamsel1& main_;
+  CatalogPage& page_;
+  QPointer<CatalogMerge1> job_;
+};
+
+}  // namespace vardex::catalog
