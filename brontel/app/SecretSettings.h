@@ -22,6 +22,27 @@ enum class Secret {
   DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
   DatabaseServer,      // a Firebird server's host; empty: database files are attached embedded
   ExtractLimitMiB,     // most a zip may unpack to; empty: the archive layer's own limit
+  // The cloud services: application keys (empty until the user registers the program) and
+  // the addresses the clients talk to (the services' own by default).
+  GoogleClientId,
+  GoogleClientSecret,
+  FlickrApiKey,
+  FlickrSecret,
+  FacebookAppId,
+  FacebookAppSecret,
+  GoogleAuthorizeUrl,
+  GoogleTokenUrl,
+  GoogleApiBase,
+  FlickrOAuthBase,
+  FlickrApiBase,
+  FlickrUploadBase,
+  FacebookDialogUrl,
+  FacebookLoginSuccessUrl,
+  FacebookGraphBase,
+  DropboxAuthorizeUrl,
+  DropboxTokenUrl,
+  DropboxApiBase,
+  DropboxContentBase,
   Count,
 };
 

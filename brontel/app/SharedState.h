@@ -121,6 +121,8 @@ struct SharedState : FileTypeTables {
   bool PLAY_MLIST_FLG = false, PLAY_VLIST_FLG = false, FRMOPEN_FLG = false;
   bool MOUSEDOWN_FLG = false, DRAW_FLG = false, RESZLRG_FLG = false, FBSKIP_FLG = false;
   bool CATLCHGINDX_FLG = false;
+  // The cloud photo services signed in (Google Photos, Flickr, Facebook).
+  bool GCONNECTED_FLG = false, YCONNECTED_FLG = false, FCONNECTED_FLG = false;
 
   // The play lists being played (entries 0..199 are the list) and the slide show's choices.
   static constexpr int kPlayListSlots = 200;

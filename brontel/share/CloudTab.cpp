@@ -1,29 +1,42 @@
 #include "brontel/share/CloudTab.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/TTamsel1.h"
+#include "brontel/share/AuthorizeDialog.h"
+#include "brontel/share/CloudPanel.h"
+#include "brontel/share/DropboxPage.h"
+#include "brontel/share/FacebookPage.h"
+#include "brontel/share/FlickrPage.h"
+#include "brontel/share/GooglePage.h"
 #include "brontel/share/mail/MailPage.h"
 
 namespace brontel {
 
 CloudTab::CloudTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName(QStringLiteral("TabEMail"));
+  cloud::setDefaultSignInBrowser([] { return new WebSignInBrowser; });
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 4, 4, 4);
+  auto* cloudSide = new QVBoxLayout;
   TabControl3_ = makeNamed<QTabWidget>(this, "TabControl3");
-  for (const char* page : {"Google", "flickr", "Facebook", "DropBox"})
-    TabControl3_->addTab(new QWidget(TabControl3_), QString::fromLatin1(page));
-  // The organizer's photo albums, for pictures received from the cloud.
-  auto* albums = makeNamed<QComboBox>(TabControl3_->widget(0), "CMBALBUMS2");
-  (new QVBoxLayout(TabControl3_->widget(0)))->addWidget(albums, 0, Qt::AlignTop);
-  row->addWidget(TabControl3_, 1);
+  panel_ = new CloudPanel(main_, this);
+  google_ = new GooglePage(main_, *panel_, TabControl3_);
+  flickr_ = new FlickrPage(main_, *panel_, TabControl3_);
+  facebook_ = new FacebookPage(main_, *panel_, TabControl3_);
+  dropbox_ = new DropboxPage(main_, *panel_, TabControl3_);
+  TabControl3_->addTab(google_, QStringLiteral("Google"));
+  TabControl3_->addTab(flickr_, QStringLiteral("flickr"));
+  TabControl3_->addTab(facebook_, QStringLiteral("Facebook"));
+  TabControl3_->addTab(dropbox_, QStringLiteral("DropBox"));
+  cloudSide->addWidget(TabControl3_, 1);
+  cloudSide->addWidget(panel_);
+  row->addLayout(cloudSide, 1);
   mail_ = new MailPage(main_, this);
-  row->addWidget(mail_, 2);
+  row->addWidget(mail_, 1);
 }
 
 void CloudTab::InitPasswordAlphabet() { mail_->InitPasswordAlphabet(); }
@@ -33,11 +46,14 @@ void CloudTab::FillToAddresses() { mail_->FillToAddresses(); }
 void CloudTab::setFromAddress(const QString& address) { mail_->setFromAddress(address); }
 void CloudTab::setToAddress(const QString& address) { mail_->setToAddress(address); }
 void CloudTab::setupDropbox(const QString& key, const QString& secret, const QString& tokenFile) {
-  Q_UNUSED(key);
-  Q_UNUSED(secret);
-  Q_UNUSED(tokenFile);
+  dropbox_->setup(key, secret, tokenFile);
 }
-void CloudTab::closeDataFiles() { mail_->closeDataFiles(); }
+void CloudTab::closeDataFiles() {
+  for (CloudPage* page : {static_cast<CloudPage*>(google_), static_cast<CloudPage*>(flickr_),
+                          static_cast<CloudPage*>(facebook_), static_cast<CloudPage*>(dropbox_)})
+    page->stop();
+  mail_->closeDataFiles();
+}
 void CloudTab::LayoutCloudLists() {}
 
 }  // namespace brontel

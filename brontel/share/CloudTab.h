@@ -5,10 +5,15 @@ class QTabWidget;
 
 namespace brontel {
 
+class CloudPanel;
+class DropboxPage;
+class FacebookPage;
+class FlickrPage;
+class GooglePage;
 class MailPage;
 class TTamsel1;
 
-// The "Cloud/EMail" tab: a page per cloud service and the e-mail panel.
+// The "Cloud/EMail" tab: a page per cloud service with their shared panel, and the e-mail panel.
 class CloudTab : public QWidget {
   Q_OBJECT
  public:
@@ -30,10 +35,21 @@ class CloudTab : public QWidget {
   void LayoutCloudLists();
 
   MailPage* mail() const { return mail_; }
+  CloudPanel* panel() const { return panel_; }
+  GooglePage* google() const { return google_; }
+  FlickrPage* flickr() const { return flickr_; }
+  FacebookPage* facebook() const { return facebook_; }
+  DropboxPage* dropbox() const { return dropbox_; }
+  QTabWidget* TabControl3() const { return TabControl3_; }
 
  private:
   TTamsel1& main_;
   QTabWidget* TabControl3_;
+  CloudPanel* panel_;
+  GooglePage* google_;
+  FlickrPage* flickr_;
+  FacebookPage* facebook_;
+  DropboxPage* dropbox_;
   MailPage* mail_;
 };
 

@@ -3,10 +3,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QFileInfo>
-#include <QLineEdit>
 
 namespace ui {
 
@@ -95,6 +96,14 @@ QString DesktopPrompter::existingFolder(QWidget* parent, const QString& caption,
 }
 
 int DesktopPrompter::exec(QDialog* dialog) { return dialog->exec(); }
+
+std::optional<QString> DesktopPrompter::textInput(QWidget* parent, const QString& caption,
+                                                  const QString& prompt, const QString& text) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+  if (!ok) return std::nullopt;
+  return answer;
+}
 
 bool DesktopPrompter::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 

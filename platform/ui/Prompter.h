@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 class QDialog;
 class QPrinter;
@@ -48,6 +49,9 @@ class Prompter {
                                  const QString& folder) = 0;
   // Runs one of our own dialogs modally and returns its result code.
   virtual int exec(QDialog* dialog) = 0;
+  // A line of text in a small box starting from text; nullopt when cancelled.
+  virtual std::optional<QString> textInput(QWidget* parent, const QString& caption,
+                                           const QString& prompt, const QString& text) = 0;
   // Hands a file or web address to the desktop ("open with" the associated program).
   virtual bool openUrl(const QUrl& url) = 0;
   // Lets the user choose where a print goes (a printer, or a PDF file) and sets up printer;
@@ -80,6 +84,8 @@ class DesktopPrompter : public Prompter {
                           const QString& filter) override;
   QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
   int exec(QDialog* dialog) override;
+  std::optional<QString> textInput(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& text) override;
   bool openUrl(const QUrl& url) override;
   bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 };

@@ -70,6 +70,7 @@ void Fetcher::get(const QUrl& url) {
 void Fetcher::request(const QUrl& url) {
   QNetworkRequest request(url);
   request.setSslConfiguration(tls_);
+  if (!userAgent_.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
   // Redirects are followed here, each one checked first (scheme, count).
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -46,6 +46,8 @@ class Fetcher : public QObject {
   Limits limits() const { return limits_; }
   // A PEM file of a private certificate authority trusted besides the system's ("" none).
   void setExtraCaFile(const QString& path);
+  // The user-agent text sent with each request ("" leaves Qt's own).
+  void setUserAgent(const QString& text) { userAgent_ = text; }
 
   // Starts a fetch; finished() follows, also for a refused address (at once, before get()
   // returns) and when the fetcher is busy (refused, the running fetch goes on).
@@ -70,6 +72,7 @@ class Fetcher : public QObject {
 
   Limits limits_;
   QString extraCaFile_;
+  QString userAgent_;
   QNetworkAccessManager* manager_;
   QPointer<QNetworkReply> reply_;
   QUrl current_;  // the address of the running request (after redirects)

@@ -34,9 +34,9 @@ QStringList ScriptedPrompter::openFileNames(QWidget*, const QString&, const QStr
   return fileLists.isEmpty() ? QStringList() : fileLists.takeFirst();
 }
 
-QString ScriptedPrompter::saveFileName(QWidget*, const QString& caption, const QString&,
+QString ScriptedPrompter::saveFileName(QWidget*, const QString& caption, const QString& path,
                                        const QString& filter, QString* selectedFilter) {
-  saveDialogs.append({caption, filter, selectedFilter ? *selectedFilter : QString()});
+  saveDialogs.append({caption, filter, selectedFilter ? *selectedFilter : QString(), path});
   if (selectedFilter && !selectedFilters.isEmpty()) {
     const QString wanted = selectedFilters.takeFirst();
     for (const QString& offered : filter.split(QStringLiteral(";;")))

@@ -28,6 +28,7 @@ class ScriptedPrompter : public ui::Prompter {
   QStringList selectedFilters;   // the offered filter each save dialog ends on, by its start
   struct SaveDialog {
     QString caption, filter, offeredFilter;
+    QString path;  // the name the dialog starts with
   };
   QList<SaveDialog> saveDialogs;  // every save dialog shown, as it was offered
   // Called for each of our own modal dialogs; returns its result code. Default: Rejected.
@@ -61,6 +62,15 @@ class ScriptedPrompter : public ui::Prompter {
   QString lastOpenFolder, lastOpenFilter;
   QString existingFolder(QWidget*, const QString&, const QString&) override;
   int exec(QDialog* dialog) override;
+  // Answers of textInput in order (nullopt: Cancel); when empty, Cancel. Each box asked is
+  // recorded as caption, prompt and starting text.
+  QList<std::optional<QString>> textAnswers;
+  QList<QStringList> textBoxes;
+  std::optional<QString> textInput(QWidget*, const QString& caption, const QString& prompt,
+                                   const QString& text) override {
+    textBoxes << QStringList{caption, prompt, text};
+    return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
+  }
   bool openUrl(const QUrl& url) override;
   // Each print goes to the next PDF path (on a page of printerPageSize, no margins); with
   // none left the choice is cancelled.

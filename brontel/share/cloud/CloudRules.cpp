@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -48,6 +49,71 @@ QString addTargetPath(const QString& folder, const QString& name, QString* error
 
 QString uploadWorkFileName(const QString& stem, int number) {
   return stem + QString::number(number) + QStringLiteral(".jpg");
+}
+
+const QString kDropboxPictureFilter = QStringLiteral(
+    "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|"
+    "Tif | *.tif;|Wmf | *.wmf;|All Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmf");
+const QString kDropboxFileFilter = QStringLiteral(
+    "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|"
+    "Tif | *.tif;|Wmf | *.wmf;|Txt | *.txt;|Htm | *.htm;*html;|All Files | *.*");
+const QString kPictureOpenFilter = kDropboxPictureFilter;
+
+QString qtFilter(const QString& filter) {
+  const QStringList pieces = filter.split(u'|');
+  QStringList out;
+  for (int i = 0; i + 1 < pieces.size(); i += 2) {
+    const QString label = pieces.at(i).trimmed();
+    QStringList patterns;
+    for (const QString& raw : pieces.at(i + 1).split(u';', Qt::SkipEmptyParts)) {
+      const QString p = raw.trimmed();
+      if (p.isEmpty()) continue;
+      if (p == QLatin1String("*.*") || p == QLatin1String("*")) {
+        patterns << QStringLiteral("*");
+        continue;
+      }
+      patterns << p.toLower();
+      if (p.toUpper() != p.toLower()) patterns << p.toUpper();
+    }
+    if (!label.isEmpty() && !patterns.isEmpty())
+      out << label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+QString filterAt(const QString& qtFilterText, int index) {
+  return qtFilterText.split(QStringLiteral(";;")).value(index - 1);
+}
+
+bool isPreviewable(const QString& name) {
+  const QString upper = name.toUpper();
+  return upper.endsWith(QLatin1String(".PNG")) || upper.endsWith(QLatin1String(".JPG")) ||
+         upper.endsWith(QLatin1String(".JPEG"));
+}
+
+QString createdText(const QDateTime& created, const QDateTime& modified) {
+  const QDateTime when = (created.isValid() ? created : modified).toLocalTime();
+  if (!when.isValid()) return {};
+  const QLocale locale;
+  return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+         locale.toString(when.time(), QLocale::ShortFormat);
+}
+
+QString uploadDisplayName(const QString& localPath) {
+  QString name = localPath.mid(localPath.lastIndexOf(u'/') + 1).trimmed();
+  if (!localPath.contains(u'.')) name += QStringLiteral(".jpg");
+  return name;
+}
+
+QString remoteChild(const QString& folder, const QString& name) {
+  QString base = folder;
+  while (base.endsWith(u'/')) base.chop(1);
+  return base + u'/' + name;
+}
+
+QString remoteParent(const QString& path) {
+  const int slash = path.lastIndexOf(u'/');
+  return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 QMap<QString, QString> TokenFile::load() const {

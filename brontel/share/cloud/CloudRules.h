@@ -2,6 +2,7 @@
 // Rules of the cloud pages that need no window and no network: the names pictures are saved
 // under, and the files the services' tokens are kept in.
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 
@@ -24,6 +25,31 @@ QString addTargetPath(const QString& folder, const QString& name, QString* error
 
 // The name of an upload work file: the service's stem, a number and ".jpg".
 QString uploadWorkFileName(const QString& stem, int number);
+
+// A filter text of the form "Label | *.a;*.b;|Label | ..." in Qt's form ("Label (*.a *.A ...)"
+// joined by ";;"), each pattern in both letter cases, "*.*" as "*".
+QString qtFilter(const QString& filter);
+// The entry of a Qt filter at a position counted from 1 ("" when there is none).
+QString filterAt(const QString& qtFilterText, int index);
+
+// The save dialog's filters of a Dropbox download: pictures, or everything.
+extern const QString kDropboxPictureFilter;
+extern const QString kDropboxFileFilter;
+// The open dialog's filter of the picture to send.
+extern const QString kPictureOpenFilter;
+
+// Whether the Dropbox page previews an item of this name (".PNG", ".JPG", ".JPEG", any case).
+bool isPreviewable(const QString& name);
+// The "Created:" text of a Dropbox item: its creation time, else its modification time, in the
+// short date and time formats.
+QString createdText(const QDateTime& created, const QDateTime& modified);
+// The name a local file is uploaded under: after its last "/", trimmed, with ".jpg" added when
+// the whole path holds no ".".
+QString uploadDisplayName(const QString& localPath);
+// A child's path in the service's tree ("/" is the top).
+QString remoteChild(const QString& folder, const QString& name);
+// The folder holding a remote path ("/" for the top's items).
+QString remoteParent(const QString& path);
 
 // A token file ("picasa.ini", ...): the section "tokens", readable by the owner only, written
 // whole through a temporary file so a failed write never leaves half of it.

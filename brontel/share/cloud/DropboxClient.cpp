@@ -248,6 +248,11 @@ void DropboxClient::spaceUsage(std::function<void(qint64, qint64, const QString&
         });
 }
 
+void DropboxClient::testToken(std::function<void(bool)> done) {
+  watch(rpc(QStringLiteral("/2/users/get_current_account"), QByteArrayLiteral("null")),
+        [done](QNetworkReply*, const QString& error) { done(error.isEmpty()); });
+}
+
 void DropboxClient::abortAll() {
   ++generation_;
   for (QNetworkReply* reply : network_->findChildren<QNetworkReply*>()) reply->abort();

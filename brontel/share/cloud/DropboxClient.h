@@ -51,6 +51,8 @@ class DropboxClient : public QObject {
                 std::function<void(const DropboxEntry& entry, const QString& error)> done);
   void temporaryLink(const QString& path,
                      std::function<void(const QString& link, const QString& error)> done);
+  // Whether the service takes the access token (the account's own details).
+  void testToken(std::function<void(bool valid)> done);
   void spaceUsage(std::function<void(qint64 used, qint64 allocated, const QString& error)> done);
 
   // Stops every call running; their callbacks report that they were stopped.

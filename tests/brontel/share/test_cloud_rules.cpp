@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QLocale>
+
 #include "brontel/share/cloud/CloudRules.h"
+#include "brontel/share/cloud/TokenStore.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -69,6 +72,76 @@ TEST(CloudRules, TokenFilesAreOwnerOnlyAndClearedInPlace) {
   // A folder that is not there: an error, no file.
   EXPECT_FALSE(TokenFile(dir.filePath("missing/flickr.ini")).save(tokens, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudRules, FiltersInQtFormWithBothLetterCases) {
+  EXPECT_EQ(qtFilter("Jpg | *.jpg;|Htm | *.htm;*html;|All Files | *.*"),
+            "Jpg (*.jpg *.JPG);;Htm (*.htm *.HTM *html *HTML);;All Files (*)");
+  const QString pictures = qtFilter(kDropboxPictureFilter);
+  EXPECT_EQ(filterAt(pictures, 2), "Icon (*.ico *.ICO)");
+  EXPECT_TRUE(pictures.endsWith("All Files (*.bmp *.BMP *.ico *.ICO *.jpg *.JPG *.jpeg *.JPEG *.png "
+                                "*.PNG *.gif *.GIF *.tif *.TIF *.wmf *.WMF)"));
+  EXPECT_TRUE(qtFilter(kDropboxFileFilter).endsWith(";;Txt (*.txt *.TXT);;Htm (*.htm *.HTM *html *HTML);;All Files (*)"));
+  EXPECT_EQ(filterAt(pictures, 99), "");
+}
+
+TEST(CloudRules, DropboxItemsNamesAndTimes) {
+  for (const char* name : {"photo.JpEg", "a.PNG", "b.jpg"}) EXPECT_TRUE(isPreviewable(name)) << name;
+  for (const char* name : {"photo.gif", "jpg", "a.jpg.txt", "folder"}) EXPECT_FALSE(isPreviewable(name)) << name;
+
+  const QDateTime created = QDateTime::fromString("2026-01-02T03:04:00Z", Qt::ISODate);
+  const QDateTime modified = QDateTime::fromString("2026-05-06T07:08:00Z", Qt::ISODate);
+  const QLocale l;
+  const auto text = [&](const QDateTime& t) {
+    return l.toString(t.toLocalTime().date(), QLocale::ShortFormat) + ' ' +
+           l.toString(t.toLocalTime().time(), QLocale::ShortFormat);
+  };
+  EXPECT_EQ(createdText(created, modified), text(created));
+  EXPECT_EQ(createdText({}, modified), text(modified));
+  EXPECT_EQ(createdText({}, {}), "");
+
+  struct Case {
+    const char* local;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"/home/u/beach.png", "beach.png"}, Case{"/home/u/beach", "beach.jpg"},
+                        Case{"/home/u.v/beach", "beach"}, Case{"/p/ sea.png ", "sea.png"}})
+    EXPECT_EQ(uploadDisplayName(c.local), c.shown) << c.local;
+  EXPECT_EQ(remoteChild("/", "a.png"), "/a.png");
+  EXPECT_EQ(remoteChild("/Pics", "a.png"), "/Pics/a.png");
+  EXPECT_EQ(remoteParent("/Pics/a.png"), "/Pics");
+  EXPECT_EQ(remoteParent("/a.png"), "/");
+}
+
+// The keyring half runs under a Secret Service of its own (see CMakeLists.txt).
+TEST(TokenStore, KeyringKeepsTheTokensAndTheFileOnlyTheExpiry) {
+  const bool keyring = qEnvironmentVariableIsSet("CLOUD_TEST_KEYRING");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("flickr.ini");
+  const TokenStore store(path, "flickr-test");
+  Tokens t;
+  t.access = "access;=\"x";
+  t.secret = "secret";
+  t.refresh = "refresh";
+  t.expires = QDateTime::fromString("2026-12-16T16:00:00Z", Qt::ISODate);
+  QString error;
+  ASSERT_TRUE(store.save(t, &error)) << error.toStdString();
+  const QMap<QString, QString> inFile = TokenFile(path).load();
+  EXPECT_EQ(inFile.contains("access_token"), !keyring);
+  EXPECT_EQ(inFile.contains("token_secret"), !keyring);
+  EXPECT_EQ(inFile.value("expires"), "2026-12-16T16:00:00Z");
+  const Tokens back = store.load();
+  EXPECT_EQ(back.access, t.access);
+  EXPECT_EQ(back.secret, t.secret);
+  EXPECT_EQ(back.refresh, t.refresh);
+  EXPECT_EQ(back.expires, t.expires);
+  ASSERT_TRUE(store.clear(&error));
+  EXPECT_TRUE(store.load().empty());
+  EXPECT_TRUE(TokenFile(path).load().isEmpty());
 }
 
 }  // namespace
