@@ -15,6 +15,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/PushButton.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/catalog/CatalogDB.h"
@@ -64,15 +65,9 @@ TCatlBack1::TCatlBack1(TTamsel1& main, CatalogPage& page, QWidget* parent)
   layout->addLayout(options);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  const auto push = [this, buttons](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    buttons->addWidget(b);
-    return b;
-  };
-  OKBtn1 = push("OKBtn1", QStringLiteral("OK"));
-  CancelBtn = push("CancelBtn", QStringLiteral("Cancel"));
-  HelpBtn = push("HelpBtn", QStringLiteral("Help"));
+  OKBtn1 = addPushButton(this, buttons, "OKBtn1", QStringLiteral("OK"));
+  CancelBtn = addPushButton(this, buttons, "CancelBtn", QStringLiteral("Cancel"));
+  HelpBtn = addPushButton(this, buttons, "HelpBtn", QStringLiteral("Help"));
   layout->addLayout(buttons);
   resize(560, 380);
 

@@ -20,6 +20,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/PushButton.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
@@ -155,15 +156,9 @@ void TCatlMain1::buildControls() {
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  const auto push = [this, buttons](const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    buttons->addWidget(b);
-    return b;
-  };
-  OKBtn1 = push("OKBtn1", QStringLiteral("OK"));
-  CancelBtn = push("CancelBtn", QStringLiteral("Cancel"));
-  HelpBtn = push("HelpBtn", QStringLiteral("Help"));
+  OKBtn1 = addPushButton(this, buttons, "OKBtn1", QStringLiteral("OK"));
+  CancelBtn = addPushButton(this, buttons, "CancelBtn", QStringLiteral("Cancel"));
+  HelpBtn = addPushButton(this, buttons, "HelpBtn", QStringLiteral("Help"));
   layout->addLayout(buttons);
   connect(OKBtn1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { OKBtn1Click(); }); });
   connect(CancelBtn, &QPushButton::clicked, this, &TCatlMain1::CancelBtnClick);

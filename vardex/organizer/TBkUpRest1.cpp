@@ -13,6 +13,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/PushButton.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/organizer/OrganizerRecord.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -64,19 +65,12 @@ TBkUpRest1::TBkUpRest1(TTamsel1& main, QWidget* parent) : QDialog(parent, Qt::Wi
   layout->addWidget(RDOPTION2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  const auto push = [this, buttons](const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    buttons->addWidget(b);
-    return b;
-  };
-  OKBtn1 = push("OKBtn1", QStringLiteral("OK"),
-                QStringLiteral("BackUp or Restore Previously Saved Organizer Information"));
-  CancelBtn = push("CancelBtn", QStringLiteral("Cancel"),
-                   QStringLiteral("Close BackUp or Restore Previously Saved Organizer Information"));
-  HelpBtn = push("HelpBtn", QStringLiteral("Help"),
-                 QStringLiteral("Help with BackUp or Restore Previously Saved Organizer Information"));
+  OKBtn1 = addPushButton(this, buttons, "OKBtn1", QStringLiteral("OK"),
+                         QStringLiteral("BackUp or Restore Previously Saved Organizer Information"));
+  CancelBtn = addPushButton(this, buttons, "CancelBtn", QStringLiteral("Cancel"),
+                            QStringLiteral("Close BackUp or Restore Previously Saved Organizer Information"));
+  HelpBtn = addPushButton(this, buttons, "HelpBtn", QStringLiteral("Help"),
+                          QStringLiteral("Help with BackUp or Restore Previously Saved Organizer Information"));
   layout->addLayout(buttons);
   resize(420, 200);
   connect(RDOPTION1, &QRadioButton::clicked, this, &TBkUpRest1::RDOPTION1Click);
