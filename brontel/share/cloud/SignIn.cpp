@@ -38,6 +38,27 @@ class DesktopBrowser : public SignInBrowser {
   void close() override {}
 };
 
+// Ends a browser sign-in of either kind: stops the local listener, drops the flow, closes the
+// sign-in window and reports once.
+template <typename Flow>
+void endSignIn(QObject* owner, QOAuthHttpServerReplyHandler*& listener, Flow*& flow,
+               TokensDone& pending, const Tokens& tokens, const QString& error) {
+  if (listener) {
+    listener->close();
+    listener->deleteLater();
+    listener = nullptr;
+  }
+  if (flow) {
+    flow->disconnect(owner);
+    flow->deleteLater();
+    flow = nullptr;
+  }
+  TokensDone done = std::move(pending);
+  pending = nullptr;
+  signInBrowser().close();
+  if (done) done(tokens, error);
+}
+
 }  // namespace
 
 SignInBrowser& signInBrowser() {
@@ -126,20 +147,7 @@ void OAuth2SignIn::start(const OAuth2Settings& s, TokensDone done) {
 }
 
 void OAuth2SignIn::finish(const Tokens& tokens, const QString& error) {
-  if (listener_) {
-    listener_->close();
-    listener_->deleteLater();
-    listener_ = nullptr;
-  }
-  if (flow_) {
-    flow_->disconnect(this);
-    flow_->deleteLater();
-    flow_ = nullptr;
-  }
-  TokensDone done = std::move(done_);
-  done_ = nullptr;
-  signInBrowser().close();
-  if (done) done(tokens, error);
+  endSignIn(this, listener_, flow_, done_, tokens, error);
 }
 
 void OAuth2SignIn::cancel() {
@@ -280,20 +288,7 @@ void OAuth1SignIn::start(const OAuth1Settings& s, TokensDone done) {
 }
 
 void OAuth1SignIn::finish(const Tokens& tokens, const QString& error) {
-  if (listener_) {
-    listener_->close();
-    listener_->deleteLater();
-    listener_ = nullptr;
-  }
-  if (flow_) {
-    flow_->disconnect(this);
-    flow_->deleteLater();
-    flow_ = nullptr;
-  }
-  TokensDone done = std::move(done_);
-  done_ = nullptr;
-  signInBrowser().close();
-  if (done) done(tokens, error);
+  endSignIn(this, listener_, flow_, done_, tokens, error);
 }
 
 void DesktopBrowser::open(const QUrl& url, std::function<bool(const QUrl&)>, std::function<void()>) {
