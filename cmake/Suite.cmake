@@ -76,3 +76,61 @@ function(suite_test NAME)
   file(MAKE_DIRECTORY ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
+
+# Build speed, set in one place for every target once all folders are added, so a folder's
+# CMakeLists.txt needs no lines of its own.
+#  - Libraries compile in batches of SUITE_UNITY_BATCH sources: one compiler run reads the Qt
+#    headers once for several files, and that reading is most of a cold build. File-local names
+#    (anonymous namespaces, static functions) must therefore differ across the files of one
+#    library. A source stays on its own when it includes GLib-based headers (GLib names fields
+#    "signals", a Qt keyword) or has a namespace-wide "using namespace" or a #define, which would
+#    reach the files after it. The libraries in SUITE_UNITY_LEFT_OUT compile file by file.
+#  - Test programs are optimised less (-O1): their code is mostly test bodies that run once.
+#  - programs_and_tests: everything except the benchmark programs, which no test runs; the test
+#    command builds only that.
+function(suite_tune_targets)
+  set(tested)
+  suite_collect_targets(${CMAKE_SOURCE_DIR} all)
+  foreach(target IN LISTS all)
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    if(type STREQUAL "STATIC_LIBRARY" AND SUITE_UNITY_BATCH GREATER 1
+       AND NOT target IN_LIST SUITE_UNITY_LEFT_OUT)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH})
+      get_target_property(sources ${target} SOURCES)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+          if(NOT IS_ABSOLUTE ${source})
+            set(source ${dir}/${source})
+          endif()
+          file(STRINGS ${source} alone
+               REGEX "^(#include <(glib|gio|libgcab|gmime|libsecret)|using namespace|#define)")
+          if(alone)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(type STREQUAL "EXECUTABLE" AND rel MATCHES "^tests(/|$)")
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+    endif()
+    if(NOT rel MATCHES "^bench(/|$)" AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|UTILITY)$")
+      list(APPEND tested ${target})
+    endif()
+  endforeach()
+  add_custom_target(programs_and_tests)
+  add_dependencies(programs_and_tests ${tested})
+endfunction()
+
+# Every build-system target of DIR and the folders below it.
+function(suite_collect_targets DIR OUT)
+  get_property(found DIRECTORY ${DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${DIR} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    suite_collect_targets(${child} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${OUT} ${found} PARENT_SCOPE)
+endfunction()

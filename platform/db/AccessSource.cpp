@@ -15,7 +15,7 @@ namespace db {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+QString accessText(const char* text) { return QCoreApplication::translate("db", text); }
 
 Kind accessKind(int type, int size, int* outSize) {
   *outSize = 0;
@@ -206,12 +206,12 @@ class AccessConnection : public Connection {
 std::unique_ptr<Connection> connectAccess(const Params& params, Refusal* why) {
   const QString path = params.value(QStringLiteral("Database"));
   if (!QFileInfo(path).isFile()) {
-    why->message = tr("The file \"%1\" does not exist.").arg(path);
+    why->message = accessText("The file \"%1\" does not exist.").arg(path);
     return nullptr;
   }
   MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
   if (!mdb) {
-    why->message = tr("\"%1\" is no Access database.").arg(path);
+    why->message = accessText("\"%1\" is no Access database.").arg(path);
     return nullptr;
   }
   mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
@@ -221,12 +221,12 @@ std::unique_ptr<Connection> connectAccess(const Params& params, Refusal* why) {
   const QString stored = storedPassword(path, &readable);
   if (!readable) {
     mdb_close(mdb);
-    why->message = tr("\"%1\" is no Access database.").arg(path);
+    why->message = accessText("\"%1\" is no Access database.").arg(path);
     return nullptr;
   }
   if (!stored.isEmpty() && params.value(QStringLiteral("Password")) != stored) {
     mdb_close(mdb);
-    why->message = tr("Not a valid password.");
+    why->message = accessText("Not a valid password.");
     why->credentialsMayHelp = true;
     return nullptr;
   }

@@ -15,7 +15,7 @@ namespace db {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+QString paradoxText(const char* text) { return QCoreApplication::translate("db", text); }
 
 void quietErrors(pxdoc_t*, int, const char*, void*) {}
 
@@ -153,7 +153,7 @@ std::unique_ptr<Connection> connectParadox(const Params& params, Refusal* why) {
   Q_UNUSED(booted);
   const QString path = params.value(QStringLiteral("Database"));
   if (!QFileInfo::exists(path)) {
-    why->message = tr("The file \"%1\" does not exist.").arg(path);
+    why->message = paradoxText("The file \"%1\" does not exist.").arg(path);
     return nullptr;
   }
   return std::make_unique<ParadoxConnection>(path);

@@ -12,7 +12,7 @@ namespace db {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+QString recordText(const char* text) { return QCoreApplication::translate("db", text); }
 
 Kind cdsKind(cds::FieldType t, int size, int* outSize) {
   using cds::FieldType;
@@ -222,7 +222,7 @@ template <typename T>
 std::unique_ptr<Connection> connectOne(const Params& params, Refusal* why) {
   const QString path = params.value(QStringLiteral("Database"));
   if (!QFileInfo(path).isFile()) {
-    why->message = tr("The file \"%1\" does not exist.").arg(path);
+    why->message = recordText("The file \"%1\" does not exist.").arg(path);
     return nullptr;
   }
   return std::make_unique<OneTableConnection<T>>(path);

@@ -15,7 +15,7 @@
 namespace picture {
 namespace {
 
-void setError(QString* error, const QString& text) {
+void setReadError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
@@ -28,25 +28,25 @@ constexpr qint64 kLargestFile = qint64(1) << 30;
 bool openRegular(const QString& path, QFile& file, QString* error) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    setError(error, QStringLiteral("Cannot open %1").arg(path));
+    setReadError(error, QStringLiteral("Cannot open %1").arg(path));
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    setError(error, QStringLiteral("%1 is not a regular file").arg(path));
+    setReadError(error, QStringLiteral("%1 is not a regular file").arg(path));
     return false;
   }
   if (st.st_size > kLargestFile) {
     ::close(fd);
-    setError(error, QStringLiteral("%1 is too large to be a picture that can be shown").arg(path));
+    setReadError(error, QStringLiteral("%1 is too large to be a picture that can be shown").arg(path));
     return false;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    setError(error, QStringLiteral("Cannot open %1").arg(path));
+    setReadError(error, QStringLiteral("Cannot open %1").arg(path));
     return false;
   }
   return true;
@@ -68,7 +68,7 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
   const QSize size = reader.size();
   if (size.isValid()) {
     if (!sizeAllowed(size.width(), size.height())) {
-      setError(error, QStringLiteral("The picture is too large"));
+      setReadError(error, QStringLiteral("The picture is too large"));
       *refused = true;
       return {};
     }
@@ -82,7 +82,7 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
     }
   }
   QImage image = reader.read();
-  if (image.isNull()) setError(error, reader.errorString());
+  if (image.isNull()) setReadError(error, reader.errorString());
   return image;
 }
 
@@ -102,7 +102,7 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
   if (!openRegular(path, file, error)) return {};
   const QByteArray head = file.peek(64);
   if (head.isEmpty()) {
-    setError(error, QStringLiteral("The file is empty"));
+    setReadError(error, QStringLiteral("The file is empty"));
     return {};
   }
   if (codecs::isJpeg2000(head)) return fitInto(codecs::decodeJpeg2000Reduced(file.readAll(), box, error), box);

@@ -135,7 +135,7 @@ void MailPage::SaveAttBtnClick() {
   if (index < 0 || index >= Msg_.attachments.size()) return;
   const mail::Attachment& a = Msg_.attachments[index];
   if (!a.received) return;  // an added file is already a file of its own
-  const QString error = saveAttachment(attachmentFolder(), a, nullptr);
+  const QString error = brontel::saveAttachment(attachmentFolder(), a, nullptr);
   if (!error.isEmpty()) ui::warning(this, QStringLiteral("Brontel Express"), error);
 }
 
@@ -148,7 +148,7 @@ void MailPage::ListBox6DblClick() {
   QString path = a.sourcePath;
   if (a.received) {
     // Only the copy inside "EMailAttm" is ever opened, never a path the sender wrote.
-    const QString error = saveAttachment(attachmentFolder(), a, &path);
+    const QString error = brontel::saveAttachment(attachmentFolder(), a, &path);
     if (!error.isEmpty()) {
       ui::warning(this, QStringLiteral("Brontel Express"), error);
       return;
