@@ -21,11 +21,6 @@ sqlite3* handleOf(const QSqlDatabase& database) {
 }
 
 template <typename T>
-void put(QByteArray* data, const T& v) {
-  data->append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <typename T>
 T take(const char* p) {
   T v;
   std::memcpy(&v, p, sizeof v);
@@ -61,36 +56,59 @@ bool ResultRows::run(const QSqlDatabase& database, const QString& statement, con
   for (int c = 0; c < columns; ++c) names << QString::fromUtf8(sqlite3_column_name(stmt, c)).remove(QLatin1Char('"'));
   QByteArray data;
   QVector<qsizetype> rows;
+  QVector<int> types(columns), sizes(columns);
   int step;
   while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-    rows << data.size();
+    // The row's size first, then one copy into room made once: appending value by value costs
+    // more than the query itself on a result of tens of thousands of rows.
+    qsizetype need = 0;
     for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(stmt, c)) {
+      types[c] = sqlite3_column_type(stmt, c);
+      switch (types[c]) {
         case SQLITE_INTEGER:
-          data.append(char(Integer));
-          put(&data, qint64(sqlite3_column_int64(stmt, c)));
+        case SQLITE_FLOAT: need += 9; break;
+        case SQLITE_NULL: need += 1; break;
+        case SQLITE_BLOB:
+          sizes[c] = sqlite3_column_bytes(stmt, c);
+          need += 5 + sizes[c];
           break;
-        case SQLITE_FLOAT:
-          data.append(char(Float));
-          put(&data, sqlite3_column_double(stmt, c));
-          break;
-        case SQLITE_NULL:
-          data.append(char(Null));
-          break;
-        case SQLITE_BLOB: {
-          const void* bytes = sqlite3_column_blob(stmt, c);
-          const int size = sqlite3_column_bytes(stmt, c);
-          data.append(char(Blob));
-          put(&data, qint32(size));
-          data.append(static_cast<const char*>(bytes), size);
+        default:
+          sqlite3_column_text(stmt, c);  // the text as UTF-8 first, so its size is the UTF-8 one
+          sizes[c] = sqlite3_column_bytes(stmt, c);
+          need += 5 + sizes[c];
+      }
+    }
+    const qsizetype at = data.size();
+    if (data.capacity() < at + need) data.reserve(qMax(2 * data.capacity(), at + need));
+    data.resize(at + need);
+    char* p = data.data() + at;
+    rows << at;
+    for (int c = 0; c < columns; ++c) {
+      switch (types[c]) {
+        case SQLITE_INTEGER: {
+          *p++ = Integer;
+          const qint64 v = sqlite3_column_int64(stmt, c);
+          std::memcpy(p, &v, 8);
+          p += 8;
           break;
         }
+        case SQLITE_FLOAT: {
+          *p++ = Float;
+          const double v = sqlite3_column_double(stmt, c);
+          std::memcpy(p, &v, 8);
+          p += 8;
+          break;
+        }
+        case SQLITE_NULL: *p++ = Null; break;
         default: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-          const int size = sqlite3_column_bytes(stmt, c);
-          data.append(char(Text));
-          put(&data, qint32(size));
-          data.append(text, size);
+          const bool blob = types[c] == SQLITE_BLOB;
+          *p++ = blob ? Blob : Text;
+          const qint32 size = sizes[c];
+          std::memcpy(p, &size, 4);
+          p += 4;
+          const void* bytes = blob ? sqlite3_column_blob(stmt, c) : sqlite3_column_text(stmt, c);
+          if (size > 0) std::memcpy(p, bytes, size);
+          p += size;
         }
       }
     }
