@@ -4,7 +4,7 @@
 #   bench/listing/compare.sh [BUILD_DIR] [WORK]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+build=$(cd "${1:-$here/../../build}" && pwd)
 work=${2:-${TMPDIR:-/tmp}/bench-listing}
 source "$here/../best-of-three.sh"
 root=$work/tree
