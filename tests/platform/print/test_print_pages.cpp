@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "platform/print/InchPage.h"
 #include "platform/print/PageHeaders.h"
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrintRun.h"
@@ -19,6 +20,9 @@
 using namespace print;
 using testing_support::pdfLines;
 using testing_support::pdfPages;
+using testing_support::pdfPicture;
+using testing_support::pdfWord;
+using testing_support::pdfWords;
 
 namespace {
 
@@ -178,4 +182,46 @@ TEST(PrintRun, AJobThatCannotBeginFails) {
   EXPECT_EQ(o.status, Outcome::Status::Failed);
   EXPECT_FALSE(o.message.isEmpty());
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// Inch layouts land where a ruler on the paper says: text by its top-left corner, centred text
+// across the given width, pictures filling their rectangle and nothing beyond it.
+TEST(InchPage, PlacesTextsAndPicturesInInchesFromTheTopLeft) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("inch.pdf");
+  auto printer = pdfPrinter(path);
+  printer->setPageSize(QPageSize(QPageSize::Letter));
+  PrintJob job(printer.get(), printer.get());
+  ASSERT_TRUE(job.begin("Inches"));
+  InchPage page(job);
+  EXPECT_DOUBLE_EQ(page.xResolution(), printer->resolution());
+  EXPECT_EQ(page.px(0.2), qRound(0.2 * printer->resolution()));
+  page.setFontPoints(8);
+  page.textAt(0.3, 0.2, "Date:");
+  page.setFontPoints(12);
+  page.textCentred(8, 0.55, "Centred");
+  QImage picture(30, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  page.pictureAt(picture, QRectF(1, 2, 3, 1.5));
+  ASSERT_TRUE(job.end());
+
+  const auto words = pdfWords(path);
+  const auto date = pdfWord(words, "Date:");
+  EXPECT_NEAR(date.xMin, 0.3 * 72, 1.0);
+  EXPECT_NEAR(date.yMin, 0.2 * 72, 1.0);
+  EXPECT_NEAR(date.yMax - date.yMin, 8 * 1.17, 2.5);  // an 8-point line
+  const auto centred = pdfWord(words, "Centred");
+  EXPECT_NEAR((centred.xMin + centred.xMax) / 2, 4 * 72, 1.5);
+  EXPECT_NEAR(centred.yMin, 0.55 * 72, 1.0);
+
+  const QImage shot = pdfPicture(path, 1, 72);
+  ASSERT_FALSE(shot.isNull());
+  const auto at = [&](double x, double y) { return shot.pixelColor(qRound(x * 72), qRound(y * 72)); };
+  // The picture is stored compressed: its colour comes back within a few steps.
+  const auto red = [](QColor c) { return c.red() > 230 && c.green() < 40 && c.blue() < 40; };
+  EXPECT_TRUE(red(at(2.5, 2.75)));
+  EXPECT_TRUE(red(at(1.05, 2.05)));
+  EXPECT_EQ(at(0.9, 2.75), QColor(Qt::white));
+  EXPECT_EQ(at(2.5, 3.6), QColor(Qt::white));
+  EXPECT_EQ(at(4.1, 2.75), QColor(Qt::white));
 }
