@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/print/PrintRun.h"
@@ -22,6 +23,7 @@ struct CatalogPrintRequest {
   QString path;
   QString name;
   QString order;
+  std::function<void()> beforeRow;  // a test seam: called on the worker before each row
 };
 
 // Prints every row of a catalog in the order, two lines a file under a heading on each page.

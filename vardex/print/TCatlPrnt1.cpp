@@ -140,11 +140,11 @@ void TCatlPrnt1::OKBtn1Click() {
   }
   if (page_.refuseWhileBusy(this)) return;
   const QString title = catalogListTitle(name);
-  std::unique_ptr<QPrinter> printer = printerSetting(main_).printerFor(this, title);
+  std::unique_ptr<QPrinter> printer = printerSetting().printerFor(this, title);
   if (!printer) return;
   // A job may have started while the printer was being chosen.
   if (page_.refuseWhileBusy(this)) return;
-  auto* job = new CatlPrint(std::move(printer), {path, name, Globals1.CATLSORT_ORDER}, this);
+  auto* job = new CatlPrint(std::move(printer), {path, name, Globals1.CATLSORT_ORDER, rowHook}, this);
   page_.claimJob(job);
   job_ = job;
   setPrintControls(true);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 #include "platform/print/PrintRun.h"
 
@@ -36,6 +37,8 @@ class TCatlPrnt1 : public QDialog {
   QLabel* StatusLbl = nullptr;  // the running job's page, then how it ended
 
   bool printing() const { return !job_.isNull(); }
+  // A test seam: given to each job's worker (called before each row).
+  std::function<void()> rowHook;
 
  public slots:
   void FormShow();
