@@ -141,11 +141,15 @@ TEST(OrganizerReportPages, TenEmptyGroupsWithTheirRules) {
   EXPECT_TRUE(lines.contains(QString(QStringLiteral("Archive").size() + 4, u'-')));
   EXPECT_TRUE(lines.contains(QString(154, u'-')));
   EXPECT_NEAR(pdfWord(words, "Description").xMin, 2.8 * kPt, 1);
+  QByteArray fonts;
+  runProgram("pdffonts", {pdf}, &fonts);
+  EXPECT_FALSE(fonts.contains("Bold")) << fonts.toStdString();
 }
 
 TEST(OrganizerReportPages, GroupsListsAndFilesAtTheirColumns) {
   QTemporaryDir dir;
   OrganizerPrintRequest request;
+  request.bold = true;  // as the main window's organizer label with bold type on
   const NodeRef trip = request.tree.addList(0, {"Trip", " ", "summer", "A"}, "Trip - summer", -1);
   request.tree.addFile(trip, {"beach.jpg", "/p/beach.jpg", "sand", "A"}, "beach.jpg - sand", -1);
   const QString pdf = dir.filePath("report.pdf");
@@ -164,6 +168,9 @@ TEST(OrganizerReportPages, GroupsListsAndFilesAtTheirColumns) {
   }
   EXPECT_NEAR(pdfWord(words, "Time:").xMin, 0.3 * kPt, 1);
   EXPECT_NEAR(pdfWord(words, "Time:").yMin, 0.32 * kPt, 1);
+  QByteArray fonts;
+  runProgram("pdffonts", {pdf}, &fonts);
+  EXPECT_TRUE(fonts.contains("DejaVuSans-Bold")) << fonts.toStdString();
 }
 
 // Three pictures a page at 1.25, 4.55 and 7.85 inches, each in its 3-inch square, name and
