@@ -24,22 +24,16 @@ constexpr int kLastRowTop = 1080 - 150;  // a row below this starts a new page
 
 double inches(int hundredths) { return hundredths / 100.0; }
 
-struct Clock {
-  QString date, time;
-  static Clock now() {
-    const ::print::HeaderClock clock;
-    return {clock.dateText(), clock.timeText()};
-  }
-};
-
+// What both headings begin with: date, time and page number in 8 points, the title centred in
+// 15; the body's 10 points are left set.
 void headingTop(::print::InchPage& page, bool bold, double left, double timeY, int pageNumber) {
-  const Clock clock = Clock::now();
+  const ::print::HeaderClock clock;
   page.setBold(bold);
   page.setFontPoints(8);
   page.textAt(left, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, clock.date);
+  page.textAt(0.9, 0.2, clock.dateText());
   page.textAt(left, timeY, QStringLiteral("Time:"));
-  page.textAt(0.9, timeY, clock.time);
+  page.textAt(0.9, timeY, clock.timeText());
   page.textAt(7.0, 0.2, QStringLiteral("Page No.:"));
   page.textAt(7.8, 0.2, QString::number(pageNumber));
   page.setFontPoints(15);

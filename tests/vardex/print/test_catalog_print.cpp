@@ -288,8 +288,10 @@ TEST(CatalogPrintDialog, StopPrintsNothingAndGivesTheControlsBack) {
   };
   s.dialog->show();
   QSignalSpy finished(s.dialog, &TCatlPrnt1::printFinished);
+  Globals1.CATLFOLDER_FLG = true;  // "File Type" then groups by type and location
   s.dialog->OKBtn1->click();
   ASSERT_TRUE(entered.tryAcquire(1, 20000));
+  EXPECT_EQ(Globals1.CATLSORT_ORDER, "FileType;FileLocation");
   s.dialog->CancelBtn->click();
   EXPECT_TRUE(s.dialog->isVisible());
   go.release(3);
