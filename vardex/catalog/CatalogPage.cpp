@@ -26,6 +26,7 @@
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogSort.h"
 #include "vardex/catalog/CatalogTree.h"
+#include "vardex/catalog/CatalogTreeView.h"
 #include "vardex/catalog/TCatlMain1.h"
 #include "vardex/organizer/AutoHandOver.h"
 #include "vardex/organizer/MainOrganizer.h"
@@ -97,7 +98,7 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   Label4->hide();
   layout->addWidget(Label2);
   layout->addWidget(Label4);
-  TreeView1 = new QTreeView(this);
+  TreeView1 = new CatalogTreeView(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
