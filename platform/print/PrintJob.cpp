@@ -102,6 +102,13 @@ void PrintJob::setFontSize(double n) {
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
+void PrintJob::setBold(bool bold) {
+  if (font_.bold() == bold) return;
+  font_.setBold(bold);
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
 double PrintJob::textWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
 
 double PrintJob::textHeight(const QString&) const { return metrics_.height(); }

@@ -161,8 +161,8 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
 
 CatalogPage::~CatalogPage() {
   // Every job still running is asked to stop and joined before its models go.
-  if (QThread* job = job_.data()) {
-    job->requestInterruption();
+  if (QObject* job = job_.data()) {
+    if (auto* thread = qobject_cast<QThread*>(job)) thread->requestInterruption();
     delete job;
   }
 }
@@ -173,14 +173,14 @@ QList<QAction*> CatalogPage::catalogActions() const {
           SaveResoreFileCatalogDatabases1, CompactorRepairCatalogDatabase1};
 }
 
-bool CatalogPage::claimJob(QThread* job) {
+bool CatalogPage::claimJob(QObject* job) {
   if (busy() || !job) return false;
   job_ = job;
   emit jobRunningChanged(true);
   return true;
 }
 
-void CatalogPage::releaseJob(QThread* job) {
+void CatalogPage::releaseJob(QObject* job) {
   if (job_ != job) return;
   job_.clear();
   emit jobRunningChanged(false);
