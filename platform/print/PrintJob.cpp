@@ -5,8 +5,34 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace print {
+
+namespace {
+
+// Qt's PDF engine (also behind every CUPS printer) compresses each finished page through two
+// fresh 10 MB buffers. With glibc's sliding thresholds those land at the top of the heap and
+// are given back to the system as soon as they are freed, so every page paid for mapping,
+// faulting in and unmapping 20 MB again: on a listing of thousands of short pages that was
+// about 70 % of the processor time. The thresholds are fixed, once, at the ceiling glibc's own
+// adjustment climbs to anyway (blocks under 32 MB from the heap, up to 64 MB of free space kept
+// at its top), so the buffers are reused from page to page and memory stays flat.
+void keepPageBuffers() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  });
+#endif
+}
+
+}  // namespace
 
 PrintJob::PrintJob(QPagedPaintDevice* device, QPrinter* printer)
     : device_(device), printer_(printer), font_(family()), metrics_(font_, device) {
@@ -21,6 +47,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::begin(const QString& title) {
   title_ = title;
   if (printer_) printer_->setDocName(title);
+  keepPageBuffers();
   if (!painter_.begin(device_)) {
     error_ = QStringLiteral("The printer could not begin the document \"%1\".").arg(title);
     return false;
@@ -71,6 +98,13 @@ int PrintJob::pageHeight() const { return device_->height(); }
 void PrintJob::setFontSize(double n) {
   size_ = n;
   font_.setPointSizeF(std::max(0.24, n * kPointsPerUnit));
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void PrintJob::setBold(bool bold) {
+  if (font_.bold() == bold) return;
+  font_.setBold(bold);
   metrics_ = QFontMetricsF(font_, device_);
   if (painter_.isActive()) painter_.setFont(font_);
 }

@@ -51,6 +51,9 @@ class PrintJob {
   // The font of the following texts: size n pixels at 300 dpi.
   void setFontSize(double n);
   double fontSize() const { return size_; }
+  // Bold type for the following texts (a heading in the style of a bold window label).
+  void setBold(bool bold);
+  bool bold() const { return font_.bold(); }
   double textWidth(const QString& text) const;
   double textHeight(const QString& text) const;
   // Draws one line at a device-pixel point: its rectangle is the measured width and height,
