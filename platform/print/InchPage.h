@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -28,6 +29,9 @@ class InchPage {
   // The font of the following texts, in points.
   void setFontPoints(double points);
   double fontPoints() const { return points_; }
+  // Bold and italic, and the colour, of the following texts (plain black until set).
+  void setFontStyle(bool bold, bool italic) { job_.setFontStyle(bold, italic); }
+  void setTextColor(const QColor& color) { job_.setTextColor(color); }
   // The width of a text in the current font, in inches.
   double textWidth(const QString& text) const;
   // Draws a text with its top-left corner at (x, y) inches.
