@@ -100,6 +100,10 @@ EngineBrowser::EngineBrowser(QWidget* parent) : WebBrowser(parent) {
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
   connect(page_, &QWebEnginePage::urlChanged, this, &WebBrowser::urlChanged);
+  connect(view_, &QWebEngineView::printFinished, this, [this](bool ok) {
+    printing_ = false;
+    emit printFinished(ok);
+  });
 }
 
 EngineBrowser::~EngineBrowser() {
@@ -131,6 +135,16 @@ void EngineBrowser::fetchText(std::function<void(const QString&)> done) {
 
 void EngineBrowser::runScript(const QString& script, std::function<void(const QVariant&)> done) {
   page_->runJavaScript(script, [done = std::move(done)](const QVariant& v) { done(v); });
+}
+
+void EngineBrowser::print(QPrinter* printer) {
+  if (printing_ || !printer) {
+    // Told as every other ending is: after the call has returned.
+    QMetaObject::invokeMethod(this, [this] { emit printFinished(false); }, Qt::QueuedConnection);
+    return;
+  }
+  printing_ = true;
+  view_->print(printer);
 }
 
 bool engineAvailable() {
