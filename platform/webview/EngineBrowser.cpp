@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <unistd.h>
 #include <QPointer>
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -104,6 +105,10 @@ EngineBrowser::EngineBrowser(QWidget* parent) : WebBrowser(parent) {
     printing_ = false;
     emit printFinished(ok);
   });
+  connect(page_, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) {
+    printing_ = false;
+    emit printFinished(ok);
+  });
 }
 
 EngineBrowser::~EngineBrowser() {
@@ -144,6 +149,11 @@ void EngineBrowser::print(QPrinter* printer) {
     return;
   }
   printing_ = true;
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+    // A PDF file gets the engine's own PDF, text and all, rather than pictures of its pages.
+    page_->printToPdf(printer->outputFileName(), printer->pageLayout());
+    return;
+  }
   view_->print(printer);
 }
 

@@ -418,6 +418,7 @@ void TPrintFile1::InitColors() {
   colors::applySchemeColoring(this, coloring(), Globals1);
   // The preview stands for white paper: its texts keep the window-text colour.
   QPalette p = Panel1->palette();
+  p.setBrush(QPalette::Window, QColor(Qt::white));
   p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   Panel1->setPalette(p);
 }
