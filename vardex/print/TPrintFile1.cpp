@@ -562,7 +562,7 @@ void TPrintFile1::chooseFont(bool title) {
   QLabel* shown = title ? Label1 : Label2;
   FontDialog1->setCurrentFont(entry->font());
   if (ui::prompter().exec(FontDialog1) != QDialog::Accepted) return;
-  const QFont chosen = FontDialog1->selectedFont();
+  const QFont chosen = FontDialog1->currentFont();
   entry->setFont(chosen);
   // The preview takes the face and style; its size stays the preview's.
   QFont face = shown->font();

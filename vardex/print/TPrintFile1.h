@@ -126,6 +126,7 @@ class TPrintFile1 : public QDialog {
   void InitColors();
   void OKBtn1Click();
   void CancelBtnClick();
+  void FormClose();
   void HelpBtnClick();
   void PrintPicture();
   void PrintDocument();

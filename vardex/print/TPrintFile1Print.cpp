@@ -81,7 +81,7 @@ void TPrintFile1::CancelBtnClick() {
     stopRun();
     return;
   }
-  hide();
+  close();
 }
 
 void TPrintFile1::closeEvent(QCloseEvent* event) {
@@ -91,7 +91,14 @@ void TPrintFile1::closeEvent(QCloseEvent* event) {
     delete run;
     runEnded({Outcome::Status::Stopped, {}});
   }
+  FormClose();
   event->accept();
+}
+
+void TPrintFile1::FormClose() {
+  // The next showing opens the file again for whatever PRINT_PATH names then.
+  closeTables();
+  DBREADY_FLG = false;
 }
 
 void TPrintFile1::PrintPicture() {

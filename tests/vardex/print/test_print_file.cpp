@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -82,6 +86,9 @@ TEST(PrintFilePreview, ScrollBarsSizeAndMoveThePictureAsTheFormulaSays) {
   EXPECT_EQ(d.Label2->y(), 212);
   d.HScrollBar->setValue(40);  // left 64
   EXPECT_EQ(d.Image1->x(), 64);
+  d.HScrollBar->setValue(0);  // left -42: the next vertical move puts it back at 20
+  d.VScrollBar->setValue(30);
+  EXPECT_EQ(d.Image1->x(), 20);
 
   // A small picture shrinks the control to itself, centred across the panel.
   s.showFor(picture(s.path("small.png"), 60, 40));
@@ -127,6 +134,44 @@ TEST(PrintFilePicture, PrintsThePageAsThePreviewLaysItOut) {
   EXPECT_GT(centre.green(), 120);
   const QColor outside = page.pixelColor(int((r.right() + 0.1) * dpi), int(r.center().y() * dpi));
   EXPECT_EQ(outside, QColor(Qt::white));
+}
+
+// The title's font and colour dialogs: the entry takes the whole font, the preview's label its
+// face and style (not its size) and the colour; the printed title comes out in that colour.
+TEST(PrintFilePicture, FontAndColourChoicesReachThePreviewAndThePage) {
+  PrintFileSession s;
+  TPrintFile1& d = s.showFor(picture(s.path("p.png"), 100, 100, Qt::white));
+  const int labelSize = d.Label1->font().pointSize();
+  s.session.prompter.onExec = [](QDialog* dialog) {
+    if (auto* font = qobject_cast<QFontDialog*>(dialog)) {
+      QFont chosen("DejaVu Serif", 20);
+      chosen.setBold(true);
+      font->setCurrentFont(chosen);
+    } else if (auto* colour = qobject_cast<QColorDialog*>(dialog)) {
+      colour->setCurrentColor(QColor(220, 0, 0));
+    }
+    return int(QDialog::Accepted);
+  };
+  d.TFontBtn->click();
+  d.TClrBtn->click();
+  EXPECT_EQ(d.Text1->font().pointSize(), 20);
+  EXPECT_EQ(d.Label1->font().family(), "DejaVu Serif");
+  EXPECT_TRUE(d.Label1->font().bold());
+  EXPECT_EQ(d.Label1->font().pointSize(), labelSize);
+  EXPECT_EQ(d.Label1->palette().color(QPalette::WindowText), QColor(220, 0, 0));
+  EXPECT_EQ(d.titleColor, QColor(220, 0, 0));
+
+  const QString pdf = s.path("red.pdf");
+  ASSERT_EQ(s.print(pdf).status, print::Outcome::Status::Printed);
+  const int dpi = 100;
+  const QImage page = pdfPicture(pdf, 1, dpi);
+  int red = 0;
+  for (int y = int(0.25 * dpi); y < int(0.55 * dpi); ++y)
+    for (int x = 3 * dpi; x < 5 * dpi; ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  EXPECT_GT(red, 20);
 }
 
 // Documents: a text file prints its lines; a web page with "show source" set is shown and
@@ -197,6 +242,9 @@ TEST(PrintFileDatabase, FieldButtons) {
   EXPECT_EQ(d.CMBFRRECD->currentText(), "T.DBF");
   EXPECT_EQ(d.Label13->text(), "T.DBF");
   EXPECT_EQ(d.gridTable()->count(), 1);
+  Globals1.GRIDFONTSIZE = 12;
+  d.ApplyGridFont();
+  EXPECT_EQ(d.DBGrid1->verticalHeader()->defaultSectionSize(), 22);
 
   d.ListBox1->setCurrentRow(0);
   d.AddFileBtn->click();
@@ -384,4 +432,9 @@ TEST(PrintFileWiring, PrintButtonAndMenuShowThePageForTheFilesKind) {
   ASSERT_TRUE(ended.wait(30000));
   EXPECT_EQ(s.session.prompter.printersChosen, 1);
   EXPECT_EQ(printedLines(s.path("after.pdf"), 1), QStringList({"x"}));
+
+  s.dialog->HelpBtn->click();
+  EXPECT_TRUE(Globals1.HELPPATH.endsWith("/Help/Printing Files.htm"));
+  s.dialog->CancelBtn->click();
+  EXPECT_FALSE(s.dialog->isVisible());
 }
