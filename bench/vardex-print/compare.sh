@@ -5,7 +5,7 @@
 # type-mode location report ("All Files") against find | sort, enscript -B -L 57 and ps2pdf.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+build=$(cd "${1:-$here/../../build}" && pwd)
 work=${2:-${TMPDIR:-/tmp}/bench-vardex-print}
 source "$here/../best-of-three.sh"
 bench=$build/bin/bench-vardex-print

@@ -5,11 +5,36 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace print {
 
+namespace {
+
+// The PDF engine grows each page's stream by doubling a buffer of several megabytes and drops it
+// at the page's end. With glibc's defaults every such buffer is mapped and unmapped afresh and
+// the heap is trimmed after each page, so most of a long report's time went on page faults.
+// Kept on the heap, the same memory serves page after page (the peak is unchanged).
+void keepPrintBuffersOnTheHeap() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    constexpr int kBytes = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kBytes);
+    mallopt(M_TRIM_THRESHOLD, kBytes);
+  });
+#endif
+}
+
+}  // namespace
+
 PrintJob::PrintJob(QPagedPaintDevice* device, QPrinter* printer)
     : device_(device), printer_(printer), font_(family()), metrics_(font_, device) {
+  keepPrintBuffersOnTheHeap();
   font_.setStyleStrategy(QFont::PreferDefault);
   setFontSize(40);
 }
