@@ -468,7 +468,8 @@ void TPrintFile1::SetUpPrint() {
 void TPrintFile1::setUpDocument(const QString& path, bool document) {
   const bool asPage = document && !Globals1.HTMLSOURCE_FLG && !textwindow::webViewCannotShow(path) &&
                       webview::engineAvailable();
-  if (asPage && QFileInfo(path).isFile()) {
+  // A text window may have shown a web address: the browser opens it as it did there.
+  if (asPage && (QFileInfo(path).isFile() || textwindow::isWebAddress(path))) {
     ensureBrowser();
     RichEdit1->hide();
     WebBrowser1->show();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "platform/webview/WebBrowser.h"
 #include "tests/vardex/print/PrintFileSession.h"
@@ -36,6 +37,16 @@ TEST(PrintFileShot, PicturePageWithTitleAndDescription) {
   const QImage shot = d.grab().toImage();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(out + "/print-file.png"));
+
+  // The other pages, for people to look at: a table's fields chosen, the location report.
+  s.showFor(writeDbf(s.path("PEOPLE.DBF"), {{"NAME", 'C', 20}, {"CITY", 'C', 12}, {"NOTES", 'M'}},
+                     {{"Smith", "Oslo", "likes tea"}, {"Jones", "Rome", ""}}));
+  d.AddAllBtn->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(d.grab().toImage().save(out + "/print-file-database.png"));
+  d.PageControl1->setCurrentWidget(d.TabSheet4);
+  QApplication::processEvents();
+  EXPECT_TRUE(d.grab().toImage().save(out + "/print-file-locations.png"));
 }
 
 // A page shown by the browser prints through the browser's own print, without blocking the
