@@ -1,6 +1,7 @@
 """Deterministic folder trees for the benchmarks that walk a disk."""
 import os
 import shutil
+import subprocess
 
 
 def folder_name(i):
@@ -26,3 +27,28 @@ def make_tree(root, folders, files, fanout, file_name, file_size=lambda i, k: 1)
             with open(os.path.join(p, file_name(i, k)), "wb") as f:
                 f.write(b"x" * file_size(i, k))
     os.rename(tmp, root)
+
+
+# The trees both catalog benches walk: names that differ only in case, mixed kinds, sizes.
+CATALOG_TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
+CATALOG_EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
+
+
+def make_catalog_tree(root, folders, files, fanout):
+    make_tree(
+        root, folders, files, fanout,
+        file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k
+        + CATALOG_EXTS[(i + k) % len(CATALOG_EXTS)],
+        file_size=lambda i, k: k * 37)
+
+
+def find_listing(root, tsv):
+    """What find says of every file below root (path, size, time a line, tab-separated): a
+    function writing it to tsv, called once here to warm the caches."""
+    cmd = ["find", root, "-type", "f", "-printf", "%p\t%s\t%T@\n"]
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+
+    def run():
+        with open(tsv, "wb") as f:
+            subprocess.run(cmd, check=True, stdout=f)
+    return run

@@ -25,8 +25,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import treegen  # noqa: E402
 from benchtime import timed  # noqa: E402
 
-TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
-EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
 
 # The detail layout's columns, as the record file stores them (c0 .. c11).
 DETAIL = ("CREATE TABLE detail(ID INTEGER, FileType TEXT, FileName TEXT, FilePath TEXT, "
@@ -35,13 +33,6 @@ DETAIL = ("CREATE TABLE detail(ID INTEGER, FileType TEXT, FileName TEXT, FilePat
 # What the tree reads, in its Type order: ID, FileName, FileDescription, Folder, LastUpdated,
 # FilePath, FileIconPath, FileExt and the key FileType, sorted by FileType, FileName.
 TREE_READ = "SELECT c0, c2, c4, c8, c11, c3, c7, c5, c1 FROM cds_rows ORDER BY c1, c2, rowid;"
-
-
-def make_tree(root, folders, files, fanout):
-    treegen.make_tree(
-        root, folders, files, fanout,
-        file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)],
-        file_size=lambda i, k: k * 37)
 
 
 def main():
@@ -57,18 +48,13 @@ def main():
     print("%-8s %7s %7s %8s %8s %7s %7s %6s %8s %8s %6s %9s %5s" % (
         "tree", "files", "find_s", "import_s", "build_s", "walk_s", "db_s", "ratio",
         "tree_s", "sqlrd_s", "tratio", "peak_kb", "same"))
-    for name, folders, files, fanout in TREES:
+    for name, folders, files, fanout in treegen.CATALOG_TREES:
         root = os.path.join(a.work, name)
-        make_tree(root, folders, files, fanout)
+        treegen.make_catalog_tree(root, folders, files, fanout)
         catalogs = os.path.join(a.work, name + "-catalogs")
         tsv = os.path.join(a.work, name + ".tsv")
         imp = os.path.join(a.work, name + "-import.sqlite")
-        find_cmd = ["find", root, "-type", "f", "-printf", "%p\t%s\t%T@\n"]
-        subprocess.run(find_cmd, check=True, stdout=subprocess.DEVNULL)  # warm the caches
-
-        def run_find():
-            with open(tsv, "wb") as f:
-                subprocess.run(find_cmd, check=True, stdout=f)
+        run_find = treegen.find_listing(root, tsv)
 
         script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
                   ".mode tabs\n.import %s staging\n"

@@ -23,16 +23,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import treegen  # noqa: E402
 from benchtime import timed  # noqa: E402
 
-TREES = [("5k-x10", 5000, 10, 10), ("20k-x10", 20000, 10, 10)]
-EXTS = [".jpg", ".JPG", ".mp3", ".txt", ".Doc", ".zip", ".xyz", ".png", "", ".dbf"]
-
-
-def make_tree(root, folders, files, fanout):
-    treegen.make_tree(
-        root, folders, files, fanout,
-        file_name=lambda i, k: ("File%02d" if k % 3 else "file%02d") % k + EXTS[(i + k) % len(EXTS)],
-        file_size=lambda i, k: k * 37)
-
 
 def main():
     ap = argparse.ArgumentParser()
@@ -47,18 +37,13 @@ def main():
     ok = True
     print("%-8s %7s %8s %8s %8s %8s %8s %8s %9s %6s" % (
         "tree", "files", "find_s", "import_s", "bench_s", "walk_s", "db_s", "ratio", "peak_kb", "same"))
-    for name, folders, files, fanout in TREES:
+    for name, folders, files, fanout in treegen.CATALOG_TREES:
         root = os.path.join(a.work, name)
-        make_tree(root, folders, files, fanout)
+        treegen.make_catalog_tree(root, folders, files, fanout)
         db = os.path.join(a.work, name + ".sdb")
         tsv = os.path.join(a.work, name + ".tsv")
         imp = os.path.join(a.work, name + "-import.sdb")
-        find_cmd = ["find", root, "-type", "f", "-printf", "%p\t%s\t%T@\n"]
-        subprocess.run(find_cmd, check=True, stdout=subprocess.DEVNULL)  # warm the caches
-
-        def run_find():
-            with open(tsv, "wb") as f:
-                subprocess.run(find_cmd, check=True, stdout=f)
+        run_find = treegen.find_listing(root, tsv)
 
         script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
                   ".mode tabs\n.import %s staging\n"

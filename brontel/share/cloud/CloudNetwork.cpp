@@ -1,9 +1,14 @@
 #include "brontel/share/cloud/CloudNetwork.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+
+#include <memory>
 
 #include "brontel/share/cloud/CloudRules.h"
 
@@ -44,6 +49,33 @@ bool CloudNetwork::busy() const {
   for (QNetworkReply* reply : findChildren<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly))
     if (reply->isRunning()) return true;
   return false;
+}
+
+QHttpMultiPart* CloudNetwork::photoForm(const QList<std::pair<QString, QString>>& fields,
+                                        const QString& fileField, const QString& localPath,
+                                        QString* error) {
+  auto file = std::make_unique<QFile>(localPath);
+  if (!file->open(QIODevice::ReadOnly)) {
+    *error = file->errorString();
+    return nullptr;
+  }
+  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+  for (const auto& [name, value] : fields) {
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(name));
+    part.setBody(value.toUtf8());
+    multi->append(part);
+  }
+  QHttpPart photo;
+  photo.setHeader(QNetworkRequest::ContentDispositionHeader,
+                  QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                      .arg(fileField, QFileInfo(localPath).fileName().remove(u'"')));
+  photo.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
+  photo.setBodyDevice(file.get());
+  file.release()->setParent(multi);
+  multi->append(photo);
+  return multi;
 }
 
 QString CloudNetwork::serviceError(const QByteArray& body) {

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+
+class QHttpMultiPart;
 
 namespace brontel::cloud {
 
@@ -30,6 +33,12 @@ class CloudNetwork : public QNetworkAccessManager {
   static void whenDone(QNetworkReply* reply, QObject* context, Handler handler);
   // The error text a service put into its answer, "" when none.
   static QString serviceError(const QByteArray& body);
+  // A form upload of one photo: the text fields in order, then the file at localPath as
+  // fileField (a JPEG under its own name). Null, with the reason in *error, when the file cannot
+  // be read. The form owns the open file; give the form to the reply that sends it.
+  static QHttpMultiPart* photoForm(const QList<std::pair<QString, QString>>& fields,
+                                   const QString& fileField, const QString& localPath,
+                                   QString* error);
 
  protected:
   QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,

@@ -1,7 +1,5 @@
 #include "brontel/share/cloud/FacebookClient.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,26 +129,13 @@ void FacebookClient::feed(int limit,
 
 void FacebookClient::postPhoto(const QString& albumId, const QString& localPath, const QString& message,
                                std::function<void(const QString&, const QString&)> done) {
-  auto* file = new QFile(localPath);
-  if (!file->open(QIODevice::ReadOnly)) {
-    const QString error = file->errorString();
-    delete file;
-    QMetaObject::invokeMethod(this, [done, error] { done({}, error); }, Qt::QueuedConnection);
+  QString openError;
+  QHttpMultiPart* multi =
+      CloudNetwork::photoForm({{QStringLiteral("message"), message}}, QStringLiteral("source"), localPath, &openError);
+  if (!multi) {
+    QMetaObject::invokeMethod(this, [done, openError] { done({}, openError); }, Qt::QueuedConnection);
     return;
   }
-  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  QHttpPart text;
-  text.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"message\""));
-  text.setBody(message.toUtf8());
-  multi->append(text);
-  QHttpPart source;
-  source.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"source\"; filename=\"%1\"")
-                       .arg(QFileInfo(localPath).fileName().remove(u'"')));
-  source.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
-  source.setBodyDevice(file);
-  file->setParent(multi);
-  multi->append(source);
   QNetworkReply* reply = network_.post(
       request(u'/' + QString::fromLatin1(QUrl::toPercentEncoding(albumId)) + QStringLiteral("/photos")), multi);
   multi->setParent(reply);

@@ -1,8 +1,6 @@
 #include "brontel/share/cloud/FlickrClient.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,33 +162,18 @@ void FlickrClient::sizes(const QString& photoId,
 
 void FlickrClient::upload(const QString& localPath, const QString& title, const QString& description,
                           std::function<void(const QString&, const QString&)> done) {
-  auto* file = new QFile(localPath);
-  if (!file->open(QIODevice::ReadOnly)) {
-    const QString error = file->errorString();
-    delete file;
-    QMetaObject::invokeMethod(this, [done, error] { done({}, error); }, Qt::QueuedConnection);
-    return;
-  }
   const QUrl url(uploadBase_ + QStringLiteral("/upload/"));
   // The photo itself is left out of the signature; every other field is in it.
   const QMultiMap<QString, QString> fields =
       sign("POST", url, {{QStringLiteral("title"), title}, {QStringLiteral("description"), description}});
-  auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-    part.setBody(it.value().toUtf8());
-    multi->append(part);
+  QList<std::pair<QString, QString>> parts;
+  for (auto it = fields.begin(); it != fields.end(); ++it) parts.append({it.key(), it.value()});
+  QString openError;
+  QHttpMultiPart* multi = CloudNetwork::photoForm(parts, QStringLiteral("photo"), localPath, &openError);
+  if (!multi) {
+    QMetaObject::invokeMethod(this, [done, openError] { done({}, openError); }, Qt::QueuedConnection);
+    return;
   }
-  QHttpPart photo;
-  photo.setHeader(QNetworkRequest::ContentDispositionHeader,
-                  QStringLiteral("form-data; name=\"photo\"; filename=\"%1\"")
-                      .arg(QFileInfo(localPath).fileName().remove(u'"')));
-  photo.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
-  photo.setBodyDevice(file);
-  file->setParent(multi);
-  multi->append(photo);
   QNetworkReply* reply = network_.post(QNetworkRequest(url), multi);
   multi->setParent(reply);
   CloudNetwork::whenDone(reply, this, [done](const QByteArray& body, const QString& error) {

@@ -95,7 +95,7 @@ TMDIChild3::TMDIChild3(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   resize(560, 420);
 }
 
-TMDIChild3::~TMDIChild3() { releaseKeys(); }
+TMDIChild3::~TMDIChild3() = default;
 
 CdAudio* TMDIChild3::cd() const { return MediaDevices::of(main_).cd(); }
 
@@ -368,34 +368,11 @@ void TMDIChild3::InitColors() {
 void TMDIChild3::subWindowActivated(QMdiSubWindow* sub) {
   if (closing_) return;
   if (sub && sub == parentWidget()) {
-    claimKeys();
+    keys_.claim(*this, main_);
     FormActivate();
   } else if (sub) {
-    releaseKeys();
+    keys_.release();
   }
-}
-
-// One key, one action: while this window is active its keys are taken from the main window's
-// items, and given back after.
-void TMDIChild3::claimKeys() {
-  releaseKeys();
-  QList<QKeySequence> own;
-  for (QAction* a : actions())
-    if (!a->shortcut().isEmpty()) own << a->shortcut();
-  for (QAction* a : main_.findChildren<QAction*>()) {
-    if (a->shortcut().isEmpty() || !own.contains(a->shortcut())) continue;
-    QObject* owner = a;
-    while (owner && owner != this) owner = owner->parent();
-    if (owner == this) continue;
-    taken_.append({QPointer<QAction>(a), a->shortcut()});
-    a->setShortcut(QKeySequence());
-  }
-}
-
-void TMDIChild3::releaseKeys() {
-  for (const auto& [action, key] : taken_)
-    if (action) action->setShortcut(key);
-  taken_.clear();
 }
 
 void TMDIChild3::FormActivate() {
@@ -477,7 +454,7 @@ bool TMDIChild3::ShowSlide(const QString& fileName) {
 
 void TMDIChild3::closeEvent(QCloseEvent* event) {
   closing_ = true;
-  releaseKeys();
+  keys_.release();
   Timer1->stop();
   main_.RemoveWindowEntry(windowTitle());
   if (CDAUDIO_FLG) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "vardex/viewers/media/SlideShow.h"
+#include "vardex/app/KeyClaim.h"
 
 class QAction;
 class QMdiSubWindow;
@@ -129,8 +130,6 @@ class TMDIChild3 : public QWidget {
   void enableFileControls(bool on);
   bool anotherWindowOwnsList() const;
   void subWindowActivated(QMdiSubWindow* sub);
-  void claimKeys();
-  void releaseKeys();
 
   TTamsel1& main_;
   SlideShow slides_;
@@ -138,7 +137,7 @@ class TMDIChild3 : public QWidget {
   bool ownsList_ = false, ownsShow_ = false;
   bool fitToggled_ = false;
   QString showNote_;  // a failure met while opening, shown once the window is up
-  QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
+  KeyClaim keys_;
 };
 
 }  // namespace vardex

@@ -122,7 +122,7 @@ TMDIChild1::TMDIChild1(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   resize(640, 480);
 }
 
-TMDIChild1::~TMDIChild1() { releaseKeys(); }
+TMDIChild1::~TMDIChild1() = default;
 
 void TMDIChild1::buildMenus() {
   AdvMainMenu1 = new QMenuBar(this);
@@ -382,34 +382,11 @@ void TMDIChild1::handOver() {
 void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
   if (closing_) return;
   if (sub && sub == parentWidget()) {
-    claimKeys();
+    keys_.claim(*this, main_);
     FormActivate();
   } else if (sub) {
-    releaseKeys();
+    keys_.release();
   }
-}
-
-// One key, one action: while this window is active its keys are taken from the main window's
-// items (two enabled items on one key would leave both dead), and given back after.
-void TMDIChild1::claimKeys() {
-  releaseKeys();
-  QList<QKeySequence> own;
-  for (QAction* a : actions())
-    if (!a->shortcut().isEmpty()) own << a->shortcut();
-  for (QAction* a : main_.findChildren<QAction*>()) {
-    if (a->shortcut().isEmpty() || !own.contains(a->shortcut())) continue;
-    QObject* owner = a;
-    while (owner && owner != this) owner = owner->parent();
-    if (owner == this) continue;
-    taken_.append({QPointer<QAction>(a), a->shortcut()});
-    a->setShortcut(QKeySequence());
-  }
-}
-
-void TMDIChild1::releaseKeys() {
-  for (const auto& [action, key] : taken_)
-    if (action) action->setShortcut(key);
-  taken_.clear();
 }
 
 void TMDIChild1::FormActivate() {
@@ -777,7 +754,7 @@ void TMDIChild1::HelpAboutBrontel1Click() { main_.HelpAboutBrontelClick(); }
 
 void TMDIChild1::closeEvent(QCloseEvent* event) {
   closing_ = true;
-  releaseKeys();
+  keys_.release();
   if (undo_) undo_->removeAll();
   main_.RemoveWindowEntry(windowTitle());
   if (PICTCHG_FLG &&

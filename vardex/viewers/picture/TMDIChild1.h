@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "vardex/viewers/picture/UndoList.h"
+#include "vardex/app/KeyClaim.h"
 
 class QAction;
 class QColorDialog;
@@ -137,8 +138,6 @@ class TMDIChild1 : public QWidget {
   QString defaultExtension() const;
   void showStatus(const QString& text);
   void subWindowActivated(QMdiSubWindow* sub);
-  void claimKeys();
-  void releaseKeys();
 
   TTamsel1& main_;
   std::unique_ptr<UndoList> undo_;
@@ -147,7 +146,7 @@ class TMDIChild1 : public QWidget {
   bool web_ = false;  // the picture came from a web address (the caption)
   webfetch::PictureFetch* webFetch_ = nullptr;
   QString lastError_;
-  QList<std::pair<QPointer<QAction>, QKeySequence>> taken_;
+  KeyClaim keys_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;
 };
 
