@@ -1,5 +1,8 @@
 // Times the database window on one dBase table: the first screenful after the file is opened,
-// making the SQLite copy, the builder's query on it, and the same query a second time.
+// making the SQLite copy, the builder's query on it, and the same query a second time. Each
+// figure in wall-clock milliseconds, and the window thread's processor time beside it ("-cpu-ms").
+//   bench-dbquery TABLE.dbf [--first-screen]   (the option stops after the first screen, for a
+//                                               profiler)
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TLoadForm1.h"
@@ -21,6 +26,17 @@
 #include "vardex/database/TMDIChild4.h"
 
 using namespace vardex;
+
+namespace {
+
+// Processor time of the calling thread (the window's), in milliseconds.
+qint64 threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,6 +57,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
+  qint64 cpu = threadCpuMs();
   main.ProcessFile(table);
   TMDIChild4* w = nullptr;
   for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
@@ -50,7 +67,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   w->DBGrid1->viewport()->grab();  // paints the first screenful
-  std::printf("first-screen-ms %lld\n", clock.elapsed());
+  std::printf("first-screen-ms %lld\nfirst-screen-cpu-ms %lld\n", clock.elapsed(), threadCpuMs() - cpu);
+  std::fflush(stdout);
+  if (argc > 2 && std::strcmp(argv[2], "--first-screen") == 0) return 0;
 
   w->QueryTable1Click();
   auto* q = qobject_cast<TDBQuery1*>(main.tools().DBQuery1);
@@ -66,29 +85,32 @@ int main(int argc, char** argv) {
   q->AddOrderClick();
 
   clock.restart();
+  cpu = threadCpuMs();
   QString error;
   if (!w->ensureStagedCopy(&error)) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }
-  const qint64 stage = clock.elapsed();
+  const qint64 stage = clock.elapsed(), stageCpu = threadCpuMs() - cpu;
   clock.restart();
+  cpu = threadCpuMs();
   q->OKBtn1Click();
-  const qint64 query = clock.elapsed();
+  const qint64 query = clock.elapsed(), queryCpu = threadCpuMs() - cpu;
   if (!w->queryMode()) {
     std::fprintf(stderr, "the query did not run\n");
     return 1;
   }
-  std::printf("rows %d\nstage-ms %lld\nquery-ms %lld\nms %lld\n", w->grid()->rowCount(), stage, query,
-              stage + query);
+  std::printf("rows %d\nstage-ms %lld\nstage-cpu-ms %lld\nquery-ms %lld\nquery-cpu-ms %lld\nms %lld\ncpu-ms %lld\n",
+              w->grid()->rowCount(), stage, stageCpu, query, queryCpu, stage + query, stageCpu + queryCpu);
   q->show();
   condition("QTY", "GT", "50000");
   condition("CITY", "EQ", "Oslo");
   q->ListBox1->setCurrentRow(0);
   q->AddOrderClick();
   clock.restart();
+  cpu = threadCpuMs();
   q->OKBtn1Click();
-  std::printf("second-query-ms %lld\n", clock.elapsed());
+  std::printf("second-query-ms %lld\nsecond-query-cpu-ms %lld\n", clock.elapsed(), threadCpuMs() - cpu);
   std::fflush(stdout);
   return 0;
 }

@@ -4,7 +4,7 @@
 #   bench/listing/compare.sh [BUILD_DIR] [WORK]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+build=$(cd "${1:-$here/../../build}" && pwd)
 work=${2:-${TMPDIR:-/tmp}/bench-listing}
 source "$here/../best-of-three.sh"
 root=$work/tree
@@ -31,8 +31,15 @@ enscript_ms=$(ms enscript -B -L 47 -p list.ps list.txt)
 ps2pdf_ms=$(ms ps2pdf list.ps list.pdf)
 sum=$((find_ms + enscript_ms + ps2pdf_ms))
 # On a shared, loaded machine wall-clock times mostly measure waiting for a processor: the
-# processor time (user + system) of one run of each is shown beside them.
-cpu() { /usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null </dev/null | tail -1 | awk '{ printf "%d", ($1 + $2) * 1000 }'; }
+# processor time (user + system) of each, best of three as well, is shown beside them.
+cpu() {
+  local best= t
+  for _ in 1 2 3; do
+    t=$(/usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null </dev/null | tail -1 | awk '{ printf "%d", ($1 + $2) * 1000 }')
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
 ours_cpu=$(cpu "$build/bin/bench-listing" "$root" ours.pdf)
 find_cpu=$(cpu sh -c "find '$root' -type f | LC_ALL=C sort > list.txt")
 enscript_cpu=$(cpu enscript -B -L 47 -p list.ps list.txt)

@@ -1,7 +1,9 @@
 // bench-listing ROOT OUT.pdf
-// Runs the real type-mode listing ("Text Files") from ROOT to a PDF, without a window, and
+// Runs the real type-mode listing ("Text Files") from ROOT to a PDF, without a window but on
+// the print worker thread the dialog uses, and
 // prints: files N, pages P, walk ms, print ms, ms M (the whole job), rss kB.
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "brontel/app/FileTypes.h"
 #include "brontel/print/FolderListing.h"
@@ -35,23 +38,24 @@ int main(int argc, char** argv) {
   request.workFile = work.filePath(QStringLiteral("PrntFile.Txt"));
   request.factor = 4;
 
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
-  printer.setFullPage(true);
+  // The printer the dialog makes, run as the dialog runs it: on a worker thread of its own.
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromLocal8Bit(argv[2]));
+  printer->setFullPage(true);
 
   QElapsedTimer clock;
   clock.start();
   brontel::ListingResult result;
-  print::Outcome outcome;
-  int pages = 0;
-  {
-    print::PrintJob job(&printer, &printer);
-    print::RunContext context(nullptr);
-    outcome = brontel::printFolderListing(job, context, request, &result);
-    pages = job.pages();
-    if (outcome.status == print::Outcome::Status::Printed && !job.end()) outcome.status = print::Outcome::Status::Failed;
-  }
+  print::PrintRun run(std::move(printer), [&](print::PrintJob& job, print::RunContext& context) {
+    return brontel::printFolderListing(job, context, request, &result);
+  });
+  QEventLoop loop;
+  QObject::connect(&run, &print::PrintRun::finished, &loop, &QEventLoop::quit);
+  run.start();
+  loop.exec();
+  const print::Outcome outcome = run.outcome();
+  const int pages = outcome.pages;
   const qint64 total = clock.elapsed();
   if (outcome.status != print::Outcome::Status::Printed) {
     std::fprintf(stderr, "bench-listing: %s\n", qPrintable(print::describe(outcome)));

@@ -1,10 +1,10 @@
 // bench-vardex-print locations ROOT OUT.pdf
 // The real type-mode location report ("All Files") from ROOT to a PDF, headless; prints files N,
 // pages P, walk-ms, print-ms, ms M (the whole job) and rss kB. BENCH_LOCATIONS_KEEP names a file
-// that gets a copy of the list, for compare.sh to check against find.
+// that gets a copy of the list, for compare.sh to check against find. main() made the
+// application object.
 #include <QFile>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -23,8 +23,6 @@ int locationsBench(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench-vardex-print locations ROOT OUT.pdf\n");
     return 2;
   }
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
   QTemporaryDir work;
 
   vardex::printfile::LocationPrint request;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include "platform/db/SqliteBind.h"
+
 namespace db {
 
 namespace {
@@ -46,41 +48,7 @@ class Writer {
     return error_.isEmpty() &&
            sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &insert_, nullptr) == SQLITE_OK;
   }
-  void bind(int i, const QVariant& v) {
-    const int type = v.typeId();
-    if (v.isNull() || (type == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull()) ||
-        (type == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull())) {
-      sqlite3_bind_null(insert_, i);
-      return;
-    }
-    switch (type) {
-      case QMetaType::QByteArray: {
-        const auto* b = static_cast<const QByteArray*>(v.constData());
-        sqlite3_bind_blob(insert_, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
-        return;
-      }
-      case QMetaType::Int:
-      case QMetaType::Bool:
-        sqlite3_bind_int(insert_, i, v.toInt());
-        return;
-      case QMetaType::Double:
-        sqlite3_bind_double(insert_, i, v.toDouble());
-        return;
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-        sqlite3_bind_int64(insert_, i, v.toLongLong());
-        return;
-      case QMetaType::QString: {
-        const QByteArray utf8 = static_cast<const QString*>(v.constData())->toUtf8();
-        sqlite3_bind_text(insert_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        return;
-      }
-      default: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        sqlite3_bind_text(insert_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-      }
-    }
-  }
+  void bind(int i, const QVariant& v) { bindLikeQt(insert_, i, v); }
   bool step() {
     const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
     sqlite3_reset(insert_);
@@ -94,6 +62,42 @@ class Writer {
 };
 
 }  // namespace
+
+void bindLikeQt(sqlite3_stmt* statement, int i, const QVariant& v) {
+  const int type = v.typeId();
+  if (v.isNull() || (type == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull()) ||
+      (type == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull())) {
+    sqlite3_bind_null(statement, i);
+    return;
+  }
+  switch (type) {
+    case QMetaType::QByteArray: {
+      const auto* b = static_cast<const QByteArray*>(v.constData());
+      sqlite3_bind_blob(statement, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+      sqlite3_bind_int(statement, i, v.toInt());
+      return;
+    case QMetaType::Double:
+      sqlite3_bind_double(statement, i, v.toDouble());
+      return;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      sqlite3_bind_int64(statement, i, v.toLongLong());
+      return;
+    case QMetaType::QString: {
+      const QByteArray utf8 = static_cast<const QString*>(v.constData())->toUtf8();
+      sqlite3_bind_text(statement, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    default: {
+      const QByteArray utf8 = v.toString().toUtf8();
+      sqlite3_bind_text(statement, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
 
 QVariant storable(const QVariant& v) {
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;

@@ -62,6 +62,22 @@ void Table::close() {
   readOnlyReason_.clear();
   memoProblem_.clear();
   memoKind_ = MemoKind::None;
+  codePageUndecided_ = false;
+}
+
+const CodePage& Table::codePage() const {
+  if (codePageUndecided_) {
+    codePageUndecided_ = false;
+    if (characterFieldsAreUtf8()) codePage_ = std::make_unique<CodePage>("UTF-8");
+  }
+  return *codePage_;
+}
+
+const CodePage& Table::codePageFor(const char* bytes, qsizetype size) const {
+  if (!codePageUndecided_) return *codePage_;
+  for (qsizetype i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return codePage();
+  return *codePage_;
 }
 
 bool Table::open(const QString& path, const OpenOptions& options) {
@@ -110,10 +126,10 @@ bool Table::open(const QString& path, const OpenOptions& options) {
           QStringLiteral("The file is shorter than its header says; opened read-only.");
   }
   // Byte 0 names no code page. Other programs write such tables in UTF-8, older ones in
-  // Windows-1252: the file's own text decides, once, so one file never holds both.
-  codePage_ = std::make_unique<CodePage>(header_.languageDriver == 0 && characterFieldsAreUtf8()
-                                             ? QByteArray("UTF-8")
-                                             : CodePage::nameFor(header_.languageDriver));
+  // Windows-1252: the file's own text decides, once, so one file never holds both. Until it
+  // has to (codePage()), the table reads as Windows-1252, which is the same for ASCII.
+  codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
+  codePageUndecided_ = header_.languageDriver == 0;
 
   if (readOnlyReason_.isEmpty() && !isWritableVersion(header_.version))
     readOnlyReason_ = header_.version == kFoxPro2Memo
@@ -168,12 +184,13 @@ bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {
 
 QString Table::text(const char* raw, int field, QString* warning) const {
   const Field& f = header_.fields[field];
-  if (!f.isMemo()) return fieldText(f, raw + f.offset, *codePage_);
+  if (!f.isMemo()) return fieldText(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
   const quint32 block = memoBlock(f, raw + f.offset);
   if (block == 0) return QString();
   QString why = memoProblem_;
   QByteArray bytes;
-  if (why.isEmpty() && memo_->read(block, &bytes, &why)) return codePage_->decode(bytes);
+  if (why.isEmpty() && memo_->read(block, &bytes, &why))
+    return codePageFor(bytes.constData(), bytes.size()).decode(bytes);
   if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
   return QString();
 }
@@ -190,7 +207,7 @@ QVariant Table::value(const char* raw, int field, QString* warning) const {
     if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
     return QVariant();
   }
-  return fieldValue(f, raw + f.offset, *codePage_);
+  return fieldValue(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
 }
 
 bool Table::writable() {
@@ -225,15 +242,15 @@ bool Table::validate(const Changes& changes, QString* error) const {
         *error = QStringLiteral("%1: %2.").arg(f.name, memoProblem_);
         return false;
       }
-      if (!codePage_->encode(it.value().toString(), &bytes)) {
+      if (!codePage().encode(it.value().toString(), &bytes)) {
         *error = QStringLiteral("%1: the text holds characters that code page %2 cannot store.")
-                     .arg(f.name, QString::fromLatin1(codePage_->name()));
+                     .arg(f.name, QString::fromLatin1(codePage().name()));
         return false;
       }
       continue;
     }
     QByteArray bytes;
-    if (!encodeField(f, it.value(), *codePage_, &bytes, error)) return false;
+    if (!encodeField(f, it.value(), codePage(), &bytes, error)) return false;
   }
   return true;
 }
@@ -262,13 +279,13 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
       quint32 block = 0;
       if (!text.isEmpty()) {
         QByteArray encoded;
-        codePage_->encode(text, &encoded);
+        codePage().encode(text, &encoded);
         block = memo_->append(encoded, &why);
         if (block == 0) return fail(why);
       }
       bytes = memoBlockBytes(f, block);
     } else {
-      encodeField(f, it.value(), *codePage_, &bytes, &why);
+      encodeField(f, it.value(), codePage(), &bytes, &why);
     }
     raw->replace(f.offset, f.length, bytes);
   }

@@ -52,7 +52,11 @@ class Table {
   const QList<Field>& fields() const { return header_.fields; }
   int fieldIndex(const QString& name) const;
   quint32 recordCount() const { return header_.recordCount; }
-  const CodePage& codePage() const { return *codePage_; }
+  // The table's code page. A table whose header names none is read as UTF-8 when all of its
+  // non-ASCII text is valid UTF-8, as Windows-1252 otherwise; that look at the whole file is
+  // put off until a value with a high byte is read or a record is written (ASCII reads the same
+  // either way), and done once.
+  const CodePage& codePage() const;
   MemoKind memoKind() const { return memoKind_; }
 
   // Raw records first..first+count-1, back to back; false when they cannot be read.
@@ -93,7 +97,11 @@ class Table {
   QString readOnlyReason_;
   Header header_;
   MemoKind memoKind_ = MemoKind::None;
-  std::unique_ptr<CodePage> codePage_;
+  // The code page for these bytes of a character field or memo: the provisional one while the
+  // bytes are ASCII, the decided one otherwise.
+  const CodePage& codePageFor(const char* bytes, qsizetype size) const;
+  mutable std::unique_ptr<CodePage> codePage_;
+  mutable bool codePageUndecided_ = false;
   std::unique_ptr<MemoFile> memo_;
   QString memoProblem_;  // why memos cannot be read at all ("" when they can)
   std::function<QDate()> clock_;

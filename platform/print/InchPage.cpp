@@ -26,6 +26,8 @@ void InchPage::setFontPoints(double points) {
 
 double InchPage::textWidth(const QString& text) const { return job_.textWidth(text) / xRes_; }
 
+double InchPage::lineHeight() const { return job_.textHeight(QString()) / yRes_; }
+
 void InchPage::textAt(double x, double y, const QString& text) { job_.textAt(px(x), py(y), text); }
 
 void InchPage::textCentred(double pageWidth, double y, const QString& text) {

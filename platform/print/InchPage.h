@@ -29,9 +29,12 @@ class InchPage {
   // The font of the following texts, in points.
   void setFontPoints(double points);
   double fontPoints() const { return points_; }
+  void setBold(bool bold) { job_.setBold(bold); }
   // Bold and italic, and the colour, of the following texts (plain black until set).
   void setFontStyle(bool bold, bool italic) { job_.setFontStyle(bold, italic); }
   void setTextColor(const QColor& color) { job_.setTextColor(color); }
+  // The height of one line of the current font, in inches down.
+  double lineHeight() const;
   // The width of a text in the current font, in inches.
   double textWidth(const QString& text) const;
   // Draws a text with its top-left corner at (x, y) inches.

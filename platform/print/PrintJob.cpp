@@ -7,7 +7,7 @@
 #include <cmath>
 #include <mutex>
 
-#ifdef __GLIBC__
+#if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -15,17 +15,19 @@ namespace print {
 
 namespace {
 
-// The PDF engine grows each page's stream by doubling a buffer of several megabytes and drops it
-// at the page's end. With glibc's defaults every such buffer is mapped and unmapped afresh and
-// the heap is trimmed after each page, so most of a long report's time went on page faults.
-// Kept on the heap, the same memory serves page after page (the peak is unchanged).
-void keepPrintBuffersOnTheHeap() {
-#ifdef __GLIBC__
+// Qt's PDF engine (also behind every CUPS printer) compresses each finished page through two
+// fresh 10 MB buffers. With glibc's sliding thresholds those land at the top of the heap and
+// are given back to the system as soon as they are freed, so every page paid for mapping,
+// faulting in and unmapping 20 MB again: on a listing of thousands of short pages that was
+// about 70 % of the processor time. The thresholds are fixed, once, at the ceiling glibc's own
+// adjustment climbs to anyway (blocks under 32 MB from the heap, up to 64 MB of free space kept
+// at its top), so the buffers are reused from page to page and memory stays flat.
+void keepPageBuffers() {
+#if defined(__GLIBC__)
   static std::once_flag once;
   std::call_once(once, [] {
-    constexpr int kBytes = 64 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kBytes);
-    mallopt(M_TRIM_THRESHOLD, kBytes);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
   });
 #endif
 }
@@ -34,7 +36,6 @@ void keepPrintBuffersOnTheHeap() {
 
 PrintJob::PrintJob(QPagedPaintDevice* device, QPrinter* printer)
     : device_(device), printer_(printer), font_(family()), metrics_(font_, device) {
-  keepPrintBuffersOnTheHeap();
   font_.setStyleStrategy(QFont::PreferDefault);
   setFontSize(40);
 }
@@ -46,6 +47,7 @@ PrintJob::~PrintJob() {
 bool PrintJob::begin(const QString& title) {
   title_ = title;
   if (printer_) printer_->setDocName(title);
+  keepPageBuffers();
   if (!painter_.begin(device_)) {
     error_ = QStringLiteral("The printer could not begin the document \"%1\".").arg(title);
     return false;
@@ -111,6 +113,13 @@ void PrintJob::setFontStyle(bool bold, bool italic) {
 void PrintJob::setTextColor(const QColor& color) {
   color_ = color.isValid() ? color : QColor(Qt::black);
   if (painter_.isActive()) painter_.setPen(color_);
+}
+
+void PrintJob::setBold(bool bold) {
+  if (font_.bold() == bold) return;
+  font_.setBold(bold);
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
 }
 
 double PrintJob::textWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }

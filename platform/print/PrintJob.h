@@ -55,6 +55,9 @@ class PrintJob {
   // The style and colour of the following texts (plain and black until set).
   void setFontStyle(bool bold, bool italic);
   void setTextColor(const QColor& color);
+  // Bold type for the following texts (a heading in the style of a bold window label).
+  void setBold(bool bold);
+  bool bold() const { return font_.bold(); }
   double textWidth(const QString& text) const;
   double textHeight(const QString& text) const;
   // Draws one line at a device-pixel point: its rectangle is the measured width and height,

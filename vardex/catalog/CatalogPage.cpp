@@ -26,6 +26,7 @@
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogSort.h"
 #include "vardex/catalog/CatalogTree.h"
+#include "vardex/catalog/CatalogTreeView.h"
 #include "vardex/catalog/TCatlMain1.h"
 #include "vardex/organizer/AutoHandOver.h"
 #include "vardex/organizer/MainOrganizer.h"
@@ -97,7 +98,7 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   Label4->hide();
   layout->addWidget(Label2);
   layout->addWidget(Label4);
-  TreeView1 = new QTreeView(this);
+  TreeView1 = new CatalogTreeView(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -160,8 +161,8 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
 
 CatalogPage::~CatalogPage() {
   // Every job still running is asked to stop and joined before its models go.
-  if (QThread* job = job_.data()) {
-    job->requestInterruption();
+  if (QObject* job = job_.data()) {
+    if (auto* thread = qobject_cast<QThread*>(job)) thread->requestInterruption();
     delete job;
   }
 }
@@ -172,14 +173,14 @@ QList<QAction*> CatalogPage::catalogActions() const {
           SaveResoreFileCatalogDatabases1, CompactorRepairCatalogDatabase1};
 }
 
-bool CatalogPage::claimJob(QThread* job) {
+bool CatalogPage::claimJob(QObject* job) {
   if (busy() || !job) return false;
   job_ = job;
   emit jobRunningChanged(true);
   return true;
 }
 
-void CatalogPage::releaseJob(QThread* job) {
+void CatalogPage::releaseJob(QObject* job) {
   if (job_ != job) return;
   job_.clear();
   emit jobRunningChanged(false);

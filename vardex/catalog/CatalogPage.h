@@ -37,11 +37,12 @@ class CatalogPage : public QWidget {
 
   // A catalog job is running.
   bool busy() const { return !job_.isNull(); }
-  // The guard: takes the job slot for a job thread (made with this page as parent is best; the
-  // page asks it to stop and joins it when it closes). False while another job runs.
-  bool claimJob(QThread* job);
-  // Gives the slot back (called by the job's owner once the thread has finished).
-  void releaseJob(QThread* job);
+  // The guard: takes the job slot for a job thread, or for an object whose deletion stops and
+  // joins its thread (a print run). When the page closes a job still running is asked to stop
+  // (a thread by interruption) and deleted. False while another job runs.
+  bool claimJob(QObject* job);
+  // Gives the slot back (called by the job's owner once the job has finished).
+  void releaseJob(QObject* job);
   // When a job runs: says so (the message names the refused work) and returns true.
   bool refuseWhileBusy(QWidget* parent);
   // The controls that start catalog jobs (Open, Browse, Sort, the catalog button and menu
@@ -117,7 +118,7 @@ class CatalogPage : public QWidget {
   TTamsel1& main_;
   CatalogFlatModel* flat_ = nullptr;
   CatalogTreeModel* tree_ = nullptr;
-  QPointer<QThread> job_;
+  QPointer<QObject> job_;
   qint64 rowsShown_ = 0;
 };
 

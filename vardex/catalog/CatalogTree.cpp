@@ -1,6 +1,7 @@
 #include "vardex/catalog/CatalogTree.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogTypes.h"
@@ -61,6 +62,8 @@ void CatalogTreeModel::reset(const QString& databasePath, GroupText groupText, b
   reader_.reset();
   rows_.clear();
   emptied_.clear();
+  groupLimit_ = groupBlock_;
+  shown_ = 0;
   if (expectedRows > 0) ids_.reserve(static_cast<size_t>(expectedRows));
   endResetModel();
 }
@@ -81,16 +84,24 @@ void CatalogTreeModel::append(const SortChunk& chunk) {
   const int firstFolder = !withFolders_ || chunk.folderStarts.isEmpty()
                               ? firstGroup
                               : std::min(firstGroup, chunk.folderStarts.first());
+  // Rows below a group the view does not see yet change nothing it knows of: no signals.
+  const bool lastGroupShown = !groupStart_.empty() && !hasHiddenGroups();
+  const auto inserting = [this](bool seen, const QModelIndex& parent, int first, int count,
+                                auto&& change) {
+    seen = seen && count > 0;
+    if (seen) beginInsertRows(parent, first, first + count - 1);
+    change();
+    if (seen) endInsertRows();
+  };
   int at = base;
   // Entries that continue the last folder (or group).
   if (firstFolder > at && !groupStart_.empty()) {
     const QModelIndex parent = withFolders_ && !folderStart_.empty()
                                    ? folderIndex(static_cast<int>(folderStart_.size()) - 1)
-                                   : groupIndex(static_cast<int>(groupStart_.size()) - 1);
-    const int first = rowCount(parent);
-    beginInsertRows(parent, first, first + (firstFolder - at) - 1);
-    for (; at < firstFolder; ++at) ids_.push_back(idAt(at));
-    endInsertRows();
+                                   : groupIndex(groupCount() - 1);
+    inserting(lastGroupShown, parent, rowCount(parent), firstFolder - at, [&] {
+      for (; at < firstFolder; ++at) ids_.push_back(idAt(at));
+    });
   }
   // New folders of the last group.
   if (withFolders_ && at < firstGroup && !groupStart_.empty()) {
@@ -98,35 +109,53 @@ void CatalogTreeModel::append(const SortChunk& chunk) {
     while (nextFolder + count < chunk.folderStarts.size() &&
            chunk.folderStarts[nextFolder + count] < firstGroup)
       ++count;
-    const int g = static_cast<int>(groupStart_.size()) - 1;
-    const int first = foldersOfGroup(g);
-    beginInsertRows(groupIndex(g), first, first + count - 1);
-    for (int i = 0; i < count; ++i) folderStart_.push_back(chunk.folderStarts[nextFolder + i]);
-    nextFolder += count;
-    for (; at < firstGroup; ++at) ids_.push_back(idAt(at));
-    endInsertRows();
+    const int g = groupCount() - 1;
+    inserting(lastGroupShown, groupIndex(g), foldersOfGroup(g), count, [&] {
+      for (int i = 0; i < count; ++i) folderStart_.push_back(chunk.folderStarts[nextFolder + i]);
+      nextFolder += count;
+      for (; at < firstGroup; ++at) ids_.push_back(idAt(at));
+    });
   }
-  // New groups, with everything below them.
+  // New groups, with everything below them; those past the shown limit stay hidden.
   if (!chunk.groupStarts.isEmpty()) {
-    const int first = static_cast<int>(groupStart_.size());
-    beginInsertRows({}, first, first + static_cast<int>(chunk.groupStarts.size()) - 1);
-    if (withFolders_)
-      for (int i = nextFolder; i < chunk.folderStarts.size(); ++i)
-        folderStart_.push_back(chunk.folderStarts[i]);
-    for (int start : chunk.groupStarts) {
-      groupStart_.push_back(start);
-      if (withFolders_) {
-        const auto it = std::lower_bound(folderStart_.begin(), folderStart_.end(), start);
-        groupFirstFolder_.push_back(static_cast<int>(it - folderStart_.begin()));
+    const int shownAfter = static_cast<int>(std::min<qint64>(
+        qint64(groupCount()) + chunk.groupStarts.size(), groupLimit_));
+    inserting(true, {}, shown_, shownAfter - shown_, [&] {
+      if (withFolders_)
+        for (int i = nextFolder; i < chunk.folderStarts.size(); ++i)
+          folderStart_.push_back(chunk.folderStarts[i]);
+      for (int start : chunk.groupStarts) {
+        groupStart_.push_back(start);
+        if (withFolders_) {
+          const auto it = std::lower_bound(folderStart_.begin(), folderStart_.end(), start);
+          groupFirstFolder_.push_back(static_cast<int>(it - folderStart_.begin()));
+        }
       }
-    }
-    for (; at < end; ++at) ids_.push_back(idAt(at));
-    endInsertRows();
+      for (; at < end; ++at) ids_.push_back(idAt(at));
+      shown_ = shownAfter;
+    });
   }
   // Rows before any group (a chunk that does not start with one) have no node: never made by
   // the build, but kept out of the tree rather than miscounted.
   for (; at < end; ++at) ids_.push_back(idAt(at));
 }
+
+void CatalogTreeModel::setGroupBlock(int rows) { groupBlock_ = std::max(1, rows); }
+
+void CatalogTreeModel::showGroups(qint64 limit) {
+  groupLimit_ = static_cast<int>(std::clamp<qint64>(limit, groupLimit_, INT_MAX));
+  const int after = std::min(groupCount(), groupLimit_);
+  if (after <= shown_) return;
+  beginInsertRows({}, shown_, after - 1);
+  shown_ = after;
+  endInsertRows();
+}
+
+void CatalogTreeModel::showMoreGroups() {
+  showGroups(qint64(shown_) + std::max(groupBlock_, shown_));
+}
+
+void CatalogTreeModel::showAllGroups() { showGroups(INT_MAX); }
 
 int CatalogTreeModel::groupEnd(int g) const {
   return g + 1 < static_cast<int>(groupStart_.size()) ? groupStart_[g + 1]
@@ -161,7 +190,7 @@ QModelIndex CatalogTreeModel::folderIndex(int f) const {
 QModelIndex CatalogTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column != 0) return {};
   if (!parent.isValid()) {
-    return row < static_cast<int>(groupStart_.size()) ? groupIndex(row) : QModelIndex();
+    return row < shown_ ? groupIndex(row) : QModelIndex();
   }
   const int p = positionBits(parent);
   switch (kindBits(parent)) {
@@ -196,7 +225,7 @@ QModelIndex CatalogTreeModel::parent(const QModelIndex& child) const {
 }
 
 int CatalogTreeModel::rowCount(const QModelIndex& parent) const {
-  if (!parent.isValid()) return static_cast<int>(groupStart_.size());
+  if (!parent.isValid()) return shown_;
   const int p = positionBits(parent);
   switch (kindBits(parent)) {
     case Kind::Group:

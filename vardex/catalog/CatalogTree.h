@@ -25,6 +25,13 @@ struct SortChunk {
 // folder runs as positions into them. Texts, icons and node data are read by row number when
 // the view asks (own read connection, a bounded cache), so a million entries cost a few bytes
 // each and an edit saved elsewhere shows at the next repaint once forgetTexts() is called.
+//
+// The top level is shown in blocks: a tree view keeps a record of its own for every top-level
+// row, which for an order with one group per file (names, dates) costs more than the whole
+// model. rowCount() of the root counts the groups shown; the view asks for more when the user
+// reaches the end of them (CatalogTreeView). Not canFetchMore/fetchMore: QTreeView fetches at
+// every relayout, and a build relays the view out at each chunk, so everything would be shown
+// while building.
 class CatalogTreeModel : public QAbstractItemModel {
   Q_OBJECT
  public:
@@ -45,6 +52,15 @@ class CatalogTreeModel : public QAbstractItemModel {
   void clear();
   void reserve(qint64 rows);
   void append(const SortChunk& chunk);
+
+  // Top-level rows shown at first, and added at least at each showMoreGroups().
+  static constexpr int kGroupBlock = 65536;
+  void setGroupBlock(int rows);
+  int groupCount() const { return static_cast<int>(groupStart_.size()); }
+  bool hasHiddenGroups() const { return shown_ < groupCount(); }
+  // Shows the next block of groups (as many again as shown, at least a block).
+  void showMoreGroups();
+  void showAllGroups();
 
   bool withFolders() const { return withFolders_; }
   qint64 entryCount() const { return static_cast<qint64>(ids_.size()); }
@@ -76,12 +92,16 @@ class CatalogTreeModel : public QAbstractItemModel {
   QModelIndex groupIndex(int g) const;
   QModelIndex folderIndex(int f) const;
   QModelIndex entryIndex(int position) const;
+  void showGroups(qint64 limit);
 
   std::vector<qint64> ids_;
   std::vector<int> groupStart_;
   std::vector<int> groupFirstFolder_;
   std::vector<int> folderStart_;
   bool withFolders_ = false;
+  int groupBlock_ = kGroupBlock;
+  int groupLimit_ = kGroupBlock;  // groups may be shown up to this count
+  int shown_ = 0;                 // groups shown: min(groupCount(), groupLimit_)
   GroupText groupText_;
   IconOf icon_;
   UserIconOf userIcon_;

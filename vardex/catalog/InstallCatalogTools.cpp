@@ -9,6 +9,8 @@
 #include "vardex/catalog/TCatlMain1.h"
 #include "vardex/catalog/TCatlMerg1.h"
 #include "vardex/organizer/TBkUpRest1.h"
+#include "vardex/print/TCatlPrnt1.h"
+#include "vardex/print/TORPrint1.h"
 
 namespace vardex::catalog {
 
@@ -19,6 +21,8 @@ void installCatalogTools(TTamsel1& main) {
   main.tools().replace(&TToolWindows::CatlMerg1, new TCatlMerg1(main, page, &main));
   main.tools().replace(&TToolWindows::CatlBack1, new TCatlBack1(main, page, &main));
   main.tools().replace(&TToolWindows::BkUpRest1, new organizer::TBkUpRest1(main, &main));
+  reports::installCatalogPrint(main);
+  reports::installOrganizerPrint(main);
   QObject::connect(&page, &CatalogPage::catalogReplaced, maintenance, &TCatlMain1::catalogReplaced);
   // A saved edit shows in the tree at its next paint; a replaced file is read afresh.
   QObject::connect(maintenance, &TCatlMain1::rowSaved, &page, [&page] { page.treeModel()->forgetTexts(); });

@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "platform/db/Stage.h"
 #include "platform/db/Table.h"
@@ -47,26 +46,16 @@ bool TableRecords::remove(int row, QString* error) {
 bool QueryRecords::run(QSqlDatabase copy, const QString& copyTable, db::Table& table,
                        const QString& statement, const QVariantList& values,
                        const QStringList& names, QString* error) {
-  QSqlQuery q(copy);
-  q.setForwardOnly(true);
-  if (!q.prepare(statement)) {
-    *error = q.lastError().text();
-    return false;
-  }
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    *error = q.lastError().text();
-    return false;
-  }
+  db::ResultRows rows;
+  if (!rows.run(copy, statement, values, error)) return false;
   copy_ = copy;
   copyTable_ = copyTable;
   table_ = &table;
-  const QSqlRecord record = q.record();
-  const int shown = record.count() - 1;  // the key is last
+  keyColumn_ = rows.columnCount() - 1;  // the key is last
   columns_.clear();
   tableColumns_.clear();
-  for (int c = 0; c < shown; ++c) {
-    const QString name = c < names.size() ? names[c] : record.fieldName(c);
+  for (int c = 0; c < keyColumn_; ++c) {
+    const QString name = c < names.size() ? names[c] : rows.columnNames()[c];
     const int at = table.columnIndex(name);
     tableColumns_ << at;
     db::Column column;
@@ -74,26 +63,19 @@ bool QueryRecords::run(QSqlDatabase copy, const QString& copyTable, db::Table& t
     if (at >= 0) column = table.columns()[at];
     columns_ << column;
   }
-  rows_.clear();
-  while (q.next()) {
-    Row row;
-    row.key = q.value(shown);
-    row.values.reserve(shown);
-    for (int c = 0; c < shown; ++c) row.values << q.value(c);
-    rows_ << row;
-  }
+  rows_ = std::move(rows);
   return true;
 }
 
 QVariant QueryRecords::value(int row, int column) const {
-  if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].values.size()) return {};
-  const QVariant v = rows_[row].values[column];
+  if (column < 0 || column >= keyColumn_) return {};
+  const QVariant v = rows_.value(row, column);
   // The copy holds logicals as 0/1; the grid shows them as the table does.
   if (columns_[column].kind == db::Kind::Boolean && !v.isNull()) return v.toInt() != 0;
   return v;
 }
 
-QVariant QueryRecords::key(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].key : QVariant(); }
+QVariant QueryRecords::key(int row) const { return rows_.value(row, keyColumn_); }
 
 QString QueryRecords::readOnlyReason() const { return table_ ? table_->readOnlyReason() : QString(); }
 
@@ -126,7 +108,8 @@ bool QueryRecords::write(int row, const Values& values, QString* error) {
     binds << db::storable(it.value());
   }
   binds << key(row);
-  for (auto it = values.begin(); it != values.end(); ++it) rows_[row].values[it.key()] = it.value();
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (it.key() < keyColumn_) rows_.setValue(row, it.key(), it.value());
   if (sets.isEmpty()) return true;
   return updateCopy(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                         .arg(db::quoted(copyTable_), sets.join(QStringLiteral(", ")),
@@ -141,11 +124,11 @@ bool QueryRecords::append(const Values& values, QString* error) {
     *error = table_->errorString();
     return false;
   }
-  Row row;
-  row.key = added;
-  row.values.resize(columns_.size());
-  for (auto it = values.begin(); it != values.end(); ++it) row.values[it.key()] = it.value();
-  rows_ << row;
+  QVector<QVariant> row(keyColumn_ + 1);
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (it.key() < keyColumn_) row[it.key()] = it.value();
+  row[keyColumn_] = added;
+  rows_.append(row);
   QStringList names{db::quoted(QString::fromLatin1(db::kKeyColumn))}, marks{QStringLiteral("?")};
   QVariantList binds{added};
   for (auto it = changes.begin(); it != changes.end(); ++it) {

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include "platform/db/Column.h"
+#include "platform/db/ResultRows.h"
 
 namespace db {
 class Table;
@@ -53,8 +54,9 @@ class TableRecords : public RecordSource {
   QVector<int> order_;
 };
 
-// A query's rows, read whole from the staged copy: each with the key of its record, so edits
-// reach the table, and the copy is changed alike so the next query sees them.
+// A query's rows, read whole from the staged copy in one pass and held as the copy gives them
+// (values are made when shown): each with the key of its record, so edits reach the table, and
+// the copy is changed alike so the next query sees them.
 class QueryRecords : public RecordSource {
  public:
   // Runs the statement on the copy; its last column must be the key column. False with *error
@@ -63,7 +65,7 @@ class QueryRecords : public RecordSource {
   bool run(QSqlDatabase copy, const QString& copyTable, db::Table& table, const QString& statement,
            const QVariantList& values, const QStringList& names, QString* error);
 
-  int count() const override { return int(rows_.size()); }
+  int count() const override { return rows_.count(); }
   const db::Columns& columns() const override { return columns_; }
   QVariant value(int row, int column) const override;
   QVariant key(int row) const override;
@@ -83,11 +85,8 @@ class QueryRecords : public RecordSource {
   db::Table* table_ = nullptr;
   db::Columns columns_;
   QVector<int> tableColumns_;
-  struct Row {
-    QVariant key;
-    QVector<QVariant> values;
-  };
-  QVector<Row> rows_;
+  int keyColumn_ = 0;  // the result's last column
+  db::ResultRows rows_;
 };
 
 }  // namespace vardex::database

@@ -116,8 +116,8 @@ TMDIChild4::TMDIChild4(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->hide();
-  FontDialog1 = new QFontDialog(this);
-  FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+  // FontDialog1 is made when the font is first chosen: building it lists every font family,
+  // which the window's first screen does not need.
 
   buildMenus();
   auto* layout = new QVBoxLayout(this);

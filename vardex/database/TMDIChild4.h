@@ -52,7 +52,7 @@ class TMDIChild4 : public QWidget {
   QTextEdit* DBRichEdit1 = nullptr;
   QLabel* Image1 = nullptr;
   QLineEdit* Text1 = nullptr;  // hidden: the clipboard buffer
-  QFontDialog* FontDialog1 = nullptr;
+  QFontDialog* FontDialog1 = nullptr;  // made on first use (Set Font)
   QToolButton *ViewTBtn = nullptr, *ViewIndxBtn = nullptr, *ViewQryBtn = nullptr,
               *TEditBtn = nullptr, *NewCnctBtn = nullptr, *FindBtn = nullptr,
               *AddOrgnBtn = nullptr, *TFirstBtn = nullptr, *TPreviousBtn = nullptr,

@@ -284,6 +284,10 @@ void TMDIChild4::SetGridFont() {
 }
 
 void TMDIChild4::SetFontandFontColor1Click() {
+  if (!FontDialog1) {
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+  }
   if (ui::prompter().exec(FontDialog1) != QDialog::Accepted) return;
   const QFont chosen = FontDialog1->currentFont();
   if (chosen.family().isEmpty()) {

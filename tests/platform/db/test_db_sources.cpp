@@ -11,6 +11,7 @@
 
 #include "platform/cds/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultRows.h"
 #include "platform/db/Stage.h"
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/support/MakeMdb.h"
@@ -404,3 +405,68 @@ TEST_F(SourcesTest, AccessPasswordIsCheckedAgainstTheFilesOwn) {
 }
 
 }  // namespace
+
+// A query's rows held in one buffer give each value as the Qt driver reads it (same type, same
+// value, NULL as a null string), and can be changed, added to and cut afterwards.
+TEST_F(SourcesTest, QueryRowsReadLikeTheQtDriverAndTakeEdits) {
+  const QString file = path("kinds.sqlite");
+  sqlite(file,
+         "CREATE TABLE t (n NUMERIC, r REAL, s TEXT, b BLOB, k INTEGER);"
+         "INSERT INTO t VALUES (7, 2.5, 'Zürich \"x\"', x'00411A00', 1);"
+         "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, 2);"
+         "INSERT INTO t VALUES (-9007199254740993, 1e300, '', x'', 3);"
+         "INSERT INTO t VALUES (1.25, 0, 'ab', 'text in blob', 4);");
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows-test"));
+  db.setDatabaseName(file);
+  ASSERT_TRUE(db.open());
+  {
+    const QString statement = QStringLiteral("SELECT n, r, s, b, k, n * ? FROM t WHERE k >= ? OR s = ? ORDER BY k");
+    const QVariantList values{QVariant(2), QVariant(qlonglong(1)), QStringLiteral("Zürich")};
+    db::ResultRows rows;
+    QString error;
+    ASSERT_TRUE(rows.run(db, statement, values, &error)) << error.toStdString();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.prepare(statement));
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    ASSERT_TRUE(q.exec());
+    int row = 0;
+    for (; q.next(); ++row) {
+      for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(testing::Message() << "row " << row << " column " << c);
+        const QVariant want = q.value(c), got = rows.value(row, c);
+        EXPECT_EQ(got.typeId(), want.typeId());
+        EXPECT_EQ(got.isNull(), want.isNull());
+        EXPECT_EQ(got, want);
+      }
+    }
+    EXPECT_EQ(rows.count(), row);
+    ASSERT_EQ(rows.count(), 4);
+    EXPECT_EQ(rows.columnNames(), QStringList({"n", "r", "s", "b", "k", "n * ?"}));
+    EXPECT_EQ(rows.value(0, 3).toByteArray(), QByteArray("\0A\x1A\0", 4));
+
+    rows.setValue(1, 2, QStringLiteral("set"));
+    rows.append({QStringLiteral("added")});
+    rows.remove(0);
+    ASSERT_EQ(rows.count(), 4);
+    EXPECT_EQ(rows.value(0, 2), QVariant(QStringLiteral("set")));
+    EXPECT_EQ(rows.value(0, 4), QVariant(qlonglong(2)));  // the rest of the changed row stays
+    EXPECT_EQ(rows.value(1, 0), QVariant(qlonglong(-9007199254740993LL)));
+    EXPECT_EQ(rows.value(3, 0), QVariant(QStringLiteral("added")));
+    EXPECT_FALSE(rows.value(3, 4).isValid());
+    EXPECT_FALSE(rows.value(4, 0).isValid());
+
+    // A refused statement says why and keeps the rows held.
+    for (const char* bad : {"SELECT nothing FROM t", "SELECT k FROM t; DELETE FROM t"}) {
+      SCOPED_TRACE(bad);
+      error.clear();
+      EXPECT_FALSE(rows.run(db, QString::fromLatin1(bad), {}, &error));
+      EXPECT_FALSE(error.isEmpty());
+      EXPECT_EQ(rows.count(), 4);
+    }
+    EXPECT_EQ(sqlite(file, "SELECT count(*) FROM t"), "4");
+  }
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("rows-test"));
+}

@@ -534,22 +534,29 @@ TEST_F(DbfTable, ATableWithoutALanguageByteKeepsTheEncodingItsTextIsIn) {
       {"Windows-1252 text", "Z\xFCrich", "CP1252", "Zürich", "cp1252"},
       {"plain ASCII", "Zurich", "CP1252", "Zurich", "cp1252"},
   };
+  // The decision is put off until it matters: plain ASCII read first must not settle it, and
+  // whichever comes first, the edit or reading the text, must see the same code page.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TableSpec s;
-    s.fields = {{"NAME", 'C', 12}};
-    s.records = {record(s, {c.stored}), record(s, {"Bern"})};
-    const QString path = dir.filePath(QStringLiteral("enc.dbf"));
-    writeFile(path, buildTable(s));
-    dbf::Table t;
-    ASSERT_TRUE(t.open(path, fixedClock()));
-    EXPECT_EQ(t.codePage().name(), c.codePage);
-    EXPECT_EQ(textOf(t, 0, "NAME"), QString::fromUtf8(c.readBack));
-    ASSERT_TRUE(t.updateRecord(1, {{0, QString::fromUtf8("Genève")}}));
-    t.close();
-    const QJsonArray live = dbfread(path, QString::fromLatin1(c.dbfreadCodec))["live"].toArray();
-    EXPECT_EQ(live[0].toObject()["NAME"].toString(), QString::fromUtf8(c.readBack));
-    EXPECT_EQ(live[1].toObject()["NAME"].toString(), QString::fromUtf8("Genève"));
+    for (const bool editFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (editFirst ? ", edited first" : ", read first"));
+      TableSpec s;
+      s.fields = {{"NAME", 'C', 12}};
+      s.records = {record(s, {"Bern"}), record(s, {c.stored})};
+      const QString path = dir.filePath(QStringLiteral("enc.dbf"));
+      writeFile(path, buildTable(s));
+      dbf::Table t;
+      ASSERT_TRUE(t.open(path, fixedClock()));
+      EXPECT_EQ(textOf(t, 0, "NAME"), QStringLiteral("Bern"));
+      if (editFirst) ASSERT_TRUE(t.updateRecord(0, {{0, QString::fromUtf8("Genève")}}));
+      EXPECT_EQ(textOf(t, 1, "NAME"), QString::fromUtf8(c.readBack));
+      if (!editFirst) ASSERT_TRUE(t.updateRecord(0, {{0, QString::fromUtf8("Genève")}}));
+      EXPECT_EQ(t.codePage().name(), c.codePage);
+      EXPECT_EQ(textOf(t, 0, "NAME"), QString::fromUtf8("Genève"));
+      t.close();
+      const QJsonArray live = dbfread(path, QString::fromLatin1(c.dbfreadCodec))["live"].toArray();
+      EXPECT_EQ(live[0].toObject()["NAME"].toString(), QString::fromUtf8("Genève"));
+      EXPECT_EQ(live[1].toObject()["NAME"].toString(), QString::fromUtf8(c.readBack));
+    }
   }
 }
 

@@ -2,13 +2,17 @@
 // read, the folder level, icons, opening a catalog, and what the tree's keys and clicks do.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -140,6 +144,81 @@ TEST(CatalogTree, EveryOrderEqualsTheDatabasesOwnOrderedRead) {
   const QStringList indexes = sqlite(s.file, "SELECT name FROM sqlite_master WHERE type='index'");
   EXPECT_TRUE(indexes.contains("Order_FileType_FileName_FileLocation"));
   EXPECT_TRUE(indexes.contains("Order_Date_Time_FileLocation"));
+}
+
+// The top level shown in blocks: groups and folders that arrive past the shown ones, or whose
+// entries run on in the worker's next chunk while hidden, come out the same once shown, and the
+// model's signals stay consistent with what it shows all along.
+TEST(CatalogTree, GroupsShownInBlocksGiveTheSameTree) {
+  TreeSession s;
+  makeCatalog(s.file, variedRows());
+  // The worker's first chunk ends at row 256: inside the second type group, inside name group 33.
+  const struct {
+    int entry;
+    bool folders;
+    int block;
+  } cases[] = {{1, false, 1}, {1, true, 1}, {1, true, 2}, {0, true, 3}, {0, false, 40}, {6, true, 1}};
+  CatalogTreeModel* model = s.page->treeModel();
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("entry %1 folders %2 block %3").arg(c.entry).arg(c.folders).arg(c.block).toStdString());
+    Globals1.CATLFOLDER_FLG = c.folders;
+    model->setGroupBlock(c.block);
+    showCatalog(s.page, s.file, c.entry);
+    const QStringList all = expected(s.file, c.entry, c.folders);
+    ASSERT_EQ(model->groupCount(), all.filter(QRegularExpression("^G ")).size());
+    EXPECT_EQ(model->entryCount(), 700);
+    EXPECT_EQ(model->fileLocationsInOrder().size(), 700);
+    EXPECT_TRUE(model->hasHiddenGroups());  // the page is not shown: nothing asked for more
+    EXPECT_EQ(model->rowCount(), c.block);
+    model->showMoreGroups();
+    EXPECT_EQ(model->rowCount(), std::min(2 * c.block, model->groupCount()));
+    model->showAllGroups();
+    EXPECT_FALSE(model->hasHiddenGroups());
+    EXPECT_EQ(flatten(*model), all);
+  }
+  model->setGroupBlock(CatalogTreeModel::kGroupBlock);
+}
+
+// Hidden groups stay within the user's reach: scrolling to the end, End, typing a name and
+// select all reach them.
+TEST(CatalogTree, TheViewReachesGroupsNotYetShown) {
+  TreeSession s;
+  QList<CatalogRow> rows;
+  for (int i = 0; i < 300; ++i) rows << catalogRow(QString("/n/f%1.jpg").arg(i, 4, 10, QChar('0')));
+  makeCatalog(s.file, rows);
+  s.w->PageControl1->setCurrentWidget(s.page);
+  CatalogTreeModel* model = s.page->treeModel();
+  model->setGroupBlock(5);
+  QTreeView* view = s.page->TreeView1;
+  const auto rebuild = [&] {
+    showCatalog(s.page, s.file, 0);  // by name: one group per file
+    // A viewport taller than the rows shown asks for more until it is full, and no further.
+    QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+    ASSERT_TRUE(model->hasHiddenGroups());
+  };
+
+  rebuild();
+  const int shown = model->rowCount();
+  QScrollBar* bar = view->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  QTRY_VERIFY(model->rowCount() > shown);
+
+  rebuild();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End);
+  EXPECT_FALSE(model->hasHiddenGroups());
+  EXPECT_EQ(view->currentIndex(), s.at({299}));
+  EXPECT_EQ(view->currentIndex().data().toString(), "f0299.jpg");
+
+  rebuild();
+  view->keyboardSearch("f0250");
+  EXPECT_EQ(view->currentIndex().data().toString(), "f0250.jpg");
+
+  rebuild();
+  view->selectAll();  // Ctrl+A is the main window's "open with"
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 300);
+  model->setGroupBlock(CatalogTreeModel::kGroupBlock);
 }
 
 TEST(CatalogTree, GroupTextsFoldersAndDescriptions) {
