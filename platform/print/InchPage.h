@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -29,6 +30,9 @@ class InchPage {
   void setFontPoints(double points);
   double fontPoints() const { return points_; }
   void setBold(bool bold) { job_.setBold(bold); }
+  // Bold and italic, and the colour, of the following texts (plain black until set).
+  void setFontStyle(bool bold, bool italic) { job_.setFontStyle(bold, italic); }
+  void setTextColor(const QColor& color) { job_.setTextColor(color); }
   // The height of one line of the current font, in inches down.
   double lineHeight() const;
   // The width of a text in the current font, in inches.

@@ -53,7 +53,7 @@ bool PrintJob::begin(const QString& title) {
     return false;
   }
   painter_.setFont(font_);
-  painter_.setPen(Qt::black);
+  painter_.setPen(color_);
   painter_.setBrush(Qt::SolidPattern);
   painter_.setOpacity(1.0);
   pages_ = 1;
@@ -100,6 +100,19 @@ void PrintJob::setFontSize(double n) {
   font_.setPointSizeF(std::max(0.24, n * kPointsPerUnit));
   metrics_ = QFontMetricsF(font_, device_);
   if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void PrintJob::setFontStyle(bool bold, bool italic) {
+  if (font_.bold() == bold && font_.italic() == italic) return;
+  font_.setBold(bold);
+  font_.setItalic(italic);
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void PrintJob::setTextColor(const QColor& color) {
+  color_ = color.isValid() ? color : QColor(Qt::black);
+  if (painter_.isActive()) painter_.setPen(color_);
 }
 
 void PrintJob::setBold(bool bold) {

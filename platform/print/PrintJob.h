@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -51,6 +52,9 @@ class PrintJob {
   // The font of the following texts: size n pixels at 300 dpi.
   void setFontSize(double n);
   double fontSize() const { return size_; }
+  // The style and colour of the following texts (plain and black until set).
+  void setFontStyle(bool bold, bool italic);
+  void setTextColor(const QColor& color);
   // Bold type for the following texts (a heading in the style of a bold window label).
   void setBold(bool bold);
   bool bold() const { return font_.bold(); }
@@ -71,6 +75,7 @@ class PrintJob {
   QFont font_;
   QFontMetricsF metrics_;  // of font_ on the device, kept: measuring is most of a line's cost
   double size_ = 0;
+  QColor color_ = Qt::black;
   int pages_ = 0;
   QString title_;
   QString error_;

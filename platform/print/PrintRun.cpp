@@ -27,6 +27,8 @@ PrintRun::~PrintRun() {
     context_.requestStop();
     thread_->wait();
     delete thread_;
+    // A run dropped before its end leaves no part file behind (a finished one has none left).
+    settleOutput();
   }
 }
 

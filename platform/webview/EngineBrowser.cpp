@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <unistd.h>
 #include <QPointer>
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -100,6 +101,14 @@ EngineBrowser::EngineBrowser(QWidget* parent) : WebBrowser(parent) {
   layout->addWidget(view_);
   connect(page_, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
   connect(page_, &QWebEnginePage::urlChanged, this, &WebBrowser::urlChanged);
+  connect(view_, &QWebEngineView::printFinished, this, [this](bool ok) {
+    printing_ = false;
+    emit printFinished(ok);
+  });
+  connect(page_, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) {
+    printing_ = false;
+    emit printFinished(ok);
+  });
 }
 
 EngineBrowser::~EngineBrowser() {
@@ -131,6 +140,21 @@ void EngineBrowser::fetchText(std::function<void(const QString&)> done) {
 
 void EngineBrowser::runScript(const QString& script, std::function<void(const QVariant&)> done) {
   page_->runJavaScript(script, [done = std::move(done)](const QVariant& v) { done(v); });
+}
+
+void EngineBrowser::print(QPrinter* printer) {
+  if (printing_ || !printer) {
+    // Told as every other ending is: after the call has returned.
+    QMetaObject::invokeMethod(this, [this] { emit printFinished(false); }, Qt::QueuedConnection);
+    return;
+  }
+  printing_ = true;
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+    // A PDF file gets the engine's own PDF, text and all, rather than pictures of its pages.
+    page_->printToPdf(printer->outputFileName(), printer->pageLayout());
+    return;
+  }
+  view_->print(printer);
 }
 
 bool engineAvailable() {

@@ -22,11 +22,13 @@ class EngineBrowser : public WebBrowser {
   QUrl url() const override;
   void fetchText(std::function<void(const QString&)> done) override;
   void runScript(const QString& script, std::function<void(const QVariant&)> done) override;
+  void print(QPrinter* printer) override;
 
  private:
   QWebEngineProfile* profile_ = nullptr;
   EnginePage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
+  bool printing_ = false;
 };
 
 }  // namespace webview

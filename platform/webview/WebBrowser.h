@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPrinter;
+
 namespace webview {
 
 // A web view as the windows use it. The engine behind it is an implementation detail; tests
@@ -26,6 +28,10 @@ class WebBrowser : public QWidget {
   // Runs a script in the page (tests drive links with it); `done` gets the result.
   virtual void runScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
 
+  // Prints the page as it is laid out for paper, without blocking the window; printFinished
+  // tells how it ended. The printer must live until then. A print asked while one runs fails.
+  virtual void print(QPrinter* printer) = 0;
+
   void setHomePage(const QUrl& url) { home_ = url; }
   void setSearchPage(const QUrl& url) { search_ = url; }
   QUrl homePage() const { return home_; }
@@ -39,6 +45,7 @@ class WebBrowser : public QWidget {
   void navigationRefused(const QUrl& url);
   void fetchBlocked(const QUrl& url);
   void windowRefused();
+  void printFinished(bool ok);
 
  private:
   QUrl home_{QStringLiteral("https://duckduckgo.com/")};

@@ -37,6 +37,7 @@
 #include "vardex/app/OptionsFile.h"
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/print/TPrintFile1.h"
 #include "vardex/tools/InstallTools.h"
 #include "vardex/transfer/Transfer.h"
 #include "vardex/browse/Controls.h"
@@ -97,6 +98,7 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   book->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::MailAddr1, book);
   installSmallTools(*this);
+  installPrintFileDialog(*this);
   installTransferWindows(*this);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);

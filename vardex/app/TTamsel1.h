@@ -217,6 +217,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void DeleteFile1Click();
   void FileProperties1Click();
   void TPrintBtnClick();
+  void SetUpPrinter1Click();
   void Exit1Click();
   void TBrowseClick();
   void TFldrUpBtnClick();

@@ -270,6 +270,7 @@ void TTamsel1::buildMenus() {
        &TTamsel1::NewFldrBtnClick},
       {"", "", {}, nullptr},
       {"PrintFile1", "Print File", QKeySequence(Qt::CTRL | Qt::Key_P), &TTamsel1::TPrintBtnClick},
+      {"SetUpPrinter1", "Set Up Printer", QKeySequence(), &TTamsel1::SetUpPrinter1Click},
       {"", "", {}, nullptr},
       {"Exit1", "Exit", QKeySequence(Qt::Key_F12), &TTamsel1::Exit1Click},
   });

@@ -13,6 +13,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/print/PrinterSetting.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/MenuMerger.h"
 
@@ -175,6 +176,8 @@ void TTamsel1::TFTPBtnClick() { showOrCreate(*this, ChildKind::FTP, &TGlobals::F
 
 void TTamsel1::FileOpenFileLocatedontheInternet1Click() { showTool(Tools->GetURL1, false); }
 void TTamsel1::TPrintBtnClick() { showTool(Tools->PrintFile1, false); }
+// Only chooses the printer: every later print job goes there unasked.
+void TTamsel1::SetUpPrinter1Click() { printerSetting().setUp(this); }
 void TTamsel1::TSystemBtnClick() { showTool(Tools->SysInfo1, false); }
 void TTamsel1::HelpAboutBrontelClick() { showTool(Tools->About1, false); }
 void TTamsel1::QuickTips1Click() { showTool(Tools->QuikTips1, false); }

@@ -32,4 +32,23 @@ bool BuildAccessConnection(TTamsel1& main, const QString& file) {
   return !Globals1.PASSWORD.isEmpty();
 }
 
+database::OpenedFile openWithSignOn(TTamsel1& main, const QString& path, database::FileKind kind, QString* failure) {
+  database::OpenedFile opened = database::openDatabaseFile(path, kind, Globals1.PASSWORD);
+  if (!opened.connection && kind == database::FileKind::Access && opened.passwordMayHelp) {
+    // The dialog clears the flag when it shows; one left from elsewhere must not count.
+    Globals1.CANCEL_FLG = false;
+    runDatabaseLogin(main);
+    if (Globals1.CANCEL_FLG) {
+      Globals1.CANCEL_FLG = false;
+      *failure = QStringLiteral("No password was given.");
+      return opened;
+    }
+    opened = database::openDatabaseFile(path, kind, Globals1.PASSWORD);
+    // A refused password is not offered to the next file.
+    if (!opened.connection) Globals1.PASSWORD.clear();
+  }
+  if (!opened.connection) *failure = opened.error;
+  return opened;
+}
+
 }  // namespace vardex

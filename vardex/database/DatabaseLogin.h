@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "vardex/database/DatabaseFile.h"
+
 namespace vardex {
 
 class TTamsel1;
@@ -15,5 +17,11 @@ void runDatabaseLogin(TTamsel1& main);
 // password is in hand; false when the user cancelled (CANCEL_FLG is then cleared).
 // ACCESS_CONNSTR names the file the password is for, never the password.
 bool BuildAccessConnection(TTamsel1& main, const QString& file);
+
+// Opens a database file with the password in hand; an Access file that refuses for want of one
+// gets the sign-on dialog once and a second try. A refused password is forgotten. Without a
+// connection, *failure says why ("No password was given." when the user cancelled; CANCEL_FLG is
+// then clear again).
+database::OpenedFile openWithSignOn(TTamsel1& main, const QString& path, database::FileKind kind, QString* failure);
 
 }  // namespace vardex

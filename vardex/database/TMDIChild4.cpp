@@ -336,24 +336,8 @@ void TMDIChild4::report(const QString& reason) {
 bool TMDIChild4::ChkPassword() {
   listsBusy_ = false;
   tableName_ = common::fileNameOf(file_);
-  database::OpenedFile opened = database::openDatabaseFile(file_, kind_, Globals1.PASSWORD);
-  if (!opened.connection && accessFile_ && opened.passwordMayHelp) {
-    // The dialog clears the flag when it shows; one left from elsewhere must not count.
-    Globals1.CANCEL_FLG = false;
-    runDatabaseLogin(main_);
-    if (Globals1.CANCEL_FLG) {
-      Globals1.CANCEL_FLG = false;
-      failure_ = QStringLiteral("No password was given.");
-      return false;
-    }
-    opened = database::openDatabaseFile(file_, kind_, Globals1.PASSWORD);
-    // A refused password is not offered to the next file.
-    if (!opened.connection) Globals1.PASSWORD.clear();
-  }
-  if (!opened.connection) {
-    failure_ = opened.error;
-    return false;
-  }
+  database::OpenedFile opened = openWithSignOn(main_, file_, kind_, &failure_);
+  if (!opened.connection) return false;
   connection_ = std::move(opened.connection);
   firstTable_ = std::move(opened.opened);
   tableNames_ = opened.tables;
