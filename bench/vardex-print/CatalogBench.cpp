@@ -5,12 +5,9 @@
 #include <QPrinter>
 #include <QString>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
-#include "platform/print/PrintJob.h"
-#include "platform/print/PrintRun.h"
+#include "bench/vardex-print/HeadlessPrint.h"
 #include "vardex/catalog/CatalogSort.h"
 #include "vardex/print/CatalogPrint.h"
 
@@ -27,29 +24,20 @@ int catalogBench(int argc, char** argv) {
   request.beforeRow = [&rows] { ++rows; };
 
   QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
-  printer.setFullPage(true);
+  bench::setUpPdf(printer, argv[2]);
 
   QElapsedTimer clock;
   clock.start();
-  print::Outcome outcome;
   int pages = 0;
-  {
-    print::PrintJob job(&printer, &printer);
-    print::RunContext context(nullptr);
-    outcome = vardex::reports::printCatalogList(job, context, request);
-    pages = job.pages();
-    if (outcome.status == print::Outcome::Status::Printed && !job.end()) outcome.status = print::Outcome::Status::Failed;
-  }
+  const bool printed = bench::printHeadless(
+      printer,
+      [&](print::PrintJob& job, print::RunContext& context) {
+        return vardex::reports::printCatalogList(job, context, request);
+      },
+      &pages);
   const qint64 total = clock.elapsed();
-  if (outcome.status != print::Outcome::Status::Printed) {
-    std::fprintf(stderr, "bench-vardex-print: %s\n", qPrintable(print::describe(outcome)));
-    return 1;
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  if (!printed) return 1;
   std::printf("rows %lld\npages %d\nms %lld\nrss kB %ld\n", static_cast<long long>(rows), pages,
-              static_cast<long long>(total), usage.ru_maxrss);
+              static_cast<long long>(total), bench::peakRssKb());
   return 0;
 }

@@ -8,13 +8,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/print/PrintJob.h"
-#include "platform/print/PrintRun.h"
+#include "bench/vardex-print/HeadlessPrint.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/print/LocationReport.h"
 
@@ -34,32 +31,20 @@ int locationsBench(int argc, char** argv) {
   request.filterText = vardex::filetypes::filterLabels().value(vardex::filetypes::TOTAL_FILTERS);
 
   QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
-  printer.setFullPage(true);
+  bench::setUpPdf(printer, argv[2]);
 
   QElapsedTimer clock;
   clock.start();
   vardex::printfile::SortPrint report(request);
-  print::Outcome outcome;
   int pages = 0;
-  {
-    print::PrintJob job(&printer, &printer);
-    print::RunContext context(nullptr);
-    outcome = report.Execute(job, context);
-    pages = job.pages();
-    if (outcome.status == print::Outcome::Status::Printed && !job.end()) outcome.status = print::Outcome::Status::Failed;
-  }
+  const bool printed = bench::printHeadless(
+      printer, [&](print::PrintJob& job, print::RunContext& context) { return report.Execute(job, context); },
+      &pages);
   const qint64 total = clock.elapsed();
-  if (outcome.status != print::Outcome::Status::Printed) {
-    std::fprintf(stderr, "bench-vardex-print: %s\n", qPrintable(print::describe(outcome)));
-    return 1;
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  if (!printed) return 1;
   std::printf("files %d\npages %d\nwalk-ms %lld\nprint-ms %lld\nms %lld\nrss kB %ld\n", report.result().files, pages,
               static_cast<long long>(report.result().walkMs), static_cast<long long>(report.printMs()),
-              static_cast<long long>(total), usage.ru_maxrss);
+              static_cast<long long>(total), bench::peakRssKb());
   if (const char* keep = std::getenv("BENCH_LOCATIONS_KEEP"))
     QFile::copy(request.list.workFile, QString::fromLocal8Bit(keep));
   return 0;

@@ -1,16 +1,30 @@
 #pragma once
 #include <QDir>
 #include <QImage>
+#include <QPageSize>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include "tests/support/TestFiles.h"
 
 namespace testing_support {
 
 // Reads printed PDF files back with poppler-utils (pdfinfo, pdftotext, pdftoppm).
+
+// A printer writing an A4 PDF file at high resolution, the whole sheet printable.
+inline std::unique_ptr<QPrinter> pdfPrinter(const QString& path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(path);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setFullPage(true);
+  return printer;
+}
 
 inline int pdfPages(const QString& pdf) {
   QByteArray out;

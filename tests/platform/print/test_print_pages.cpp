@@ -20,6 +20,7 @@
 using namespace print;
 using testing_support::pdfLines;
 using testing_support::pdfPages;
+using testing_support::pdfPrinter;
 using testing_support::pdfPicture;
 using testing_support::pdfWord;
 using testing_support::pdfWords;
@@ -34,14 +35,6 @@ std::unique_ptr<QPdfWriter> smallPage(const QString& path) {
   w->setPageSize(QPageSize(QSizeF(415, 540), QPageSize::Point));
   w->setPageMargins(QMarginsF(0, 0, 0, 0));
   return w;
-}
-
-std::unique_ptr<QPrinter> pdfPrinter(const QString& path) {
-  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  p->setOutputFormat(QPrinter::PdfFormat);
-  p->setOutputFileName(path);
-  p->setFullPage(true);
-  return p;
 }
 
 Outcome runToEnd(PrintRun& run) {

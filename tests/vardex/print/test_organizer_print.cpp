@@ -34,15 +34,6 @@ constexpr double kPt = 72.0;  // points per inch
 
 QString noDefaultPrinter() { return {}; }
 
-std::unique_ptr<QPrinter> pdfPrinter(const QString& file) {
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(file);
-  printer->setPageSize(QPageSize(QPageSize::A4));
-  printer->setFullPage(true);
-  return printer;
-}
-
 template <typename Run>
 ::print::Outcome runToEnd(const QString& pdf, const OrganizerPrintRequest& request) {
   Run run(pdfPrinter(pdf), request);
