@@ -7,6 +7,7 @@
 #include "platform/print/PageHeaders.h"
 #include "platform/print/PrintJob.h"
 #include "vardex/catalog/CatalogDB.h"
+#include "vardex/print/ReportCorner.h"
 
 namespace vardex::reports {
 
@@ -22,12 +23,7 @@ constexpr double kFirstLine = 0.2, kSecondLine = 0.16;
 
 void catalogHeading(::print::InchPage& page, int pageNumber, const ::print::HeaderClock& clock) {
   page.setFontPoints(8);
-  page.textAt(0.3, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, clock.dateText());
-  page.textAt(0.3, 0.32, QStringLiteral("Time:"));
-  page.textAt(0.9, 0.32, clock.timeText());
-  page.textAt(7.0, 0.2, QStringLiteral("Page No.:"));
-  page.textAt(7.8, 0.2, QString::number(pageNumber));
+  printReportCorner(page, clock, 0.3, 0.32, pageNumber);
   page.setFontPoints(15);
   page.textCentred(kPageWidth, 0.3, page.job().title());
   page.setFontPoints(10);

@@ -5,6 +5,7 @@
 #include "platform/dbf/Table.h"
 #include "platform/print/InchPage.h"
 #include "platform/print/PrintJob.h"
+#include "vardex/print/ReportCorner.h"
 
 namespace vardex::printfile {
 
@@ -29,12 +30,7 @@ QList<int> sourceFieldSizes(const QString& path, database::FileKind kind, const 
 
 double PrintData::PrintReportHeader(print::InchPage& page) {
   page.setFontPoints(8);
-  page.textAt(0.2, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, request_.clock.dateText());
-  page.textAt(0.2, 0.35, QStringLiteral("Time:"));
-  page.textAt(0.9, 0.35, request_.clock.timeText());
-  page.textAt(7, 0.2, QStringLiteral("Page No.:"));
-  page.textAt(7.8, 0.2, QString::number(pageNo_));
+  printReportCorner(page, request_.clock, 0.2, 0.35, pageNo_);
   ++pageNo_;
   page.setFontPoints(12);
   page.textCentred(kReportPageWidth, 0.55,

@@ -8,6 +8,7 @@
 #include "platform/picture/Scaled.h"
 #include "platform/print/InchPage.h"
 #include "platform/print/PrintJob.h"
+#include "vardex/print/ReportCorner.h"
 
 namespace vardex::printfile {
 
@@ -33,10 +34,7 @@ print::Outcome printPicturePage(print::PrintJob& job, print::RunContext& context
   };
   look(request.headerLook);
   page.setFontPoints(10);
-  page.textAt(0.3, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, request.clock.dateText());
-  page.textAt(0.3, 0.3, QStringLiteral("Time:"));
-  page.textAt(0.9, 0.3, request.clock.timeText());
+  printReportCorner(page, request.clock, 0.3, 0.3, 0);
   look(request.titleLook);
   page.setFontPoints(request.titlePoints);
   page.textCentred(8, 0.25, request.title);

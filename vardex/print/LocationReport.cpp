@@ -7,6 +7,7 @@
 #include "platform/print/InchPage.h"
 #include "platform/print/PrintJob.h"
 #include "vardex/print/DatabaseReport.h"
+#include "vardex/print/ReportCorner.h"
 
 namespace vardex::printfile {
 
@@ -16,12 +17,7 @@ QString locationLine(const QString& path) { return path.size() > kLongestLine ? 
 
 void SortPrint::PrintListHeader(print::InchPage& page, const QString& title) {
   page.setFontPoints(8);
-  page.textAt(0.2, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, request_.clock.dateText());
-  page.textAt(0.2, 0.3, QStringLiteral("Time:"));
-  page.textAt(0.9, 0.3, request_.clock.timeText());
-  page.textAt(7, 0.2, QStringLiteral("Page No.:"));
-  page.textAt(7.8, 0.2, QString::number(pageNo_));
+  printReportCorner(page, request_.clock, 0.2, 0.3, pageNo_);
   ++pageNo_;
   page.setFontPoints(12);
   page.textCentred(kReportPageWidth, 0.55, title);

@@ -9,6 +9,7 @@
 #include "platform/print/PageHeaders.h"
 #include "platform/print/PrintJob.h"
 #include "vardex/print/AlbumWrap.h"
+#include "vardex/print/ReportCorner.h"
 
 namespace vardex::reports {
 
@@ -30,12 +31,7 @@ void headingTop(::print::InchPage& page, bool bold, double left, double timeY, i
   const ::print::HeaderClock clock;
   page.setBold(bold);
   page.setFontPoints(8);
-  page.textAt(left, 0.2, QStringLiteral("Date:"));
-  page.textAt(0.9, 0.2, clock.dateText());
-  page.textAt(left, timeY, QStringLiteral("Time:"));
-  page.textAt(0.9, timeY, clock.timeText());
-  page.textAt(7.0, 0.2, QStringLiteral("Page No.:"));
-  page.textAt(7.8, 0.2, QString::number(pageNumber));
+  printReportCorner(page, clock, left, timeY, pageNumber);
   page.setFontPoints(15);
   page.textCentred(kPageWidth, 0.6, page.job().title());
   page.setFontPoints(10);
