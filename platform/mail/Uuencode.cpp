@@ -9,8 +9,6 @@ namespace mail {
 
 namespace {
 
-char uuChar(int sixBits) { return sixBits == 0 ? '`' : char(sixBits + 32); }
-
 int uuValue(QChar c) { return (c.unicode() - 32) & 0x3F; }
 
 bool decodeLine(const QString& line, QByteArray* out) {
