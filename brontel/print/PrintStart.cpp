@@ -1,6 +1,8 @@
 #include "brontel/print/PrintStart.h"
 
+#include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 
 #include "platform/ui/Prompter.h"
@@ -22,6 +24,20 @@ QString reportOutcome(QWidget* owner, const QString& title, const print::Outcome
   else if (outcome.status == print::Outcome::Status::Empty)
     ui::information(owner, title, text);
   return text;
+}
+
+void RunControls::showRunning(print::PrintRun* run) const {
+  ok->setEnabled(false);
+  cancel->setText(QStringLiteral("Stop"));
+  dialog->setCursor(Qt::WaitCursor);
+  progress->setText(QStringLiteral("Printing..."));
+  QObject::connect(run, &print::PrintRun::progress, progress, &QLabel::setText);
+}
+
+void RunControls::showIdle() const {
+  ok->setEnabled(true);
+  cancel->setText(QStringLiteral("Cancel"));
+  dialog->unsetCursor();
 }
 
 }  // namespace brontel

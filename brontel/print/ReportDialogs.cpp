@@ -62,11 +62,7 @@ void ReportDialog::startRun(print::Body body) {
   print::PrintRun* run = startPrint(this, std::move(body));
   if (!run) return;
   run_ = run;
-  OKBtn_->setEnabled(false);
-  CancelBtn_->setText(QStringLiteral("Stop"));
-  setCursor(Qt::WaitCursor);
-  progress_->setText(QStringLiteral("Printing..."));
-  connect(run, &print::PrintRun::progress, progress_, &QLabel::setText);
+  RunControls{this, OKBtn_, CancelBtn_, progress_}.showRunning(run);
   connect(run, &print::PrintRun::finished, this, &ReportDialog::runFinished);
   emit printStarted(run);
   run->start();
@@ -75,9 +71,7 @@ void ReportDialog::startRun(print::Body body) {
 void ReportDialog::runFinished(const print::Outcome& outcome) {
   run_ = nullptr;
   lastOutcome_ = outcome;
-  OKBtn_->setEnabled(true);
-  CancelBtn_->setText(QStringLiteral("Cancel"));
-  unsetCursor();
+  RunControls{this, OKBtn_, CancelBtn_, progress_}.showIdle();
   progress_->setText(reportOutcome(this, windowTitle(), outcome));
   emit printFinished(outcome);
 }

@@ -110,11 +110,7 @@ void TPrintFle1::startRun(print::Body body, const QString& what) {
     return;
   }
   run_ = run;
-  OKBtn_->setEnabled(false);
-  CancelBtn_->setText(QStringLiteral("Stop"));
-  setCursor(Qt::WaitCursor);
-  progress_->setText(QStringLiteral("Printing..."));
-  connect(run, &print::PrintRun::progress, progress_, &QLabel::setText);
+  RunControls{this, OKBtn_, CancelBtn_, progress_}.showRunning(run);
   connect(run, &print::PrintRun::finished, this, &TPrintFle1::runFinished);
   emit printStarted(run);
   run->start();
@@ -123,9 +119,7 @@ void TPrintFle1::startRun(print::Body body, const QString& what) {
 void TPrintFle1::runFinished(const print::Outcome& outcome) {
   run_ = nullptr;
   lastOutcome_ = outcome;
-  OKBtn_->setEnabled(true);
-  CancelBtn_->setText(QStringLiteral("Cancel"));
-  unsetCursor();
+  RunControls{this, OKBtn_, CancelBtn_, progress_}.showIdle();
   if (listing_ && listing_->walked) {
     // Only a complete, uncancelled walk becomes the shared folder list that later listings reuse.
     FoldersTab& folders = *main_.folders();
