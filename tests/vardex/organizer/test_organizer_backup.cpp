@@ -63,6 +63,7 @@ TEST(OrganizerBackup, RestoreReloadsTheTreeAndTheOpenEditor) {
   EXPECT_FALSE(s.d->RDOPTION1->isChecked());
   s.prompter.files = {s.backups() + "/Old.Obk"};
   s.d->OKBtn1->click();
+  // An editor without changes of its own loses nothing: no question.
   EXPECT_TRUE(s.prompter.messages.isEmpty());
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
   EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), QByteArray());
@@ -72,6 +73,48 @@ TEST(OrganizerBackup, RestoreReloadsTheTreeAndTheOpenEditor) {
   editor->SaveOrganizer();
   EXPECT_TRUE(readFile(s.path("Organizer.Ini")).contains("Restored"));
   EXPECT_FALSE(readFile(s.path("Organizer.Ini")).contains("Holiday"));
+}
+
+// An editor holding changes not yet saved: the restore asks first; No keeps the changes and the
+// files, Yes restores and the editor shows the backup.
+TEST(OrganizerBackup, RestoreAsksBeforeDroppingTheEditorsUnsavedChanges) {
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    BackupSession s;
+    writeFile(s.backups() + "/Old.Obk", crlfLines({"Restored|@| |@|back|@|A"}));
+    writeFile(s.backups() + "/OldD.Obm", crlfLines({}));
+    const QByteArray lists = readFile(s.path("Organizer.Ini"));
+    const QByteArray details = readFile(s.path("OrganizerD.Ini"));
+    QPointer<TMDIChild6> editor = ShowOrganizerEditor(*s.w);
+    ASSERT_TRUE(editor);
+    QString fileNode;
+    for (const QString& t : treeTexts(editor->TreeView1))
+      if (t.trimmed().startsWith("p1.png")) fileNode = t.trimmed();
+    ASSERT_FALSE(fileNode.isEmpty());
+    clickNode(editor, fileNode);
+    editor->ORDelFileBtn->click();  // a file goes at once, unsaved
+    ASSERT_TRUE(editor->ORGNCHG_FLG);
+    ASSERT_FALSE(treeTexts(editor->TreeView1).join('|').contains("p1.png"));
+
+    s.d->RDOPTION2->click();
+    s.prompter.files = {s.backups() + "/Old.Obk"};
+    s.prompter.answers = {answer};
+    s.d->OKBtn1->click();
+    EXPECT_EQ(s.prompter.texts(),
+              QStringList{"The Organizer window has changes that are not saved. Restoring " +
+                          s.backups() + "/Old.Obk replaces them with the backup - Restore anyway?"});
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
+      EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+      EXPECT_TRUE(editor->ORGNCHG_FLG);
+      EXPECT_FALSE(treeTexts(editor->TreeView1).join('|').contains("p1.png"));
+      EXPECT_FALSE(treeTexts(editor->TreeView1).contains("  Restored - back"));
+    } else {
+      EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
+      EXPECT_FALSE(editor->ORGNCHG_FLG);
+      EXPECT_TRUE(treeTexts(editor->TreeView1).contains("  Restored - back"));
+    }
+  }
 }
 
 TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {

@@ -728,6 +728,32 @@ TEST(FileProperties, DescribeThePictureOfTheWindowActivatedLast) {
   EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(10, 20));
   s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
   EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(30, 5));
+
+  auto* dialog = qobject_cast<vardex::TProperties1*>(s.window->tools().Properties1);
+  ASSERT_TRUE(dialog);
+
+  // Another file, with no picture window of it active: read from disk, not the view's picture.
+  s.window->mdiArea()->closeAllSubWindows();
+  Globals1.CURRENT_FILE = s.path("one.png");
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->values[3]->text(), "20");  // height
+  EXPECT_EQ(dialog->values[4]->text(), "10");  // width
+
+  // An unsaved edit is what the dialog describes, and the view keeps it.
+  TMDIChild1* third = open(s, writePicture(s, "three.png", gradient(30, 5)));
+  ASSERT_TRUE(third);
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(90);
+    p->OKBtn1->click();
+  });
+  third->RotateImage1Click();
+  ASSERT_EQ(third->picture().size(), QSize(5, 30));
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->Label19->text(), s.path("three.png"));
+  EXPECT_EQ(dialog->values[3]->text(), "30");
+  EXPECT_EQ(dialog->values[4]->text(), "5");
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(5, 30));
+
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Mono)), 1);
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Indexed8)), 8);
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_ARGB32)), 32);

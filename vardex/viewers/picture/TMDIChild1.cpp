@@ -377,6 +377,7 @@ void TMDIChild1::handOver() {
   if (!main_.Image1) return;
   main_.Image1->setPixmap(QPixmap::fromImage(picture()));
   main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
+  main_.Image1->setProperty("path", windowTitle());
 }
 
 void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
