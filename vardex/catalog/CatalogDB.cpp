@@ -241,7 +241,23 @@ void TCatalogDB::close() {
 
 bool TCatalogDB::fail() {
   error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
+  errorCode_ = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
   return false;
+}
+
+QString TCatalogDB::lastReason() const {
+  switch (errorCode_ & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("the disk is full");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("the file may not be written");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("another program is writing to it");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("the file is damaged");
+    case SQLITE_CANTOPEN: return QStringLiteral("the file could not be opened");
+    default: return QStringLiteral("it could not be written to the disk");
+  }
 }
 
 bool TCatalogDB::exec(const char* sql) {
@@ -420,15 +436,18 @@ bool TCatalogDB::forEachLocation(
 }
 
 bool TCatalogDB::deleteById(qint64 id) {
-  if (!db_) return false;
+  error_.clear();
+  if (!db_) return fail();
   Statement s(db_, QStringLiteral("DELETE FROM \"FileTable\" WHERE \"ID\" = ?"));
   if (!s) return fail();
   sqlite3_bind_int64(s.s, 1, id);
-  return sqlite3_step(s.s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  if (sqlite3_step(s.s) != SQLITE_DONE) return fail();
+  return sqlite3_changes(db_) == 1;
 }
 
 bool TCatalogDB::saveRow(CatalogRow& row) {
-  if (!db_) return false;
+  error_.clear();
+  if (!db_) return fail();
   QString sql;
   if (row.id > 0) {
     QStringList sets;

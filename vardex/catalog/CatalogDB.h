@@ -70,6 +70,8 @@ class TCatalogDB {
   void close();
   bool isOpen() const { return db_ != nullptr; }
   QString lastError() const { return error_; }
+  // Why the last failed write failed, in plain words ("the disk is full").
+  QString lastReason() const;
 
   bool writeHeader(const CatalogHeader& header);
   std::optional<CatalogHeader> readHeader();
@@ -132,6 +134,7 @@ class TCatalogDB {
   qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;
   QString error_;
+  int errorCode_ = 0;  // SQLite's result code of the last failure
 };
 
 }  // namespace vardex::catalog

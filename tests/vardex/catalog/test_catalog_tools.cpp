@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include "platform/picture/Picture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "tests/vardex/catalog/CatalogFixture.h"
@@ -176,6 +177,37 @@ TEST(CatalogMaintenance, AnIconNamingNoFileIsRefusedAndTheTypingKept) {
               QStringList{icon + "|kept"});
   }
   EXPECT_EQ(s.prompter.messages.size(), 2);
+}
+
+// A write the disk refuses (the file may not grow): Save and OK say so, the window stays with the
+// typing, and the catalog is as it was.
+TEST(CatalogMaintenance, AFailedSaveSaysWhyAndKeepsTheTyping) {
+  ToolSession s;
+  makeCatalog(s.file, {catalogRow("/d/a.jpg"), catalogRow("/d/b.jpg")});
+  Globals1.CATALOG_FILE = s.file;
+  s.page->CatNewBtn->click();
+  TCatlMain1* m = s.maintenance();
+  const QByteArray before = bytesOf(s.file);
+  m->Text3->setText("typed");
+  {
+    FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.ok());
+    m->TSaveBtn->click();
+    m->OKBtn1->click();
+  }
+  const QString said = "The Record was not saved in the Catalog " + s.file +
+                       ": it could not be written to the disk. What you typed is still in the "
+                       "window.";
+  EXPECT_EQ(s.prompter.texts(), (QStringList{said, said}));
+  EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_EQ(m->Text3->text(), "typed");
+  EXPECT_EQ(bytesOf(s.file), before);
+  // With room again OK saves and closes.
+  m->OKBtn1->click();
+  EXPECT_FALSE(m->isVisible());
+  EXPECT_EQ(sqlite(s.file, "SELECT FileDescription FROM FileTable WHERE ID=1"),
+            QStringList{"typed"});
 }
 
 TEST(CatalogMaintenance, PickersAndTheLocationBox) {
