@@ -212,20 +212,34 @@ bool TCatalogDB::create(const QString& path, QString* error) {
 bool TCatalogDB::open(const QString& path) {
   close();
   error_.clear();
+  openProblem_ = OpenProblem::None;
   const sqlitefile::Opened opened = sqlitefile::openExisting(path, false, 5000);
   if (!opened.db) {
     error_ = opened.error;
+    openProblem_ = opened.interrupted ? OpenProblem::Interrupted : OpenProblem::Unreadable;
     return false;
   }
   db_ = opened.db;
-  Statement check(db_, QStringLiteral("PRAGMA application_id"));
-  if (!check || sqlite3_step(check.s) != SQLITE_ROW ||
-      sqlite3_column_int(check.s, 0) != kApplicationId) {
-    error_ = QStringLiteral("not a catalog");
-    close();
-    return false;
+  bool read = false;
+  {
+    Statement check(db_, QStringLiteral("PRAGMA application_id"));
+    read = check && sqlite3_step(check.s) == SQLITE_ROW;
+    if (read && sqlite3_column_int(check.s, 0) == kApplicationId) return true;
   }
-  return true;
+  close();
+  // SQLite's own header with pages that cannot be read: a catalog (or other database) that
+  // was damaged, rather than a file of another kind.
+  QFile file(path);
+  const bool sqliteHeader = file.open(QIODevice::ReadOnly) &&
+                            file.read(16) == QByteArray("SQLite format 3\0", 16);
+  if (!read && sqliteHeader) {
+    error_ = QStringLiteral("the file is damaged");
+    openProblem_ = OpenProblem::Damaged;
+  } else {
+    error_ = QStringLiteral("not a catalog");
+    openProblem_ = OpenProblem::NotACatalog;
+  }
+  return false;
 }
 
 void TCatalogDB::close() {

@@ -67,6 +67,11 @@ class TCatalogDB {
 
   // Opens an existing catalog of our layout (never creates one).
   bool open(const QString& path);
+  // Why the last open failed: a SQLite file whose pages cannot be read is damaged; a file that
+  // is no SQLite file, or another program's database, is no catalog; an interrupted save that
+  // cannot be undone here has its own message in lastError().
+  enum class OpenProblem { None, Unreadable, Interrupted, NotACatalog, Damaged };
+  OpenProblem openProblem() const { return openProblem_; }
   void close();
   bool isOpen() const { return db_ != nullptr; }
   QString lastError() const { return error_; }
@@ -135,6 +140,7 @@ class TCatalogDB {
   QElapsedTimer sinceCommit_;
   QString error_;
   int errorCode_ = 0;  // SQLite's result code of the last failure
+  OpenProblem openProblem_ = OpenProblem::None;
 };
 
 }  // namespace vardex::catalog
