@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QListWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -119,6 +120,44 @@ wb.save(sys.argv[1])
   EXPECT_TRUE(panel(session, 0).startsWith(bad + " cannot be opened: ")) << panel(session, 0).toStdString();
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
   EXPECT_TRUE(session.prompter.messages.isEmpty());
+}
+
+// A file whose content is of another kind than its name suggests says what it is, on the
+// status bar, without a box.
+TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
+  VardexSession session;
+  session.start();
+  const QString sqliteFile = session.path("made.sdb");
+  {
+    QProcess p;
+    p.start("sqlite3", {sqliteFile, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+  }
+  const QByteArray sqliteBytes = readFile(sqliteFile);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString said;  // "" : the reader's own reason
+  } cases[] = {
+      {"shop.db", sqliteBytes, "it is an SQLite database, not a Paradox table."},
+      {"SHOP.DBF", sqliteBytes, "it is an SQLite database, not a dBase table."},
+      {"shop.mdb", sqliteBytes, "it is an SQLite database, not an Access database."},
+      {"shop.xls", QByteArray("%PDF-1.4\n%\xe2\xe3\n").repeated(20), "it is a PDF document, not an Excel workbook."},
+      {"shop.xlsx", QByteArray(), "it is an empty file, not an Excel workbook."},
+      {"text.db", QByteArray("just some text, of no kind at all\n").repeated(20), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = session.path(c.name);
+    writeFile(file, c.bytes);
+    session.window->ProcessFile(file);
+    QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+    const QString shown = panel(session, 0);
+    EXPECT_TRUE(shown.startsWith(file + " cannot be opened: ")) << shown.toStdString();
+    if (*c.said) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
+    else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  }
 }
 
 TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
