@@ -463,6 +463,10 @@ bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values, 
   grid_->setSource(std::move(records));
   queryMode_ = true;
   if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+  // The count is the result's, none included; the window may run a query while another is active.
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this &&
+      main_.StatusPanels.size() > 3)
+    main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source()->count()));
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
     if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
     if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
