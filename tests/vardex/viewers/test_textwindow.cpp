@@ -300,12 +300,12 @@ TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
             0);
   QByteArray packed("PK\x03\x04", 4);
   packed += QByteArray(200, '\0');
-  writeFile(session.path("book.epub"), packed);
+  writeFile(session.path("bundle.pak"), packed);
   writeFile(session.path("notes.xyz"), "plain words\r\nin lines\r\n");
   const struct {
     QString path;
     bool text;
-  } cases[] = {{clip, false}, {session.path("book.epub"), false}, {session.path("notes.xyz"), true}};
+  } cases[] = {{clip, false}, {session.path("bundle.pak"), false}, {session.path("notes.xyz"), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     session.prompter.messages.clear();
