@@ -8,6 +8,7 @@
 #include "vardex/database/DatabaseFile.h"
 
 class QAction;
+class QColorDialog;
 class QFontDialog;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,7 @@ class TMDIChild4 : public QWidget {
   QLabel* Image1 = nullptr;
   QLineEdit* Text1 = nullptr;  // hidden: the clipboard buffer
   QFontDialog* FontDialog1 = nullptr;  // made on first use (Set Font)
+  QColorDialog* ColorDialog1 = nullptr;  // made on first use, after the font
   QToolButton *ViewTBtn = nullptr, *ViewIndxBtn = nullptr, *ViewQryBtn = nullptr,
               *TEditBtn = nullptr, *NewCnctBtn = nullptr, *FindBtn = nullptr,
               *AddOrgnBtn = nullptr, *TFirstBtn = nullptr, *TPreviousBtn = nullptr,

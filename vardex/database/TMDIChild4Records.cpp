@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -294,6 +295,14 @@ void TMDIChild4::SetFontandFontColor1Click() {
     ui::information(this, applicationTitle(), QStringLiteral("            Counld Not Redraw Table, ReOpen Table."));
     return;
   }
+  // Qt's font dialog has no colour: a colour dialog follows, starting from the option.
+  if (!ColorDialog1) {
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+  }
+  ColorDialog1->setCurrentColor(colorFromValue(Globals1.GRIDFONTCOLOR));
+  if (ui::prompter().exec(ColorDialog1) == QDialog::Accepted)
+    Globals1.GRIDFONTCOLOR = valueFromColor(ColorDialog1->currentColor());
   Globals1.GRIDFONT = chosen.family();
   if (chosen.pointSize() > 0) Globals1.GRIDFONTSIZE = chosen.pointSize();
   SetGridFont();

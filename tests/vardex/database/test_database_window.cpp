@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include "vardex/database/DatabaseLogin.h"
 #include "vardex/database/RecordGrid.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/settings/ColorScheme.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -158,6 +161,47 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
   }
+}
+
+// "Set Font, Font Color, and Size": the font dialog, then a colour dialog; both reach the grid
+// and the options.
+TEST(DatabaseWindow, TheGridTakesTheChosenFontAndColour) {
+  VardexSession session;
+  session.start();
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  const QColor red(200, 10, 20);
+  QStringList shown;
+  session.prompter.onExec = [&](QDialog* d) {
+    shown << d->objectName();
+    if (auto* f = qobject_cast<QFontDialog*>(d)) {
+      QFont font = f->currentFont();
+      font.setPointSize(17);
+      f->setCurrentFont(font);
+    } else if (auto* c = qobject_cast<QColorDialog*>(d)) {
+      c->setCurrentColor(red);
+    }
+    return int(QDialog::Accepted);
+  };
+  QAction* item = w->findChild<QAction*>("SetFontandFontColor1");
+  ASSERT_TRUE(item);
+  item->trigger();
+  EXPECT_EQ(shown, (QStringList{"FontDialog1", "ColorDialog1"}));
+  EXPECT_EQ(Globals1.GRIDFONTSIZE, 17);
+  EXPECT_EQ(vardex::colorFromValue(Globals1.GRIDFONTCOLOR), red);
+  EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
+  EXPECT_EQ(w->DBGrid1->font().pointSize(), 17);
+
+  // Cancel at the colour keeps the colour.
+  session.prompter.onExec = [&](QDialog* d) {
+    if (auto* c = qobject_cast<QColorDialog*>(d)) {
+      c->setCurrentColor(Qt::blue);
+      return int(QDialog::Rejected);
+    }
+    return int(QDialog::Accepted);
+  };
+  item->trigger();
+  EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
 }
 
 TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
