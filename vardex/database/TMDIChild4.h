@@ -164,6 +164,8 @@ class TMDIChild4 : public QWidget {
   void showMemoOrPicture(int column);
   void afterOwnWrite();
   bool postHeld();
+  // Before the first change written to a workbook: the user agrees to what a save loses.
+  bool workbookChangeAgreed();
   TDBQuery1* builder() const;
 
   TTamsel1& main_;
@@ -175,6 +177,7 @@ class TMDIChild4 : public QWidget {
   database::FileKind kind_ = database::FileKind::DBase;
   bool connectionBuilt_ = false, listsBusy_ = false, editMode_ = false, queryMode_ = false;
   bool accessFile_ = false, excelFile_ = false;
+  bool workbookAgreed_ = false;
   int searchPos_ = 1;
   int pictureColumn_ = -1;
   int memoColumn_ = -1;

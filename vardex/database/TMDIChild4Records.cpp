@@ -2,12 +2,12 @@
 // queries and the organizer.
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
-#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +20,7 @@
 #include "platform/db/RowOrder.h"
 #include "platform/db/Stage.h"
 #include "platform/db/Table.h"
+#include "platform/db/Workbook.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
@@ -75,7 +76,28 @@ void TMDIChild4::afterOwnWrite() {
   }
 }
 
+bool TMDIChild4::workbookChangeAgreed() {
+  if (kind_ != database::FileKind::Excel || workbookAgreed_) return true;
+  const QString target = db::workbookSaveTarget(file_);
+  const QString lost = QStringLiteral(
+      "with the values of its sheets only: formatting, formulas (their last values are kept) "
+      "and charts are lost");
+  const QString text =
+      target == file_
+          ? QStringLiteral("Saving changes writes %1 again %2. Save the changes?").arg(file_, lost)
+          : QStringLiteral("This old Excel format cannot be written: changes to %1 are saved in "
+                           "%2 %3%4. Save the changes?")
+                .arg(file_, target, lost,
+                     QFileInfo::exists(target)
+                         ? QStringLiteral(", and the file already there is replaced")
+                         : QString());
+  workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
+  return workbookAgreed_;
+}
+
 bool TMDIChild4::postHeld() {
+  // A No leaves the changes held, to be saved or cancelled.
+  if (grid_->hasChanges() && !workbookChangeAgreed()) return false;
   QString error;
   if (grid_->post(&error)) {
     afterOwnWrite();
@@ -126,6 +148,7 @@ void TMDIChild4::TDeleteBtnClick() {
     report(QStringLiteral("The record cannot be deleted: %1").arg(readOnlyReason()));
     return;
   }
+  if (!workbookChangeAgreed()) return;
   QString error;
   if (!grid_->remove(row, &error)) {
     report(error);

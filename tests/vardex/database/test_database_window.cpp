@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "platform/db/Table.h"
+#include "platform/db/Workbook.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/Globals.h"
@@ -93,8 +94,8 @@ wb.save(sys.argv[1])
   const Case cases[] = {
       {dbf, {"PEOPLE.DBF"}, {"NAME", "CITY", "QTY", "JOINED", "ACTIVE", "NOTES", "PHOTO"}, 5, false},
       {paradox, {"GOODS.DB"}, {"NAME", "QTY"}, 2, true},
-      {xls, {"Prices", "Totals"}, {"item", "price"}, 1, true},
-      {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, true},
+      {xls, {"Prices", "Totals"}, {"item", "price"}, 1, false},
+      {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -160,6 +161,68 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     if (*c.said) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
     else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  }
+}
+
+// A sheet edited in the window is written back, values only, after one question that says what
+// is lost: into the workbook itself, or for the old format into an ".xlsx" beside it.
+TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
+  struct Case {
+    const char* name;
+    const char* target;
+  };
+  for (const Case c : {Case{"stock.xlsx", "stock.xlsx"}, Case{"STOCK.XLS", "STOCK.xlsx"}}) {
+    SCOPED_TRACE(c.name);
+    VardexSession session;
+    session.start();
+    const QString made = writeWorkbook(session.path("made"));
+    const QString file = session.path(QString("data/") + c.name);
+    QDir().mkpath(session.path("data"));
+    ASSERT_TRUE(QFile::copy(made, file));
+    const QString target = session.path(QString("data/") + c.target);
+    const QByteArray before = readFile(file);
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    const QString question =
+        target == file
+            ? "Saving changes writes " + file +
+                  " again with the values of its sheets only: formatting, formulas (their last "
+                  "values are kept) and charts are lost. Save the changes?"
+            : "This old Excel format cannot be written: changes to " + file + " are saved in " +
+                  target +
+                  " with the values of its sheets only: formatting, formulas (their last values "
+                  "are kept) and charts are lost. Save the changes?";
+
+    w->EditSelectModeBtnClick();
+    w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
+    w->grid()->setData(w->grid()->index(0, 2), 99);
+    session.prompter.answers = {QMessageBox::No};
+    w->TSaveBtnClick();
+    EXPECT_EQ(session.prompter.texts(), QStringList{question});
+    EXPECT_EQ(readFile(file), before);
+    if (target != file) EXPECT_FALSE(QFileInfo::exists(target));
+
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtnClick();
+    db::Sheets sheets;
+    QString error;
+    ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].name, "My Sheet");
+    EXPECT_EQ(sheets[0].rows.value(0), (QStringList{"Name", "a\"b", "Qty"}));
+    EXPECT_EQ(sheets[0].rows.value(1), (QStringList{"bolt", "x", "99"}));
+    EXPECT_EQ(sheets[1].rows, (QVector<QStringList>{{"Code"}, {"A1"}}));
+    if (target != file) EXPECT_EQ(readFile(file), before);
+
+    // The question comes once per window: a deletion asks only its own.
+    session.prompter.messages.clear();
+    session.prompter.answers = {QMessageBox::Yes};
+    w->DBGrid1->setCurrentIndex(w->grid()->index(1, 0));
+    w->TDeleteBtnClick();
+    EXPECT_EQ(session.prompter.messages.size(), 1);
+    ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
+    EXPECT_EQ(sheets[0].rows.size(), 4);  // the header and three rows
+    EXPECT_EQ(sheets[0].rows.value(2).value(0), "Bolt");
   }
 }
 
