@@ -5,11 +5,8 @@
 #include <atomic>
 #include <functional>
 
+#include "platform/safefile/SafeFile.h"
 #include "vardex/transfer/distribute/DistributeRules.h"
-
-namespace safefile {
-class FileOps;
-}
 
 namespace vardex::distribute {
 
