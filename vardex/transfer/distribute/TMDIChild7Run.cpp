@@ -145,9 +145,11 @@ bool TMDIChild7::startBatch() {
       if (answer == QMessageBox::Cancel) return false;
       batch->setReplace(answer == QMessageBox::Yes);
     }
-  }  Globals1.CANCEL_FLG = false;
+  }
+  Globals1.CANCEL_FLG = false;
   TreeView1->clear();
   beginRun(new Distribute1(std::make_unique<BatchJob>(std::move(batch)), this));
+  return true;
 }
 
 QString TMDIChild7::MakeZipFile() {
