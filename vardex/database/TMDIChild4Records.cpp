@@ -85,8 +85,8 @@ bool TMDIChild4::workbookChangeAgreed() {
   const QString text =
       target == file_
           ? QStringLiteral("Saving changes writes %1 again %2. Save the changes?").arg(file_, lost)
-          : QStringLiteral("This old Excel format cannot be written: changes to %1 are saved in "
-                           "%2 %3%4. Save the changes?")
+          : QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, %3%4. Save the "
+                           "changes?")
                 .arg(file_, target, lost,
                      QFileInfo::exists(target)
                          ? QStringLiteral(", and the file already there is replaced")

@@ -147,7 +147,7 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
       {"SHOP.DBF", sqliteBytes, "it is an SQLite database, not a dBase table."},
       {"shop.mdb", sqliteBytes, "it is an SQLite database, not an Access database."},
       {"shop.xls", QByteArray("%PDF-1.4\n%\xe2\xe3\n").repeated(20), "it is a PDF document, not an Excel workbook."},
-      {"shop.xlsx", QByteArray(), "it is an empty file, not an Excel workbook."},
+      {"empty.xls", QByteArray(), "it is an empty file, not an Excel workbook."},
       {"text.db", QByteArray("just some text, of no kind at all\n").repeated(20), ""},
   };
   for (const auto& c : cases) {
@@ -165,33 +165,23 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
 }
 
 // A sheet edited in the window is written back, values only, after one question that says what
-// is lost: into the workbook itself, or for the old format into an ".xlsx" beside it.
+// is lost: as an ".xlsx" workbook beside the ".XLS" (the old format cannot be written).
 TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
-  struct Case {
-    const char* name;
-    const char* target;
-  };
-  for (const Case c : {Case{"stock.xlsx", "stock.xlsx"}, Case{"STOCK.XLS", "STOCK.xlsx"}}) {
-    SCOPED_TRACE(c.name);
+  for (const bool targetThere : {false, true}) {
+    SCOPED_TRACE(targetThere ? "an .xlsx already there" : "no .xlsx there");
     VardexSession session;
     session.start();
-    const QString made = writeWorkbook(session.path("made"));
-    const QString file = session.path(QString("data/") + c.name);
-    QDir().mkpath(session.path("data"));
-    ASSERT_TRUE(QFile::copy(made, file));
-    const QString target = session.path(QString("data/") + c.target);
+    const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+    const QString target = session.path("data/STOCK.xlsx");
+    if (targetThere) writeFile(target, "an older export");
     const QByteArray before = readFile(file);
     TMDIChild4* w = openDatabase(session, file);
     ASSERT_TRUE(w);
     const QString question =
-        target == file
-            ? "Saving changes writes " + file +
-                  " again with the values of its sheets only: formatting, formulas (their last "
-                  "values are kept) and charts are lost. Save the changes?"
-            : "This old Excel format cannot be written: changes to " + file + " are saved in " +
-                  target +
-                  " with the values of its sheets only: formatting, formulas (their last values "
-                  "are kept) and charts are lost. Save the changes?";
+        "Changes to " + file + " are saved as an .xlsx workbook, " + target +
+        ", with the values of its sheets only: formatting, formulas (their last values are "
+        "kept) and charts are lost" +
+        (targetThere ? ", and the file already there is replaced" : "") + ". Save the changes?";
 
     w->EditSelectModeBtnClick();
     w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
@@ -200,7 +190,7 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
     w->TSaveBtnClick();
     EXPECT_EQ(session.prompter.texts(), QStringList{question});
     EXPECT_EQ(readFile(file), before);
-    if (target != file) EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QFileInfo::exists(target), targetThere);
 
     session.prompter.answers = {QMessageBox::Yes};
     w->TSaveBtnClick();
@@ -212,7 +202,7 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
     EXPECT_EQ(sheets[0].rows.value(0), (QStringList{"Name", "a\"b", "Qty"}));
     EXPECT_EQ(sheets[0].rows.value(1), (QStringList{"bolt", "x", "99"}));
     EXPECT_EQ(sheets[1].rows, (QVector<QStringList>{{"Code"}, {"A1"}}));
-    if (target != file) EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(readFile(file), before);
 
     // The question comes once per window: a deletion asks only its own.
     session.prompter.messages.clear();
