@@ -78,19 +78,16 @@ void TMDIChild4::afterOwnWrite() {
 
 bool TMDIChild4::workbookChangeAgreed() {
   if (kind_ != database::FileKind::Excel || workbookAgreed_) return true;
+  // The ".xls" format cannot be written here: the workbook goes to an ".xlsx" beside it.
   const QString target = db::workbookSaveTarget(file_);
-  const QString lost = QStringLiteral(
-      "with the values of its sheets only: formatting, formulas (their last values are kept) "
-      "and charts are lost");
   const QString text =
-      target == file_
-          ? QStringLiteral("Saving changes writes %1 again %2. Save the changes?").arg(file_, lost)
-          : QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, %3%4. Save the "
-                           "changes?")
-                .arg(file_, target, lost,
-                     QFileInfo::exists(target)
-                         ? QStringLiteral(", and the file already there is replaced")
-                         : QString());
+      QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, with the values of its "
+                     "sheets only: formatting, formulas (their last values are kept) and charts "
+                     "are lost%3. Save the changes?")
+          .arg(file_, target,
+               target != file_ && QFileInfo::exists(target)
+                   ? QStringLiteral(", and the file already there is replaced")
+                   : QString());
   workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
   return workbookAgreed_;
 }
