@@ -158,7 +158,7 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
     const QString shown = panel(session, 0);
     EXPECT_TRUE(shown.startsWith(file + " cannot be opened: ")) << shown.toStdString();
-    if (*c.said) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
+    if (!c.said.isEmpty()) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
     else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
   }
