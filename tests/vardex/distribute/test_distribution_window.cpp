@@ -348,7 +348,7 @@ TEST(DistributionWindow, NamesAlreadyInTheTargetAreAskedAboutAndCounted) {
     }
     EXPECT_EQ(readFile(s.path("out/a.jpg")), c.aInTarget);
     EXPECT_EQ(folderEntries(s.path("out")),
-              c.ran ? QStringList{"a.jpg", "b.txt", "c.wav"} : QStringList{"a.jpg"});
+              (c.ran ? QStringList{"a.jpg", "b.txt", "c.wav"} : QStringList{"a.jpg"}));
     if (c.ran) {
       QStringList lines;
       ASSERT_TRUE(common::readTextLines(log, &lines));
