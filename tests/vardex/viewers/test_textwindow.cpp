@@ -295,13 +295,13 @@ TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
   VardexSession session;
   session.start();
   const QString clip = session.path("clip.webm");
-  ASSERT_EQ(runProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=0.2",
+  ASSERT_EQ(testing_support::runProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=0.2",
                                   "-c:v", "libvpx", clip}),
             0);
   QByteArray packed("PK\x03\x04", 4);
   packed += QByteArray(200, '\0');
-  writeFile(session.path("bundle.pak"), packed);
-  writeFile(session.path("notes.xyz"), "plain words\r\nin lines\r\n");
+  testing_support::writeFile(session.path("bundle.pak"), packed);
+  testing_support::writeFile(session.path("notes.xyz"), "plain words\r\nin lines\r\n");
   const struct {
     QString path;
     bool text;
