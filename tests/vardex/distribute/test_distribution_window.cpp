@@ -396,7 +396,9 @@ TEST(DistributionWindow, DeleteTrashesTheListedFiles) {
   window->DSText1->setText(s.path("src"));
   runToEnd(window);
   qputenv("XDG_DATA_HOME", oldData);
-  EXPECT_EQ(status(window), "Successfully Deleted 2 Files");
+  // The file that was not there is counted and the log named.
+  EXPECT_EQ(status(window),
+            "Successfully Deleted 2 Files - 1 Failed - Log: " + s.path("DeleteLog.Txt"));
   EXPECT_EQ(folderEntries(s.path("src")), QStringList{});
   EXPECT_EQ(folderEntries(data.path() + "/Trash/files"), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(folderEntries(data.path() + "/Trash/info"),

@@ -88,14 +88,12 @@ TEST(OrganizerBackup, RestoreAsksBeforeDroppingTheEditorsUnsavedChanges) {
     const QByteArray details = readFile(s.path("OrganizerD.Ini"));
     QPointer<TMDIChild6> editor = ShowOrganizerEditor(*s.w);
     ASSERT_TRUE(editor);
-    QString fileNode;
-    for (const QString& t : treeTexts(editor->TreeView1))
-      if (t.trimmed().startsWith("p1.png")) fileNode = t.trimmed();
-    ASSERT_FALSE(fileNode.isEmpty());
-    clickNode(editor, fileNode);
-    editor->ORDelFileBtn->click();  // a file goes at once, unsaved
+    clickNode(editor, "Holiday - pics");
+    s.prompter.answers = {QMessageBox::Yes};
+    editor->ORDelFileBtn->click();  // the album goes after its question, unsaved
     ASSERT_TRUE(editor->ORGNCHG_FLG);
-    ASSERT_FALSE(treeTexts(editor->TreeView1).join('|').contains("p1.png"));
+    ASSERT_FALSE(treeTexts(editor->TreeView1).contains("  Holiday - pics"));
+    s.prompter.messages.clear();
 
     s.d->RDOPTION2->click();
     s.prompter.files = {s.backups() + "/Old.Obk"};
@@ -108,7 +106,7 @@ TEST(OrganizerBackup, RestoreAsksBeforeDroppingTheEditorsUnsavedChanges) {
       EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
       EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
       EXPECT_TRUE(editor->ORGNCHG_FLG);
-      EXPECT_FALSE(treeTexts(editor->TreeView1).join('|').contains("p1.png"));
+      EXPECT_FALSE(treeTexts(editor->TreeView1).contains("  Holiday - pics"));
       EXPECT_FALSE(treeTexts(editor->TreeView1).contains("  Restored - back"));
     } else {
       EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
