@@ -67,7 +67,7 @@ TEST(DistributionShot, ACopyRunSaysWhatItReplaced) {
   window->DSText1->setText(s.path("Out"));
   s.prompter.answers = {QMessageBox::Yes};
   runToEnd(window);
-  EXPECT_TRUE(status(window).startsWith("Successfully Copied 3 Files - 1 Replaced - Log: "))
+  EXPECT_TRUE(status(window).startsWith("Successfully Copied 3 Files - 1 Replaced\nLog: "))
       << status(window).toStdString();
   const QImage shot = window->grab().toImage();
   ASSERT_FALSE(shot.isNull());

@@ -311,7 +311,7 @@ TEST(DistributionWindow, NamesAlreadyInTheTargetAreAskedAboutAndCounted) {
     QByteArray aInTarget;
     bool ran;
   };
-  const QString logTail = " - Log: <log>";
+  const QString logTail = "\nLog: <log>";
   const QList<Case> cases{
       {"copy, replace", &TTamsel1::CopyaBatchofFiles1Click, {QMessageBox::Yes}, true,
        "Successfully Copied 3 Files - 1 Replaced" + logTail, "a.jpg", true},
@@ -398,7 +398,7 @@ TEST(DistributionWindow, DeleteTrashesTheListedFiles) {
   qputenv("XDG_DATA_HOME", oldData);
   // The file that was not there is counted and the log named.
   EXPECT_EQ(status(window),
-            "Successfully Deleted 2 Files - 1 Failed - Log: " + s.path("DeleteLog.Txt"));
+            "Successfully Deleted 2 Files - 1 Failed\nLog: " + s.path("DeleteLog.Txt"));
   EXPECT_EQ(folderEntries(s.path("src")), QStringList{});
   EXPECT_EQ(folderEntries(data.path() + "/Trash/files"), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(folderEntries(data.path() + "/Trash/info"),

@@ -221,7 +221,8 @@ QString endText(Mode mode, const RunTally& tally, const QString& logPath, bool l
   if (tally.skipped > 0)
     text += QStringLiteral(" - %1 Skipped, the Name is already in the Target").arg(tally.skipped);
   if (tally.failed > 0) text += QStringLiteral(" - %1 Failed").arg(tally.failed);
-  return text + (logSaved ? QStringLiteral(" - Log: ") : QStringLiteral(" - Log not written: ")) +
+  // The path goes on a line of its own, so the counts stay in view in a narrow window.
+  return text + (logSaved ? QStringLiteral("\nLog: ") : QStringLiteral("\nLog not written: ")) +
          logPath;
 }
 

@@ -75,8 +75,8 @@ struct RunTally {
   int failed = 0;    // not done for any other reason
 };
 // The status line at the end of a run: successText, followed by what was replaced, skipped or
-// failed and where the log of every file is, when there is any of that to tell (or that the log
-// could not be written, when logSaved is false).
+// failed and, on a second line, where the log of every file is, when there is any of that to
+// tell (or that the log could not be written, when logSaved is false).
 QString endText(Mode mode, const RunTally& tally, const QString& logPath, bool logSaved = true);
 
 // The targets of a copy, move or rename run whose name is already taken by another file (a
