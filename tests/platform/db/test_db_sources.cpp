@@ -404,6 +404,38 @@ TEST_F(SourcesTest, AccessPasswordIsCheckedAgainstTheFilesOwn) {
   }
 }
 
+// A table whose file is cut while it is read (a disk or network failure, another program
+// truncating it): the copy for queries must not be made from the rows read before the failure.
+TEST_F(SourcesTest, StagingAFailingReadGivesNoCopyAndTheSourcesError) {
+  using namespace dbf_testing;
+  TableSpec spec;
+  spec.fields = {{"NAME", 'C', 12, 0}, {"QTY", 'N', 6, 0}};
+  const int total = 12000;
+  for (int i = 0; i < total; ++i)
+    spec.records << record(spec, {"n" + QByteArray::number(i), right(QByteArray::number(i), 6)});
+  const QString file = path("cut.dbf");
+  const QByteArray bytes = buildTable(spec);
+  testing_support::writeFile(file, bytes);
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "cut");
+  ASSERT_TRUE(t);
+  if (!t->isCountFinal()) {
+    QSignalSpy counted(t.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000));
+  }
+  ASSERT_EQ(t->count(), total);
+  ASSERT_TRUE(QFile::resize(file, bytes.size() / 2));  // the later records are gone
+
+  QString error;
+  const auto staged = db::stageToSqlite(*t, db::StageOptions{dir.path()}, &error);
+  EXPECT_FALSE(staged);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(error, t->errorString());
+  // Nothing of the half-made copy stays behind.
+  EXPECT_TRUE(QDir(dir.path()).entryList({"stage-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
 }  // namespace
 
 // A query's rows held in one buffer give each value as the Qt driver reads it (same type, same

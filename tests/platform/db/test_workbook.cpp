@@ -122,4 +122,34 @@ TEST(Workbook, RefusesWhatIsNoWorkbook) {
   EXPECT_FALSE(db::readWorkbook(dir.filePath("missing.xlsx"), &sheets, &error));
 }
 
+// Sheet names and cell texts may hold the characters that mean markup in the workbook's XML:
+// written unescaped, the file is damaged for every reader.
+TEST(Workbook, NamesAndTextsWithMarkupCharactersRoundTrip) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("marks.xlsx");
+  db::Sheets sheets{{"R&D <1>", {{"a<b>", "\"q\" & 'a'"}, {"x]]>y", "2"}}}, {"Q&A", {{"&amp;"}}}};
+  QString error;
+  QStringList written;
+  ASSERT_TRUE(db::writeWorkbook(file, sheets, &error, &written)) << error.toStdString();
+  EXPECT_EQ(written, (QStringList{"R&D <1>", "Q&A"}));
+
+  db::Sheets back;
+  ASSERT_TRUE(db::readWorkbook(file, &back, &error)) << error.toStdString();
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(back[0].name, "R&D <1>");
+  EXPECT_EQ(back[0].rows.value(0), (QStringList{"a<b>", "\"q\" & 'a'"}));
+  EXPECT_EQ(back[0].rows.value(1), (QStringList{"x]]>y", "2"}));
+  EXPECT_EQ(back[1].name, "Q&A");
+  EXPECT_EQ(back[1].rows.value(0), QStringList{"&amp;"});
+
+  EXPECT_EQ(python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+s = wb['R&D <1>']
+print(wb.sheetnames, repr(s['A1'].value), repr(s['B1'].value), repr(s['A2'].value), repr(wb['Q&A']['A1'].value))
+)",
+                   {file}),
+            "['R&D <1>', 'Q&A'] 'a<b>' '\"q\" & \\'a\\'' 'x]]>y' '&amp;'");
+}
+
 }  // namespace
