@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <QSet>
 
 #include "platform/db/FileSources.h"
 #include "platform/db/Workbook.h"
@@ -17,20 +18,29 @@ QString columnLetters(int c) {
   return s;
 }
 
-// A column whose every filled cell is a number (or an ISO date) holds numbers (dates).
-Kind kindOfCells(const QVector<QStringList>& rows, int column) {
-  bool numbers = true, dates = true, any = false;
-  for (const QStringList& row : rows) {
-    const QString cell = column < row.size() ? row[column].trimmed() : QString();
-    if (cell.isEmpty()) continue;
-    any = true;
-    bool ok = false;
-    QLocale::c().toDouble(cell, &ok);
-    numbers = numbers && ok;
-    dates = dates && QDate::fromString(cell.left(10), Qt::ISODate).isValid();
-  }
-  if (!any) return Kind::Text;
-  return numbers ? Kind::Number : dates ? Kind::Date : Kind::Text;
+// A column whose every filled cell is a number (or an ISO date) holds numbers (dates). One
+// pass over the filled cells, rows from firstRow on, whatever the sheet's extent.
+QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
+  struct Seen {
+    bool numbers = true, dates = true, any = false;
+  };
+  QVector<Seen> seen(columns);
+  for (auto row = sheet.cells.lowerBound(firstRow); row != sheet.cells.cend(); ++row)
+    for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
+      const QString text = cell.value().trimmed();
+      if (text.isEmpty() || cell.key() >= columns) continue;
+      Seen& s = seen[cell.key()];
+      s.any = true;
+      bool ok = false;
+      QLocale::c().toDouble(text, &ok);
+      s.numbers = s.numbers && ok;
+      s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
+    }
+  QVector<Kind> kinds;
+  kinds.reserve(columns);
+  for (const Seen& s : seen)
+    kinds << (!s.any ? Kind::Text : s.numbers ? Kind::Number : s.dates ? Kind::Date : Kind::Text);
+  return kinds;
 }
 
 QVariant typed(Kind kind, const QString& cell) {
@@ -49,15 +59,19 @@ class SheetTable : public Table {
   SheetTable(Sheet sheet, bool headerRow) : Table(sheet.name), sheet_(std::move(sheet)) {
     Columns cols;
     QStringList header;
-    if (headerRow && !sheet_.rows.isEmpty()) {
-      header = sheet_.rows.takeFirst();
+    if (headerRow && sheet_.rowCount > 0) {
+      header = sheet_.row(0);
+      firstRow_ = 1;
       typed_ = true;
     }
-    for (int c = 0; c < sheet_.columnCount() || c < header.size(); ++c) {
+    const int count = std::max(sheet_.columnCount, int(header.size()));
+    const QVector<Kind> kinds = typed_ ? kindsOfCells(sheet_, firstRow_, count) : QVector<Kind>();
+    QSet<QString> taken;
+    for (int c = 0; c < count; ++c) {
       const QString name = c < header.size() ? header[c].trimmed() : QString();
-      bool taken = name.isEmpty();
-      for (const Column& before : cols) taken = taken || before.name.compare(name, Qt::CaseInsensitive) == 0;
-      cols << Column{taken ? columnLetters(c) : name, typed_ ? kindOfCells(sheet_.rows, c) : Kind::Text, 0};
+      const QString chosen = name.isEmpty() || taken.contains(name.toLower()) ? columnLetters(c) : name;
+      taken.insert(chosen.toLower());
+      cols << Column{chosen, typed_ ? kinds[c] : Kind::Text, 0};
     }
     setColumns(cols);
     setReadOnly(QCoreApplication::translate("db", "Sheets are changed in the workbook window."));
@@ -65,15 +79,21 @@ class SheetTable : public Table {
   }
 
  protected:
-  int readCount() override { return int(sheet_.rows.size()); }
+  int readCount() override { return std::max(0, sheet_.rowCount - firstRow_); }
   bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
     const int n = int(columns().size());
-    for (int r = first; r < first + count && r < sheet_.rows.size(); ++r) {
+    for (int r = first; r < first + count && r < readCount(); ++r) {
       Row row;
       row.key = r;
-      row.values.resize(n);
-      for (int c = 0; c < sheet_.rows[r].size() && c < n; ++c)
-        row.values[c] = typed_ ? typed(columns()[c].kind, sheet_.rows[r][c]) : QVariant(sheet_.rows[r][c]);
+      // Up to the row's last filled cell only: a row whose one cell is far out costs that far,
+      // not the whole width of a wide sheet.
+      const auto filled = sheet_.cells.constFind(r + firstRow_);
+      if (filled != sheet_.cells.cend() && !filled->isEmpty())
+        row.values.resize(std::min(n, filled->lastKey() + 1));
+      if (filled != sheet_.cells.cend())
+        for (auto cell = filled->cbegin(); cell != filled->cend() && cell.key() < n; ++cell)
+          row.values[cell.key()] =
+              typed_ ? typed(columns()[cell.key()].kind, cell.value()) : QVariant(cell.value());
       rows->append(row);
     }
     return true;
@@ -81,6 +101,7 @@ class SheetTable : public Table {
 
  private:
   Sheet sheet_;
+  int firstRow_ = 0;
   bool typed_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
 
@@ -55,7 +56,14 @@ struct WorkbookFixture : ::testing::Test {
     prompter.reset();
   }
   QString path(const QString& name) const { return w.path(name); }
-  QTableWidget* grid() const { return win->findChild<QTableWidget*>("TMSGrid1"); }
+  QTableView* grid() const { return win->findChild<QTableView*>("TMSGrid1"); }
+  QString cell(int r, int c) const { return grid()->model()->index(r, c).data().toString(); }
+  // As a user types into a cell.
+  void edit(int r, int c, const QString& text) {
+    QAbstractItemModel* m = grid()->model();
+    ASSERT_TRUE(m->flags(m->index(r, c)) & Qt::ItemIsEditable);
+    m->setData(m->index(r, c), text);
+  }
   QComboBox* combo() const { return win->findChild<QComboBox*>("CMBDATATBL"); }
   void click(const char* name) { win->findChild<QPushButton*>(name)->click(); }
   QString book() {
@@ -85,20 +93,20 @@ TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheLastSheet) {
   EXPECT_TRUE(temp.exists("Book1Data.xls"));
   EXPECT_TRUE(temp.exists("Book1Notes.xls"));
   EXPECT_EQ(combo()->currentText(), "Notes");
-  EXPECT_EQ(grid()->item(1, 0)->text(), "<b>&");
+  EXPECT_EQ(cell(1, 0), "<b>&");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
 
   // Choosing a sheet shows it as stored, whatever was edited.
-  grid()->item(1, 0)->setText("changed");
+  edit(1, 0, "changed");
   combo()->setCurrentIndex(0);
   emit combo()->activated(0);
-  EXPECT_EQ(grid()->item(1, 0)->text(), "bolt");
+  EXPECT_EQ(cell(1, 0), "bolt");
 }
 
 TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
   const QString file = book();
   w.window->ProcessFile(file);
-  grid()->item(1, 0)->setText("edited note");
+  edit(1, 0, "edited note");
   const QByteArray before = readFile(file);
 
   // No to the overwrite question: the file stays as it was.
@@ -131,7 +139,7 @@ print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['edited note']]");
   // The grid keeps its sheet; a second save still has the other one.
   EXPECT_EQ(combo()->currentText(), "Notes");
-  grid()->item(0, 0)->setText("heading");
+  edit(0, 0, "heading");
   prompter->answers << QMessageBox::Yes;
   click("TSaveBtn");
   EXPECT_EQ(python(read, {file}),
@@ -150,7 +158,7 @@ wb.save(sys.argv[1])
          {file});
   const QByteArray before = readFile(file);
   w.window->ProcessFile(file);
-  EXPECT_EQ(grid()->item(0, 0)->text(), "tea");
+  EXPECT_EQ(cell(0, 0), "tea");
   click("TSaveBtn");
   const QString saved = path("old.xlsx");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
