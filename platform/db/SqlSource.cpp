@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -50,7 +52,7 @@ QString hexOnly(const QString& text) {
 }
 
 // Counts a table's rows on a read-only connection made and dropped on the worker thread.
-int countInBackground(const QString& path, const QString& table) {
+int countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
   static QAtomicInt counter;
   const QString name = QStringLiteral("db-count-%1").arg(counter.fetchAndAddRelaxed(1));
   int n = -1;
@@ -60,7 +62,7 @@ int countInBackground(const QString& path, const QString& table) {
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
     if (db.open()) {
       // A view that never ends must not hold a worker for good.
-      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
+      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
       QSqlQuery q(db);
       if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next())
         n = q.value(0).toInt();
@@ -81,7 +83,11 @@ class SqlTable : public Table {
       if (n >= 0) finishCount(n);
     });
   }
-  ~SqlTable() override { counting_.disconnect(); }
+  ~SqlTable() override {
+    counting_.disconnect();
+    // A count still running stops rather than holding a worker after the table is gone.
+    cancelCount_->store(true);
+  }
 
   bool prepare(QString* error) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -169,7 +175,7 @@ class SqlTable : public Table {
                          .arg(kQuickCount + 1)) &&
           probe.next() && probe.value(0).toInt() > kQuickCount) {
         setCountPending();
-        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name()));
+        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name(), cancelCount_));
         return kQuickCount;
       }
     }
@@ -266,6 +272,7 @@ class SqlTable : public Table {
   QString path_;
   QString rowKey_;
   QFutureWatcher<int> counting_;
+  std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace

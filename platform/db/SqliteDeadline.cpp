@@ -6,7 +6,8 @@
 
 namespace db {
 
-SqliteDeadline::SqliteDeadline(const QSqlDatabase& db, int limitMs) : limitMs_(limitMs) {
+SqliteDeadline::SqliteDeadline(const QSqlDatabase& db, int limitMs, const std::atomic<bool>* cancel)
+    : limitMs_(limitMs), cancel_(cancel) {
   const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
   if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
     handle_ = *static_cast<sqlite3* const*>(handle.constData());
@@ -21,7 +22,7 @@ SqliteDeadline::~SqliteDeadline() {
 
 int SqliteDeadline::check(void* self) {
   auto* d = static_cast<SqliteDeadline*>(self);
-  if (d->clock_.elapsed() < d->limitMs_) return 0;
+  if (d->clock_.elapsed() < d->limitMs_ && !(d->cancel_ && d->cancel_->load())) return 0;
   d->expired_ = true;
   return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <atomic>
 
 struct sqlite3;
 
@@ -16,7 +17,8 @@ class SqliteDeadline {
   // Counting a long table on a worker thread.
   static constexpr int kBackgroundMs = 60000;
 
-  SqliteDeadline(const QSqlDatabase& db, int limitMs);
+  // cancel (optional, read from the handler) stops at once when set from another thread.
+  SqliteDeadline(const QSqlDatabase& db, int limitMs, const std::atomic<bool>* cancel = nullptr);
   ~SqliteDeadline();
   SqliteDeadline(const SqliteDeadline&) = delete;
   SqliteDeadline& operator=(const SqliteDeadline&) = delete;
@@ -29,6 +31,7 @@ class SqliteDeadline {
   sqlite3* handle_ = nullptr;
   QElapsedTimer clock_;
   int limitMs_;
+  const std::atomic<bool>* cancel_;
   bool expired_ = false;
 };
 

@@ -146,6 +146,84 @@ print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['heading'], ['edited note']]");
 }
 
+TEST_F(WorkbookFixture, SavingOverSaysWhatIsLostAndNoOffersAnotherName) {
+  const QString file = path("rich.xlsx");
+  python(R"(
+import sys, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.styles import Font
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Data'
+ws.append(['qty', 2])
+ws.append(['sum', '=B1*2'])
+ws['A1'].font = Font(bold=True)
+chart = BarChart()
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=2))
+ws.add_chart(chart, 'D2')
+wb.save(sys.argv[1])
+)",
+         {file});
+  w.window->ProcessFile(file);
+  edit(0, 0, "amount");
+  const QByteArray before = readFile(file);
+
+  // No, and no other name given: nothing is written anywhere.
+  prompter->answers << QMessageBox::No;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+  const QString question = prompter->texts().last();
+  EXPECT_TRUE(question.startsWith("File " + file + " already exists\nOk to overwrite ?")) << question.toStdString();
+  EXPECT_TRUE(question.contains("the formulas, formatting and charts of this workbook will be lost"))
+      << question.toStdString();
+  EXPECT_EQ(prompter->saveDialogs.size(), 1);
+
+  // No, then another name: the sheets go there and the workbook stays whole.
+  const QString copy = path("values");
+  prompter->answers << QMessageBox::No;
+  prompter->files << copy;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), copy + ".xlsx");
+  EXPECT_EQ(python("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Data']; "
+                   "print(ws['A1'].value, ws['B1'].value)",
+                   {copy + ".xlsx"}),
+            "amount 2");
+
+  // Saving over that copy, which holds values only, loses nothing more: the question says so.
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_FALSE(prompter->texts().last().contains("will be lost")) << prompter->texts().last().toStdString();
+}
+
+TEST_F(WorkbookFixture, OneCellInTheFarCornerShowsAtOnceAndWorkOverEveryCellIsRefused) {
+  const QString file = path("far.xlsx");
+  db::Sheet far;
+  far.name = "Far";
+  far.setCell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1, "far");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {far}, &error)) << error.toStdString();
+  w.window->ProcessFile(file);
+  ASSERT_TRUE(win->isVisible());
+  EXPECT_EQ(grid()->model()->rowCount(), db::Sheet::kMaxRows);
+  EXPECT_EQ(grid()->model()->columnCount(), db::Sheet::kMaxColumns);
+  EXPECT_EQ(cell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1), "far");
+  EXPECT_EQ(cell(0, 0), "");
+  // Painted at its start and at its far corner.
+  grid()->viewport()->grab();
+  grid()->scrollTo(grid()->model()->index(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1));
+  grid()->viewport()->grab();
+
+  // A copy of every position into the Database tab's grid would not fit: a message, and the
+  // window stays as it was.
+  const qsizetype before = prompter->messages.size();
+  click("TExitBtn");
+  ASSERT_EQ(prompter->messages.size(), before + 1);
+  EXPECT_TRUE(prompter->texts().last().contains("too large to load into the Database tab's grid"));
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(cell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1), "far");
+}
+
 TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
   const QString file = path("old.xls");
   python(R"(

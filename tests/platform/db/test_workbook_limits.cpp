@@ -116,4 +116,93 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
   }
 }
 
+// The same far cell through the table source the database views read: it opens at once, its
+// pages cost what they hold, and the header row names a typed column.
+TEST(WorkbookLimits, FarCornerSheetAsATableReadsWithinBoundedMemory) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("far.xlsx");
+  makeBook(path, sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Label</t></is></c>"
+                          "<c r=\"XFD1\" t=\"inlineStr\"><is><t>Amount</t></is></c></row>"
+                          "<row r=\"1048576\"><c r=\"XFD1048576\"><v>42</v></c></row>"));
+  for (const bool header : {false, true}) {
+    SCOPED_TRACE(header ? "first row names" : "letters");
+    const auto run = runWithinMemory(kAllowance, [&] {
+      db::Refusal why;
+      QStringList params = db::paramsForFile(path);
+      if (header) params << QStringLiteral("FirstRowNames=Yes");
+      auto c = db::connect(params, &why);
+      if (!c) return QStringLiteral("refused: ") + why.message;
+      QString error;
+      auto t = c->open(QStringLiteral("Bad"), &error);
+      if (!t) return QStringLiteral("refused: ") + error;
+      const int last = t->count() - 1;
+      QStringList seen{QString::number(t->count()), QString::number(t->columns().size()),
+                       t->columns().last().name, t->value(last, 16383).toString()};
+      // Every page of the sheet, top to bottom, as a grid scrolled through it would ask.
+      for (int r = 0; r < t->count(); r += db::Table::kPageRows) t->value(r, 0);
+      seen << QString::number(t->value(0, 0).isNull());
+      return seen.join(QLatin1Char(' '));
+    });
+    ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+    EXPECT_EQ(run.said, header ? "1048575 16384 Amount 42 1" : "1048576 16384 XFD 42 0");
+  }
+}
+
+// Mutations of a small workbook's parts (bytes flipped, digits and letters planted, pieces
+// repeated): every read ends with sheets or a message. FUZZ_RUNS sets how many (200 by default).
+TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
+  const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 200;
+  const QByteArray sheet = sheetXml(
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45000.5</v></c>"
+      "<c r=\"C1\" t=\"b\"><v>1</v></c></row><row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>x</t></is></c>"
+      "<c><v>7</v></c><c r=\"AB3\"><f>1+1</f><v>2</v></c></row>");
+  const QByteArray styles =
+      "<styleSheet><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+      "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/></cellXfs></styleSheet>";
+  const QByteArray shared = "<sst><si><t>one</t></si><si><r><t>t</t></r><rPh><t>no</t></rPh></si></sst>";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mutated.xlsx");
+  const auto run = runWithinMemory(kAllowance, [&] {
+    quint32 seed = 20261217;
+    auto next = [&seed](quint32 n) {
+      seed = seed * 1664525u + 1013904223u;
+      return n ? (seed >> 8) % n : 0;
+    };
+    auto mutate = [&](QByteArray b) {
+      const int edits = 1 + int(next(4));
+      for (int e = 0; e < edits && !b.isEmpty(); ++e) {
+        const int at = int(next(quint32(b.size())));
+        switch (next(5)) {
+          case 0: b[at] = char(next(256)); break;
+          case 1: b.insert(at, QByteArray::number(next(2000000000))); break;
+          case 2: b.insert(at, "XFDZZ"); break;
+          case 3: b.insert(at, b.mid(at, int(next(64)))); break;
+          default: b.remove(at, int(next(16))); break;
+        }
+      }
+      return b;
+    };
+    int opened = 0, refused = 0;
+    for (int i = 0; i < runs; ++i) {
+      QFile::remove(path);
+      const int part = int(next(3));
+      QList<testing_support::ZipEntry> entries = {
+          {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                              "<sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+          {"xl/worksheets/sheet1.xml", part == 0 ? mutate(sheet) : sheet},
+          {"xl/styles.xml", part == 1 ? mutate(styles) : styles},
+          {"xl/sharedStrings.xml", part == 2 ? mutate(shared) : shared}};
+      testing_support::makeZip(path, entries);
+      db::Sheets sheets;
+      QString error;
+      if (db::readWorkbook(path, &sheets, &error)) ++opened;
+      else if (!error.isEmpty()) ++refused;
+    }
+    return QStringLiteral("%1").arg(opened + refused);
+  });
+  ASSERT_TRUE(run.finished) << "a read died with signal " << run.signal;
+  EXPECT_EQ(run.said, QString::number(runs));
+}
+
 }  // namespace
