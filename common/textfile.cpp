@@ -9,6 +9,9 @@ namespace common {
 
 namespace {
 
+// The largest text file read whole.
+constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
+
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points, as the platform's converter does.
 constexpr char16_t kCp1252High[32] = {

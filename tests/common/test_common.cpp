@@ -51,6 +51,7 @@ TEST(TextFile, ReadsMixedEncodingsAndLineEnds) {
 }
 
 TEST(TextFile, ListsPastTheBoundAreRefusedWithoutBeingHeld) {
+  constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
   QTemporaryDir dir;
   // A sparse file one byte past the bound, and a device that never ends.
   const QString big = dir.filePath("big.lst");

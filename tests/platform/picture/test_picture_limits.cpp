@@ -27,8 +27,9 @@ void le32(QByteArray& b, int at, uint32_t v) {
   le16(b, at + 2, int(v >> 16));
 }
 
-// 7000 × 7000 pixels: within the reader's size bound, so only the data check stops them.
-constexpr int kSide = 7000;
+// 5000 × 5000 pixels: within the readers' size bound (Qt 6.4 allows 128 MB a picture), so
+// only the data check stops them.
+constexpr int kSide = 5000;
 
 // A 40-byte PSD header: 16-bit RGBA planes of the claimed size, then nothing (or row lengths
 // of zero for PackBits).
@@ -88,8 +89,8 @@ TEST(PictureLimits, HeadersClaimingMoreThanTheDataGiveAMessageWithinBoundedMemor
     SCOPED_TRACE(c.name);
     const QString path = dir.filePath(c.name);
     testing_support::writeFile(path, c.bytes);
-    // The picture alone would take 196 MB, its planes up to 392 MB.
-    const auto run = testing_support::runWithinMemory(qint64(96) << 20, [&] {
+    // The picture alone would take 100 MB, its planes up to 200 MB.
+    const auto run = testing_support::runWithinMemory(qint64(64) << 20, [&] {
       QString error;
       const QImage image = picture::read(path, &error);
       return image.isNull() ? error : QStringLiteral("a picture");
