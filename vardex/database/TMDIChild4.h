@@ -148,6 +148,7 @@ class TMDIChild4 : public QWidget {
   bool openTable(const QString& name, QString* error);
   // The table's full count arrived: the grid shows every record, the cursor stays.
   void countArrived();
+  void watchReads();
   // Waits for the table's full count (before work that needs every record).
   void waitForCount();
   void showTable();

@@ -200,6 +200,7 @@ bool TMDIChild4::reopenTable(QString* error) {
   grid_->setSource(nullptr);
   table_ = std::move(fresh);
   connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
+  watchReads();
   return true;
 }
 

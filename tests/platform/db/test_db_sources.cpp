@@ -95,6 +95,38 @@ TEST_F(SourcesTest, SqliteTablesKindsValuesAndQuotedNames) {
   EXPECT_EQ(sqlite(file, "SELECT count(*) FROM people;"), "2");
 }
 
+TEST_F(SourcesTest, ViewsThatNeverEndStopWithAMessageAndTheRestReads) {
+  const QString file = path("forever.sdb");
+  // One never gives its first row (it sorts an endless list); one gives rows without end.
+  sqlite(file,
+         "CREATE TABLE kept (v TEXT); INSERT INTO kept VALUES ('still here');"
+         "CREATE VIEW sorted AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n ORDER BY x DESC;"
+         "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n;");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  for (const char* name : {"sorted", "endless"}) {
+    SCOPED_TRACE(name);
+    auto view = table(*c, name);
+    ASSERT_TRUE(view);
+    QStringList told;
+    QObject::connect(view.get(), &db::Table::readStopped, [&](const QString& why) { told << why; });
+    // Asked again and again, as a grid asks while it paints: stopped once, for good.
+    for (int i = 0; i < 50; ++i) view->value(i, 0);
+    EXPECT_TRUE(view->value(0, 0).isNull());
+    EXPECT_EQ(view->stopReason(),
+              QStringLiteral("The view \"%1\" takes too long to read: it was stopped after 1 second(s).").arg(name));
+    EXPECT_EQ(view->errorString(), view->stopReason());
+    // The one that stopped while it counted had no one listening yet; its reason stays.
+    EXPECT_LE(told.size(), 1);
+  }
+  auto kept = table(*c, "kept");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->value(0, 0).toString(), "still here");
+  EXPECT_TRUE(kept->stopReason().isEmpty());
+}
+
 TEST_F(SourcesTest, RefusedSourcesSayWhyAndCreateNothing) {
   const struct {
     const char* what;

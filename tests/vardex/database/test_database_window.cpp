@@ -199,9 +199,11 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
     ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].name, "My Sheet");
-    EXPECT_EQ(sheets[0].rows.value(0), (QStringList{"Name", "a\"b", "Qty"}));
-    EXPECT_EQ(sheets[0].rows.value(1), (QStringList{"bolt", "x", "99"}));
-    EXPECT_EQ(sheets[1].rows, (QVector<QStringList>{{"Code"}, {"A1"}}));
+    EXPECT_EQ(sheets[0].row(0), (QStringList{"Name", "a\"b", "Qty"}));
+    EXPECT_EQ(sheets[0].row(1), (QStringList{"bolt", "x", "99"}));
+    EXPECT_EQ(sheets[1].rowCount, 2);
+    EXPECT_EQ(sheets[1].row(0), QStringList{"Code"});
+    EXPECT_EQ(sheets[1].row(1), QStringList{"A1"});
     EXPECT_EQ(readFile(file), before);
 
     // The question comes once per window: a deletion asks only its own.
@@ -211,8 +213,8 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
     w->TDeleteBtnClick();
     EXPECT_EQ(session.prompter.messages.size(), 1);
     ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
-    EXPECT_EQ(sheets[0].rows.size(), 4);  // the header and three rows
-    EXPECT_EQ(sheets[0].rows.value(2).value(0), "Bolt");
+    EXPECT_EQ(sheets[0].rowCount, 4);  // the header and three rows
+    EXPECT_EQ(sheets[0].cell(2, 0), "Bolt");
   }
 }
 
