@@ -42,6 +42,11 @@ void TTamsel1::ProcessFile(const QString& path) {
       return;
     }
     DetermineMedia(ext);
+    if (IMAGEFILE_FLG && web) {
+      // Nothing opens until the picture is there; a fetch that fails says why.
+      openWebPicture(path);
+      return;
+    }
     if (IMAGEFILE_FLG) {
       Globals1.CURRENT_FILE = path;
       // The picture window reads the file once and hands the picture to Image1 itself.

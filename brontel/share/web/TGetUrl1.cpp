@@ -233,7 +233,7 @@ void TGetUrl1::setWaiting(bool waiting) {
 }
 
 void TGetUrl1::LoadUrlPicture(const QString& address, std::function<void(bool)> done) {
-  if (webAddressKind(main_, address) != WebKind::Picture) {
+  if (webAddressKind(address) != WebKind::Picture) {
     if (done) done(true);
     emit pictureLoaded(address, true);
     return;
@@ -250,6 +250,8 @@ void TGetUrl1::fetched(const webfetch::PictureResult& r) {
   Pending p = std::move(pending_);
   pending_ = {};
   bool ok = r.fetch.ok;
+  if (!ok && !r.fetch.aborted)
+    ui::warning(this, windowTitle(), tr("The picture at %1 could not be fetched.\n%2.").arg(p.address, r.fetch.error));
   if (ok) {
     if (!r.image.isNull()) {
       image1_ = r.image;
@@ -269,9 +271,22 @@ void TGetUrl1::fetched(const webfetch::PictureResult& r) {
 void TGetUrl1::ChkNewUrl(const QString& address, std::function<void(bool)> done) {
   QStringList list;
   for (int i = 0; i < ListBox1_->count(); ++i) list << ListBox1_->item(i)->text();
-  if (list.isEmpty()) return done(false);
-  if (isWebAddressListed(list, address)) return done(true);
-  LoadUrlPicture(address, [done](bool fetched) { done(!fetched); });
+  // An address entered into an empty list is fetched once too, so the user sees its picture or
+  // why it cannot be had before it is listed.
+  if (list.isEmpty()) return LoadUrlPicture(address, [done](bool fetched) { done(!fetched); });
+  checkAgainst(list, 0, address, std::move(done));
+}
+
+// The walk over the list: an equal entry stops it (listed), and every entry that differs fetches
+// the address once; a failed fetch stops it (not fetchable).
+void TGetUrl1::checkAgainst(const QStringList& list, int from, const QString& address,
+                            std::function<void(bool)> done) {
+  if (from >= list.size()) return done(false);
+  if (isWebAddressListed({list[from]}, address)) return done(true);
+  LoadUrlPicture(address, [this, list, from, address, done](bool fetched) {
+    if (!fetched) return done(true);
+    checkAgainst(list, from + 1, address, done);
+  });
 }
 
 void TGetUrl1::CMBURLEnter() {
@@ -303,7 +318,7 @@ void TGetUrl1::InternetBtnClick() {
   }
   const QString address = Label2_->text();
   main_.CURRENT_PATH = address;
-  switch (webAddressKind(main_, address)) {
+  switch (webAddressKind(address)) {
     case WebKind::Picture: {
       PhotosTab* photos = main_.photos();
       // An edited picture is offered for saving first; when that save fails it stays.

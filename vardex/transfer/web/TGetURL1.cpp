@@ -68,6 +68,9 @@ TGetURL1::TGetURL1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(mai
   setObjectName(QStringLiteral("TGetURL1"));
   setWindowTitle(QStringLiteral("Get Pictures and Multimedia Files on the Internet"));
   setModal(false);
+  connect(&main_, &TTamsel1::webPictureOpened, this, [this](const QString& address) {
+    if (Globals1.FRMGETURL_FLG) addSuccessfulUrl(address);
+  });
 
   Frame1 = new GradientPanel(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -195,24 +198,20 @@ void TGetURL1::openAddress() {
     return;
   }
   moveToTop(400);
-  // A file of that name opens from the disk, as the dispatch prefers files to addresses.
-  Globals1.URLFILE_FLG = !datafolder::isRegularFile(address);
   Globals1.CURRENT_FILE = address;
+  // A web picture is fetched first and listed when its window opens (webPictureOpened); a file
+  // of that name opens from the disk, as the dispatch prefers files to addresses, and is listed
+  // once its picture is shown. An address that fails is not kept.
   const QList<QPointer<TMDIChild1>> before = pictureWindows(main_.mdiArea());
   main_.ProcessFile(address);
-  bool picture = false;
   for (const QPointer<TMDIChild1>& w : pictureWindows(main_.mdiArea())) {
     if (!w || before.contains(w)) continue;
-    picture = true;
-    // Listed only once the picture is there: an address that fails is not kept.
     if (w->loaded())
       addSuccessfulUrl(address);
     else
       connect(w.data(), &TMDIChild1::pictureShown, this,
               [this, address] { addSuccessfulUrl(address); }, Qt::SingleShotConnection);
   }
-  // No picture window took the flag: it must not make a later picture from disk a web one.
-  if (!picture) Globals1.URLFILE_FLG = false;
 }
 
 void TGetURL1::OKBtn1Click() { openAddress(); }
