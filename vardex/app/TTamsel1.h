@@ -1,5 +1,4 @@
 #pragma once
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -83,8 +82,6 @@ class TTamsel1 : public QMainWindow, public TMainFields {
 
   // Dispatch and file types.
   void ProcessFile(const QString& path);
-  // The picture a web address brought, for the picture window that opens for it (once).
-  QImage takeFetchedPicture();
   void DetermineMedia(const QString& ext);
   void UnZipFile();
 
@@ -280,8 +277,6 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void findFinished();
   // An archive extraction has ended (written or not); for the windows that follow it.
   void archiveExtracted(const QString& archive, const QString& target);
-  // A picture from a web address arrived and its window opened.
-  void webPictureOpened(const QString& address);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -291,7 +286,6 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   bool event(QEvent* event) override;
 
  private:
-  void openWebPicture(const QString& address);
   void buildControls();
   void FormPaint();
   void FormResize();
@@ -345,7 +339,6 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   bool historyChanged_ = false;  // nodes before today's may have gone since HISTNODE_INDEX was set
   bool shown_ = false;
   int startupExitCode_ = 0;
-  QImage fetchedPicture_;  // handed to the picture window opening for a web address
 };
 
 }  // namespace vardex

@@ -22,6 +22,7 @@
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "vardex/browse/TShellList.h"
 
 namespace vardex {
@@ -44,7 +45,7 @@ void TTamsel1::ProcessFile(const QString& path) {
     DetermineMedia(ext);
     if (IMAGEFILE_FLG && web) {
       // Nothing opens until the picture is there; a fetch that fails says why.
-      openWebPicture(path);
+      WebPictureOpener::of(*this).open(path);
       return;
     }
     if (IMAGEFILE_FLG) {

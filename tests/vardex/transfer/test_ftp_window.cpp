@@ -216,11 +216,18 @@ TEST_F(FtpWindow, WalksIntoFoldersAndShowsTheServersRefusal) {
   EXPECT_TRUE(f.node("old.jpg"));
   ASSERT_TRUE(f.run([&] { f.ftp->UpFldrBtn->click(); }));
 
-  // "README" shows as a folder; entering it gets the server's refusal and the tree stays.
+  // "README" is a file: a double click sends nothing.
   ASSERT_EQ(f.node("README")->data(0, vardex::TFTPForm1::kImageRole).toInt(),
-            vardex::kindimages::kFolder);
+            vardex::kindimages::kUnknown);
   f.s.prompter.messages.clear();
-  ASSERT_TRUE(f.doubleClick("README"));
+  f.ftp->TreeView1->setCurrentItem(f.node("README"));
+  emit f.ftp->TreeView1->itemDoubleClicked(f.node("README"), 0);
+  EXPECT_FALSE(f.ftp->busy());
+  EXPECT_TRUE(f.s.prompter.messages.isEmpty());
+
+  // A folder gone since the listing: entering it gets the server's refusal and the tree stays.
+  ASSERT_TRUE(QDir(f.home() + "/pics").removeRecursively());
+  ASSERT_TRUE(f.doubleClick("pics"));
   ASSERT_EQ(f.s.prompter.messages.size(), 1);
   EXPECT_EQ(f.s.prompter.messages[0].title, "Brontel");
   EXPECT_FALSE(f.s.prompter.messages[0].text.isEmpty());

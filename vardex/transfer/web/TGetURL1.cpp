@@ -22,6 +22,7 @@
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/transfer/web/UrlList.h"
@@ -68,7 +69,7 @@ TGetURL1::TGetURL1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(mai
   setObjectName(QStringLiteral("TGetURL1"));
   setWindowTitle(QStringLiteral("Get Pictures and Multimedia Files on the Internet"));
   setModal(false);
-  connect(&main_, &TTamsel1::webPictureOpened, this, [this](const QString& address) {
+  connect(&WebPictureOpener::of(main_), &WebPictureOpener::opened, this, [this](const QString& address) {
     if (Globals1.FRMGETURL_FLG) addSuccessfulUrl(address);
   });
 
@@ -199,7 +200,7 @@ void TGetURL1::openAddress() {
   }
   moveToTop(400);
   Globals1.CURRENT_FILE = address;
-  // A web picture is fetched first and listed when its window opens (webPictureOpened); a file
+  // A web picture is fetched first and listed when its window opens (WebPictureOpener::opened); a file
   // of that name opens from the disk, as the dispatch prefers files to addresses, and is listed
   // once its picture is shown. An address that fails is not kept.
   const QList<QPointer<TMDIChild1>> before = pictureWindows(main_.mdiArea());

@@ -29,6 +29,7 @@
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
 #include "platform/webfetch/Address.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
@@ -309,7 +310,7 @@ void TMDIChild1::FormShow() {
     Globals1.TIPS_TOPIC = QStringLiteral("P");
     if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
     subWindowActivated(main_.mdiArea()->activeSubWindow());
-    pictureArrived(file, main_.takeFetchedPicture(), QStringLiteral("the picture did not arrive"));
+    pictureArrived(file, WebPictureOpener::of(main_).take(), QStringLiteral("the picture did not arrive"));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();

@@ -1,5 +1,5 @@
-// A picture named by a web address: fetched and decoded first, off the window's thread; only a
-// picture that arrived opens a picture window, and a fetch that fails says why.
+#include "vardex/app/WebPictureOpen.h"
+
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
@@ -15,11 +15,22 @@
 
 namespace vardex {
 
-void TTamsel1::openWebPicture(const QString& address) {
+WebPictureOpener::WebPictureOpener(TTamsel1& main) : QObject(&main), main_(main) {
+  setObjectName(QStringLiteral("WebPictureOpener"));
+}
+
+WebPictureOpener& WebPictureOpener::of(TTamsel1& main) {
+  if (auto* found = main.findChild<WebPictureOpener*>(QStringLiteral("WebPictureOpener"),
+                                                     Qt::FindDirectChildrenOnly))
+    return *found;
+  return *new WebPictureOpener(main);
+}
+
+void WebPictureOpener::open(const QString& address) {
   auto* fetch = new webfetch::PictureFetch(this);
   fetch->fetcher().setExtraCaFile(loadSecrets(Globals1.ROOTPATH).value(kExtraCAFile).trimmed());
   const auto status = [this](const QString& text) {
-    if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(text);
+    if (!main_.StatusPanels.isEmpty()) main_.StatusPanels[0]->setText(text);
   };
   status(QStringLiteral("Fetching %1").arg(address));
   connect(&fetch->fetcher(), &webfetch::Fetcher::progress, this, [status, address](qint64 done, qint64) {
@@ -32,33 +43,34 @@ void TTamsel1::openWebPicture(const QString& address) {
             while (why.endsWith(u'.')) why.chop(1);
             if (r.image.isNull()) {
               status(QStringLiteral("Cannot open %1").arg(address));
-              ui::warning(this, applicationTitle(),
+              ui::warning(&main_, applicationTitle(),
                           QStringLiteral("%1 could not be opened: %2.").arg(address, why));
               return;
             }
             status(address);
-            fetchedPicture_ = r.image;
+            picture_ = r.image;
             Globals1.URLFILE_FLG = true;
             Globals1.CURRENT_FILE = address;
-            openChild(ChildKind::Picture);
+            main_.openChild(ChildKind::Picture);
             Globals1.URLFILE_FLG = false;
-            fetchedPicture_ = QImage();
-            TCMBWIN->addItem(address);
+            picture_ = QImage();
+            main_.TCMBWIN->addItem(address);
             const QDateTime now = QDateTime::currentDateTime();
             const QLocale locale;
-            AddHistoryEntry(address + QStringLiteral(" - ") +
-                                locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                                locale.toString(now.time(), QLocale::LongFormat),
-                            1);
-            if (MDIArea->subWindowList().size() == 1) TCMBWIN->setCurrentIndex(TCMBWIN->count() - 1);
-            emit webPictureOpened(address);
+            main_.AddHistoryEntry(address + QStringLiteral(" - ") +
+                                      locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                                      locale.toString(now.time(), QLocale::LongFormat),
+                                  1);
+            if (main_.mdiArea()->subWindowList().size() == 1)
+              main_.TCMBWIN->setCurrentIndex(main_.TCMBWIN->count() - 1);
+            emit opened(address);
           });
   fetch->fetch(QUrl(address));
 }
 
-QImage TTamsel1::takeFetchedPicture() {
-  QImage picture = fetchedPicture_;
-  fetchedPicture_ = QImage();
+QImage WebPictureOpener::take() {
+  QImage picture = picture_;
+  picture_ = QImage();
   return picture;
 }
 
