@@ -107,7 +107,15 @@ QList<Entry> parseListing(const QByteArray& body, const QDateTime& now) {
     if (!crlf || to == body.size())
       while (raw.endsWith('\r') || raw.endsWith('\n')) raw.chop(1);
     if (raw.isEmpty()) continue;
-    out.append(parseLine(QString::fromUtf8(raw), now));
+    Entry e = parseLine(QString::fromUtf8(raw), now);
+    // A transfer that turned CR LF into LF leaves a name's own line break looking like a line
+    // end: a piece no format matches right after a recognised line is the rest of its name.
+    if (!e.recognised && !out.isEmpty() && out.last().recognised) {
+      out.last().line += QLatin1Char('\n') + e.line;
+      out.last().name += QLatin1Char('\n') + e.line;
+      continue;
+    }
+    out.append(e);
   }
   return out;
 }

@@ -21,7 +21,8 @@ struct Entry {
 Entry parseLine(const QString& line, const QDateTime& now = QDateTime::currentDateTime());
 
 // Splits a listing body into entries, skipping empty lines. A body that ends its lines with
-// CR LF is split there only, so a name holding a bare LF stays one entry; otherwise at LF.
+// CR LF is split there only, so a name holding a bare LF stays one entry; otherwise at LF, and a
+// piece no format matches that follows a recognised line is taken for the rest of its name.
 QList<Entry> parseListing(const QByteArray& body,
                           const QDateTime& now = QDateTime::currentDateTime());
 

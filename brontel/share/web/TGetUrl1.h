@@ -76,6 +76,7 @@ class TGetUrl1 : public QDialog {
   void setWaiting(bool waiting);
   void resizeCube();
   void fetched(const webfetch::PictureResult& result);
+  QString fetchFailure(const QString& address, const QString& why) const;
   void checkAgainst(const QStringList& list, int from, const QString& address,
                     std::function<void(bool)> done);
 

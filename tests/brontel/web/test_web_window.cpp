@@ -144,7 +144,7 @@ TEST_F(WebWindow, EnterFetchesOncePerDifferingEntryAndSaysWhyAFetchFails) {
     SCOPED_TRACE(c.address.toStdString());
     w.prompter.messages.clear();
     enter(c.address);
-    ASSERT_EQ(w.prompter.messages.size(), 1);
+    ASSERT_EQ(w.prompter.messages.size(), 1) << w.prompter.messages.last().text.toStdString();
     EXPECT_TRUE(w.prompter.messages[0].text.contains(c.address)) << w.prompter.messages[0].text.toStdString();
     EXPECT_TRUE(w.prompter.messages[0].text.contains(c.why)) << w.prompter.messages[0].text.toStdString();
     EXPECT_EQ(entries().size(), 5);

@@ -65,14 +65,19 @@ TEST(FtpListing, BodySplitsOnCrLfAndSkipsEmptyLines) {
 }
 
 TEST(FtpListing, ANameHoldingALineFeedStaysOneEntry) {
-  const auto entries = ftp::parseListing(
-      "-rw-r--r-- 1 ftp ftp 20 Jan 01  2024 two\nlines.txt\r\n"
-      "drwxr-xr-x 2 ftp ftp 4096 Jan 01  2024 README\r\n");
-  ASSERT_EQ(entries.size(), 2);
-  EXPECT_EQ(entries[0].name, "two\nlines.txt");
-  EXPECT_EQ(entries[0].kind, Kind::File);
-  EXPECT_EQ(entries[1].name, "README");
-  EXPECT_EQ(entries[1].kind, Kind::Folder);
+  // With CR LF line ends, and after a transfer that turned them into LF.
+  for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+    SCOPED_TRACE(end.size());
+    const auto entries = ftp::parseListing("total 2" + end +
+                                           "-rw-r--r-- 1 ftp ftp 20 Jan 01  2024 two\nlines.txt" + end +
+                                           "drwxr-xr-x 2 ftp ftp 4096 Jan 01  2024 README" + end);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(entries[0].recognised);
+    EXPECT_EQ(entries[1].name, "two\nlines.txt");
+    EXPECT_EQ(entries[1].kind, Kind::File);
+    EXPECT_EQ(entries[2].name, "README");
+    EXPECT_EQ(entries[2].kind, Kind::Folder);
+  }
 }
 
 TEST(FtpServerAddress, APortAndAnFtpSchemeAreAccepted) {

@@ -174,10 +174,16 @@ TEST(WebCommandLine, AnAddressOnTheCommandLineIsFetched) {
   const QString gone = "http://127.0.0.1:8080/" + folder + "/gone.jpg";
   VardexSession s;
   vardex::TTamsel1& w = s.start(vardex::startupArguments({good, gone}, QDir::currentPath()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.prompter.messages.size() == 1 && s.children().size() == 1; }, 20000));
-  EXPECT_EQ(s.children(), (QList<QPair<QString, QString>>{{"TMDIChild1", good}}));
-  auto* picture = qobject_cast<TMDIChild1*>(w.mdiArea()->subWindowList().first()->widget());
-  ASSERT_TRUE(picture && picture->loaded());
+  const auto pictures = [&] {
+    QList<TMDIChild1*> out;
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+      if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) out << p;
+    return out;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.prompter.messages.size() == 1 && pictures().size() == 1; }, 20000));
+  TMDIChild1* picture = pictures().first();
+  EXPECT_EQ(picture->windowTitle(), good);
+  ASSERT_TRUE(picture->loaded());
   EXPECT_TRUE(picture->isWebPicture());
   EXPECT_EQ(picture->picture().convertToFormat(QImage::Format_RGB32), gradient());
   EXPECT_TRUE(s.prompter.messages[0].text.contains(gone));

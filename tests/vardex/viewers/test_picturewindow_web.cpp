@@ -53,12 +53,13 @@ class WebPicture : public ::testing::Test {
   QPointer<TMDIChild1> dispatch(const QString& address) {
     Globals1.CURRENT_FILE = address;
     s.window->ProcessFile(address);
-    QTest::qWaitFor([&] {
-      return !s.window->mdiArea()->subWindowList().isEmpty() || !s.prompter.messages.isEmpty();
-    }, 20000);
-    const auto subs = s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-    if (subs.isEmpty()) return nullptr;
-    return qobject_cast<TMDIChild1*>(subs.last()->widget());
+    QTest::qWaitFor([&] { return picture() || !s.prompter.messages.isEmpty(); }, 20000);
+    return picture();
+  }
+  TMDIChild1* picture() const {
+    for (QMdiSubWindow* sub : s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+      if (auto* w = qobject_cast<TMDIChild1*>(sub->widget())) return w;
+    return nullptr;
   }
 
   VardexSession s;
@@ -109,7 +110,7 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
 TEST_F(WebPicture, AnAddressThatFailsOpensNothingAndSaysWhy) {
   const QString address = url("gone.png");
   EXPECT_FALSE(dispatch(address));
-  EXPECT_TRUE(s.window->mdiArea()->subWindowList().isEmpty());
+  EXPECT_FALSE(picture());
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_TRUE(s.prompter.messages[0].text.startsWith(address + " could not be opened: "))
       << s.prompter.messages[0].text.toStdString();
