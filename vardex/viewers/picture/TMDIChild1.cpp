@@ -30,7 +30,7 @@
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
 #include "platform/webfetch/Address.h"
-#include "platform/webfetch/PictureFetch.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
@@ -309,8 +309,7 @@ void TMDIChild1::FormShow() {
   if (file.isEmpty()) return;
   web_ = web;
   if (web) {
-    // The web picture is fetched without blocking the window; the window shows at once and
-    // paints the picture when it arrives, or closes saying why.
+    // The main window fetched the picture before it opened this window.
     PICTFILE_SIZE = 0;
     const qsizetype slash = file.lastIndexOf(u'/');
     PICTSHORT_NAME = slash >= 0 ? file.mid(slash) : file;
@@ -325,11 +324,7 @@ void TMDIChild1::FormShow() {
     Globals1.TIPS_TOPIC = QStringLiteral("P");
     if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
     subWindowActivated(main_.mdiArea()->activeSubWindow());
-    webFetch_ = new webfetch::PictureFetch(this);
-    connect(webFetch_, &webfetch::PictureFetch::finished, this, [this, file](const webfetch::PictureResult& r) {
-      pictureArrived(file, r.image, r.fetch.ok ? r.decodeError : r.fetch.error);
-    });
-    webFetch_->fetch(QUrl(file));
+    pictureArrived(file, WebPictureOpener::of(main_).take(), QStringLiteral("the picture did not arrive"));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
