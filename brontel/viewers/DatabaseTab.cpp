@@ -306,7 +306,12 @@ void DatabaseTab::DBOpenBtnClick() {
   main_.PRINT_PATH = path;
   main_.showStatus(ok ? statusFor(path) : path);
   if (!ok && !lastError_.isEmpty())
-    ui::critical(this, QCoreApplication::applicationName(), lastError_);
+    ui::critical(this, QCoreApplication::applicationName(), failureText(path));
+}
+
+QString DatabaseTab::failureText(const QString& path) const {
+  if (lastError_.isEmpty()) return QString();
+  return tr("The database file %1 could not be opened. %2").arg(path, lastError_);
 }
 
 void DatabaseTab::DBPrintBtnClick() {

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QProcess>
@@ -147,6 +149,100 @@ TEST_F(DatabaseFixture, FailuresThroughTheDispatcherShowWhyAndCreateNothing) {
   EXPECT_NE(w.window->activeTab(), tab);
   EXPECT_TRUE(w.window->Label1()->text().contains("does not exist")) << w.window->Label1()->text().toStdString();
   EXPECT_FALSE(QFileInfo::exists(path("missing.sdb")));
+}
+
+// Files that are not readable databases are each named with why, from the dispatcher and
+// from the Open button, and are left exactly as they were.
+TEST_F(DatabaseFixture, AnUnreadableDatabaseFileIsNamedWithWhy) {
+  const QString damaged = path("header.sdb");
+  sqlite(damaged, "CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("not the header!!");
+  }
+  QByteArray noise(4096, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+  testing_support::writeFile(path("random.sdb"), noise);
+  const QString schema = path("schema.sdb");
+  sqlite(schema, "CREATE TABLE t (x); INSERT INTO t VALUES (1); PRAGMA writable_schema=ON; "
+                 "UPDATE sqlite_master SET sql='CREATE TABLE t(x' WHERE name='t';");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"header.sdb", "It is not a SQLite database."},
+      {"random.sdb", "It is not a SQLite database."},
+      {"schema.sdb", "It is damaged: its table list cannot be read."},
+  };
+  for (const auto& c : cases) {
+    for (const bool fromOpenButton : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromOpenButton ? " (Open)" : " (dispatcher)"));
+      const QString file = path(c.name);
+      const QByteArray before = readFile(file);
+      const int messages = w.prompter.messages.size();
+      if (fromOpenButton) {
+        w.window->setActiveTab(tab);
+        w.prompter.files << file;
+        find<QPushButton>("DBOpenBtn")->click();
+      } else {
+        w.window->TabControl1()->setCurrentIndex(0);
+        w.window->ProcessFile(file);
+        EXPECT_NE(w.window->activeTab(), tab);
+      }
+      const QString expected = "The database file " + file + " could not be opened. " + c.why;
+      ASSERT_EQ(w.prompter.messages.size(), messages + 1);
+      EXPECT_EQ(w.prompter.messages.last().text, expected);
+      EXPECT_EQ(readFile(file), before);
+      EXPECT_EQ(QDir(w.root.path()).entryList({QString(c.name) + "-*"}, QDir::Files), QStringList());
+    }
+  }
+}
+
+// A database with a write-ahead log left beside it (as after a crash) is only read by a view:
+// neither the file nor its log changes when another file is opened after it. The first edit
+// opens it for writing, and the edit lands.
+TEST_F(DatabaseFixture, ViewingASqliteFileLeavesItAndItsLogAsTheyWere) {
+  const QString source = path("live.sdb");
+  const QString file = path("left.sdb");
+  {
+    QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "wal-writer");
+    writer.setDatabaseName(source);
+    ASSERT_TRUE(writer.open());
+    QSqlQuery q(writer);
+    ASSERT_TRUE(q.exec("PRAGMA journal_mode=WAL"));
+    ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint=0"));
+    ASSERT_TRUE(q.exec("CREATE TABLE items (name TEXT)"));
+    ASSERT_TRUE(q.exec("INSERT INTO items VALUES ('kept in the log')"));
+    // The log is copied while the writer still holds it: what a crash leaves behind.
+    ASSERT_TRUE(QFile::copy(source, file));
+    ASSERT_TRUE(QFile::copy(source + "-wal", file + "-wal"));
+    q.finish();
+    writer.close();
+  }
+  QSqlDatabase::removeDatabase("wal-writer");
+  const QByteArray fileBefore = readFile(file);
+  const QByteArray logBefore = readFile(file + "-wal");
+  ASSERT_FALSE(logBefore.isEmpty());
+  const QString other = path("other.sdb");
+  sqlite(other, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('x');");
+
+  w.window->ProcessFile(file);
+  auto* grid = find<QTableView>("Grid1");
+  ASSERT_EQ(w.window->activeTab(), tab);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "kept in the log");
+  w.window->ProcessFile(other);
+  EXPECT_EQ(tab->FDTable1()->name(), "t");
+  EXPECT_EQ(readFile(file), fileBefore);
+  EXPECT_EQ(readFile(file + "-wal"), logBefore);
+
+  // Back to it, and a value typed: now the file is written.
+  w.window->ProcessFile(file);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 0), "edited"));
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  w.window->ProcessFile(other);
+  EXPECT_EQ(sqlite(file, "SELECT name FROM items;"), "edited");
 }
 
 TEST_F(DatabaseFixture, RecordFileOpensIntoGrid2WithItsFieldList) {
