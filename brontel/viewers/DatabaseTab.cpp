@@ -162,10 +162,10 @@ void DatabaseTab::closeTable() {
 bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   lastError_.clear();
   readOnlyNote_.clear();
+  if (designing_) DBNewBtnClick();  // the designer goes away with the old file
   setRecordButtons(false);
   DBPrintBtn_->setEnabled(false);
-  DBNewBtn_->setEnabled(false);
-  if (designing_) DBNewBtnClick();  // the designer goes away with the old file
+  // "New" stays: a new file can be designed whatever is open.
   hideGrids();
   main_.SKIP_FLG = true;
   CMBDATATBL_->clear();

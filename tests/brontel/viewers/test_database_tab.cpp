@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <optional>
@@ -126,7 +127,7 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
   EXPECT_EQ(grid->columnWidth(2), 0);    // graphic
   EXPECT_EQ(grid->columnWidth(3), 0);    // blob
   EXPECT_TRUE(recordButtonsDisabled());
-  EXPECT_FALSE(find<QPushButton>("DBNewBtn")->isEnabled());
+  EXPECT_TRUE(find<QPushButton>("DBNewBtn")->isEnabled());  // a new file can be designed any time
   EXPECT_EQ(w.window->DATABASE_FILE, file);
 
   // Typed into the grid, then the row is left.
@@ -491,6 +492,8 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
   find<QPushButton>("DBNewBtn")->click();
   EXPECT_EQ(find<QPushButton>("DBNewBtn")->text(), "Old");
   EXPECT_FALSE(find<QLineEdit>("Edit5")->isHidden());
+  // From a fresh start the designer's "Save" is there to be pressed.
+  EXPECT_TRUE(find<QPushButton>("DBSaveBtn")->isEnabled());
   auto* name = find<QLineEdit>("Edit6");
   auto* type = find<QComboBox>("CMBFIELDTYP");
   auto* size = find<QLineEdit>("Edit7");
@@ -534,8 +537,7 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
   ASSERT_EQ(list->rowCount(), 4);
 
   find<QLineEdit>("Edit5")->setText("Stock");
-  find<QPushButton>("DBSaveBtn")->setEnabled(true);
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   const QString made = QDir(databaseFolder()).filePath("Stock.cds");
   ASSERT_TRUE(QFileInfo::exists(made));
   QByteArray dump;
@@ -546,31 +548,92 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
 
   // A name typed with its extension gets one more; replacing an existing file needs an OK.
   find<QLineEdit>("Edit5")->setText("Stock.cds");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_TRUE(QFileInfo::exists(QDir(databaseFolder()).filePath("Stock.cds.cds")));
   const QByteArray before = readFile(made);
   confirmations.clear();
   confirmAnswer = false;
   find<QLineEdit>("Edit5")->setText("Stock");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_EQ(confirmations.size(), 1);
   EXPECT_EQ(readFile(made), before);
 
   // Two rows of one name typed straight into the list: refused, no file.
   list->item(1, 0)->setText("title");
   find<QLineEdit>("Edit5")->setText("Twice");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_FALSE(QFileInfo::exists(QDir(databaseFolder()).filePath("Twice.cds")));
   EXPECT_TRUE(w.prompter.texts().join("\n").contains("used twice"));
 
   // A name that would leave the folder is refused.
   find<QLineEdit>("Edit5")->setText("../Out");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_FALSE(QFileInfo::exists(QDir(databaseFolder()).filePath("../Out.cds")));
 
   find<QPushButton>("DBNewBtn")->click();
   EXPECT_EQ(find<QPushButton>("DBNewBtn")->text(), "New");
   EXPECT_TRUE(find<QLineEdit>("Edit5")->isHidden());
+}
+
+// What a user meets: a database of another kind is open when the designer is wanted; the
+// empty entry row is deleted before the last field is added.
+TEST_F(DatabaseFixture, DesignerWorksAfterAnyFileAndKeepsFieldsWhenTheEntryRowIsDeleted) {
+  const QString other = path("shop.sdb");
+  sqlite(other, "CREATE TABLE items (name TEXT);");
+  w.window->ProcessFile(other);
+  ASSERT_EQ(w.window->activeTab(), tab);
+  auto* newButton = find<QPushButton>("DBNewBtn");
+  auto* save = find<QPushButton>("DBSaveBtn");
+  EXPECT_TRUE(newButton->isEnabled());
+  EXPECT_FALSE(save->isEnabled());
+  newButton->click();
+  ASSERT_EQ(newButton->text(), "Old");
+  EXPECT_TRUE(save->isEnabled());
+
+  auto* name = find<QLineEdit>("Edit6");
+  auto* type = find<QComboBox>("CMBFIELDTYP");
+  auto* list = find<QTableWidget>("StringGrid1");
+  const auto addField = [&](const QString& n, const QString& t) {
+    name->selectAll();
+    QTest::keyClicks(name, n);
+    type->setCurrentIndex(type->findText(t));
+    find<QPushButton>("DBSave2Btn")->click();
+  };
+  const auto clickRow = [&](int r) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(r, 0)).center());
+  };
+  addField("Title", "String");
+  addField("Count", "Integer");
+  ASSERT_EQ(list->rowCount(), 3);
+  clickRow(2);  // the empty entry row
+  ASSERT_EQ(list->currentRow(), 2);
+  find<QPushButton>("DBDelt2Btn")->click();
+  ASSERT_EQ(list->rowCount(), 2);
+  addField("Price", "Float");
+  QStringList names;
+  for (int r = 0; r < list->rowCount(); ++r) names << list->item(r, 0)->text();
+  EXPECT_EQ(names, (QStringList{"Title", "Count", "Price", ""}));
+
+  // Deleting the entry row again: the file still gets every field.
+  clickRow(3);
+  find<QPushButton>("DBDelt2Btn")->click();
+  QTest::keyClicks(find<QLineEdit>("Edit5"), "Stock");
+  save->click();
+  const QString made = QDir(databaseFolder()).filePath("Stock.cds");
+  ASSERT_TRUE(QFileInfo::exists(made));
+  QByteArray dump;
+  ASSERT_EQ(runProgram(testing_support::binPath("cdsdump"), {made}, &dump), 0);
+  EXPECT_TRUE(dump.startsWith("fields 3\n0\tTitle\tString\t10\n1\tCount\tInteger\t0\n2\tPrice\tFloat\t0\n"))
+      << dump.toStdString();
+
+  // Off again: "Save" posts to the file just made; after a file of another kind it is off.
+  newButton->click();
+  EXPECT_EQ(newButton->text(), "New");
+  EXPECT_TRUE(save->isEnabled());
+  w.window->ProcessFile(other);
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_TRUE(newButton->isEnabled());
 }
 
 }  // namespace
