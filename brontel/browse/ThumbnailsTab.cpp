@@ -102,7 +102,8 @@ void ThumbnailsTab::LoadThumbnails() {
   if (!folder) return;
   BusyCursor busy(this);
   main_.SETFOLDER = *folder;
-  const std::vector<QString> files = finder::filesIn(*folder);
+  // Every name the folder holds gets its tile, a device or a dangling link included (marked).
+  const std::vector<QString> files = finder::entriesIn(*folder);
   if (files.empty()) return;  // an empty folder leaves the tiles as they were
   QList<thumbs::TileModel::Tile> tiles;
   for (const QString& name : files)

@@ -115,10 +115,10 @@ TEST_F(ThumbnailsTabTest, FolderTilesFollowTheFilter) {
     QStringList tiles;
   };
   const Case cases[] = {
-      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "x.J2K", "y.j2k"}},
-      {0, {"corrupt.jpg", "photo.JPG", "photo.jpg"}},
+      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "pipe.jpg", "x.J2K", "y.j2k"}},
+      {0, {"corrupt.jpg", "photo.JPG", "photo.jpg", "pipe.jpg"}},
       {6, {"x.J2K", "y.j2k"}},
-      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "x.J2K", "y.j2k"}},
+      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "pipe.jpg", "x.J2K", "y.j2k"}},
   };
   for (const Case& c : cases) {
     choose("CMBFILTER2", c.entry);
@@ -129,8 +129,8 @@ TEST_F(ThumbnailsTabTest, FolderTilesFollowTheFilter) {
     EXPECT_FALSE(w.window->RELOADTHMBS_FLG);
     for (int r = 0; r < model->rowCount(); ++r) {
       EXPECT_EQ(model->index(r).data(Qt::UserRole).toString(), folder() + c.tiles[r]);
-      // The damaged picture keeps its place, marked as unreadable.
-      const bool damaged = c.tiles[r] == "corrupt.jpg";
+      // The damaged picture and the pipe keep their places, marked as unreadable.
+      const bool damaged = c.tiles[r] == "corrupt.jpg" || c.tiles[r] == "pipe.jpg";
       EXPECT_EQ(pictureAt(r).isNull(), damaged) << c.tiles[r].toStdString();
       EXPECT_EQ(model->index(r).data(TileModel::StateRole).toInt(),
                 damaged ? TileModel::Failed : TileModel::Ready);
@@ -238,8 +238,8 @@ TEST_F(ThumbnailsTabTest, AlbumTilesAndOpeningThem) {
   EXPECT_EQ(w.window->activeTab(), w.window->photos());
 }
 
-// Pictures that cannot be shown keep their tiles in the folder's order, each marked, so the
-// folder's count holds.
+// Pictures that cannot be shown (damaged, empty, huge, a link to a device or to nothing) keep
+// their tiles in the folder's order, each marked, so the folder's count holds.
 TEST_F(ThumbnailsTabTest, UnreadablePicturesKeepTheirTiles) {
   picture("a.png", Qt::blue);
   testing_support::writeFile(at("b-empty.jpg"), QByteArray());
@@ -250,10 +250,14 @@ TEST_F(ThumbnailsTabTest, UnreadablePicturesKeepTheirTiles) {
     ASSERT_TRUE(sparse.resize(qint64(4) << 30));  // 4 GB of holes
   }
   picture("e.png", Qt::blue);
+  ASSERT_TRUE(QFile::link("/dev/zero", at("f-device.jpg")));
+  ASSERT_TRUE(QFile::link(at("nowhere.png"), at("g-dangling.png")));
+  picture("h.png", Qt::blue);
   load(fixture.path());
   ASSERT_TRUE(settle());
-  EXPECT_EQ(names(), (QStringList{"a.png", "b-empty.jpg", "c-damaged.png", "d-sparse.gif", "e.png"}));
-  const bool readable[] = {true, false, false, false, true};
+  EXPECT_EQ(names(), (QStringList{"a.png", "b-empty.jpg", "c-damaged.png", "d-sparse.gif", "e.png",
+                                  "f-device.jpg", "g-dangling.png", "h.png"}));
+  const bool readable[] = {true, false, false, false, true, false, false, true};
   for (int r = 0; r < model->rowCount(); ++r) {
     SCOPED_TRACE(names()[r].toStdString());
     EXPECT_EQ(pictureAt(r).isNull(), !readable[r]);

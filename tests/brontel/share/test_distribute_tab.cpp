@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/share/DistributeTab.h"
@@ -241,14 +242,19 @@ TEST_F(DistributeTabTest, ZipAsksBeforeReplacingAndNeverReplacesAnotherFile) {
       goButton->click();
       EXPECT_FALSE(tab->running());
     }
-    ASSERT_GT(s.prompter.messages.size(), messages);
-    const auto& asked = s.prompter.messages[messages];
+    if (!c.answer && c.written) {
+      EXPECT_EQ(s.prompter.messages.size(), messages);  // nothing there: nothing asked
+    } else {
+      ASSERT_GT(s.prompter.messages.size(), messages);
+    }
     if (c.answer) {
+      const auto& asked = s.prompter.messages[messages];
       EXPECT_EQ(asked.text, "The Zip File " + target +
                                 " already exists.\nReplace it with a new Zip File?");
     } else if (!c.written) {
-      EXPECT_EQ(asked.text, target + " is not a Zip File, so it is left as it is.\n"
-                                     "Enter the name of a new Zip File as the location.");
+      EXPECT_EQ(s.prompter.messages[messages].text,
+                target + " is not a Zip File, so it is left as it is.\n"
+                         "Enter the name of a new Zip File as the location.");
     }
     EXPECT_TRUE(s.prompter.answers.isEmpty());
     if (c.written) {
