@@ -303,9 +303,10 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
 
   load(fixture.path());
   ASSERT_TRUE(settle());
-  ASSERT_EQ(names(), (QStringList{"one.png", "two.jpg"}));
-  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::green));
-  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::red));
+  ASSERT_EQ(names(), (QStringList{"corrupt.jpg", "one.png", "two.jpg"}));
+  EXPECT_TRUE(pictureAt(0).isNull());
+  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::green));
+  EXPECT_TRUE(near(pictureAt(2).pixel(30, 30), Qt::red));
   for (const char* name : {"one.png", "two.jpg"}) {
     const QString path = at(name);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
@@ -334,7 +335,7 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
   f.close();
   load(fixture.path());
   ASSERT_TRUE(settle());
-  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::red));
+  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::red));
 }
 
 }  // namespace
