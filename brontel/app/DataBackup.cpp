@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <optional>
 
 #include "platform/cds/Store.h"
 #include "platform/safefile/SafeFile.h"
@@ -32,6 +33,27 @@ bool tooLong(const QString& path) { return path.size() > kMaxBackupPath; }
 bool opensAsRecordFile(const QString& path, QString* error) {
   cds::Store store;
   return store.open(path, true, error);
+}
+
+// The fields of a record file in order, or nothing when it does not open as one.
+std::optional<cds::FieldDefs> recordLayout(const QString& path) {
+  cds::Store store;
+  QString why;
+  if (!store.open(path, true, &why)) return std::nullopt;
+  return store.fields();
+}
+
+// Whether a backup copy holds the records of the file it replaces: the same fields, named alike
+// (ignoring case) and of the same types, in the same order. Text sizes may differ between
+// versions of a file; a file of other records (the mail accounts where the organizer belongs)
+// would leave the program unable to read it.
+bool sameRecordLayout(const cds::FieldDefs& copy, const cds::FieldDefs& current) {
+  if (copy.size() != current.size()) return false;
+  for (qsizetype i = 0; i < copy.size(); ++i)
+    if (copy[i].name.compare(current[i].name, Qt::CaseInsensitive) != 0 ||
+        copy[i].type != current[i].type)
+      return false;
+  return true;
 }
 
 // One file into the backup: a record file through its own copy (consistent while a dataset has
@@ -167,6 +189,17 @@ bool RestoreRun::prepare(QString* error) {
                                 "restored. Move it out of the backup folder, or answer No for "
                                 "it, to restore the other files.")
                      .arg(step.source, why);
+      return false;
+    }
+    // A target that cannot be read itself (the reason to restore it) takes any record file.
+    const std::optional<cds::FieldDefs> current = recordLayout(step.target);
+    const std::optional<cds::FieldDefs> copy = recordLayout(step.source);
+    if (current && copy && !sameRecordLayout(*copy, *current)) {
+      if (error)
+        *error = QStringLiteral("%1 does not hold the records of %2 (its fields differ), so it "
+                                "cannot take its place. Nothing was restored. Move it out of the "
+                                "backup folder, or answer No for it, to restore the other files.")
+                     .arg(step.source, step.target);
       return false;
     }
   }

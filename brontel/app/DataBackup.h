@@ -68,7 +68,8 @@ struct RestorePlan {
 RestorePlan planRestore(const DataFolderPaths& paths, const QString& folder,
                         const ReplaceQuestion& ask);
 
-// Writes a restore all or nothing: every source is checked as one of our record files, then
+// Writes a restore all or nothing: every source is checked as one of our record files with the
+// fields of the file it replaces (when that one can be read), then
 // copied to a temporary file beside its target; only when all are written are they renamed
 // into place. Any failure before the renames removes the temporary files and leaves every
 // target as it was.

@@ -177,8 +177,12 @@ void TTamsel1::ProcessFile(const QString& path) {
       PRINT_PATH = path;
       DATABASE_FILE = path;
       if (!database_->OpenDatabaseFile(path)) {
-        // The tab is left as it was, but the user learns why nothing opened.
-        if (!database_->lastError().isEmpty()) showStatus(database_->lastError());
+        // The tab is left as it was, but the user learns which file did not open and why.
+        const QString failure = database_->failureText(path);
+        if (!failure.isEmpty()) {
+          showStatus(failure);
+          ui::warning(this, QStringLiteral("Brontel Express"), failure);
+        }
         return;
       }
       setActiveTab(database_);

@@ -102,14 +102,16 @@ void ThumbnailsTab::LoadThumbnails() {
   if (!folder) return;
   BusyCursor busy(this);
   main_.SETFOLDER = *folder;
-  const std::vector<QString> files = finder::filesIn(*folder);
+  // Every name the folder holds gets its tile, a device or a dangling link included (marked).
+  const std::vector<QString> files = finder::entriesIn(*folder);
   if (files.empty()) return;  // an empty folder leaves the tiles as they were
   QList<thumbs::TileModel::Tile> tiles;
   for (const QString& name : files)
     if (IsThumbnailType(thumbnailExtension(name))) tiles.append({name, *folder + name});
   ListBox3_->setUpdatesEnabled(false);
   delegate_->setWrapNames(false);
-  model_->setTiles(tiles, true);
+  // A picture that cannot be read keeps its tile, marked, so the folder's count and order hold.
+  model_->setTiles(tiles, false);
   ListBox3_->scrollToTop();
   main_.CURRENT_THUMBS = main_.SETFOLDER;
   main_.showStatus(main_.CURRENT_THUMBS);
@@ -162,10 +164,10 @@ void ThumbnailsTab::ListBox3DblClick() {
   const QString path = current.data(thumbs::TileModel::PathRole).toString();
   main_.HLDPATH = main_.CURRENT_PATH;
   main_.CURRENT_PATH = path;
-  main_.IMAGEFILE_FLG = false;  // a name without extension is not classified at all
   main_.ProcessFile(path);
-  // Only a picture belongs on the Photos tab; a video or a song stays where it plays.
-  if (main_.IMAGEFILE_FLG) main_.setActiveTab(main_.photos());
+  // An album may list any file: it opens by its kind, and the Photos tab comes forward after,
+  // as for a picture.
+  main_.setActiveTab(main_.photos());
 }
 
 }  // namespace brontel

@@ -26,6 +26,15 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   } else if (index.data(thumbs::TileModel::StateRole).toInt() != thumbs::TileModel::Failed) {
     painter->setPen(option.palette.color(QPalette::Mid));
     painter->drawRect(square.adjusted(4, 4, -5, -5));
+  } else {
+    // A file that could not be read as a picture: a struck-out frame in its place.
+    const QRect frame = square.adjusted(14, 14, -15, -15);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(option.palette.color(QPalette::Mid), 1));
+    painter->drawRect(frame);
+    painter->setPen(QPen(QColor(0xc6, 0x28, 0x28), 3, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(frame.topLeft() + QPoint(10, 10), frame.bottomRight() - QPoint(10, 10));
+    painter->drawLine(frame.topRight() + QPoint(-10, 10), frame.bottomLeft() + QPoint(10, -10));
   }
   painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
   painter->setFont(option.font);

@@ -189,7 +189,26 @@ void DistributeTab::DstGoBtnClick() {
     return;
   }
   if (!CheckDistribution()) return;
+  if (distributionModeOf(main_.DIST_MODE) == DistributionMode::Zip && !zipLocationAgreed()) return;
   startRun();
+}
+
+bool DistributeTab::zipLocationAgreed() {
+  const QString location = Edit13_->text();
+  switch (zipLocationKind(location)) {
+    case ZipLocation::Free: return true;
+    case ZipLocation::NotArchive:
+      ui::warning(this, QStringLiteral("Brontel Express"),
+                  location + QStringLiteral(" is not a Zip File, so it is left as it is.\n"
+                                            "Enter the name of a new Zip File as the location."));
+      Edit13_->setFocus();
+      return false;
+    case ZipLocation::Archive: break;
+  }
+  return ui::question(this, QStringLiteral("Brontel Express"),
+                      QStringLiteral("The Zip File ") + location +
+                          QStringLiteral(" already exists.\nReplace it with a new Zip File?"),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void DistributeTab::startRun() {
@@ -224,6 +243,8 @@ void DistributeTab::runEnded() {
   worker_->deleteLater();
   worker_ = nullptr;
   const DistributionOutcome outcome = job_->outcome;
+  const DistributionMode mode = job_->mode;
+  const QString location = job_->location;
   job_.reset();
   DstGoBtn_->setText(tr("OK"));
   if (!outcome.ok) {
@@ -234,15 +255,19 @@ void DistributeTab::runEnded() {
   } else {
     main_.DIST_STATUS = outcome.status;
     main_.showStatus(main_.DIST_STATUS);
+    const QString leftOut = distributionLeftOutText(mode, location, outcome);
+    if (!leftOut.isEmpty()) ui::information(this, QStringLiteral("Brontel Express"), leftOut);
   }
   emit distributionFinished();
 }
 
 void DistributeTab::Edit13DblClick() {
   if (distributionModeOf(main_.DIST_MODE) == DistributionMode::Zip) {
-    const QString file = ui::prompter().saveFileName(this, QStringLiteral("Select Any File"),
-                                                     Edit13_->text(),
-                                                     QStringLiteral("Zip File (*.zip)"), nullptr);
+    // Whether an archive there may be replaced is asked when the run starts, whether the name
+    // was chosen here or typed.
+    const QString file = ui::prompter().newFileName(this, QStringLiteral("Select Any File"),
+                                                    Edit13_->text(),
+                                                    QStringLiteral("Zip File (*.zip)"));
     if (!file.isEmpty()) Edit13_->setText(file);
     return;
   }

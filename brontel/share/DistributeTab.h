@@ -58,6 +58,8 @@ class DistributeTab : public QWidget {
  private:
   bool CheckDistribution();
   void setMode(const QString& letter);
+  // For a zip run: the location holds no file, or an archive the user agreed to replace.
+  bool zipLocationAgreed();
   void startRun();
   void runEnded();
   void stopRun();
@@ -71,9 +73,12 @@ class DistributeTab : public QWidget {
   DistributionList list_;
 
   struct Job {
+    DistributionMode mode;
+    QString location;
     DistributionRun run;
     DistributionOutcome outcome;
-    Job(DistributionMode m, QStringList p, QString l) : run(m, std::move(p), std::move(l)) {}
+    Job(DistributionMode m, QStringList p, QString l)
+        : mode(m), location(l), run(m, std::move(p), std::move(l)) {}
   };
   std::shared_ptr<Job> job_;
   QThread* worker_ = nullptr;

@@ -128,6 +128,11 @@ DistributionOutcome DistributionRun::copyOrMove(const std::function<void(int, in
                                        ? ops.move(paths_[i], target)
                                        : ops.copy(paths_[i], target, safefile::Flush::No);
     if (done.ok()) ++out.count;
+    else if (done.result == safefile::Result::TargetExists ||
+             done.result == safefile::Result::SameFile)
+      out.nameTaken << paths_[i];
+    else if (done.result == safefile::Result::Failed)
+      out.failed << paths_[i] + QStringLiteral(": ") + done.error;
     if (progress) progress(i + 1, n);
   }
   out.status = (mode_ == DistributionMode::Move ? QStringLiteral(" Moved ")
@@ -146,9 +151,59 @@ DistributionOutcome DistributionRun::zip(const std::function<void(int, int)>& pr
     return out;
   }
   out.count = r.added;
+  out.nameTaken = r.leftOut;
   out.status = QStringLiteral("Added ") + QString::number(out.count) +
                QStringLiteral(" Files To ") + location_;
   return out;
+}
+
+QString distributionLeftOutText(DistributionMode mode, const QString& location,
+                                const DistributionOutcome& outcome) {
+  QStringList parts;
+  if (!outcome.nameTaken.isEmpty()) {
+    if (mode == DistributionMode::Zip) {
+      parts << QStringLiteral("Left out of the Zip File - a File of the same Name is already in "
+                              "it:\n") +
+                   outcome.nameTaken.join(u'\n');
+    } else {
+      const int n = static_cast<int>(outcome.nameTaken.size());
+      parts << QStringLiteral("%1 %2 not %3 - a File of the same Name is already in %4:\n")
+                       .arg(n)
+                       .arg(n == 1 ? QStringLiteral("File was") : QStringLiteral("Files were"),
+                            mode == DistributionMode::Move ? QStringLiteral("moved")
+                                                           : QStringLiteral("copied"),
+                            location) +
+                   outcome.nameTaken.join(u'\n');
+    }
+  }
+  if (!outcome.failed.isEmpty()) {
+    const int n = static_cast<int>(outcome.failed.size());
+    parts << QStringLiteral("%1 %2 could not be %3:\n")
+                     .arg(n)
+                     .arg(n == 1 ? QStringLiteral("File") : QStringLiteral("Files"),
+                          mode == DistributionMode::Move ? QStringLiteral("moved")
+                                                         : QStringLiteral("copied")) +
+                 outcome.failed.join(u'\n');
+  }
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+ZipLocation zipLocationKind(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return ZipLocation::Free;
+  // A folder is refused by the writer itself with its own words.
+  if (info.isDir()) return ZipLocation::Free;
+  if (!info.isFile()) return ZipLocation::NotArchive;  // a device, a pipe, a dangling link
+  // Office documents and the like are zips inside; the user knows them by their own names.
+  if (info.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0)
+    return ZipLocation::NotArchive;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return ZipLocation::NotArchive;
+  // A zip starts with a local entry, or, when it holds nothing, with its end record.
+  const QByteArray head = f.read(4);
+  return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4)
+             ? ZipLocation::Archive
+             : ZipLocation::NotArchive;
 }
 
 }  // namespace brontel

@@ -51,7 +51,23 @@ struct DistributionOutcome {
   int count = 0;         // files copied, moved or stored in the archive
   QString status;        // the status text of a run that did its work (empty when !ok)
   QString error;         // for the user, naming the file that failed
+  // Sources not distributed because their name is taken: at the target (copy, move) or in the
+  // archive by an earlier source (zip).
+  QStringList nameTaken;
+  // Sources a copy or move failed on for another reason, each with "path: why".
+  QStringList failed;
 };
+
+// What the user is told after a run beside its status: the files left out and why; empty when
+// every file went.
+QString distributionLeftOutText(DistributionMode mode, const QString& location,
+                                const DistributionOutcome& outcome);
+
+// What is at a zip location before a run. Only an archive may be replaced, and only when the
+// user agrees; anything else there (an office document is a zip inside too, but not one named
+// ".zip") is never written over.
+enum class ZipLocation { Free, Archive, NotArchive };
+ZipLocation zipLocationKind(const QString& path);
 
 // One run over copies of the list and location, so the window can go on while it works. Copy
 // never replaces what is at the target and leaves the source; move never replaces either; zip

@@ -116,6 +116,10 @@ void DatabaseTab::DBNewBtnClick() {
     Grid2_->hide();
     setDesignRows({DesignRow{}});
     setDesignerEditable(true);
+    // The dataset is closed: the record buttons have nothing to act on, while "Save" now
+    // creates the designed file.
+    setRecordButtons(false);
+    DBSaveBtn_->setEnabled(true);
     Edit5_->setFocus();
   } else {
     designing_ = false;
@@ -123,6 +127,8 @@ void DatabaseTab::DBNewBtnClick() {
     Edit5_->hide();
     Panel2_->hide();
     setDesignerEditable(false);
+    // A file made while designing is open; otherwise nothing is.
+    setRecordButtons(ClientDataSet3_ && ClientDataSet3_->isOpen());
   }
 }
 

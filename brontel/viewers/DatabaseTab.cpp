@@ -167,10 +167,10 @@ void DatabaseTab::closeTable() {
 bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   lastError_.clear();
   readOnlyNote_.clear();
+  if (designing_) DBNewBtnClick();  // the designer goes away with the old file
   setRecordButtons(false);
   DBPrintBtn_->setEnabled(false);
-  DBNewBtn_->setEnabled(false);
-  if (designing_) DBNewBtnClick();  // the designer goes away with the old file
+  // "New" stays: a new file can be designed whatever is open.
   hideGrids();
   main_.SKIP_FLG = true;
   CMBDATATBL_->clear();
@@ -316,7 +316,12 @@ void DatabaseTab::DBOpenBtnClick() {
   main_.PRINT_PATH = path;
   main_.showStatus(ok ? statusFor(path) : path);
   if (!ok && !lastError_.isEmpty())
-    ui::critical(this, QCoreApplication::applicationName(), lastError_);
+    ui::critical(this, QCoreApplication::applicationName(), failureText(path));
+}
+
+QString DatabaseTab::failureText(const QString& path) const {
+  if (lastError_.isEmpty()) return QString();
+  return tr("The database file %1 could not be opened. %2").arg(path, lastError_);
 }
 
 void DatabaseTab::DBPrintBtnClick() {

@@ -52,6 +52,9 @@ class DatabaseTab : public QWidget {
   // (empty when the user cancelled the sign-on or nothing needs saying).
   bool OpenDatabaseFile(const QString& path);
   QString lastError() const { return lastError_; }
+  // For the user after OpenDatabaseFile(path) failed: the file and why; empty when the user
+  // gave up (a cancelled sign-on).
+  QString failureText(const QString& path) const;
   // Closes the open table and record file (their changes are written).
   void closeTable();
 

@@ -12,6 +12,7 @@
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/TextExport.h"
+#include "platform/richtext/ViewLoad.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -52,6 +53,12 @@ int choiceOf(const QString& filter) {
   return kFirstChoice;
 }
 
+bool sameSavedFile(const QString& a, const QString& b) {
+  const QFileInfo x(a), y(b);
+  if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
+  return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
 }  // namespace
 
 void DocumentsTab::DocSavBtnClick() { saveEditor(true); }
@@ -86,17 +93,50 @@ QByteArray DocumentsTab::encode(bool memo, SaveFormat format, const QString& pat
     case SaveFormat::PlainText:
       break;
   }
-  return richtext::plainTextBytes(doc->toPlainText());
+  return plainBytes(doc->toPlainText());
 }
 
-void DocumentsTab::saveEditor(bool memo) {
+QByteArray DocumentsTab::plainBytes(const QString& text) const {
+  if (shown_.path.isEmpty()) return richtext::plainTextBytes(text);
+  // The lines of a file that was read go back as they came: its own line ends, its mark, and
+  // no line added at the end (the text already ends with an empty line where the file did).
+  QString lines = text;
+  lines.replace(QChar::ParagraphSeparator, u'\n');
+  lines.replace(QChar::LineSeparator, u'\n');
+  const QByteArray lineEnd = shown_.lineEnd.isEmpty() ? QByteArray("\r\n") : shown_.lineEnd;
+  QByteArray bytes = shown_.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  bytes.reserve(bytes.size() + lines.size() * 11 / 10);
+  bool first = true;
+  for (const QStringView line : QStringView(lines).split(u'\n')) {
+    if (!first) bytes += lineEnd;
+    bytes += line.toUtf8();
+    first = false;
+  }
+  return bytes;
+}
+
+QString DocumentsTab::askSavePath(bool memo, QString* selected) {
   const QString title =
       memo ? QStringLiteral("Select Text Edit Files for Enhancement Save. Please Include File Extension.")
            : QStringLiteral(
                  "Select Rich Text Edit Files for Enhancement Save. Please Include File Extension.");
-  QString selected = saveFilter_.isEmpty() ? filterText(kSaveChoices[kFirstChoice]) : saveFilter_;
   const QString start = main_.DOCFILE.isEmpty() ? main_.SETFOLDER : common::folderOf(main_.DOCFILE);
-  const QString path = ui::prompter().saveFileName(this, title, start, filterList(), &selected);
+  for (;;) {
+    const QString path = ui::prompter().saveFileName(this, title, start, filterList(), selected);
+    if (path.isEmpty() || !shown_.cut || !sameSavedFile(path, shown_.path)) return path;
+    const QString refusal =
+        QStringLiteral("Only the first %1 MB of %2 are shown, so saving over it would cut the "
+                       "file; it is left as it is.\nSave the shown part under another name?")
+            .arg(richtext::kViewBytes / (1024 * 1024))
+            .arg(shown_.path);
+    if (ui::question(this, QStringLiteral("Brontel Express"), refusal) != QMessageBox::Yes)
+      return QString();
+  }
+}
+
+void DocumentsTab::saveEditor(bool memo) {
+  QString selected = saveFilter_.isEmpty() ? filterText(kSaveChoices[kFirstChoice]) : saveFilter_;
+  const QString path = askSavePath(memo, &selected);
   if (path.isEmpty()) return;
   if (!selected.isEmpty()) saveFilter_ = selected;
   QString ext = common::upperExtension(path).trimmed();

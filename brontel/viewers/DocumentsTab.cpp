@@ -191,6 +191,7 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
     DocSavBtn_->setVisible(request.intoMemo);
   }
   DocViewBtn_->setEnabled(true);
+  shown_ = {path, load.truncated, load.lineEnd, load.bom};
   main_.DOCFILE = path;
   main_.PRINT_PATH = path;
   main_.showStatus(load.truncated ? QStringLiteral("%1 (only its first %2 MB are shown)")
@@ -300,10 +301,12 @@ void DocumentsTab::DocFindBtnClick() {
 }
 
 void DocumentsTab::DocFindNxtBtnClick() {
-  if (common::upperExtension(main_.DOCFILE).trimmed().isEmpty()) return;
-  // The visible editor is searched, whatever the file's kind: after "View" the other one holds
-  // other text.
-  if (memoShown())
+  const QString ext = common::upperExtension(main_.DOCFILE).trimmed();
+  if (ext.isEmpty()) return;
+  // The file's kind chooses the editor, as the dispatcher chose it when the file came in.
+  main_.DetermineMedia(ext);
+  if (ext == QLatin1String(".RTE")) main_.TEXTFILE_FLG = true;
+  if (!main_.TEXTFILE_FLG || main_.DOCUMENT_FLG)
     FindInMemo(main_.LASTSEARCH_POSITION, main_.SEARCHSTRING);
   else
     FindInRichEditor(main_.LASTSEARCH_POSITION, main_.SEARCHSTRING);

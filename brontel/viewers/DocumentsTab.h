@@ -132,6 +132,21 @@ class DocumentsTab : public QWidget {
   QAction* underline_ = nullptr;
   QActionGroup* alignment_ = nullptr;
 
+  // Saving (DocumentsSave.cpp): the name asked for, never the shown file while only part of it
+  // is shown; empty when the user gave up.
+  QString askSavePath(bool memo, QString* selected);
+  QByteArray plainBytes(const QString& text) const;
+
+  // The file the editors show, as it was read: a save must not write a cut text over it, and
+  // writes its lines back with its own line ends.
+  struct Shown {
+    QString path;
+    bool cut = false;
+    QByteArray lineEnd;
+    bool bom = false;
+  };
+  Shown shown_;
+
   QFutureWatcher<richtext::ViewLoad>* loading_ = nullptr;  // the load that counts, if any
   Request pending_;
   QString saveFilter_;  // the save filter chosen last

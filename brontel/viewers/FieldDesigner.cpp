@@ -22,6 +22,10 @@ constexpr TypeEntry kTypes[] = {
     {"Variant", cds::FieldType::Variant},
 };
 
+bool isBlankRow(const DesignRow& r) {
+  return r.name.trimmed().isEmpty() && r.type.trimmed().isEmpty() && r.size.trimmed().isEmpty();
+}
+
 }  // namespace
 
 const QStringList& FieldDesigner::typeNames() {
@@ -62,7 +66,9 @@ bool FieldDesigner::FieldNameExists(const QVector<DesignRow>& rows, const QStrin
 
 FieldDesigner::Added FieldDesigner::addField(QVector<DesignRow>* rows, const QString& name,
                                              int typePosition, QString* size) {
-  if (rows->isEmpty()) rows->append(DesignRow{});
+  // The entry row may have been deleted: the field then goes into a new one, never over the
+  // last field.
+  if (rows->isEmpty() || !isBlankRow(rows->last())) rows->append(DesignRow{});
   if (FieldNameExists(*rows, name)) return Added::NameExists;
   if (!size->trimmed().isEmpty()) {
     bool ok = false;
@@ -84,7 +90,11 @@ FieldDesigner::Added FieldDesigner::addField(QVector<DesignRow>* rows, const QSt
 bool FieldDesigner::fieldDefs(const QVector<DesignRow>& rows, cds::FieldDefs* defs, QString* error) {
   defs->clear();
   QSet<QString> seen;
-  for (int i = 0; i + 1 < rows.size(); ++i) {
+  // Blank rows at the end are entry rows (none when the user deleted it); every other row is
+  // a field.
+  qsizetype fields = rows.size();
+  while (fields > 0 && isBlankRow(rows[fields - 1])) --fields;
+  for (int i = 0; i < fields; ++i) {
     const DesignRow& r = rows[i];
     const QString name = r.name.trimmed();
     cds::FieldDef f;

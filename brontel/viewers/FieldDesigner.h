@@ -38,8 +38,8 @@ class FieldDesigner {
   static Added addField(QVector<DesignRow>* rows, const QString& name, int typePosition,
                         QString* size);
 
-  // The field definitions of every row but the entry row. False with *error when a row cannot
-  // be a field (no type, a name used twice, a name left empty).
+  // The field definitions of every row but the blank entry rows at the end. False with *error
+  // when a row cannot be a field (no type, a name used twice, a name left empty).
   static bool fieldDefs(const QVector<DesignRow>& rows, cds::FieldDefs* defs, QString* error);
 
   // The rows shown for an opened file's fields, plus the two empty rows the list ends with.

@@ -31,7 +31,8 @@ struct Refusal {
 
 // An open database file or server database. Which source stands behind it is chosen by the
 // "DriverID" parameter:
-//   SQLite  "Database" is a file opened read-write; a missing file is refused, never created.
+//   SQLite  "Database" is a file, opened read-only until a value is first written (reading
+//           never checkpoints or rewrites it); a missing file is refused, never created.
 //   FB, IB  Firebird through the system client: attached embedded unless "Server" names a host
 //           ("host", "host/port" or "host:port").
 //   ODBC    Paradox: "Database" is the folder, the table name is the ".db" file's name.

@@ -51,6 +51,45 @@ QString hexOnly(const QString& text) {
   return out;
 }
 
+QString sqliteName(const QString& path, bool writable) {
+  return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+         (writable ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
+}
+
+const QString kSqliteReadOnly = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+
+// A SQLite file is opened read-only and reopened for writing at the first edit: a read-write
+// connection that closes last checkpoints the file's write-ahead log into it and deletes the log,
+// so merely looking at a database would rewrite it.
+bool ensureWritable(const QString& connection, const QString& path, QString* error) {
+  QSqlDatabase db = QSqlDatabase::database(connection, false);
+  if (db.connectOptions() != kSqliteReadOnly) return true;
+  db.close();
+  db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+  db.setDatabaseName(sqliteName(path, true));
+  if (db.open()) return true;
+  *error = db.lastError().text();
+  // Back to reading, so the view goes on.
+  db.setConnectOptions(kSqliteReadOnly);
+  db.setDatabaseName(sqliteName(path, false));
+  db.open();
+  return false;
+}
+
+// Why a SQLite file could not be opened, in the user's words rather than the library's.
+QString sqliteRefusal(const QSqlError& e) {
+  const int code = e.nativeErrorCode().toInt() & 0xff;  // the primary code of an extended one
+  switch (code) {
+    case 26: return QCoreApplication::translate("db", "It is not a SQLite database.");
+    case 11: return QCoreApplication::translate("db", "It is damaged: its table list cannot be read.");
+    case 5:
+    case 6: return QCoreApplication::translate("db", "Another program holds it locked.");
+    case 14:
+    case 23: return QCoreApplication::translate("db", "It cannot be read (no access).");
+    default: return QCoreApplication::translate("db", "It could not be read as a SQLite database.");
+  }
+}
+
 // Counts a table's rows on a read-only connection made and dropped on the worker thread.
 int countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
   static QAtomicInt counter;
@@ -58,8 +97,8 @@ int countInBackground(const QString& path, const QString& table, std::shared_ptr
   int n = -1;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
+    db.setConnectOptions(kSqliteReadOnly);
+    db.setDatabaseName(sqliteName(path, false));
     if (db.open()) {
       // A view that never ends must not hold a worker for good.
       const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
@@ -236,6 +275,10 @@ class SqlTable : public Table {
   }
 
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    if (engine_ == SqlConnection::Engine::Sqlite) {
+      QString error;
+      if (!ensureWritable(connection_, path_, &error)) return fail(error);
+    }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     // Firebird's key is 8 bytes of our own reading, written as a binary literal (the driver
     // cannot bind octets); SQLite's rowid is bound.
@@ -299,14 +342,13 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Param
     return nullptr;
   }
   if (sqlite) {
-    // mode=rw: a missing file is refused, never created.
+    // A missing file is refused, never created; the file is read-only until the first edit.
     if (!QFileInfo(c->path_).isFile()) {
       why->message = QCoreApplication::translate("db", "The file \"%1\" does not exist.").arg(c->path_);
       return nullptr;
     }
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(QUrl::fromLocalFile(c->path_).toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+    db.setConnectOptions(kSqliteReadOnly);
+    db.setDatabaseName(sqliteName(c->path_, false));
   } else {
     const QString server = params.value(QStringLiteral("Server"));
     if (server.isEmpty()) {
@@ -331,14 +373,14 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Param
     const QSqlError e = db.lastError();
     why->credentialsMayHelp = !sqlite && isLoginRefusal(e);
     // The driver's text names no password; the parameters themselves are never quoted.
-    why->message = e.text();
+    why->message = sqlite ? sqliteRefusal(e) : e.text();
     return nullptr;
   }
   if (sqlite) {
     // A file that is no SQLite database opens lazily; ask it something now.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-      why->message = probe.lastError().text();
+      why->message = sqliteRefusal(probe.lastError());
       return nullptr;
     }
   }

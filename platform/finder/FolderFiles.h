@@ -12,4 +12,9 @@ namespace finder {
 // *opened (when given) tells whether the folder could be read at all.
 std::vector<QString> filesIn(const QString& folder, bool* opened = nullptr);
 
+// As filesIn, but every entry that is not a folder (nor a link to one) is listed: FIFOs, devices,
+// sockets, dangling links. For a view that shows each name the folder holds, marking the ones it
+// cannot read, rather than one that reads them.
+std::vector<QString> entriesIn(const QString& folder, bool* opened = nullptr);
+
 }  // namespace finder

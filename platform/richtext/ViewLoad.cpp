@@ -14,6 +14,13 @@ bool looksBinary(const QByteArray& bytes) {
   return QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kTextProbeBytes)).contains('\0');
 }
 
+QByteArray lineEndOf(const QByteArray& bytes) {
+  const qsizetype lf = bytes.indexOf('\n');
+  const qsizetype cr = bytes.indexOf('\r');
+  if (cr >= 0 && (lf < 0 || cr < lf)) return lf == cr + 1 ? QByteArray("\r\n") : QByteArray("\r");
+  return lf >= 0 ? QByteArray("\n") : QByteArray();
+}
+
 ViewLoad loadForView(const QString& path, ViewAs as, const QFont& font, QThread* deliverTo,
                      qint64 limit) {
   ViewLoad load;
@@ -24,6 +31,8 @@ ViewLoad loadForView(const QString& path, ViewAs as, const QFont& font, QThread*
     load.binary = true;
     return load;
   }
+  load.lineEnd = lineEndOf(bytes);
+  load.bom = bytes.startsWith("\xEF\xBB\xBF");
   auto* doc = new ClosedDocument;
   doc->setDefaultFont(font);
   doc->setUndoRedoEnabled(false);  // the load itself is not an edit the user can undo

@@ -28,12 +28,19 @@ struct ViewLoad {
   bool truncated = false;   // only the first kViewBytes are in the document
   bool rich = false;        // read as RTF or in the own format
   qsizetype longestLine = 0;  // characters in the longest paragraph
+  // How the file's lines end ("\r\n", "\n" or "\r"; empty when it has one line) and whether it
+  // starts with a UTF-8 byte-order mark, so a save as text can write them back as they were.
+  QByteArray lineEnd;
+  bool bom = false;
   QTextDocument* doc = nullptr;
   bool ok() const { return doc != nullptr; }
 };
 
 // True when the first block holds a NUL byte, as no text file does.
 bool looksBinary(const QByteArray& bytes);
+
+// The line end a text's first line break is made of; empty when it has none.
+QByteArray lineEndOf(const QByteArray& bytes);
 
 // Reads a regular file (nothing else: FIFOs and devices are refused) up to limit bytes, decodes
 // it (UTF-8, lines that are not as Windows-1252) and builds the document in font, a

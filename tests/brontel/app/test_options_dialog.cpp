@@ -369,6 +369,41 @@ TEST_F(BackRestTest, AFailedRestoreLeavesTheDataAndNamesTheFile) {
   EXPECT_TRUE(label().contains("OrganizeDtl.CDS"));
 }
 
+// A backup file of the wrong kind (another of the program's record files under its name) is
+// refused, naming it and the file it would replace, before anything is replaced.
+TEST_F(BackRestTest, ABackupFileOfTheWrongKindIsRefusedBeforeAnythingIsReplaced) {
+  const struct {
+    const char* replaced;  // in the backup folder
+    const char* by;        // the backup file put in its place
+    const char* target;    // in the data root
+  } cases[] = {
+      {"Organize.CDS", "EMailCfg.CDS", "Organize.cds"},
+      {"Options.CDS", "OrganizeDtl.CDS", "Options.cds"},
+      {"FldrIcons.CDS", "Organize.CDS", "FldrIcons.cds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replaced);
+    run(false);
+    ASSERT_EQ(label(), " Files Copied.");
+    const QString wrong = backup.filePath(c.replaced);
+    QFile::remove(wrong);
+    ASSERT_TRUE(QFile::copy(backup.filePath(c.by), wrong));
+    const auto before = recordFiles(s.root.path());
+    s.prompter.messages.clear();
+    run(true);
+    EXPECT_EQ(recordFiles(s.root.path()), before);
+    ASSERT_FALSE(s.prompter.messages.isEmpty());
+    EXPECT_EQ(s.prompter.messages.last().icon, QMessageBox::Critical);
+    EXPECT_EQ(s.prompter.messages.last().text,
+              wrong + " does not hold the records of " + s.path(c.target) +
+                  " (its fields differ), so it cannot take its place. Nothing was restored. Move "
+                  "it out of the backup folder, or answer No for it, to restore the other files.");
+    EXPECT_TRUE(label().contains(wrong));
+    // The next backup replaces every copy again.
+    s.prompter.answers.clear();
+  }
+}
+
 TEST_F(BackRestTest, ExportWritesBothOrganizerFilesBesideEachOther) {
   ASSERT_GE(records().saveGroup({-1, ALBUMS, "Holiday", "", "", ""}), 0);
   ASSERT_GE(records().addFileToGroup(ALBUMS, "Holiday", "a.jpg", "/p/a.jpg"), 0);

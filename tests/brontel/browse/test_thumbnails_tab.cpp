@@ -115,10 +115,10 @@ TEST_F(ThumbnailsTabTest, FolderTilesFollowTheFilter) {
     QStringList tiles;
   };
   const Case cases[] = {
-      {18, {"link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "x.J2K", "y.j2k"}},
-      {0, {"photo.JPG", "photo.jpg"}},
+      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "pipe.jpg", "x.J2K", "y.j2k"}},
+      {0, {"corrupt.jpg", "photo.JPG", "photo.jpg", "pipe.jpg"}},
       {6, {"x.J2K", "y.j2k"}},
-      {18, {"link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "x.J2K", "y.j2k"}},
+      {18, {"corrupt.jpg", "link.png", "photo.jpeg", "photo.JPG", "photo.jpg", "pic.png", "pipe.jpg", "x.J2K", "y.j2k"}},
   };
   for (const Case& c : cases) {
     choose("CMBFILTER2", c.entry);
@@ -129,7 +129,11 @@ TEST_F(ThumbnailsTabTest, FolderTilesFollowTheFilter) {
     EXPECT_FALSE(w.window->RELOADTHMBS_FLG);
     for (int r = 0; r < model->rowCount(); ++r) {
       EXPECT_EQ(model->index(r).data(Qt::UserRole).toString(), folder() + c.tiles[r]);
-      EXPECT_FALSE(pictureAt(r).isNull()) << c.tiles[r].toStdString();
+      // The damaged picture and the pipe keep their places, marked as unreadable.
+      const bool damaged = c.tiles[r] == "corrupt.jpg" || c.tiles[r] == "pipe.jpg";
+      EXPECT_EQ(pictureAt(r).isNull(), damaged) << c.tiles[r].toStdString();
+      EXPECT_EQ(model->index(r).data(TileModel::StateRole).toInt(),
+                damaged ? TileModel::Failed : TileModel::Ready);
     }
   }
   EXPECT_TRUE(near(pictureAt(rowOf("link.png")).pixel(30, 30), Qt::blue));
@@ -206,7 +210,7 @@ TEST_F(ThumbnailsTabTest, AlbumTilesAndOpeningThem) {
   EXPECT_TRUE(names().isEmpty());
   choose("CMBFILTER2", 18);
 
-  // Opening: a picture goes to the Photos tab, a clip stays on the Videos tab. (The first showing
+  // Opening: a picture goes to the Photos tab, and so does a clip, once it is playing. (The first showing
   // of the window reloads the current folder, so the album is chosen once it is up.)
   w.window->show();
   auto* grid = w.find<TileGrid>("ListBox3");
@@ -231,7 +235,35 @@ TEST_F(ThumbnailsTabTest, AlbumTilesAndOpeningThem) {
   QTest::keyClick(grid, Qt::Key_Return);
   EXPECT_EQ(w.window->HLDPATH, at("pic.png"));
   EXPECT_EQ(w.window->CURRENT_PATH, at("clip.mp4"));
-  EXPECT_EQ(w.window->activeTab(), w.window->videos());
+  EXPECT_EQ(w.window->activeTab(), w.window->photos());
+}
+
+// Pictures that cannot be shown (damaged, empty, huge, a link to a device or to nothing) keep
+// their tiles in the folder's order, each marked, so the folder's count holds.
+TEST_F(ThumbnailsTabTest, UnreadablePicturesKeepTheirTiles) {
+  picture("a.png", Qt::blue);
+  testing_support::writeFile(at("b-empty.jpg"), QByteArray());
+  testing_support::writeFile(at("c-damaged.png"), QByteArray("\x89PNG\r\n\x1a\n then nothing", 22));
+  {
+    QFile sparse(at("d-sparse.gif"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(4) << 30));  // 4 GB of holes
+  }
+  picture("e.png", Qt::blue);
+  ASSERT_TRUE(QFile::link("/dev/zero", at("f-device.jpg")));
+  ASSERT_TRUE(QFile::link(at("nowhere.png"), at("g-dangling.png")));
+  picture("h.png", Qt::blue);
+  load(fixture.path());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(names(), (QStringList{"a.png", "b-empty.jpg", "c-damaged.png", "d-sparse.gif", "e.png",
+                                  "f-device.jpg", "g-dangling.png", "h.png"}));
+  const bool readable[] = {true, false, false, false, true, false, false, true};
+  for (int r = 0; r < model->rowCount(); ++r) {
+    SCOPED_TRACE(names()[r].toStdString());
+    EXPECT_EQ(pictureAt(r).isNull(), !readable[r]);
+    EXPECT_EQ(model->index(r).data(TileModel::StateRole).toInt(),
+              readable[r] ? TileModel::Ready : TileModel::Failed);
+  }
 }
 
 TEST_F(ThumbnailsTabTest, AnotherFolderAtOnceReplacesEveryTile) {
@@ -271,9 +303,10 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
 
   load(fixture.path());
   ASSERT_TRUE(settle());
-  ASSERT_EQ(names(), (QStringList{"one.png", "two.jpg"}));
-  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::green));
-  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::red));
+  ASSERT_EQ(names(), (QStringList{"corrupt.jpg", "one.png", "two.jpg"}));
+  EXPECT_TRUE(pictureAt(0).isNull());
+  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::green));
+  EXPECT_TRUE(near(pictureAt(2).pixel(30, 30), Qt::red));
   for (const char* name : {"one.png", "two.jpg"}) {
     const QString path = at(name);
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
@@ -302,7 +335,7 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
   f.close();
   load(fixture.path());
   ASSERT_TRUE(settle());
-  EXPECT_TRUE(near(pictureAt(0).pixel(30, 30), Qt::red));
+  EXPECT_TRUE(near(pictureAt(1).pixel(30, 30), Qt::red));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/share/DistributeTab.h"
@@ -126,6 +127,11 @@ TEST_F(DistributeTabTest, CopyRunsBesideTheWindowAndReportsInTheStatusBar) {
   EXPECT_EQ(status(), s.window->DIST_STATUS);
   EXPECT_EQ(readFile(at("out/two.txt")), "kept");
   EXPECT_EQ(s.find<QPushButton>("DstGoBtn")->text(), "OK");
+  // The file left out is named, with why.
+  ASSERT_FALSE(s.prompter.messages.isEmpty());
+  EXPECT_EQ(s.prompter.messages.last().text,
+            "1 File was not copied - a File of the same Name is already in " + at("out") +
+                "/:\n" + at("src/two.txt"));
 
   // A double click on a listed file opens it where its kind belongs.
   QTreeWidgetItem* item = tree->topLevelItem(5)->child(0);
@@ -142,8 +148,14 @@ TEST_F(DistributeTabTest, CopyRunsBesideTheWindowAndReportsInTheStatusBar) {
   QDir().mkpath(at("moved"));
   go();
   EXPECT_EQ(s.window->DIST_STATUS, " Moved 3 Files To " + at("moved") + "/");
+  const int before = s.prompter.messages.size();
   go();
   EXPECT_EQ(s.window->DIST_STATUS, " Moved 0 Files To " + at("moved") + "/");
+  // The sources are gone: each is named with what went wrong.
+  ASSERT_EQ(s.prompter.messages.size(), before + 1);
+  EXPECT_TRUE(s.prompter.messages.last().text.startsWith("3 Files could not be moved:\n" +
+                                                         at("src/one.txt") + ": "))
+      << s.prompter.messages.last().text.toStdString();
   s.window->setActiveTab(s.window->folders());
   EXPECT_EQ(s.window->activeTab(), s.window->folders());
   s.window->setActiveTab(tab);
@@ -169,16 +181,89 @@ TEST_F(DistributeTabTest, ZipLocationIsChosenAndAFailureKeepsTheOldArchiveAndSta
   open(0, {at("a/pic.jpg"), at("b/pic.jpg")});
   go();
   EXPECT_EQ(s.window->DIST_STATUS, "Added 1 Files To " + at("out/set.zip"));
+  // The second picture of that name is named as left out.
+  EXPECT_EQ(s.prompter.messages.last().text,
+            "Left out of the Zip File - a File of the same Name is already in it:\n" +
+                at("b/pic.jpg"));
   const QByteArray archive = readFile(at("out/set.zip"));
 
   open(2, {at("b/song.mp3")});
   QFile::remove(at("b/song.mp3"));
   const int messages = s.prompter.messages.size();
+  s.prompter.answers << QMessageBox::Yes;  // replace the archive made above
   go();
-  ASSERT_EQ(s.prompter.messages.size(), messages + 1);
+  ASSERT_EQ(s.prompter.messages.size(), messages + 2);
   EXPECT_TRUE(s.prompter.messages.last().text.contains(at("b/song.mp3")));
   EXPECT_EQ(s.window->DIST_STATUS, "Added 1 Files To " + at("out/set.zip"));
   EXPECT_EQ(readFile(at("out/set.zip")), archive);
   EXPECT_EQ(QDir(at("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"set.zip"});
+}
+
+// A zip location that already holds something: only an archive is replaced, and only when the
+// user says so; the run's status is left alone otherwise.
+TEST_F(DistributeTabTest, ZipAsksBeforeReplacingAndNeverReplacesAnotherFile) {
+  writeFile(at("src/pic.jpg"), "picture");
+  open(0, {at("src/pic.jpg")});
+  s.find<QPushButton>("DstZipBtn")->click();
+  auto* edit = s.find<QLineEdit>("Edit13");
+  auto* goButton = s.find<QPushButton>("DstGoBtn");
+  // An office document is a zip inside, yet not one to the user.
+  const QByteArray document("PK\x03\x04 an office document", 27);
+  const QByteArray archive("PK\x05\x06" + QByteArray(18, '\0'));  // an empty zip
+  struct Case {
+    const char* name;
+    QByteArray before;                // empty: no file there
+    std::optional<QMessageBox::StandardButton> answer;  // the question's answer, if asked
+    bool written;
+  };
+  const Case cases[] = {
+      {"thesis.odt", document, std::nullopt, false},
+      {"letter.txt", "plain text", std::nullopt, false},
+      {"notes.txt", "", std::nullopt, true},
+      {"old.zip", archive, QMessageBox::No, false},
+      {"kept.zip", archive, QMessageBox::Yes, true},
+      {"report.zip", "a document named .zip", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString target = at(QString("out/") + c.name);
+    QDir().mkpath(at("out"));
+    if (!c.before.isEmpty()) writeFile(target, c.before);
+    edit->selectAll();
+    QTest::keyClicks(edit, target);
+    ASSERT_EQ(edit->text(), target);
+    const QString statusBefore = s.window->DIST_STATUS;
+    const int messages = s.prompter.messages.size();
+    if (c.answer) s.prompter.answers << *c.answer;
+    if (c.written) {
+      go();
+    } else {
+      goButton->click();
+      EXPECT_FALSE(tab->running());
+    }
+    if (!c.answer && c.written) {
+      EXPECT_EQ(s.prompter.messages.size(), messages);  // nothing there: nothing asked
+    } else {
+      ASSERT_GT(s.prompter.messages.size(), messages);
+    }
+    if (c.answer) {
+      const auto& asked = s.prompter.messages[messages];
+      EXPECT_EQ(asked.text, "The Zip File " + target +
+                                " already exists.\nReplace it with a new Zip File?");
+    } else if (!c.written) {
+      EXPECT_EQ(s.prompter.messages[messages].text,
+                target + " is not a Zip File, so it is left as it is.\n"
+                         "Enter the name of a new Zip File as the location.");
+    }
+    EXPECT_TRUE(s.prompter.answers.isEmpty());
+    if (c.written) {
+      EXPECT_EQ(s.window->DIST_STATUS, "Added 1 Files To " + target);
+      EXPECT_TRUE(readFile(target).startsWith("PK\x03\x04"));
+      EXPECT_TRUE(readFile(target).contains("pic.jpg"));
+    } else {
+      EXPECT_EQ(readFile(target), c.before);
+      EXPECT_EQ(s.window->DIST_STATUS, statusBefore);
+    }
+  }
 }

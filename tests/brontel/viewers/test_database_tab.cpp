@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QTest>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,7 +128,7 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
   EXPECT_EQ(grid->columnWidth(2), 0);    // graphic
   EXPECT_EQ(grid->columnWidth(3), 0);    // blob
   EXPECT_TRUE(recordButtonsDisabled());
-  EXPECT_FALSE(find<QPushButton>("DBNewBtn")->isEnabled());
+  EXPECT_TRUE(find<QPushButton>("DBNewBtn")->isEnabled());  // a new file can be designed any time
   EXPECT_EQ(w.window->DATABASE_FILE, file);
 
   // Typed into the grid, then the row is left.
@@ -180,6 +183,100 @@ TEST_F(DatabaseFixture, FailuresThroughTheDispatcherShowWhyAndCreateNothing) {
   EXPECT_NE(w.window->activeTab(), tab);
   EXPECT_TRUE(w.window->Label1()->text().contains("does not exist")) << w.window->Label1()->text().toStdString();
   EXPECT_FALSE(QFileInfo::exists(path("missing.sdb")));
+}
+
+// Files that are not readable databases are each named with why, from the dispatcher and
+// from the Open button, and are left exactly as they were.
+TEST_F(DatabaseFixture, AnUnreadableDatabaseFileIsNamedWithWhy) {
+  const QString damaged = path("header.sdb");
+  sqlite(damaged, "CREATE TABLE t (x); INSERT INTO t VALUES (1);");
+  {
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("not the header!!");
+  }
+  QByteArray noise(4096, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+  testing_support::writeFile(path("random.sdb"), noise);
+  const QString schema = path("schema.sdb");
+  sqlite(schema, "CREATE TABLE t (x); INSERT INTO t VALUES (1); PRAGMA writable_schema=ON; "
+                 "UPDATE sqlite_master SET sql='CREATE TABLE t(x' WHERE name='t';");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"header.sdb", "It is not a SQLite database."},
+      {"random.sdb", "It is not a SQLite database."},
+      {"schema.sdb", "It is damaged: its table list cannot be read."},
+  };
+  for (const auto& c : cases) {
+    for (const bool fromOpenButton : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromOpenButton ? " (Open)" : " (dispatcher)"));
+      const QString file = path(c.name);
+      const QByteArray before = readFile(file);
+      const int messages = w.prompter.messages.size();
+      if (fromOpenButton) {
+        w.window->setActiveTab(tab);
+        w.prompter.files << file;
+        find<QPushButton>("DBOpenBtn")->click();
+      } else {
+        w.window->TabControl1()->setCurrentIndex(0);
+        w.window->ProcessFile(file);
+        EXPECT_NE(w.window->activeTab(), tab);
+      }
+      const QString expected = "The database file " + file + " could not be opened. " + c.why;
+      ASSERT_EQ(w.prompter.messages.size(), messages + 1);
+      EXPECT_EQ(w.prompter.messages.last().text, expected);
+      EXPECT_EQ(readFile(file), before);
+      EXPECT_EQ(QDir(w.root.path()).entryList({QString(c.name) + "-*"}, QDir::Files), QStringList());
+    }
+  }
+}
+
+// A database with a write-ahead log left beside it (as after a crash) is only read by a view:
+// neither the file nor its log changes when another file is opened after it. The first edit
+// opens it for writing, and the edit lands.
+TEST_F(DatabaseFixture, ViewingASqliteFileLeavesItAndItsLogAsTheyWere) {
+  const QString source = path("live.sdb");
+  const QString file = path("left.sdb");
+  {
+    QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "wal-writer");
+    writer.setDatabaseName(source);
+    ASSERT_TRUE(writer.open());
+    QSqlQuery q(writer);
+    ASSERT_TRUE(q.exec("PRAGMA journal_mode=WAL"));
+    ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint=0"));
+    ASSERT_TRUE(q.exec("CREATE TABLE items (name TEXT)"));
+    ASSERT_TRUE(q.exec("INSERT INTO items VALUES ('kept in the log')"));
+    // The log is copied while the writer still holds it: what a crash leaves behind.
+    ASSERT_TRUE(QFile::copy(source, file));
+    ASSERT_TRUE(QFile::copy(source + "-wal", file + "-wal"));
+    q.finish();
+    writer.close();
+  }
+  QSqlDatabase::removeDatabase("wal-writer");
+  const QByteArray fileBefore = readFile(file);
+  const QByteArray logBefore = readFile(file + "-wal");
+  ASSERT_FALSE(logBefore.isEmpty());
+  const QString other = path("other.sdb");
+  sqlite(other, "CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('x');");
+
+  w.window->ProcessFile(file);
+  auto* grid = find<QTableView>("Grid1");
+  ASSERT_EQ(w.window->activeTab(), tab);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "kept in the log");
+  w.window->ProcessFile(other);
+  EXPECT_EQ(tab->FDTable1()->name(), "t");
+  EXPECT_EQ(readFile(file), fileBefore);
+  EXPECT_EQ(readFile(file + "-wal"), logBefore);
+
+  // Back to it, and a value typed: now the file is written.
+  w.window->ProcessFile(file);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  ASSERT_TRUE(grid->model()->setData(grid->model()->index(0, 0), "edited"));
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  w.window->ProcessFile(other);
+  EXPECT_EQ(sqlite(file, "SELECT name FROM items;"), "edited");
 }
 
 TEST_F(DatabaseFixture, RecordFileOpensIntoGrid2WithItsFieldList) {
@@ -428,6 +525,8 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
   find<QPushButton>("DBNewBtn")->click();
   EXPECT_EQ(find<QPushButton>("DBNewBtn")->text(), "Old");
   EXPECT_FALSE(find<QLineEdit>("Edit5")->isHidden());
+  // From a fresh start the designer's "Save" is there to be pressed.
+  EXPECT_TRUE(find<QPushButton>("DBSaveBtn")->isEnabled());
   auto* name = find<QLineEdit>("Edit6");
   auto* type = find<QComboBox>("CMBFIELDTYP");
   auto* size = find<QLineEdit>("Edit7");
@@ -471,8 +570,7 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
   ASSERT_EQ(list->rowCount(), 4);
 
   find<QLineEdit>("Edit5")->setText("Stock");
-  find<QPushButton>("DBSaveBtn")->setEnabled(true);
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   const QString made = QDir(databaseFolder()).filePath("Stock.cds");
   ASSERT_TRUE(QFileInfo::exists(made));
   QByteArray dump;
@@ -483,31 +581,92 @@ TEST_F(DatabaseFixture, DesignerAddsFieldsAndCreatesTheFile) {
 
   // A name typed with its extension gets one more; replacing an existing file needs an OK.
   find<QLineEdit>("Edit5")->setText("Stock.cds");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_TRUE(QFileInfo::exists(QDir(databaseFolder()).filePath("Stock.cds.cds")));
   const QByteArray before = readFile(made);
   confirmations.clear();
   confirmAnswer = false;
   find<QLineEdit>("Edit5")->setText("Stock");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_EQ(confirmations.size(), 1);
   EXPECT_EQ(readFile(made), before);
 
   // Two rows of one name typed straight into the list: refused, no file.
   list->item(1, 0)->setText("title");
   find<QLineEdit>("Edit5")->setText("Twice");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_FALSE(QFileInfo::exists(QDir(databaseFolder()).filePath("Twice.cds")));
   EXPECT_TRUE(w.prompter.texts().join("\n").contains("used twice"));
 
   // A name that would leave the folder is refused.
   find<QLineEdit>("Edit5")->setText("../Out");
-  tab->DBSaveBtnClick();
+  find<QPushButton>("DBSaveBtn")->click();
   EXPECT_FALSE(QFileInfo::exists(QDir(databaseFolder()).filePath("../Out.cds")));
 
   find<QPushButton>("DBNewBtn")->click();
   EXPECT_EQ(find<QPushButton>("DBNewBtn")->text(), "New");
   EXPECT_TRUE(find<QLineEdit>("Edit5")->isHidden());
+}
+
+// What a user meets: a database of another kind is open when the designer is wanted; the
+// empty entry row is deleted before the last field is added.
+TEST_F(DatabaseFixture, DesignerWorksAfterAnyFileAndKeepsFieldsWhenTheEntryRowIsDeleted) {
+  const QString other = path("shop.sdb");
+  sqlite(other, "CREATE TABLE items (name TEXT);");
+  w.window->ProcessFile(other);
+  ASSERT_EQ(w.window->activeTab(), tab);
+  auto* newButton = find<QPushButton>("DBNewBtn");
+  auto* save = find<QPushButton>("DBSaveBtn");
+  EXPECT_TRUE(newButton->isEnabled());
+  EXPECT_FALSE(save->isEnabled());
+  newButton->click();
+  ASSERT_EQ(newButton->text(), "Old");
+  EXPECT_TRUE(save->isEnabled());
+
+  auto* name = find<QLineEdit>("Edit6");
+  auto* type = find<QComboBox>("CMBFIELDTYP");
+  auto* list = find<QTableWidget>("StringGrid1");
+  const auto addField = [&](const QString& n, const QString& t) {
+    name->selectAll();
+    QTest::keyClicks(name, n);
+    type->setCurrentIndex(type->findText(t));
+    find<QPushButton>("DBSave2Btn")->click();
+  };
+  const auto clickRow = [&](int r) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(r, 0)).center());
+  };
+  addField("Title", "String");
+  addField("Count", "Integer");
+  ASSERT_EQ(list->rowCount(), 3);
+  clickRow(2);  // the empty entry row
+  ASSERT_EQ(list->currentRow(), 2);
+  find<QPushButton>("DBDelt2Btn")->click();
+  ASSERT_EQ(list->rowCount(), 2);
+  addField("Price", "Float");
+  QStringList names;
+  for (int r = 0; r < list->rowCount(); ++r) names << list->item(r, 0)->text();
+  EXPECT_EQ(names, (QStringList{"Title", "Count", "Price", ""}));
+
+  // Deleting the entry row again: the file still gets every field.
+  clickRow(3);
+  find<QPushButton>("DBDelt2Btn")->click();
+  QTest::keyClicks(find<QLineEdit>("Edit5"), "Stock");
+  save->click();
+  const QString made = QDir(databaseFolder()).filePath("Stock.cds");
+  ASSERT_TRUE(QFileInfo::exists(made));
+  QByteArray dump;
+  ASSERT_EQ(runProgram(testing_support::binPath("cdsdump"), {made}, &dump), 0);
+  EXPECT_TRUE(dump.startsWith("fields 3\n0\tTitle\tString\t10\n1\tCount\tInteger\t0\n2\tPrice\tFloat\t0\n"))
+      << dump.toStdString();
+
+  // Off again: "Save" posts to the file just made; after a file of another kind it is off.
+  newButton->click();
+  EXPECT_EQ(newButton->text(), "New");
+  EXPECT_TRUE(save->isEnabled());
+  w.window->ProcessFile(other);
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_TRUE(newButton->isEnabled());
 }
 
 }  // namespace

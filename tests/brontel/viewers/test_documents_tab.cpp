@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTextFragment>
 #include <QToolBar>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -224,7 +226,36 @@ TEST_F(DocumentsFixture, BeyondTheBoundOnlyTheHeadIsShownAndTheStatusSaysSo) {
   EXPECT_EQ(w.window->DOCFILE, path);
   EXPECT_TRUE(status().contains("only its first 8 MB")) << status().toStdString();
   EXPECT_EQ(memo->document()->characterCount(), richtext::kViewBytes + 1);
+
+  // Saving the cut text over the file is refused whatever the format; "Yes" asks for another
+  // name, where the shown part goes with the file's own line ends.
+  const QString refusal = "Only the first 8 MB of " + path +
+                          " are shown, so saving over it would cut the file; it is left as it "
+                          "is.\nSave the shown part under another name?";
+  const QString part = w.path("part.txt");
+  w.prompter.files = {path, path, part};
+  w.prompter.answers = {QMessageBox::Yes, QMessageBox::Yes};
+  click("DocSavBtn");
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_EQ(w.prompter.messages[0].text, refusal);
+  EXPECT_EQ(w.prompter.saveDialogs.size(), 3);
+  EXPECT_EQ(readFile(path), bytes);
+  const QByteArray written = readFile(part);
+  EXPECT_EQ(written.size(), richtext::kViewBytes);
+  EXPECT_TRUE(bytes.startsWith(written));
+  EXPECT_FALSE(written.contains('\r'));
+
+  // "No" saves nothing at all, through the same file reached by a link too.
+  const QString link = w.path("link.eml");
+  ASSERT_TRUE(QFile::link(path, link));
+  w.prompter.files = {link};
+  w.prompter.answers = {QMessageBox::No};
+  click("DocSavBtn");
+  EXPECT_EQ(w.prompter.messages.size(), 3);
+  EXPECT_EQ(readFile(path), bytes);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
+
 
 TEST_F(DocumentsFixture, AVeryLongLineIsShownUnwrapped) {
   open(write("long.txt", QByteArray(400000, 'w')));
@@ -278,14 +309,30 @@ TEST_F(DocumentsFixture, FindAndFindNextWalkThroughTheText) {
   EXPECT_EQ(tab->DocFind1()->findChild<QLineEdit*>("Edit1")->text(), "abc");
 }
 
-TEST_F(DocumentsFixture, FindSearchesTheVisibleEditor) {
-  open(write("a.txt", "first line\nneedle here"));
-  view();  // the memo now shows the file, the rich editor is hidden
-  ASSERT_TRUE(shown("Memo1"));
-  rich->setPlainText("needle elsewhere");  // what the hidden editor holds must not matter
-  findText = "needle";
-  click("DocFindBtn");
-  EXPECT_EQ(selection(true), qMakePair(11, 6));
+// The file's kind chooses the editor searched, as it chose the editor that shows it: a file of
+// no known kind is searched in the memo even while the rich editor shows it.
+TEST_F(DocumentsFixture, FindNextSearchesTheEditorOfTheFilesKind) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* find;
+    bool inMemo;
+    int at;
+  } cases[] = {
+      {"a.txt", "first line\nneedle here", "needle", false, 11},
+      {"p.htm", "<p>the needle</p>", "needle", true, 7},
+      {"n.xyz", "unknown kind", "the", true, 3},  // the memo still holds the page
+      {"r.rte", boldRtf("rte needle"), "needle", false, 4},
+      {"d.doc", "doc needle", "needle", true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(write(c.name, c.bytes));
+    findText = c.find;
+    click("DocFindBtn");
+    EXPECT_EQ(selection(c.inMemo), qMakePair(c.at, int(strlen(c.find))));
+    EXPECT_EQ(w.window->LASTSEARCH_POSITION, c.at + 2);
+  }
 }
 
 TEST(FindFrom, PositionsAreOneBased) {
@@ -327,6 +374,35 @@ struct SaveFixture : DocumentsFixture {
   }
 };
 
+TEST_F(SaveFixture, TextSavedOverItsFileKeepsItsLineEndsAndMark) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"crlf.txt", "one\r\ntwo\r\n"},
+      {"lf.txt", "one\ntwo\n"},
+      {"cr.txt", "one\rtwo"},
+      {"bom.txt", "\xEF\xBB\xBFone\ntwo"},
+      {"single.txt", "one line"},
+      {"page.htm", "<p>one</p>\n<p>two</p>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = write(c.name, c.bytes);
+    open(path);
+    // The file's own name with the text filter: a text file from the rich editor, a page's
+    // source from the memo.
+    const bool fromMemo = shown("Memo1");
+    save(fromMemo, path + ".txt");
+    EXPECT_EQ(readFile(path + ".txt"), c.bytes);
+    if (!fromMemo) {
+      save(false, path);
+      EXPECT_EQ(readFile(path), c.bytes);
+    }
+  }
+  EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("|").toStdString();
+}
+
 TEST_F(SaveFixture, EveryFormatReadsBackFromBothEditors) {
   const QString text = QString::fromUtf8("café {braces}\n<script>x</script>");
   const QString source = write("s.txt", text.toUtf8());
@@ -357,7 +433,8 @@ TEST_F(SaveFixture, EveryFormatReadsBackFromBothEditors) {
 
     const QString txt = w.path(tag + ".txt");
     save(fromMemo, txt);
-    EXPECT_EQ(readFile(txt), QString::fromUtf8("café {braces}\r\n<script>x</script>\r\n").toUtf8());
+    // The text's own line ends, and no line added.
+    EXPECT_EQ(readFile(txt), QString::fromUtf8("café {braces}\n<script>x</script>").toUtf8());
   }
   EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("|").toStdString();
   EXPECT_EQ(w.prompter.saveDialogs.first().caption,
