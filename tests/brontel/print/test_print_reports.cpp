@@ -88,7 +88,7 @@ TEST_F(ReportsTest, AlbumReportPrintsEachGroupFollowedByItsOwnFiles) {
   EXPECT_TRUE(lines.join('\n').contains("Organizer Photo Albums and Media Play Lists"));
 }
 
-TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) {
+TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageForEveryAlbumOrListOfThatName) {
   const QString desc66 = QString(65, 'i') + "Z";
   seed([&](Organizer& o) {
     o.saveGroup({-1, ALBUMS, "Trip", "", "", ""});
@@ -113,7 +113,8 @@ TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) 
   const QString all = pdfLines(pdf, 1).join('\n') + '\n' + pdfLines(pdf, 2).join('\n');
   EXPECT_TRUE(all.contains("Organizer Photo Album - Trip"));
   EXPECT_TRUE(all.contains(w.path("gone.png")));
-  EXPECT_FALSE(all.contains("song.mp3"));
+  // The play list of the same name is printed too, as the name chosen is all that selects.
+  EXPECT_TRUE(all.contains("song.mp3"));
   // 66 characters: 65, then 1 on the next line.
   EXPECT_TRUE(pdfLines(pdf, 1).contains(QString(65, 'i'))) << all.toStdString();
   EXPECT_TRUE(all.contains(QRegularExpression("^Z(\\s|$)", QRegularExpression::MultilineOption)));
@@ -123,11 +124,12 @@ TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) 
   const auto centre = [&](double y) {
     return page.pixelColor(int((7600 + 9500) / 83000.0 * page.width()), int(y / 108000.0 * page.height()));
   };
-  // Squares begin at 9200 + 4000 and come every 24000 units, in file-name order: the missing
-  // "gone.png" comes first.
+  // Squares begin at 9200 + 4000 and come every 24000 units, by kind and then file name: the
+  // play list's song and the missing "gone.png" come first, neither a picture.
   EXPECT_GT(centre(13200 + 9500).lightness(), 240);
-  EXPECT_GT(centre(13200 + 24000 + 9500).green(), 200);
-  EXPECT_LT(centre(13200 + 24000 + 9500).red(), 60);
+  EXPECT_GT(centre(13200 + 24000 + 9500).lightness(), 240);
+  EXPECT_GT(centre(13200 + 48000 + 9500).green(), 200);
+  EXPECT_LT(centre(13200 + 48000 + 9500).red(), 60);
 }
 
 TEST_F(ReportsTest, WithNoAlbumOKSaysSoAndPrintsNothing) {
@@ -193,11 +195,15 @@ TEST_F(ReportsTest, CatalogListingOrdersSizesAsTextAndLeavesTheTabsCatalogOpen) 
   ASSERT_TRUE(w.window->catalog()->ClientDataSet5().isOpen());
   EXPECT_EQ(w.window->catalog()->ClientDataSet5().recordCount(), 3);
 
-  // A catalog without a header file prints nothing, and none is created.
+  // A catalog without a header file gets an empty one and prints nothing.
   const Outcome bare = runReport<TCatlPrnt1>("mnuPrntCatl", "bare.pdf", [](TCatlPrnt1* d) {
     d->findChild<QComboBox*>("CMBREPORT")->setCurrentText("Bare");
   });
   EXPECT_EQ(bare.status, Outcome::Status::Empty);
-  EXPECT_FALSE(QFile::exists(folder + "Bare.cds"));
+  ASSERT_TRUE(QFile::exists(folder + "Bare.cds"));
+  cds::Dataset made;
+  ASSERT_TRUE(made.open(folder + "Bare.cds", true));
+  EXPECT_EQ(made.fields(), catalogHeaderFields());
+  EXPECT_EQ(made.recordCount(), 0);
   EXPECT_FALSE(QFile::exists(w.pdf("bare.pdf")));
 }
