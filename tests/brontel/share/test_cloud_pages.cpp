@@ -117,17 +117,37 @@ TEST(CloudPages, StartStateAndConnectWithoutAKey) {
   const QStringList pages = {"Google", "flickr", "Facebook", "DropBox"};
   for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(w.tab()->TabControl3()->tabText(i), pages[i]);
 
-  const std::pair<const char*, const char*> cases[] = {
-      {"GConnectBtn", "Please provide a valid application ID for the client component"},
-      {"flickrConnectBtn", "Please provide a valid application ID for the client component"},
-      {"FBConnectBtn", "Please provide a valid application ID for the client component"},
-      {"DBConnectBtn", "Please provide a valid application ID for the Storage component"},
+  // Without keys Connect says which settings to fill in and where; the photo services' caption
+  // then reads "DisConnect" until the next click, Dropbox's stays.
+  struct Case {
+    const char* button;
+    const char* opening;
+    QStringList settings;
+    const char* captionAfter;
   };
-  for (const auto& [name, text] : cases) {
+  const Case cases[] = {
+      {"GConnectBtn", "client", {"Google/ClientId", "Google/ClientSecret"}, "DisConnect"},
+      {"flickrConnectBtn", "client", {"Flickr/ApiKey", "Flickr/Secret"}, "DisConnect"},
+      {"FBConnectBtn", "client", {"Facebook/AppId", "Facebook/AppSecret"}, "DisConnect"},
+      {"DBConnectBtn", "Storage", {"Dropbox/AppKey", "Dropbox/AppSecret"}, "Connect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     w.prompter.messages.clear();
-    w.button(name)->click();
-    EXPECT_EQ(w.prompter.texts(), QStringList({text})) << name;
-    EXPECT_EQ(w.caption(name), "Connect") << name;
+    w.button(c.button)->click();
+    ASSERT_EQ(w.prompter.texts().size(), 1);
+    const QString text = w.prompter.texts().first();
+    EXPECT_TRUE(text.startsWith(QString("Please provide a valid application ID for the %1 component").arg(c.opening)))
+        << text.toStdString();
+    for (const QString& key : c.settings) EXPECT_TRUE(text.contains(key)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir(w.root.path()).filePath("Secrets.ini"))) << text.toStdString();
+    EXPECT_EQ(w.caption(c.button), c.captionAfter);
+    w.prompter.messages.clear();
+    if (QString(c.captionAfter) != "Connect") {
+      w.button(c.button)->click();
+      EXPECT_EQ(w.caption(c.button), "Connect");
+      EXPECT_TRUE(w.prompter.texts().isEmpty());
+    }
   }
   EXPECT_EQ(w.browser.opened, 0);
   EXPECT_FALSE(w.button("CldSndBtn")->isEnabled());
