@@ -556,4 +556,51 @@ TEST(CloudPanel, SendHandsThePictureToSendToTheConnectedPeer) {
   EXPECT_EQ(received.pixel(3, 3), QColor(Qt::darkCyan).rgb());
 }
 
+TEST(CloudPanel, ASendThatNoPeerAnswersTellsTheSender) {
+  // Another program on loopback, but with a different access code, and then none set at all.
+  const quint16 port = 47912;
+  for (const char* code : {"1234", ""}) {
+    SCOPED_TRACE(code);
+    CloudWindow w(true, [&](CloudWindow& c) {
+      QSettings ini(c.path("Secrets.ini"), QSettings::IniFormat);
+      ini.setValue("Network/AccessCode", code);
+      ini.setValue("Network/DiscoveryScope", "loopback");
+      ini.setValue("Network/DiscoveryPort", port);
+    });
+    QTemporaryDir temp;
+    tethering::Manager manager("Lumadexia", {port, true, 300});
+    tethering::AppProfile profile(&manager, "LumadexiaApp1:Bo 7", "a");
+    manager.setPasswordSource([](const QString&) { return QStringLiteral("9999"); });
+    manager.setTemporaryFolder(temp.path());
+    profile.setEnabled(true);
+    manager.setEnabled(true);
+    bool arrived = false;
+    QObject::connect(&profile, &tethering::AppProfile::resourceReceived,
+                     [&](const tethering::ReceivedResource&) { arrived = true; });
+    QSignalSpy discovered(w.window->TethMangr1(), &tethering::Manager::endProfilesDiscovery);
+    w.window->show();
+    // With a code the program looks for peers and finds none that proves it.
+    if (!QString(code).isEmpty()) ASSERT_TRUE(discovered.wait(10000));
+
+    Tokens stored;
+    stored.access = "fb-stored";
+    QString error;
+    ASSERT_TRUE(TokenStore(w.path("facebook.ini"), "facebook").save(stored, &error));
+    w.button("FBConnectBtn")->click();
+    ASSERT_TRUE(waitFor([&] { return w.window->FCONNECTED_FLG; }));
+    ASSERT_TRUE(w.button("CldSndBtn")->isEnabled());
+    QImage toSend(16, 12, QImage::Format_RGB32);
+    toSend.fill(Qt::darkCyan);
+    w.panel()->setToSend(toSend, "cyan.jpg");
+    w.prompter.messages.clear();
+    w.button("CldSndBtn")->click();
+    ASSERT_EQ(w.prompter.texts().size(), 1);
+    const QString told = w.prompter.texts().first();
+    EXPECT_TRUE(told.startsWith("Nothing was sent.")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString(code).isEmpty() ? "No access code is set" : "same access code"))
+        << told.toStdString();
+    EXPECT_FALSE(arrived);
+  }
+}
+
 }  // namespace
