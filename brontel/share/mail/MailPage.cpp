@@ -97,9 +97,9 @@ void MailPage::buildToolBar(QWidget* bar) {
   auto* rows = new QVBoxLayout(bar);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
-  for (const auto& row : {std::initializer_list<QWidget*>{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_,
-                                                          EMReplyBtn_, EMSendBtn_},
-                          std::initializer_list<QWidget*>{EMAddress_, options, CMBEMADDR_, ftp}}) {
+  const QList<QList<QWidget*>> lines = {{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_, EMReplyBtn_, EMSendBtn_},
+                                         {EMAddress_, options, CMBEMADDR_, ftp}};
+  for (const QList<QWidget*>& row : lines) {
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     for (QWidget* w : row) line->addWidget(w);
