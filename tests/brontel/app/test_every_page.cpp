@@ -132,6 +132,15 @@ TEST(EveryPage, EveryButtonCanBeReachedAtTheDefaultWindowSize) {
     }
   });
   EXPECT_GT(buttons, 100);
+  // The e-mail page's FTP button, once behind a tool bar's overflow, opens the FTP window.
+  auto* ftp = s.find<QPushButton>("EMFtpBtn");
+  ASSERT_TRUE(ftp);
+  ASSERT_TRUE(ftp->isVisible());
+  ftp->click();
+  auto* ftpWindow = s.find<QWidget>("TFTPFM1");
+  ASSERT_TRUE(ftpWindow);
+  EXPECT_TRUE(ftpWindow->isVisible());
+  ftpWindow->close();
   qApp->setStyleSheet(QString());
 }
 
