@@ -133,6 +133,9 @@ TEST(EveryPage, EveryButtonCanBeReachedAtTheDefaultWindowSize) {
   });
   EXPECT_GT(buttons, 100);
   // The e-mail page's FTP button, once behind a tool bar's overflow, opens the FTP window.
+  QTabWidget* tabs = mainTabs(window);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == QLatin1String("Cloud/EMail")) tabs->setCurrentIndex(i);
   auto* ftp = s.find<QPushButton>("EMFtpBtn");
   ASSERT_TRUE(ftp);
   ASSERT_TRUE(ftp->isVisible());
