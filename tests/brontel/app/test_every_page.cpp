@@ -113,13 +113,15 @@ TEST(EveryPage, EveryButtonCanBeReachedAtTheDefaultWindowSize) {
       // A tool bar folds what does not fit behind its extension button.
       for (QAction* a : bar->actions()) {
         QWidget* w = bar->widgetForAction(a);
-        if (a->isVisible() && w)
+        if (a->isVisible() && w) {
           EXPECT_TRUE(w->isVisible()) << page.toStdString() << ": " << w->objectName().toStdString()
                                       << " " << a->text().toStdString() << " folded away";
+        }
       }
-      if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
         EXPECT_FALSE(more->isVisible()) << page.toStdString() << ": tool bar "
                                         << bar->objectName().toStdString() << " overflows";
+      }
     }
     for (QAbstractButton* b : ownWidgets<QAbstractButton>(window, window)) {
       if (!b->isVisible() || qobject_cast<QTabBar*>(b->parentWidget()) ||

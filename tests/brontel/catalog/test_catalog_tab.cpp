@@ -132,13 +132,21 @@ class CatalogTabTest : public ::testing::Test {
     }
     return {};
   }
+  // A freshly loaded tree is folded to a strip: the user taps the splitter to open it first.
+  void unfold() {
+    if (tree()->width() >= 100) return;
+    QTest::mouseClick(s.find<QSplitter>("Splitter4")->handle(1), Qt::LeftButton);
+    ASSERT_GE(tree()->width(), 100);
+  }
   void click(const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {
     ASSERT_TRUE(index.isValid());
+    unfold();
     tree()->scrollTo(index);
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualRect(index).center());
   }
   void doubleClick(const QModelIndex& index) {
     ASSERT_TRUE(index.isValid());
+    unfold();
     tree()->scrollTo(index);
     const QPoint at = tree()->visualRect(index).center();
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);

@@ -26,6 +26,7 @@
 #include "brontel/share/FacebookPage.h"
 #include "brontel/share/FlickrPage.h"
 #include "brontel/share/GooglePage.h"
+#include "brontel/share/Tethering.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "brontel/share/cloud/CloudRules.h"
 #include "brontel/share/cloud/FlickrClient.h"
@@ -577,10 +578,17 @@ TEST(CloudPanel, ASendThatNoPeerAnswersTellsTheSender) {
     bool arrived = false;
     QObject::connect(&profile, &tethering::AppProfile::resourceReceived,
                      [&](const tethering::ReceivedResource&) { arrived = true; });
-    QSignalSpy discovered(w.window->TethMangr1(), &tethering::Manager::endProfilesDiscovery);
+    QSignalSpy discovered(static_cast<tethering::Manager*>(w.window->TethMangr1()),
+                          &tethering::Manager::endManagersDiscovery);
     w.window->show();
-    // With a code the program looks for peers and finds none that proves it.
-    if (!QString(code).isEmpty()) ASSERT_TRUE(discovered.wait(10000));
+    // The other program is found on the network, but it cannot prove the code.
+    if (!QString(code).isEmpty()) {
+      ASSERT_TRUE(waitFor([&] {
+        for (const QList<QVariant>& found : discovered)
+          if (!found.value(0).value<QList<tethering::RemoteManager>>().isEmpty()) return true;
+        return false;
+      }));
+    }
 
     Tokens stored;
     stored.access = "fb-stored";
