@@ -79,7 +79,7 @@ MailPage::~MailPage() {
 }
 
 void MailPage::buildToolBar(QWidget* bar) {
-  // Two rows, not a tool bar: the page shares the tab with the cloud pages, and a tool bar
+  // Rows, not a tool bar: the page shares the tab with the cloud pages, and a tool bar
   // would fold the last buttons behind an extension button that a bar outside a main window
   // cannot open.
   EMSetupBtn_ = makeButton(bar, "EMSetupBtn", tr("Setup"), tr("Setup EMail Account"));
@@ -97,8 +97,10 @@ void MailPage::buildToolBar(QWidget* bar) {
   auto* rows = new QVBoxLayout(bar);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(2);
-  const QList<QList<QWidget*>> lines = {{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_, EMReplyBtn_, EMSendBtn_},
-                                         {EMAddress_, options, CMBEMADDR_, ftp}};
+  // Three short rows keep the page narrow enough for the window's smallest sensible width.
+  const QList<QList<QWidget*>> lines = {{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_},
+                                         {EMReplyBtn_, EMSendBtn_, EMAddress_, options},
+                                         {CMBEMADDR_, ftp}};
   for (const QList<QWidget*>& row : lines) {
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
