@@ -45,11 +45,7 @@ bool WorkbookSession::load(const QString& path, QString* error) {
   return writeWorkFiles(path, error);
 }
 
-QString WorkbookSession::saveTarget(const QString& path) {
-  if (common::upperExtension(path) == QLatin1String(".XLS"))
-    return path.left(path.size() - 4) + QStringLiteral(".xlsx");
-  return path;
-}
+QString WorkbookSession::saveTarget(const QString& path) { return db::workbookSaveTarget(path); }
 
 bool WorkbookSession::save(const QString& workbook, const QString& target, const QStringList& names,
                            int shownPosition, const db::Sheet& shown, QString* error) {

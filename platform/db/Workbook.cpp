@@ -468,4 +468,10 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
   return true;
 }
 
+QString workbookSaveTarget(const QString& path) {
+  if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+    return path.left(path.size() - 4) + QStringLiteral(".xlsx");
+  return path;
+}
+
 }  // namespace db

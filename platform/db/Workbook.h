@@ -28,4 +28,8 @@ bool readSheetNames(const QString& path, QStringList* names, QString* error);
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
                    QStringList* written = nullptr);
 
+// Where a save of the workbook at path goes: the path itself for ".xlsx"; for ".xls", whose
+// format cannot be written here, "<name>.xlsx" beside it.
+QString workbookSaveTarget(const QString& path);
+
 }  // namespace db
