@@ -68,6 +68,8 @@ QList<common::SecretKey> fileLayout() {
 
 QString SecretSettings::fileName() { return QStringLiteral("Secrets.ini"); }
 
+QString SecretSettings::key(Secret which) { return QString::fromLatin1(keyOf(which)); }
+
 SecretSettings::SecretSettings() : file_(fileLayout()) {}
 
 bool SecretSettings::load(const QString& root, bool mayCreate, QString* error) {

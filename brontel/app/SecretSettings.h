@@ -50,6 +50,8 @@ class SecretSettings {
  public:
   SecretSettings();
   static QString fileName();  // "Secrets.ini"
+  // The key a setting has in the file ("Google/ClientId").
+  static QString key(Secret which);
 
   // Reads root's file. With mayCreate, a missing file is written with the defaults; without
   // (single-file mode) a missing file is left missing and the defaults are used.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace brontel {
 
@@ -61,6 +63,23 @@ QRgb gridTextColour(int i) {
   for (const Range& r : kRanges)
     if (i >= r.first && i <= r.last) return r.colour;
   return 0xFFFFFFFF;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableGridText(QRgb wanted, const QColor& background, const QColor& sheetText) {
+  // The grid colours were picked for the original styles' grid backgrounds; several of our
+  // sheets paint grids differently, where the colour would vanish (white on white under Air).
+  const QColor colour = QColor::fromRgba(wanted);
+  if (contrastRatio(colour, background) >= kReadableContrast) return colour;
+  return sheetText;
 }
 
 namespace {

@@ -11,6 +11,16 @@ QStringList styleNames();
 // Text colour of the grids and lists for the style at a list position (-1: none selected).
 QRgb gridTextColour(int styleIndex);
 
+// WCAG contrast ratio of two colours (1 for equal colours, 21 for black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// Lowest contrast at which grid text still reads at the grids' small type size.
+inline constexpr double kReadableContrast = 3.0;
+
+// The text colour a grid shows: the style's grid colour where it reads on the grid's
+// background, otherwise the text colour the style sheet gives the grid.
+QColor readableGridText(QRgb wanted, const QColor& background, const QColor& sheetText);
+
 // The sheet with a last rule that keeps a disabled button's caption readable: its colour lies
 // between the button's text and background colours. A sheet without both colours is unchanged.
 QString withReadableDisabledButtons(const QString& sheet);

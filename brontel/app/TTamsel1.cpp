@@ -2,6 +2,7 @@
 
 #include "common/displayname.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -598,9 +599,12 @@ void TTamsel1::SetGridColor() {
       "StringGrid4",    "CloudListView1", "CloudListView3", "CloudListView4",
       "ListVewAlbs",    "ListVewPhots",   "ListVewPhots2",  "ListVewSets"};
   for (const char* name : kGrids) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) {
+    for (auto* w : findChildren<QAbstractItemView*>(QString::fromLatin1(name))) {
+      // The sheet's own colours are only in the palette once the widget is polished.
+      w->ensurePolished();
       QPalette p = w->palette();
-      p.setColor(QPalette::Text, QColor::fromRgba(GRIDTEXT_CLR));
+      p.setColor(QPalette::Text, readableGridText(GRIDTEXT_CLR, p.color(QPalette::Base),
+                                                  p.color(QPalette::Text)));
       w->setPalette(p);
     }
   }

@@ -16,6 +16,7 @@
 #include "brontel/browse/FolderRules.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "common/dates.h"
+#include "common/displayname.h"
 #include "common/paths.h"
 #include "platform/finder/FolderWalk.h"
 
@@ -198,7 +199,12 @@ struct Build {
     QElapsedTimer listing;
     listing.start();
     const finder::Folder dir(folder);
-    if (!dir.isOpen()) return true;
+    if (!dir.isOpen()) {
+      // The walk keeps names as text; a folder name that is not UTF-8 came back with
+      // replacement characters and names no folder on disk.
+      if (folder.contains(QChar::ReplacementCharacter)) ++result.leftOutFolders;
+      return true;
+    }
     struct Name {
       QString text;
       const char* raw;
@@ -212,8 +218,13 @@ struct Build {
       });
       seen = relisted;
     }
-    for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1)
+    for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1) {
+      if (!common::isValidUtf8(QByteArray::fromRawData(at, qsizetype(std::strlen(at))))) {
+        ++result.leftOutNames;
+        continue;
+      }
       names.push_back({finder::decodeName(at), at});
+    }
     std::sort(names.begin(), names.end(),
               [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
     const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
@@ -222,8 +233,11 @@ struct Build {
     for (const Name& n : names) {
       if (stop.load(std::memory_order_relaxed)) break;
       const QString path = common::joinPath(folder, n.text);
-      if (path.size() >= kMaxPath) continue;
       if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
+      if (path.size() >= kMaxPath) {
+        ++result.leftOutLong;
+        continue;
+      }
       qint64 size = 0, modified = 0;
       // Read relative to the open folder and without following links: only what is still a
       // regular file is catalogued, and nothing is opened.
@@ -380,11 +394,28 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   return result;
 }
 
+QString CatalogBuilder::leftOutText(const CatalogBuildResult& result) {
+  const auto count = [](qint64 n, const char* one) {
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(one), n == 1 ? QString() : QStringLiteral("s"));
+  };
+  QStringList parts;
+  if (result.leftOutNames > 0)
+    parts << count(result.leftOutNames, "file") + QStringLiteral(" whose name is not UTF-8");
+  if (result.leftOutLong > 0)
+    parts << count(result.leftOutLong, "file") + QStringLiteral(" whose path is %1 characters or longer").arg(kMaxPath);
+  if (result.leftOutFolders > 0)
+    parts << QStringLiteral("the files of ") + count(result.leftOutFolders, "folder") +
+                 QStringLiteral(" whose name is not UTF-8");
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("left out ") + parts.join(QStringLiteral(", "));
+}
+
 QString CatalogBuilder::completionText(const CatalogBuildResult& result, qint64 folderLimit) {
   if (!result.ok) return QStringLiteral("Catalog Build Failed - %1").arg(result.error);
-  if (result.limitReached)
-    return QStringLiteral("Catalog Build Complete - folder limit of %1 folders reached").arg(folderLimit);
-  return QStringLiteral("Catalog Build Complete");
+  QString text = QStringLiteral("Catalog Build Complete");
+  if (result.limitReached) text += QStringLiteral(" - folder limit of %1 folders reached").arg(folderLimit);
+  if (const QString left = leftOutText(result); !left.isEmpty()) text += QStringLiteral(" - ") + left;
+  return text;
 }
 
 }  // namespace brontel

@@ -40,6 +40,12 @@ struct CatalogBuildResult {
   int folders = 0;       // folders in the walk's list
   bool stopped = false;  // the stop flag ended the walk or the file loop
   bool limitReached = false;  // the folder limit cut the walk short
+  // Files left out: a name that is not UTF-8 names no path that could open the file again, and
+  // a path as long as the limit or longer does not fit the record. Folders whose names are not
+  // UTF-8 cannot be entered by their stored path, so their files are not read.
+  qint64 leftOutNames = 0;
+  qint64 leftOutLong = 0;
+  qint64 leftOutFolders = 0;
   qint64 walkNs = 0;     // listing folders and files
   qint64 databaseNs = 0; // writing rows
 };
@@ -55,6 +61,8 @@ class CatalogBuilder {
   CatalogBuildResult run(const CatalogBuildRequest& request, const std::atomic<bool>& stop,
                          const Progress& progress = {});
 
+  // What the build left out, in words ("" when nothing was).
+  static QString leftOutText(const CatalogBuildResult& result);
   // The status text a finished build ends with.
   static QString completionText(const CatalogBuildResult& result, qint64 folderLimit);
 };

@@ -113,10 +113,10 @@ QString detailPathForChosen(const QString& chosenPath) {
 
 int CatalogTypeIndex(const FileTypeTables& tables, const QString& ext) {
   const MediaKind k = DetermineMedia(tables, u'.' + ext.toUpper());
+  // The highest kind wins: a document or web page is also text, and is filed as text.
   if (k.DATABASE_FLG) return 6;
-  // A document is also text; it is filed as a document.
-  if (k.DOCUMENT_FLG) return 4;
   if (k.TEXTFILE_FLG) return 5;
+  if (k.DOCUMENT_FLG) return 4;
   if (k.SOUNDFILE_FLG) return 3;
   if (k.MUSICFILE_FLG) return 2;
   if (k.VIDEOFILE_FLG) return 1;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -35,6 +36,22 @@ namespace {
 
 const QString TITLE = QStringLiteral("Brontel Express");
 constexpr int kTreeWidth = 200;
+// A freshly loaded tree folds to a strip beside the entry's details; a tap on the splitter
+// opens it again.
+constexpr int kFoldedTreeWidth = 15;
+constexpr int kGroupRowHeight = 25;
+constexpr int kEntryRowHeight = 29;
+
+// Group rows and entry rows have heights of their own.
+class CatalogRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(index.data(CatalogTreeModel::IsGroupRole).toBool() ? kGroupRowHeight : kEntryRowHeight);
+    return size;
+  }
+};
 constexpr QSize kIconBox(16, 16);
 constexpr QSize kPreviewBox(260, 200);
 
@@ -96,7 +113,8 @@ void CatalogTab::buildControls() {
   TreeView2_ = makeNamed<QTreeView>(Splitter4_, "TreeView2");
   TreeView2_->setHeaderHidden(true);
   TreeView2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  TreeView2_->setUniformRowHeights(true);
+  TreeView2_->setItemDelegate(new CatalogRowDelegate(TreeView2_));
+  TreeView2_->setMinimumWidth(kFoldedTreeWidth);
   TreeView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TreeView2_->setIndentation(10);
   TreeView2_->setIconSize(kIconBox);
@@ -201,21 +219,16 @@ void CatalogTab::LoadCatalogList(const QString& folder) {
   CCMBCATLG_->setEditText(QString());
 }
 
-void CatalogTab::LayoutCatalogDetail() { keepTreeWidth(); }
+// The detail panel's form layout gives its edits the panel's width.
+void CatalogTab::LayoutCatalogDetail() {}
 
-void CatalogTab::keepTreeWidth() {
-  QList<int> sizes = Splitter4_->sizes();
-  if (sizes.size() == 2 && sizes[0] < kTreeWidth) {
-    const int total = sizes[0] + sizes[1];
-    Splitter4_->setSizes({kTreeWidth, std::max(0, total - kTreeWidth)});
-  }
-}
-
-void CatalogTab::Splitter4Tap() {
+void CatalogTab::setTreeWidth(int width) {
   const QList<int> sizes = Splitter4_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
-  Splitter4_->setSizes({kTreeWidth, std::max(0, total - kTreeWidth)});
+  Splitter4_->setSizes({width, std::max(0, total - width)});
 }
+
+void CatalogTab::Splitter4Tap() { setTreeWidth(kTreeWidth); }
 
 bool CatalogTab::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit11_ && event->type() == QEvent::MouseButtonDblClick) {
@@ -299,7 +312,7 @@ void CatalogTab::LoadCatlTree(int sortIndex) {
     main_.showStatus(QStringLiteral("The catalog's entries cannot be read: %1").arg(data.errorString()));
   TreeView2_->expandAll();
   TreeView2_->setUpdatesEnabled(true);
-  keepTreeWidth();
+  setTreeWidth(kFoldedTreeWidth);
 }
 
 // --- The entry clicked ---------------------------------------------------------------------

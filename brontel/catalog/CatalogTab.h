@@ -87,7 +87,7 @@ class CatalogTab : public QWidget {
   void finishBuild();
   // Stops a running build and waits for it (bounded); false when it was left running.
   bool stopBuildAndWait();
-  void keepTreeWidth();
+  void setTreeWidth(int width);
 
   TTamsel1& main_;
   std::unique_ptr<CatalogFiles> files_;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <algorithm>
 #include <cmath>
 
 #include "platform/db/Connection.h"
@@ -129,13 +128,13 @@ print::Outcome printTableRecords(PrintJob& job, RunContext& context, const Table
       const db::Column& column = table->columns().at(field);
       const QString text = tableValueText(valueText(column, value));
       const double width = tableValueWidth(column.size, text, job.textWidth(text) / page.WkXRes);
-      // Each value starts its own slot, so a long one never runs over the next.
-      page.textAt(x, page.Y, text);
+      // A value moves the pen by its own width first and is drawn where that leaves it.
       x += width + 1500;
       if (x > page.PageX - 6500) {
         x = 4000;
         page.Y += 1500;
       }
+      page.textAt(x, page.Y, text);
     }
     page.Y += 600;
     page.textAt(3000, page.Y, rule);
@@ -151,9 +150,11 @@ QRect pictureTarget(const PicturePrint& request, UnitPage& page) {
   const UnitPage& p = page;
   const int left = p.px(rX * p.PageX) + int(std::nearbyint(page.job().pixelsAt300(250, Qt::Horizontal)));
   const int top = p.py(rY * p.PageY);
-  const int width = std::max(1, p.px(rW * p.PageX));
-  const int height = std::max(1, p.py(rH * p.PageY));
-  return QRect(left, top, width, height);
+  // Right and bottom are edges, not a width and a height: a picture moved right or down in the
+  // preview prints narrower or shorter (and not at all once an edge passes the other).
+  const int right = p.px(rW * p.PageX);
+  const int bottom = p.py(rH * p.PageY);
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 print::Outcome printPicturePage(PrintJob& job, RunContext& context, const PicturePrint& request) {
@@ -165,7 +166,7 @@ print::Outcome printPicturePage(PrintJob& job, RunContext& context, const Pictur
   reportPage(context, job);
   const int below = target.bottom() + 1 + int(std::nearbyint(job.pixelsAt300(350, Qt::Vertical)));
   job.textAt(target.left(), below, request.description);
-  job.pictureAt(request.picture, target);
+  if (target.isValid()) job.pictureAt(request.picture, target);
   return context.stopped() ? Outcome{Outcome::Status::Stopped, {}} : printed();
 }
 

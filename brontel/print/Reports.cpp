@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QLocale>
+
+#include <algorithm>
 
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/organizer/OrganizerLayout.h"
@@ -103,10 +106,9 @@ Outcome printAlbumPictures(print::PrintJob& job, print::RunContext& context, con
   cds::Dataset items;
   QString error;
   if (!openReadOnly(items, request.itemsPath, itemFieldDefs(), &error)) return failed(error);
-  // Only the photo album of that name: a play list may share it.
+  // Every album or list of that name, whatever its kind: the name is what the user chose.
   items.setIndexFieldNames(ITEM_SORT);
-  items.setFilter({QStringLiteral("Group"), QStringLiteral("GroupName")},
-                  {topGroupText(PHOTO_ALBUMS), request.album});
+  items.setFilter({QStringLiteral("GroupName")}, {request.album});
   if (items.isEmpty())
     return {Outcome::Status::Empty, QStringLiteral("The photo album \"%1\" has no pictures to print.").arg(request.album)};
 
@@ -168,43 +170,134 @@ QStringList printableCatalogs(const QString& folder) {
   return names;
 }
 
+ColumnFit fitColumns(const QList<double>& valueX, const QList<double>& headingX,
+                     const QList<double>& valueWidth, const QList<double>& headingWidth, double right,
+                     double gap) {
+  for (double scale = 1;; scale *= 0.95) {
+    ColumnFit fit;
+    fit.scale = scale;
+    double reach = 0;
+    for (qsizetype i = 0; i < valueX.size(); ++i) {
+      const double left = std::min(valueX[i], headingX[i]);
+      const double shift = i == 0 ? 0 : std::max(0.0, reach + gap - left);
+      fit.valueX << valueX[i] + shift;
+      fit.headingX << headingX[i] + shift;
+      reach = shift + std::max(valueX[i] + valueWidth[i] * scale, headingX[i] + headingWidth[i] * scale);
+    }
+    // A floor keeps a report of absurdly long values legible; it may then pass the edge.
+    if (reach <= right || scale < 0.3) return fit;
+  }
+}
+
+QString catalogListingDate(const QString& stored) {
+  const QLocale locale;
+  const QDateTime when = locale.toDateTime(stored, QLocale::ShortFormat);
+  if (when.isValid()) return locale.toString(when.date(), QLocale::ShortFormat);
+  return stored;
+}
+
+namespace {
+
+// The catalog listing's columns: where values and headings go when they fit, and how many
+// characters of a value are printed (0: all).
+struct ListingColumn {
+  const char* field;
+  double valueX;
+  const char* heading;
+  double headingX;
+  int keep;
+};
+constexpr ListingColumn kListingColumns[] = {{"FileName", 3000, "File Name", 3500, 0},
+                                             {"FilePath", 16700, "File Path", 16700, 30},
+                                             {"FileDescription", 40700, "File Descrption", 40700, 30},
+                                             {"SearchWord", 59700, "Search Word", 58700, 20},
+                                             {"DateCreated", 72000, "Date Created", 70000, 0}};
+constexpr double kListingHeadingY = 7200;
+// Room between two columns, and where the printed line ends.
+constexpr double kColumnGap = 800;
+constexpr double kLineEnd = UnitPage::kListX - 1000;
+
+QStringList listingTexts(const QVector<QVariant>& values) {
+  QStringList texts;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const ListingColumn& c = kListingColumns[i];
+    const QString v = values[i].toString();
+    texts << (i == 4 ? catalogListingDate(v) : c.keep > 0 ? v.left(c.keep) : v);
+  }
+  return texts;
+}
+
+}  // namespace
+
 Outcome printCatalogListing(print::PrintJob& job, print::RunContext& context, const CatalogListingRequest& request) {
-  // A catalog without a header file prints no lines; nothing is created for it.
-  if (!QFileInfo(request.headerPath).isFile())
-    return {Outcome::Status::Empty,
-            QStringLiteral("The catalog has no header file (%1); there is nothing to print.").arg(request.headerPath)};
-  cds::Dataset header, detail;
   QString error;
+  // A catalog that has lost its header file gets an empty one, and the listing has no lines.
+  if (!QFileInfo(request.headerPath).isFile()) {
+    cds::Dataset made(catalogHeaderFields());
+    if (!openCatalogDataset(made, request.headerPath, catalogHeaderFields(), true, &error)) return failed(error);
+    made.close();
+  }
+  cds::Dataset header, detail;
   if (!openReadOnly(header, request.headerPath, catalogHeaderFields(), &error) ||
       !openReadOnly(detail, request.detailPath, catalogEntryFields(), &error))
     return failed(error);
   const auto headers = rowsOf(header, CATALOG_HEADER_SORT, {"CatalogName", "CatalogDesc", "DateCreated"});
   if (headers.isEmpty())
     return {Outcome::Status::Empty, QStringLiteral("The catalog's header file holds no record; there is nothing to print.")};
-  const QStringList fields = {"FileName", "FilePath", "FileDescription", "SearchWord", "DateCreated"};
+  QStringList fields;
+  for (const ListingColumn& c : kListingColumns) fields << QString::fromLatin1(c.field);
 
   if (!job.begin(request.title)) return failed(job.errorString());
   UnitPage page(job);
+  const double bodyFont = print::reportBodyFont(Report::CatalogListing);
+  const auto unitsWide = [&](double font, const QString& text) {
+    job.setFontSize(font * request.factor);
+    return job.textWidth(text) / page.WkXRes;
+  };
+
+  // The columns are laid out from their widest values, so none runs into the next.
+  QList<double> valueX, headingX, valueWidth, headingWidth;
+  for (const ListingColumn& c : kListingColumns) {
+    valueX << c.valueX;
+    headingX << c.headingX;
+    valueWidth << 0;
+    headingWidth << unitsWide(print::kTitleFont, QString::fromLatin1(c.heading));
+  }
+  detail.readOrdered(request.order, fields, [&](const QVector<QVariant>& d) {
+    const QStringList texts = listingTexts(d);
+    for (qsizetype i = 0; i < texts.size(); ++i) valueWidth[i] = std::max(valueWidth[i], unitsWide(bodyFont, texts[i]));
+    return !context.stopped();
+  }, true);
+  if (context.stopped()) return stopped();
+  const ColumnFit columns = fitColumns(valueX, headingX, valueWidth, headingWidth, kLineEnd, kColumnGap);
+  QList<print::Heading> headings;
+  for (qsizetype i = 0; i < columns.headingX.size(); ++i)
+    headings << print::Heading{kListingColumns[i].heading, columns.headingX[i], kListingHeadingY};
+
   const auto pageHeader = [&] {
-    print::reportHeader(page, request.factor, Report::CatalogListing);
+    print::reportHeader(page, request.factor, Report::CatalogListing, headings, print::kTitleFont * columns.scale,
+                        bodyFont * columns.scale);
     context.report(QStringLiteral("Printing page %1").arg(job.pages()));
   };
   for (const auto& h : headers) {
     if (context.stopped()) return stopped();
     if (!page.breakIfDue(UnitPage::kLineMargin, pageHeader)) return failed(job.errorString());
     page.Y += 2000;
-    page.textAt(2700, page.Y, h[0].toString());
-    page.textAt(17700, page.Y, h[1].toString());
-    page.textAt(27700, page.Y, common::SetupDate(h[2].toString()));
+    // The catalog's own line: name, description and date, laid out the same way.
+    const QStringList line = {h[0].toString(), h[1].toString(), common::SetupDate(h[2].toString())};
+    const QList<double> at = {2700, 17700, 27700};
+    QList<double> widths;
+    for (const QString& text : line) widths << unitsWide(bodyFont, text);
+    const ColumnFit fit = fitColumns(at, at, widths, {0, 0, 0}, kLineEnd, kColumnGap);
+    job.setFontSize(bodyFont * fit.scale * request.factor);
+    for (qsizetype i = 0; i < line.size(); ++i) page.textAt(fit.valueX[i], page.Y, line[i]);
+    job.setFontSize(bodyFont * columns.scale * request.factor);
     bool ok = true;
     detail.readOrdered(request.order, fields, [&](const QVector<QVariant>& d) {
       if (context.stopped() || !page.breakIfDue(UnitPage::kLineMargin, pageHeader)) return ok = false;
       page.Y += 2000;
-      page.textAt(3000, page.Y, d[0].toString());
-      page.textAt(16700, page.Y, d[1].toString().left(30));
-      page.textAt(40700, page.Y, d[2].toString().left(30));
-      page.textAt(59700, page.Y, d[3].toString().left(20));
-      page.textAt(72000, page.Y, d[4].toString().left(10));
+      const QStringList texts = listingTexts(d);
+      for (qsizetype i = 0; i < texts.size(); ++i) page.textAt(columns.valueX[i], page.Y, texts[i]);
       return true;
     }, true);
     if (!ok) return context.stopped() ? stopped() : failed(job.errorString());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,22 @@ struct CatalogListingRequest {
 };
 print::Outcome printCatalogListing(print::PrintJob& job, print::RunContext& context,
                                    const CatalogListingRequest& request);
+
+// Columns placed left to right on a line that ends at right. Each keeps its own places for its
+// values and its heading unless the column before it reaches into them; then both move right
+// together, a gap after it. When even so the line passes right, every width is shrunk by one
+// scale (the report's fonts are made that much smaller) until it fits.
+struct ColumnFit {
+  QList<double> valueX, headingX;
+  double scale = 1;
+};
+ColumnFit fitColumns(const QList<double>& valueX, const QList<double>& headingX,
+                     const QList<double>& valueWidth, const QList<double>& headingWidth, double right,
+                     double gap);
+
+// The date a catalog entry's "DateCreated" text (date and time in the locale's short format)
+// prints in its listing: the whole date, never a cut one.
+QString catalogListingDate(const QString& stored);
 
 // The orders a catalog can be listed in, and their captions, entry by entry.
 const QStringList& catalogPrintOrders();

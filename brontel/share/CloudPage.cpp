@@ -80,6 +80,15 @@ void CloudPage::message(const QString& text) {
   ui::information(this, QStringLiteral("Brontel Express"), text);
 }
 
+void CloudPage::missingKeys(const QString& opening, std::initializer_list<Secret> settings) {
+  QStringList keys;
+  for (Secret which : settings) keys << SecretSettings::key(which);
+  message(QStringLiteral("%1.\n\nThis service needs keys of your own from its maker: fill in %2 in the "
+                         "settings file %3, then press Connect again.")
+              .arg(opening, keys.join(QStringLiteral(" and ")),
+                   QDir(main_.ROOTPATH).filePath(SecretSettings::fileName())));
+}
+
 QString CloudPage::secret(Secret which) const { return main_.secrets().value(which).trimmed(); }
 
 QString CloudPage::tokenFile(const char* name) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 // What the four service pages share: the busy bar and the buttons held while a call runs,
 // Escape to stop, the standard messages, and where the service's settings and tokens are.
 
@@ -53,6 +54,8 @@ class CloudPage : public QWidget {
   static bool isConnectCaption(const QString& caption);
   void reportError(const QString& text);
   void message(const QString& text);
+  // Tells the user that Connect needs the service's keys, naming the settings to fill in.
+  void missingKeys(const QString& opening, std::initializer_list<Secret> settings);
   QString secret(Secret which) const;
   QString tokenFile(const char* name) const;
   // The page's network with the extra authority of the settings; false (and the user told)

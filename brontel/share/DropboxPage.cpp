@@ -129,7 +129,8 @@ void DropboxPage::DBConnectBtnClick() {
   setup(secret(Secret::DropboxKey), secret(Secret::DropboxSecret),
         tokenPath_.isEmpty() ? tokenFile("dropbox.ini") : tokenPath_);
   if (key_.isEmpty()) {
-    message(QStringLiteral("Please provide a valid application ID for the Storage component"));
+    missingKeys(QStringLiteral("Please provide a valid application ID for the Storage component"),
+                {Secret::DropboxKey, Secret::DropboxSecret});
     return;
   }
   if (!prepareNetwork()) return;
@@ -243,8 +244,13 @@ void DropboxPage::ShowDropBoxItem() {
 }
 
 void DropboxPage::previewFailed(const cloud::DropboxEntry& e) {
-  // The picture itself, into the program's Temp (never over a file of the user's).
-  const QString local = QDir(main_.TEMP_PATH).filePath(QStringLiteral("a.jpg"));
+  // The picture itself, as "a.jpg" in the download folder; a file of that name that an earlier
+  // preview did not write is the user's and is kept: the picture takes a free name beside it.
+  const QDir folder(main_.WKDWNLD_PATH);
+  QString local = folder.filePath(QStringLiteral("a.jpg"));
+  for (int n = 2; QFileInfo::exists(local) && local != previewFile_; ++n)
+    local = folder.filePath(QStringLiteral("a-%1.jpg").arg(n));
+  previewFile_ = local;
   begin();
   client_->download(e.path, local, [this, e, local](const QString& error) {
     end();

@@ -65,6 +65,7 @@ class DropboxPage : public CloudPage {
   QStringList uploads_;  // files still to upload
   QString uploadFolder_;
   QString lastUploaded_;
+  QString previewFile_;  // the picture a preview last downloaded: the next one may replace it
   bool uploading_ = false;
   bool stopped_ = false;  // Escape: the calls it ended report nothing
 

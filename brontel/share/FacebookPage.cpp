@@ -73,7 +73,9 @@ void FacebookPage::FBConnectBtnClick() {
   }
   const QString appId = secret(Secret::FacebookAppId);
   if (appId.isEmpty()) {
-    message(QStringLiteral("Please provide a valid application ID for the client component"));
+    missingKeys(QStringLiteral("Please provide a valid application ID for the client component"),
+                {Secret::FacebookAppId, Secret::FacebookAppSecret});
+    FBConnectBtn_->setText(QStringLiteral("DisConnect"));
     return;
   }
   if (!prepareNetwork()) return;

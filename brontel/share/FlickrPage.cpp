@@ -61,7 +61,9 @@ void FlickrPage::flickrConnectBtnClick() {
   }
   const QString key = secret(Secret::FlickrApiKey);
   if (key.isEmpty()) {
-    message(QStringLiteral("Please provide a valid application ID for the client component"));
+    missingKeys(QStringLiteral("Please provide a valid application ID for the client component"),
+                {Secret::FlickrApiKey, Secret::FlickrSecret});
+    flickrConnectBtn_->setText(QStringLiteral("DisConnect"));
     return;
   }
   if (!prepareNetwork()) return;

@@ -72,7 +72,9 @@ void GooglePage::GConnectBtnClick() {
   }
   const cloud::OAuth2Settings s = settings();
   if (s.clientId.isEmpty()) {
-    message(QStringLiteral("Please provide a valid application ID for the client component"));
+    missingKeys(QStringLiteral("Please provide a valid application ID for the client component"),
+                {Secret::GoogleClientId, Secret::GoogleClientSecret});
+    GConnectBtn_->setText(QStringLiteral("DisConnect"));
     return;
   }
   if (!prepareNetwork()) return;

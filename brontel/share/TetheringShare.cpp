@@ -130,8 +130,24 @@ void TetheringShare::CMBUSERSChange() {
   main_.Connected = main_.TetheringAppProfile1()->connectTo(peers_.at(box_->currentIndex()));
 }
 
+void TetheringShare::tellNoPeer() {
+  const QString code = main_.secrets().value(Secret::NetworkCode).trimmed();
+  const QString why =
+      code.isEmpty()
+          ? tr("No access code is set, and a program without one pairs with nobody. Set the same "
+               "four-digit code on the \"Options\" page of the options dialog on both computers.")
+          : tr("No other copy of Brontel on the network answered with the same access code. Check "
+               "that it is running and that both use the same four-digit code (\"Options\" page of "
+               "the options dialog).");
+  ui::information(&main_, QStringLiteral("Brontel Express"), tr("Nothing was sent. ") + why);
+  main_.showStatus(tr("Nothing was sent: no device to send to."));
+}
+
 bool TetheringShare::addressPeer(tethering::RemoteProfile* peer) {
-  if (peers_.isEmpty()) return false;
+  if (peers_.isEmpty()) {
+    tellNoPeer();
+    return false;
+  }
   int index = box_ ? box_->currentIndex() : 0;
   if (index < 0 || index >= peers_.size()) {
     index = 0;
@@ -180,7 +196,8 @@ void TetheringShare::sendProgress(quint64 send, qint64 done, qint64 total) {
 }
 
 bool TetheringShare::SendToPeer(const QImage& picture) {
-  if (peers_.isEmpty()) return false;
+  tethering::RemoteProfile peer;
+  if (!addressPeer(&peer)) return false;
   if (picture.isNull()) {
     ui::information(&main_, QStringLiteral("Brontel Express"), QStringLiteral("Photo did not Send."));
     return false;
@@ -189,8 +206,6 @@ bool TetheringShare::SendToPeer(const QImage& picture) {
   buffer->open(QIODevice::ReadWrite);
   if (!picture.save(buffer.get(), "PNG")) return false;
   buffer->seek(0);
-  tethering::RemoteProfile peer;
-  addressPeer(&peer);
   return startSend(rules::pictureDescription(box_ ? box_->currentText() : peer.text,
                                              main_.Label1()->text()),
                    std::move(buffer), QString());
@@ -198,12 +213,12 @@ bool TetheringShare::SendToPeer(const QImage& picture) {
 
 void TetheringShare::SendTextToPeer() {
   const DocumentsTab::Sendable text = main_.documents()->textForSending();
-  if (text.content.isEmpty() || peers_.isEmpty()) return;
+  if (text.content.isEmpty()) return;
+  tethering::RemoteProfile peer;
+  if (!addressPeer(&peer)) return;
   auto buffer = std::make_unique<QBuffer>();
   buffer->setData(text.content);
   buffer->open(QIODevice::ReadOnly);
-  tethering::RemoteProfile peer;
-  addressPeer(&peer);
   if (auto* view = main_.documents()->findChild<QWidget*>(QStringLiteral("DocViewBtn")))
     view->setEnabled(false);
   startSend(rules::textDescription(box_ ? box_->currentText() : peer.text, main_.Label1()->text()),
@@ -211,7 +226,10 @@ void TetheringShare::SendTextToPeer() {
 }
 
 bool TetheringShare::sendFile(const QString& path, const QString& doneText) {
-  if (peers_.isEmpty()) return false;
+  if (peers_.isEmpty()) {
+    tellNoPeer();
+    return false;
+  }
   auto file = std::make_unique<QFile>(path);
   if (!file->open(QIODevice::ReadOnly)) {
     main_.showStatus(tr("\"%1\" cannot be read: %2").arg(path, file->errorString()));

@@ -47,6 +47,8 @@ class TetheringShare : public QObject {
   void sendFinished(quint64 send, bool ok, const QString& reason);
   void sendProgress(quint64 send, qint64 done, qint64 total);
   void setSendButtonsEnabled(bool on);
+  // A send with nobody to send to: the user is told why and what to set.
+  void tellNoPeer();
   void received(const tethering::ReceivedResource& resource);
   void receivePicture(QIODevice* stream);
   void receiveText(QIODevice* stream);

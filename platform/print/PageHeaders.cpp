@@ -88,12 +88,19 @@ double reportRuleY(Report report) { return report == Report::AlbumsAndLists ? 11
 double reportBodyFont(Report report) { return report == Report::AlbumsAndLists ? 10 : 12; }
 
 void reportHeader(UnitPage& page, double factor, Report report, const HeaderClock& clock) {
-  pageTop(page, factor, clock);
   // The headings keep the title's font, as the reports always printed them.
-  for (const Heading& h : reportHeadings(report)) page.textAt(h.x, h.y, QString::fromLatin1(h.text));
+  reportHeader(page, factor, report, reportHeadings(report), kTitleFont, reportBodyFont(report), clock);
+}
+
+void reportHeader(UnitPage& page, double factor, Report report, const QList<Heading>& headings,
+                  double headingFont, double bodyFont, const HeaderClock& clock) {
+  pageTop(page, factor, clock);
+  page.job().setFontSize(headingFont * factor);
+  for (const Heading& h : headings) page.textAt(h.x, h.y, QString::fromLatin1(h.text));
+  page.job().setFontSize(kTitleFont * factor);
   page.textAt(3000, reportRuleY(report), headerRule());
   page.PRINT_Y = reportRuleY(report);
-  page.job().setFontSize(reportBodyFont(report) * factor);
+  page.job().setFontSize(bodyFont * factor);
 }
 
 }  // namespace print

@@ -48,6 +48,10 @@ QList<Heading> reportHeadings(Report report);
 double reportRuleY(Report report);
 double reportBodyFont(Report report);
 void reportHeader(UnitPage& page, double factor, Report report, const HeaderClock& clock = {});
+// The same with the headings placed and sized by the caller (a report that lays its columns out
+// from its values); headingFont and bodyFont are multiples of the factor.
+void reportHeader(UnitPage& page, double factor, Report report, const QList<Heading>& headings,
+                  double headingFont, double bodyFont, const HeaderClock& clock = {});
 
 // The rule under the headers: 168 hyphens.
 QString headerRule();

@@ -16,7 +16,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
@@ -40,7 +39,7 @@ MailPage::MailPage(TTamsel1& main, QWidget* parent)
   setObjectName(QStringLiteral("MailPage"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QToolBar(this);
+  auto* bar = new QWidget(this);
   buildToolBar(bar);
   column->addWidget(bar);
   auto* split = new QSplitter(Qt::Vertical, this);
@@ -79,9 +78,10 @@ MailPage::~MailPage() {
   session_.reset();
 }
 
-void MailPage::buildToolBar(QToolBar* bar) {
-  // A tool bar folds what does not fit behind its extension button, so the page never makes
-  // the main window wider than the user wants it.
+void MailPage::buildToolBar(QWidget* bar) {
+  // Rows, not a tool bar: the page shares the tab with the cloud pages, and a tool bar
+  // would fold the last buttons behind an extension button that a bar outside a main window
+  // cannot open.
   EMSetupBtn_ = makeButton(bar, "EMSetupBtn", tr("Setup"), tr("Setup EMail Account"));
   EMRecvBtn_ = makeButton(bar, "EMRecvBtn", tr("Receive"), tr("Receive EMail from Account"));
   auto* help = makeButton(bar, "EMHelpBtn", tr("Help"));
@@ -94,10 +94,20 @@ void MailPage::buildToolBar(QToolBar* bar) {
   CMBEMADDR_->setPlaceholderText(tr("Select EMail Account"));
   CMBEMADDR_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* ftp = makeButton(bar, "EMFtpBtn", tr("FTP"));
-  for (QWidget* w : std::initializer_list<QWidget*>{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_,
-                                                    EMReplyBtn_, EMSendBtn_, EMAddress_, options,
-                                                    CMBEMADDR_, ftp})
-    bar->addWidget(w);
+  auto* rows = new QVBoxLayout(bar);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  // Three short rows keep the page narrow enough for the window's smallest sensible width.
+  const QList<QList<QWidget*>> lines = {{EMSetupBtn_, EMRecvBtn_, help, EMFrwdBtn_},
+                                         {EMReplyBtn_, EMSendBtn_, EMAddress_, options},
+                                         {CMBEMADDR_, ftp}};
+  for (const QList<QWidget*>& row : lines) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    for (QWidget* w : row) line->addWidget(w);
+    line->addStretch(1);
+    rows->addLayout(line);
+  }
   auto g = [this](void (MailPage::*slot)()) { return ui::guard(this, [this, slot](auto&&...) { (this->*slot)(); }); };
   connect(EMSetupBtn_, &QPushButton::clicked, this, g(&MailPage::EMSetupBtnClick));
   connect(EMRecvBtn_, &QPushButton::clicked, this, g(&MailPage::EMRecvBtnClick));

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QToolBar;
 
 namespace keyring {
 class Keyring;
@@ -86,7 +85,7 @@ class MailPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void buildToolBar(QToolBar* bar);
+  void buildToolBar(QWidget* bar);
   void buildPanel(QWidget* panel);
   void setBusy(bool busy, bool percent = false);
   void applyCompose();

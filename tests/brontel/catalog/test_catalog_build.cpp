@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include "brontel/app/FileTypes.h"
 #include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
+#include "common/displayname.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
@@ -159,7 +162,8 @@ TEST(CatalogKinds, TheBuildAndTheTreeTypeFilesAlike) {
   };
   const Case cases[] = {
       {"a.WAV", 3, 3, "WAV"},       {"song.mp3", 2, 2, "MP3"},   {"clip.Mp4", 1, 1, "MP4"},
-      {"x.htm", 4, 4, "HTM"},       {"r.pdf", 4, 4, "PDF"},      {"n.txt", 5, 5, "TXT"},
+      {"x.htm", 5, 5, "HTM"},       {"r.pdf", 5, 5, "PDF"},      {"n.txt", 5, 5, "TXT"},
+      {"m.EML", 5, 5, "EML"},       {"w.doc", 5, 5, "DOC"},      {"w.wps", 5, 5, "WPS"},
       {"d.DBF", 6, 6, "DBF"},       {"p.jpg", 0, 0, "JPG"},      {"Makefile", 0, -1, ""},
       {"odd.xyz", 0, -1, "XYZ"},    {"trail.", 0, -1, ""},       {".bashrc", 0, -1, "BASHRC"},
   };
@@ -221,6 +225,14 @@ TEST_F(CatalogBuildTest, ABuildRecordsEveryRegularFileWithItsKindSizeAndFolder) 
   const QString longName = QString(254 - root.size(), u'L') + QStringLiteral(".txt");
   file(longName);
   file("zz-last.txt");
+  // Names that are not UTF-8 could not be opened again from the catalog: left out and counted.
+  const QByteArray rootBytes = QFile::encodeName(root);
+  ASSERT_EQ(::mkdir((rootBytes + "/Docs/Lat\xeen").constData(), 0700), 0);
+  for (const QByteArray& raw : {rootBytes + "/Docs/caf\xe9.txt", rootBytes + "/Docs/Lat\xeen/inside.txt"}) {
+    FILE* f = std::fopen(raw.constData(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+  }
 
   CatalogBuildRequest r = request(QStringLiteral("Trip.2024"));
   r.commitRows = 2;  // several commits on the way
@@ -228,7 +240,12 @@ TEST_F(CatalogBuildTest, ABuildRecordsEveryRegularFileWithItsKindSizeAndFolder) 
   EXPECT_FALSE(result.stopped);
   EXPECT_FALSE(result.limitReached);
   EXPECT_EQ(result.detailPath, detail());
-  EXPECT_EQ(CatalogBuilder::completionText(result, r.folderLimit), "Catalog Build Complete");
+  EXPECT_EQ(result.leftOutLong, 1);
+  EXPECT_EQ(result.leftOutNames, 1);
+  EXPECT_EQ(result.leftOutFolders, 1);
+  EXPECT_EQ(CatalogBuilder::completionText(result, r.folderLimit),
+            "Catalog Build Complete - left out 1 file whose name is not UTF-8, 1 file whose path is 255 "
+            "characters or longer, the files of 1 folder whose name is not UTF-8");
 
   const Dump h = dump(header());
   ASSERT_EQ(h.rows.size(), 1);
@@ -242,7 +259,8 @@ TEST_F(CatalogBuildTest, ABuildRecordsEveryRegularFileWithItsKindSizeAndFolder) 
   ASSERT_EQ(runProgram("find", {root, "-type", "f"}, &found), 0);
   QSet<QString> expected;
   for (const QByteArray& line : found.split('\n'))
-    if (!line.isEmpty() && QString::fromUtf8(line).size() < 255) expected.insert(QString::fromUtf8(line));
+    if (!line.isEmpty() && common::isValidUtf8(line) && QString::fromUtf8(line).size() < 255)
+      expected.insert(QString::fromUtf8(line));
   const QStringList paths = d.column("FilePath");
   EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()), expected);
   EXPECT_EQ(paths.size(), expected.size());
@@ -256,7 +274,7 @@ TEST_F(CatalogBuildTest, ABuildRecordsEveryRegularFileWithItsKindSizeAndFolder) 
   };
   const QString rootName = QFileInfo(root).fileName();
   const Row rows[] = {{"a.WAV", "Sounds", "WAV", nullptr},  {"Makefile", "Pictures", "\\N", nullptr},
-                      {"x.htm", "Documents", "HTM", "Docs"}, {"n.txt", "Text", "TXT", "Docs"},
+                      {"x.htm", "Text", "HTM", "Docs"}, {"n.txt", "Text", "TXT", "Docs"},
                       {"d.DBF", "Database", "DBF", "Deep"},  {"big", "Pictures", "\\N", nullptr}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

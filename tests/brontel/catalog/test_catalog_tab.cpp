@@ -132,13 +132,21 @@ class CatalogTabTest : public ::testing::Test {
     }
     return {};
   }
+  // A freshly loaded tree is folded to a strip: the user taps the splitter to open it first.
+  void unfold() {
+    if (tree()->width() >= 100) return;
+    QTest::mouseClick(s.find<QSplitter>("Splitter4")->handle(1), Qt::LeftButton);
+    ASSERT_GE(tree()->width(), 100);
+  }
   void click(const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {
     ASSERT_TRUE(index.isValid());
+    unfold();
     tree()->scrollTo(index);
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, modifiers, tree()->visualRect(index).center());
   }
   void doubleClick(const QModelIndex& index) {
     ASSERT_TRUE(index.isValid());
+    unfold();
     tree()->scrollTo(index);
     const QPoint at = tree()->visualRect(index).center();
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
@@ -411,7 +419,7 @@ TEST_F(CatalogTabTest, AddFavoritesAddsTheSelectedEntriesToTheChosenList) {
                                 "ab2.txt=" + files + "/ab2.txt"}));
 }
 
-TEST_F(CatalogTabTest, PrintIsHandedOverAndTheSplitterKeepsTheTreeWide) {
+TEST_F(CatalogTabTest, PrintIsHandedOverAndALoadedTreeFoldsUntilTheSplitterIsTapped) {
   start();
   button("CTPrintBtn")->click();
   EXPECT_TRUE(s.prompter.dialogsShown.contains("TCatlPrnt1"));
@@ -421,10 +429,16 @@ TEST_F(CatalogTabTest, PrintIsHandedOverAndTheSplitterKeepsTheTreeWide) {
   EXPECT_EQ(asked, 1);
 
   auto* splitter = s.find<QSplitter>("Splitter4");
-  splitter->setSizes({20, 800});
-  choose("TripDTL.cds");
-  EXPECT_GE(splitter->sizes().value(0), 200);
   splitter->setSizes({600, 200});
+  choose("TripDTL.cds");
+  EXPECT_EQ(splitter->sizes().value(0), 15);
   QTest::mouseClick(splitter->handle(1), Qt::LeftButton);
   EXPECT_EQ(splitter->sizes().value(0), 200);
+  // Groups and entries keep rows of their own heights.
+  auto* tree = s.find<QTreeView>("TreeView2");
+  const QModelIndex group = tree->model()->index(0, 0);
+  ASSERT_TRUE(group.isValid());
+  ASSERT_GT(tree->model()->rowCount(group), 0);
+  EXPECT_EQ(tree->visualRect(group).height(), 25);
+  EXPECT_EQ(tree->visualRect(tree->model()->index(0, 0, group)).height(), 29);
 }

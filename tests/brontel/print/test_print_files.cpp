@@ -214,10 +214,14 @@ TEST_F(PrintFilesTest, TablePrintWithNoFieldChosenPrintsEveryFieldEachInItsOwnSl
   EXPECT_TRUE(text.contains("c1")) << text.toStdString();
   EXPECT_TRUE(text.contains(sixty.right(50)));
   EXPECT_FALSE(text.contains("HEAD"));
-  // The long value ends before the next one begins.
+  // Each value first moves the pen by its own width and a gap of 1500, then is drawn: a short
+  // field's value (size below 10) 3500 on from the left margin of 3000, a short text 6500 on
+  // from the value before it.
   const auto words = pdfWords(pdf);
-  EXPECT_LT(pdfWord(words, "twenty").xMax, pdfWord(words, "NEXT").xMin);
-  EXPECT_LT(pdfWord(words, "c1").xMax, pdfWord(words, "Long").xMin);
+  const auto unitX = [](const testing_support::PdfWord& w) { return w.xMin / w.pageWidth * 83000; };
+  EXPECT_NEAR(unitX(pdfWord(words, "c1")), 3000 + 3500 + 1500, 300);
+  EXPECT_NEAR(unitX(pdfWord(words, "NEXT")) - unitX(pdfWord(words, "Long")), 6500 + 1500, 300);
+  EXPECT_GT(unitX(pdfWord(words, "Long")) - unitX(pdfWord(words, "c1")), 6500 + 1500);
 
   // Chosen fields print alone, in the order chosen.
   auto* fields = control<QListWidget>("ListBox1");
@@ -268,14 +272,17 @@ TEST_F(PrintFilesTest, PicturePagePrintsThePreviewsRectangleScaledToThePage) {
 
   const QString pdf = w.pdf("p.pdf");
   EXPECT_EQ(pdfPages(pdf), 1);
-  const int dpi = 50;
+  const int dpi = 100;
   const QImage page = testing_support::pdfPicture(pdf, 1, dpi);
   ASSERT_FALSE(page.isNull());
   const QRect preview = image->geometry();
   const double W = page.width(), H = page.height();
-  // Left edge moved by 250 pixels at 300 dpi.
+  // Left edge moved by 250 pixels at 300 dpi; the preview's width and height give the right and
+  // bottom edges, so a picture placed further right prints narrower.
   const double left = preview.x() / 275.0 * W + 250.0 / 300 * dpi, top = preview.y() / 291.0 * H;
-  const double width = preview.width() / 275.0 * W, height = preview.height() / 291.0 * H;
+  const double width = preview.width() / 275.0 * W - left, height = preview.height() / 291.0 * H - top;
+  ASSERT_GT(width, 10);
+  ASSERT_GT(height, 10);
   const auto isRed = [&](double x, double y) {
     const QColor c = page.pixelColor(int(x), int(y));
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include "brontel/app/FileTypes.h"
+#include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTab.h"
 #include "brontel/organizer/Organizer.h"
@@ -88,7 +97,7 @@ TEST_F(ReportsTest, AlbumReportPrintsEachGroupFollowedByItsOwnFiles) {
   EXPECT_TRUE(lines.join('\n').contains("Organizer Photo Albums and Media Play Lists"));
 }
 
-TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) {
+TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageForEveryAlbumOrListOfThatName) {
   const QString desc66 = QString(65, 'i') + "Z";
   seed([&](Organizer& o) {
     o.saveGroup({-1, ALBUMS, "Trip", "", "", ""});
@@ -113,7 +122,8 @@ TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) 
   const QString all = pdfLines(pdf, 1).join('\n') + '\n' + pdfLines(pdf, 2).join('\n');
   EXPECT_TRUE(all.contains("Organizer Photo Album - Trip"));
   EXPECT_TRUE(all.contains(w.path("gone.png")));
-  EXPECT_FALSE(all.contains("song.mp3"));
+  // The play list of the same name is printed too, as the name chosen is all that selects.
+  EXPECT_TRUE(all.contains("song.mp3"));
   // 66 characters: 65, then 1 on the next line.
   EXPECT_TRUE(pdfLines(pdf, 1).contains(QString(65, 'i'))) << all.toStdString();
   EXPECT_TRUE(all.contains(QRegularExpression("^Z(\\s|$)", QRegularExpression::MultilineOption)));
@@ -123,11 +133,12 @@ TEST_F(ReportsTest, AlbumPicturesPrintFourToAPageAndSkipPlayListsOfTheSameName) 
   const auto centre = [&](double y) {
     return page.pixelColor(int((7600 + 9500) / 83000.0 * page.width()), int(y / 108000.0 * page.height()));
   };
-  // Squares begin at 9200 + 4000 and come every 24000 units, in file-name order: the missing
-  // "gone.png" comes first.
+  // Squares begin at 9200 + 4000 and come every 24000 units, by kind and then file name: the
+  // play list's song and the missing "gone.png" come first, neither a picture.
   EXPECT_GT(centre(13200 + 9500).lightness(), 240);
-  EXPECT_GT(centre(13200 + 24000 + 9500).green(), 200);
-  EXPECT_LT(centre(13200 + 24000 + 9500).red(), 60);
+  EXPECT_GT(centre(13200 + 24000 + 9500).lightness(), 240);
+  EXPECT_GT(centre(13200 + 48000 + 9500).green(), 200);
+  EXPECT_LT(centre(13200 + 48000 + 9500).red(), 60);
 }
 
 TEST_F(ReportsTest, WithNoAlbumOKSaysSoAndPrintsNothing) {
@@ -193,11 +204,85 @@ TEST_F(ReportsTest, CatalogListingOrdersSizesAsTextAndLeavesTheTabsCatalogOpen) 
   ASSERT_TRUE(w.window->catalog()->ClientDataSet5().isOpen());
   EXPECT_EQ(w.window->catalog()->ClientDataSet5().recordCount(), 3);
 
-  // A catalog without a header file prints nothing, and none is created.
+  // A catalog without a header file gets an empty one and prints nothing.
   const Outcome bare = runReport<TCatlPrnt1>("mnuPrntCatl", "bare.pdf", [](TCatlPrnt1* d) {
     d->findChild<QComboBox*>("CMBREPORT")->setCurrentText("Bare");
   });
   EXPECT_EQ(bare.status, Outcome::Status::Empty);
-  EXPECT_FALSE(QFile::exists(folder + "Bare.cds"));
+  ASSERT_TRUE(QFile::exists(folder + "Bare.cds"));
+  cds::Dataset made;
+  ASSERT_TRUE(made.open(folder + "Bare.cds", true));
+  EXPECT_EQ(made.fields(), catalogHeaderFields());
+  EXPECT_EQ(made.recordCount(), 0);
   EXPECT_FALSE(QFile::exists(w.pdf("bare.pdf")));
+}
+
+TEST_F(ReportsTest, CatalogListingColumnsNeverOverlapAndDatesPrintWhole) {
+  ASSERT_TRUE(w.start());
+  const QString folder = w.window->CATALOG_FPATH;
+  // A catalog built from real files whose names fill every column.
+  QTemporaryDir tree;
+  const QString deep = tree.filePath("Holiday Pictures From The Mountains/Second Week");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  // The longest name the catalog keeps whole (its field holds 50 characters).
+  for (const char* name : {"Mountain lake at sunrise with all the family.jpeg", "W.txt", "notes of the trip.html"})
+    testing_support::writeFile(deep + "/" + name, "x");
+  CatalogBuildRequest r;
+  r.catalogsFolder = folder;
+  r.typedName = "Wide";
+  r.description = "Every picture and note of the long summer trip to the mountains and the lakes";
+  r.startFolder = tree.path();
+  InitFileTypeTables(r.tables, QStringLiteral("/nowhere/Bmps/"), QStringLiteral(".ico"));
+  std::atomic<bool> stop{false};
+  ASSERT_TRUE(CatalogBuilder().run(r, stop).ok);
+
+  const Outcome o = runReport<TCatlPrnt1>("mnuPrntCatl", "wide.pdf", [](TCatlPrnt1* d) {
+    d->findChild<QComboBox*>("CMBREPORT")->setCurrentText("Wide");
+  });
+  ASSERT_EQ(o.status, Outcome::Status::Printed) << o.message.toStdString();
+  const QString pdf = w.pdf("wide.pdf");
+  const QString text = pdfLines(pdf, 1).join('\n');
+  // The date of each entry whole, as the locale writes it.
+  const QString date = catalogListingDate(QLocale().toString(QFileInfo(deep + "/W.txt").lastModified(), QLocale::ShortFormat));
+  EXPECT_EQ(date, QLocale().toString(QFileInfo(deep + "/W.txt").lastModified().date(), QLocale::ShortFormat));
+  const QStringList entries = pdfLines(pdf, 1).filter(QRegularExpression("^(Mountain|W\\.txt|notes)"));
+  ASSERT_EQ(entries.size(), 3) << text.toStdString();
+  for (const QString& line : entries) EXPECT_TRUE(line.endsWith(" " + date)) << line.toStdString();
+  EXPECT_TRUE(text.contains("Mountain lake at sunrise with all the family.jpeg")) << text.toStdString();
+  EXPECT_TRUE(text.contains("the mountains and the lakes")) << text.toStdString();
+  // No word runs into another on its line, and none passes the page's edge.
+  const QList<testing_support::PdfWord> words = testing_support::pdfWords(pdf);
+  ASSERT_GT(words.size(), 30);
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const auto& a = words[i];
+    // The rule of hyphens under the headings is the page header's, wider than the page as ever.
+    if (a.text.count(u'-') == a.text.size()) continue;
+    EXPECT_LE(a.xMax, a.pageWidth) << a.text.toStdString();
+    for (qsizetype j = i + 1; j < words.size(); ++j) {
+      const auto& b = words[j];
+      if (a.page != b.page || std::abs(a.yMin - b.yMin) > 1) continue;
+      EXPECT_TRUE(a.xMax <= b.xMin || b.xMax <= a.xMin)
+          << a.text.toStdString() << " overlaps " << b.text.toStdString();
+    }
+  }
+}
+
+TEST(CatalogListingColumns, ColumnsMoveRightOnlyWhenPushedAndShrinkOnlyWhenTheLineIsFull) {
+  const QList<double> x = {3000, 16700, 40700};
+  // Everything fits where it is.
+  ColumnFit fit = fitColumns(x, x, {10000, 10000, 10000}, {0, 0, 0}, 82000, 800);
+  EXPECT_EQ(fit.valueX, x);
+  EXPECT_EQ(fit.scale, 1);
+  // A wide first column pushes the others along, a gap after it.
+  fit = fitColumns(x, x, {20000, 10000, 10000}, {0, 0, 0}, 82000, 800);
+  EXPECT_EQ(fit.valueX, (QList<double>{3000, 23800, 40700}));
+  // A heading wider than the values counts as well.
+  fit = fitColumns(x, {3500, 16700, 40700}, {1000, 1000, 1000}, {20000, 0, 0}, 82000, 800);
+  EXPECT_EQ(fit.valueX, (QList<double>{3000, 24300, 40700}));
+  EXPECT_EQ(fit.headingX[1], 24300);
+  // Too wide for the line: the fonts shrink until it fits.
+  fit = fitColumns(x, x, {30000, 30000, 30000}, {0, 0, 0}, 82000, 800);
+  EXPECT_LT(fit.scale, 1);
+  EXPECT_LE(fit.valueX[2] + 30000 * fit.scale, 82000);
+  EXPECT_GE(fit.valueX[1], fit.valueX[0] + 30000 * fit.scale + 800);
 }

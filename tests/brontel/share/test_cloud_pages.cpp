@@ -26,6 +26,7 @@
 #include "brontel/share/FacebookPage.h"
 #include "brontel/share/FlickrPage.h"
 #include "brontel/share/GooglePage.h"
+#include "brontel/share/Tethering.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "brontel/share/cloud/CloudRules.h"
 #include "brontel/share/cloud/FlickrClient.h"
@@ -117,17 +118,37 @@ TEST(CloudPages, StartStateAndConnectWithoutAKey) {
   const QStringList pages = {"Google", "flickr", "Facebook", "DropBox"};
   for (int i = 0; i < pages.size(); ++i) EXPECT_EQ(w.tab()->TabControl3()->tabText(i), pages[i]);
 
-  const std::pair<const char*, const char*> cases[] = {
-      {"GConnectBtn", "Please provide a valid application ID for the client component"},
-      {"flickrConnectBtn", "Please provide a valid application ID for the client component"},
-      {"FBConnectBtn", "Please provide a valid application ID for the client component"},
-      {"DBConnectBtn", "Please provide a valid application ID for the Storage component"},
+  // Without keys Connect says which settings to fill in and where; the photo services' caption
+  // then reads "DisConnect" until the next click, Dropbox's stays.
+  struct Case {
+    const char* button;
+    const char* opening;
+    QStringList settings;
+    const char* captionAfter;
   };
-  for (const auto& [name, text] : cases) {
+  const Case cases[] = {
+      {"GConnectBtn", "client", {"Google/ClientId", "Google/ClientSecret"}, "DisConnect"},
+      {"flickrConnectBtn", "client", {"Flickr/ApiKey", "Flickr/Secret"}, "DisConnect"},
+      {"FBConnectBtn", "client", {"Facebook/AppId", "Facebook/AppSecret"}, "DisConnect"},
+      {"DBConnectBtn", "Storage", {"Dropbox/AppKey", "Dropbox/AppSecret"}, "Connect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     w.prompter.messages.clear();
-    w.button(name)->click();
-    EXPECT_EQ(w.prompter.texts(), QStringList({text})) << name;
-    EXPECT_EQ(w.caption(name), "Connect") << name;
+    w.button(c.button)->click();
+    ASSERT_EQ(w.prompter.texts().size(), 1);
+    const QString text = w.prompter.texts().first();
+    EXPECT_TRUE(text.startsWith(QString("Please provide a valid application ID for the %1 component").arg(c.opening)))
+        << text.toStdString();
+    for (const QString& key : c.settings) EXPECT_TRUE(text.contains(key)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir(w.root.path()).filePath("Secrets.ini"))) << text.toStdString();
+    EXPECT_EQ(w.caption(c.button), c.captionAfter);
+    w.prompter.messages.clear();
+    if (QString(c.captionAfter) != "Connect") {
+      w.button(c.button)->click();
+      EXPECT_EQ(w.caption(c.button), "Connect");
+      EXPECT_TRUE(w.prompter.texts().isEmpty());
+    }
   }
   EXPECT_EQ(w.browser.opened, 0);
   EXPECT_FALSE(w.button("CldSndBtn")->isEnabled());
@@ -534,6 +555,60 @@ TEST(CloudPanel, SendHandsThePictureToSendToTheConnectedPeer) {
   const QImage received = QImage::fromData(arrived);
   EXPECT_EQ(received.size(), toSend.size());
   EXPECT_EQ(received.pixel(3, 3), QColor(Qt::darkCyan).rgb());
+}
+
+TEST(CloudPanel, ASendThatNoPeerAnswersTellsTheSender) {
+  // Another program on loopback, but with a different access code, and then none set at all.
+  const quint16 port = 47912;
+  for (const char* code : {"1234", ""}) {
+    SCOPED_TRACE(code);
+    CloudWindow w(true, [&](CloudWindow& c) {
+      QSettings ini(c.path("Secrets.ini"), QSettings::IniFormat);
+      ini.setValue("Network/AccessCode", code);
+      ini.setValue("Network/DiscoveryScope", "loopback");
+      ini.setValue("Network/DiscoveryPort", port);
+    });
+    QTemporaryDir temp;
+    tethering::Manager manager("Lumadexia", {port, true, 300});
+    tethering::AppProfile profile(&manager, "LumadexiaApp1:Bo 7", "a");
+    manager.setPasswordSource([](const QString&) { return QStringLiteral("9999"); });
+    manager.setTemporaryFolder(temp.path());
+    profile.setEnabled(true);
+    manager.setEnabled(true);
+    bool arrived = false;
+    QObject::connect(&profile, &tethering::AppProfile::resourceReceived,
+                     [&](const tethering::ReceivedResource&) { arrived = true; });
+    QSignalSpy discovered(static_cast<tethering::Manager*>(w.window->TethMangr1()),
+                          &tethering::Manager::endManagersDiscovery);
+    w.window->show();
+    // The other program is found on the network, but it cannot prove the code.
+    if (!QString(code).isEmpty()) {
+      ASSERT_TRUE(waitFor([&] {
+        for (const QList<QVariant>& found : discovered)
+          if (!found.value(0).value<QList<tethering::RemoteManager>>().isEmpty()) return true;
+        return false;
+      }));
+    }
+
+    Tokens stored;
+    stored.access = "fb-stored";
+    QString error;
+    ASSERT_TRUE(TokenStore(w.path("facebook.ini"), "facebook").save(stored, &error));
+    w.button("FBConnectBtn")->click();
+    ASSERT_TRUE(waitFor([&] { return w.window->FCONNECTED_FLG; }));
+    ASSERT_TRUE(w.button("CldSndBtn")->isEnabled());
+    QImage toSend(16, 12, QImage::Format_RGB32);
+    toSend.fill(Qt::darkCyan);
+    w.panel()->setToSend(toSend, "cyan.jpg");
+    w.prompter.messages.clear();
+    w.button("CldSndBtn")->click();
+    ASSERT_EQ(w.prompter.texts().size(), 1);
+    const QString told = w.prompter.texts().first();
+    EXPECT_TRUE(told.startsWith("Nothing was sent.")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString(code).isEmpty() ? "No access code is set" : "same access code"))
+        << told.toStdString();
+    EXPECT_FALSE(arrived);
+  }
 }
 
 }  // namespace

@@ -162,6 +162,30 @@ TEST(DropboxPage, PicturesArePreviewedThroughATemporaryLinkOthersOnlyShowDetails
   EXPECT_EQ(w.standIn.count("/2/files/get_temporary_link"), 1);
 }
 
+TEST(DropboxPage, WithoutALinkThePreviewIsDownloadedBesideTheUsersOwnFiles) {
+  DropboxWindow w;
+  w.connectStored();
+  const QString folder = w.window->WKDWNLD_PATH;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // A picture of the user's own under the name the preview uses is never replaced.
+  testing_support::writeFile(QDir(folder).filePath("a.jpg"), "the user's own");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w.window->cloud()->panel()->setReceived({});
+    w.select("/Pics");
+    w.standIn.failNext("/2/files/get_temporary_link");
+    w.select("/Pics/photo.JpEg");
+    ASSERT_TRUE(waitFor([&] { return !w.window->cloud()->panel()->received().isNull(); }));
+    ASSERT_TRUE(w.idle());
+    EXPECT_EQ(w.window->cloud()->panel()->received().pixel(0, 0), QColor(Qt::darkRed).rgb());
+    EXPECT_EQ(testing_support::readFile(QDir(folder).filePath("a.jpg")), "the user's own");
+    // The preview's own file is the one a later preview replaces.
+    EXPECT_EQ(QFileInfo(QDir(folder).filePath("a-2.jpg")).size(), png(Qt::darkRed).size());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("a-3.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(w.window->TEMP_PATH).filePath("a.jpg")));
+  }
+}
+
 TEST(DropboxPage, DownloadOffersTheFilterOfItsKindAndOpensTheFileAfterwards) {
   DropboxWindow w;
   w.connectStored();
