@@ -11,7 +11,10 @@
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <cstdio>
-#include <freexl.h>
+#include <QDataStream>
+#include <QTemporaryDir>
+
+#include "platform/foreign/Reader.h"
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <QXmlStreamWriter>
@@ -242,52 +245,34 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
   return true;
 }
 
+// Old workbooks are read by the helper program "foreignread" (FreeXL never runs in a program
+// with windows), which hands the sheets back as a stream of cell texts.
 bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
-  const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    *error = tr("\"%1\" cannot be read as a workbook.").arg(path);
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("sheets.bin"));
+  foreign::Job job;
+  job.arguments = {QStringLiteral("xls"), path, out};
+  if (namesOnly) job.arguments << QStringLiteral("names");
+  job.waitText = tr("Reading \"%1\"...").arg(path);
+  const foreign::Outcome outcome = dir.isValid() ? foreign::run(job) : foreign::Outcome{};
+  QFile file(out);
+  if (!outcome.ok() || !file.open(QIODevice::ReadOnly)) {
+    *error = foreign::failureMessage(outcome.ok() ? foreign::Outcome{} : outcome, path, tr("a workbook"));
     return false;
   }
-  unsigned int count = 0;
-  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-  for (unsigned short s = 0; s < count; ++s) {
+  QDataStream stream(&file);
+  stream.setVersion(QDataStream::Qt_6_4);
+  quint32 count = 0;
+  stream >> count;
+  for (quint32 s = 0; s < count && stream.status() == QDataStream::Ok; ++s) {
     Sheet sheet;
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, s, &name) == FREEXL_OK && name)
-      sheet.name = QString::fromUtf8(name);
-    if (!namesOnly && freexl_select_active_worksheet(handle, s) == FREEXL_OK) {
-      unsigned int rows = 0;
-      unsigned short cols = 0;
-      freexl_worksheet_dimensions(handle, &rows, &cols);
-      sheet.rows.resize(rows);
-      for (unsigned int r = 0; r < rows; ++r) {
-        QStringList& row = sheet.rows[r];
-        for (unsigned short c = 0; c < cols; ++c) {
-          FreeXL_CellValue v;
-          QString text;
-          if (freexl_get_cell_value(handle, r, c, &v) == FREEXL_OK) {
-            switch (v.type) {
-              case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-              case FREEXL_CELL_DOUBLE: text = QString::number(v.value.double_value, 'g', 15); break;
-              case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE:
-              case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(v.value.text_value);
-                break;
-              case FREEXL_CELL_DATETIME:
-                text = QString::fromUtf8(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T'));
-                break;
-              default: break;
-            }
-          }
-          row.append(text);
-        }
-        while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
-      }
-    }
+    stream >> sheet.name >> sheet.rows;
     sheets->append(std::move(sheet));
   }
-  freexl_close(handle);
+  if (stream.status() != QDataStream::Ok) {
+    *error = foreign::failureMessage(foreign::Outcome{}, path, tr("a workbook"));
+    return false;
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/ui/ForeignWait.h"
 #include "platform/ui/Prompter.h"
 
 namespace ui {
@@ -24,6 +25,10 @@ bool guarded(QWidget* parent, const std::function<void()>& handler) {
     critical(parent, QCoreApplication::applicationName(), describeCurrentException());
     return false;
   }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  installForeignWaitScreen();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -25,7 +25,8 @@ QString describeCurrentException();
 // A QApplication whose event delivery carries the same guard, for handlers connected directly.
 class GuardedApplication : public QApplication {
  public:
-  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  // Also installs the wait screen of the foreign-file reader.
+  GuardedApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
