@@ -13,17 +13,27 @@
 
 namespace db {
 
-ForeignTable::~ForeignTable() {
+ForeignTable::~ForeignTable() { closeStaged(); }
+
+void ForeignTable::closeStaged() {
   {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (db.isValid()) db.close();
   }
   if (!connection_.isEmpty()) QSqlDatabase::removeDatabase(connection_);
+  connection_.clear();
+}
+
+bool ForeignTable::reload(QString* error) {
+  closeStaged();
+  return load(command_, file_, kind_, error);
 }
 
 bool ForeignTable::load(const QStringList& command, const QString& file, const QString& kind, QString* error) {
   static QAtomicInt counter;
   file_ = file;
+  command_ = command;
+  kind_ = kind;
   if (!dir_.isValid()) {
     *error = QCoreApplication::translate("db", "No temporary folder can be made.");
     return false;

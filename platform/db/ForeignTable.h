@@ -30,14 +30,19 @@ class ForeignTable : public Table {
   // Writes values (by column) of the row with key into the file; false with *error.
   virtual bool writeBack(const QVariant& key, const QMap<int, QVariant>& values, QString* error);
   QString stagedFolder() const { return dir_.path(); }
+  // Stages the file again (after records were added or deleted); false with *error.
+  bool reload(QString* error);
 
  private:
   QVariant fromStaged(int column, const QVariant& stored) const;
+  void closeStaged();
 
   QTemporaryDir dir_;
   QString connection_;
   QString table_;
   QString file_;
+  QStringList command_;
+  QString kind_;
   int keyFields_ = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/FileSources.h"
 #include "platform/db/ForeignTable.h"
+#include "platform/db/Stage.h"
 #include "platform/foreign/Reader.h"
 
 namespace db {
@@ -40,6 +41,34 @@ class ParadoxTable : public ForeignTable {
                      : paradoxText("The field \"%1\" cannot be changed here.").arg(columns()[it.key()].name);
         return false;
       }
+    return edit(kUpdate, key.toInt(), values, error);
+  }
+
+  bool appendValues(const QMap<int, QVariant>& values, QVariant* key) override {
+    QString error;
+    if (!edit(kAppend, -1, values, &error) || !reload(&error)) return fail(error);
+    *key = count() - 1;
+    return true;
+  }
+
+  bool removeKey(const QVariant& key) override {
+    QString error;
+    // Record numbers after the deleted one move up: the copy is read again.
+    if (!edit(kDelete, key.toInt(), {}, &error) || !reload(&error)) return fail(error);
+    return true;
+  }
+
+ private:
+  // The helper's edit list: one entry of what, which record and the values by field.
+  static constexpr qint32 kUpdate = 0;
+  static constexpr qint32 kAppend = 1;
+  static constexpr qint32 kDelete = 2;
+
+  bool edit(qint32 what, int record, const QMap<int, QVariant>& values, QString* error) {
+    if (what != kUpdate && keyFields() > 0) {
+      *error = paradoxText("Records of a keyed Paradox table cannot be added or deleted here.");
+      return false;
+    }
     const QString edits = stagedFolder() + QStringLiteral("/edits.bin");
     {
       QFile out(edits);
@@ -50,8 +79,8 @@ class ParadoxTable : public ForeignTable {
       QDataStream stream(&out);
       stream.setVersion(QDataStream::Qt_6_4);
       QMap<qint32, QVariant> byField;
-      for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), it.value());
-      stream << qint32(1) << qint32(key.toInt()) << byField;
+      for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), storable(it.value()));
+      stream << qint32(1) << what << qint32(record) << byField;
     }
     foreign::Job job;
     job.arguments = {QStringLiteral("paradox-edit"), file(), edits};
@@ -65,7 +94,6 @@ class ParadoxTable : public ForeignTable {
     return false;
   }
 
- private:
   bool fieldWritable(int column) const {
     if (column < keyFields() || column >= columns().size()) return false;
     const Kind k = columns()[column].kind;

@@ -128,8 +128,9 @@ TEST_F(ForeignReader, DamagedWorkbookAndAccessFileGiveAMessage) {
     writeFile(path(c.name), c.bytes);
     db::Sheets read;
     QString why;
-    if (!db::readWorkbook(path(c.name), &read, &why))
+    if (!db::readWorkbook(path(c.name), &read, &why)) {
       EXPECT_TRUE(why.contains(path(c.name))) << c.name << ": " << why.toStdString();
+    }
   }
   writeFile(path("cut.mdb"), QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 19) + QByteArray(300, '\x07'));
   db::Refusal why;
@@ -233,12 +234,26 @@ TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
   EXPECT_EQ(again->value(2, 1).toInt(), 42);
   EXPECT_FALSE(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden).size());
 
+  // Records added and deleted go to the file as well.
+  QVariant added;
+  ASSERT_TRUE(t->appendRow({{0, "rivet"}, {1, 9}}, &added)) << t->errorString().toStdString();
+  ASSERT_EQ(t->count(), 4);
+  EXPECT_EQ(t->value(t->rowOfKey(added), 0).toString(), "rivet");
+  ASSERT_TRUE(t->deleteByKey(t->key(0))) << t->errorString().toStdString();
+  auto third = openParadox(file, &error);
+  ASSERT_TRUE(third) << error.toStdString();
+  QStringList names;
+  for (int r = 0; r < third->count(); ++r) names << third->value(r, 0).toString();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"rivet", "screw", "washer"}));
+
   // A value the field cannot hold leaves the file unchanged.
   const QByteArray before = readFile(file);
+  const QVariant held = t->value(0, 1);
   EXPECT_FALSE(t->setData(t->index(0, 1), "many"));
   EXPECT_FALSE(t->errorString().isEmpty());
   EXPECT_EQ(readFile(file), before);
-  EXPECT_EQ(t->value(0, 1).toInt(), 5);
+  EXPECT_EQ(t->value(0, 1), held);
 }
 
 TEST(ForeignLibraries, OnlyTheHelperLinksThem) {
