@@ -27,9 +27,16 @@ bool guarded(QWidget* parent, const std::function<void()>& handler) {
   }
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Every program with windows runs a GuardedApplication, so this file is in each of them: the
+// foreign-file reader gets its wait screen before main() starts.
+const bool foreignWaitInstalled = [] {
   installForeignWaitScreen();
-}
+  return true;
+}();
+
+}  // namespace
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -25,8 +25,7 @@ QString describeCurrentException();
 // A QApplication whose event delivery carries the same guard, for handlers connected directly.
 class GuardedApplication : public QApplication {
  public:
-  // Also installs the wait screen of the foreign-file reader.
-  GuardedApplication(int& argc, char** argv);
+  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
