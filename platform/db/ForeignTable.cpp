@@ -26,7 +26,12 @@ void ForeignTable::closeStaged() {
 
 bool ForeignTable::reload(QString* error) {
   closeStaged();
-  return load(command_, file_, kind_, error);
+  // Called from record commands that a grid may send from inside its own event handling,
+  // which must not be re-entered.
+  reloading_ = true;
+  const bool ok = load(command_, file_, kind_, error);
+  reloading_ = false;
+  return ok;
 }
 
 bool ForeignTable::load(const QStringList& command, const QString& file, const QString& kind, QString* error) {
@@ -43,6 +48,7 @@ bool ForeignTable::load(const QStringList& command, const QString& file, const Q
   job.arguments = command;
   job.arguments << staged;
   job.waitText = QCoreApplication::translate("db", "Reading \"%1\"...").arg(file);
+  job.keepWindowsPainting = !reloading_;
   const foreign::Outcome outcome = foreign::run(job);
   if (!outcome.ok()) {
     *error = foreign::failureMessage(outcome, file, kind);

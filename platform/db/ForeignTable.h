@@ -44,6 +44,7 @@ class ForeignTable : public Table {
   QStringList command_;
   QString kind_;
   int keyFields_ = 0;
+  bool reloading_ = false;
 };
 
 }  // namespace db

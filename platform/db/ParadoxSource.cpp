@@ -85,6 +85,9 @@ class ParadoxTable : public ForeignTable {
     foreign::Job job;
     job.arguments = {QStringLiteral("paradox-edit"), file(), edits};
     job.waitText = paradoxText("Saving \"%1\"...").arg(file());
+    // Edits are committed from inside the grid's editor, which must not be re-entered; one
+    // record's edit is short and still ends within the limits.
+    job.keepWindowsPainting = false;
     const foreign::Outcome outcome = foreign::run(job);
     QFile::remove(edits);
     if (outcome.ok()) return true;

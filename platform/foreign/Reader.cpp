@@ -107,7 +107,7 @@ Outcome run(const Job& job) {
     out.status = Outcome::Missing;
     return out;
   }
-  if (onWindowThread()) {
+  if (onWindowThread() && job.keepWindowsPainting) {
     waitWithEvents(process, job, &timedOut, &stopped);
   } else {
     QDeadlineTimer deadline(qint64(job.seconds) * 1000);

@@ -15,6 +15,10 @@ struct Job {
   QStringList arguments;  // the helper's command and its arguments
   int seconds = 120;      // wall-clock limit, and the helper's CPU limit
   QString waitText;       // what a progress window says while the run takes long
+  // Keep the windows painting while waiting on their thread (see run()). Off for a run made
+  // from inside an event handler that cannot be re-entered (an edit committed by a grid's
+  // editor): such a run waits plainly, still within its limits.
+  bool keepWindowsPainting = true;
 };
 
 struct Outcome {

@@ -150,7 +150,8 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
 TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   const QString file = path("parts.db");
   testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
-  w.window->ProcessFile(file);
+  // The main window's file types hand no ".db" to this tab; the tab's own entry opens it.
+  ASSERT_TRUE(tab->OpenDatabaseFile(file)) << tab->lastError().toStdString();
   auto* grid = find<QTableView>("Grid1");
   ASSERT_TRUE(tab->FDTable1());
   ASSERT_EQ(grid->model()->rowCount(), 2);
@@ -165,6 +166,8 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   editor->selectAll();
   QTest::keyClicks(editor, "washer");
   QTest::keyClick(editor, Qt::Key_Return);
+  // Leaving the row posts it.
+  QTest::keyClick(grid, Qt::Key_Up);
   EXPECT_EQ(grid->model()->data(cell).toString(), "washer");
 
   db::Refusal why;
