@@ -145,7 +145,6 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
   EXPECT_EQ(tab->FDTable1()->name(), "other");
 }
 
-<<<<<<< HEAD
 // A Paradox table is read and written by the helper program; an edit typed into the grid is in
 // the file when the editor closes, and a second open reads it back.
 TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
@@ -180,7 +179,8 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(table->value(0, 0).toString(), "bolt");
   EXPECT_EQ(table->value(1, 0).toString(), "washer");
   EXPECT_EQ(table->value(1, 1).toInt(), 6);
-=======
+}
+
 TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {
   const QString file = path("forever.sdb");
   sqlite(file,
@@ -211,7 +211,6 @@ TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {
   combo->setCurrentIndex(0);
   emit combo->activated(0);
   EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "still here");
->>>>>>> main
 }
 
 TEST_F(DatabaseFixture, FailuresThroughTheDispatcherShowWhyAndCreateNothing) {
