@@ -115,7 +115,7 @@ TEST_F(ForeignReader, DamagedWorkbookAndAccessFileGiveAMessage) {
   ASSERT_TRUE(db::readWorkbook(good, &sheets, &error)) << error.toStdString();
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(sheets[0].name, "Parts");
-  EXPECT_EQ(sheets[0].rows.value(199).value(0), "part 199");
+  EXPECT_EQ(sheets[0].cell(199, 0), "part 199");
 
   const QByteArray bytes = readFile(good);
   QByteArray scrambled = bytes;
