@@ -1,34 +1,23 @@
-// Access files through libmdb, read-only. Rows are read forward with one cursor: a page after
-// the cursor continues it, a page before rewinds, so memory stays bounded for any table.
+// Access files, read-only (nothing on Debian writes them), read by the helper program
+// "foreignread" through libmdb: libmdb never runs in a program with windows. Each table is
+// staged into an SQLite copy when it is opened.
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <mdbtools.h>
+#include <QTemporaryDir>
 
 #include "platform/db/FileSources.h"
+#include "platform/db/ForeignTable.h"
+#include "platform/foreign/Reader.h"
 
 namespace db {
 
 namespace {
 
 QString accessText(const char* text) { return QCoreApplication::translate("db", text); }
-
-Kind accessKind(int type, int size, int* outSize) {
-  *outSize = 0;
-  switch (type) {
-    case MDB_TEXT: *outSize = size / 2 ? size / 2 : size; return Kind::Text;
-    case MDB_MEMO: return Kind::Memo;
-    case MDB_OLE: return Kind::Graphic;  // Access keeps pictures in OLE fields
-    case MDB_BINARY: return Kind::Blob;
-    case MDB_BOOL: return Kind::Boolean;
-    case MDB_DATETIME: return Kind::Date;
-    default: return Kind::Number;
-  }
-}
 
 // The database page keeps the password in its fixed region from 0x18, which is masked with
 // an RC4 keystream (key 0x6b39dac7): 126 bytes in a Jet 3 file, 128 in a Jet 4 one. Jet 3
@@ -82,124 +71,45 @@ QString storedPassword(const QString& path, bool* readable) {
   return text;
 }
 
-class AccessTable : public Table {
- public:
-  AccessTable(MdbHandle* mdb, const QString& name) : Table(name), mdb_(mdb) {}
-  ~AccessTable() override {
-    if (def_) mdb_free_tabledef(def_);
-  }
-
-  bool prepare(QString* error) {
-    QByteArray n = name().toUtf8();
-    def_ = mdb_read_table_by_name(mdb_, n.data(), MDB_TABLE);
-    if (!def_) {
-      *error = tr("The table \"%1\" does not exist.").arg(name());
-      return false;
-    }
-    mdb_read_columns(def_);
-    mdb_rewind_table(def_);
-    const int n2 = int(def_->num_cols);
-    buffers_.resize(n2);
-    lengths_.resize(n2);
-    Columns cols;
-    for (int i = 0; i < n2; ++i) {
-      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def_->columns, i));
-      Column c;
-      c.name = QString::fromUtf8(col->name);
-      c.kind = accessKind(col->col_type, col->col_size, &c.size);
-      types_ << col->col_type;
-      buffers_[i].resize(MDB_BIND_SIZE);
-      mdb_bind_column(def_, i + 1, buffers_[i].data(), &lengths_[i]);
-      cols << c;
-    }
-    setColumns(cols);
-    setReadOnly(tr("Access files are shown read-only."));
-    start();
-    return true;
-  }
-
- protected:
-  int readCount() override { return int(def_->num_rows); }
-
-  bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
-    if (first < cursor_) {
-      mdb_rewind_table(def_);
-      cursor_ = 0;
-    }
-    while (cursor_ < first) {
-      if (!mdb_fetch_row(def_)) return true;
-      ++cursor_;
-    }
-    for (int r = 0; r < count; ++r) {
-      if (!mdb_fetch_row(def_)) break;
-      Row row;
-      row.key = cursor_++;
-      for (int c = 0; c < types_.size(); ++c) row.values << valueOf(c);
-      rows->append(row);
-    }
-    return true;
-  }
-
- private:
-  QVariant valueOf(int c) {
-    if (lengths_[c] == 0 && types_[c] != MDB_BOOL) return QVariant();
-    const QString text = QString::fromUtf8(buffers_[c].constData());
-    switch (types_[c]) {
-      case MDB_OLE:
-      case MDB_BINARY: {
-        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def_->columns, c));
-        size_t size = 0;
-        void* data = mdb_ole_read_full(mdb_, col, &size);
-        if (!data) return QVariant();
-        QByteArray bytes(static_cast<const char*>(data), qsizetype(size));
-        free(data);
-        return bytes;
-      }
-      case MDB_BOOL: return text == QLatin1String("1") || text == QLatin1String("true");
-      case MDB_DATETIME: return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      case MDB_TEXT:
-      case MDB_MEMO: return text;
-      default: {
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        return ok ? QVariant(d) : QVariant(text);
-      }
-    }
-  }
-
-  MdbHandle* mdb_;
-  MdbTableDef* def_ = nullptr;
-  QList<int> types_;
-  QVector<QByteArray> buffers_;
-  QVector<int> lengths_;
-  int cursor_ = 0;
-};
-
 class AccessConnection : public Connection {
  public:
-  AccessConnection(MdbHandle* mdb, QString path) : mdb_(mdb), path_(std::move(path)) {}
-  ~AccessConnection() override { mdb_close(mdb_); }
-  QStringList tables() override {
-    QStringList names;
-    if (!mdb_read_catalog(mdb_, MDB_TABLE)) return names;
-    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
-      auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-      if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
-        names << QString::fromUtf8(entry->object_name);
-    }
-    return names;
-  }
+  AccessConnection(QString path, QStringList tables) : path_(std::move(path)), tables_(std::move(tables)) {}
+  QStringList tables() override { return tables_; }
   std::unique_ptr<Table> open(const QString& table, QString* error) override {
-    auto t = std::make_unique<AccessTable>(mdb_, table);
-    if (!t->prepare(error)) return nullptr;
+    auto t = std::make_unique<ForeignTable>(table);
+    if (!t->load({QStringLiteral("access"), path_, table}, path_, accessText("an Access database"), error))
+      return nullptr;
     return t;
   }
   QString database() const override { return path_; }
 
  private:
-  MdbHandle* mdb_;
   QString path_;
+  QStringList tables_;
 };
+
+// The user tables of the file, listed by the helper; false with *message when it cannot.
+bool listTables(const QString& path, QStringList* names, QString* message) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) {
+    *message = accessText("No temporary folder can be made.");
+    return false;
+  }
+  const QString list = dir.filePath(QStringLiteral("tables.txt"));
+  foreign::Job job;
+  job.arguments = {QStringLiteral("access-list"), path, list};
+  job.waitText = accessText("Reading \"%1\"...").arg(path);
+  const foreign::Outcome outcome = foreign::run(job);
+  QFile file(list);
+  if (!outcome.ok() || !file.open(QIODevice::ReadOnly)) {
+    *message = foreign::failureMessage(outcome.ok() ? foreign::Outcome{} : outcome, path,
+                                       accessText("an Access database"));
+    return false;
+  }
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) names->append(QString::fromUtf8(line));
+  return true;
+}
 
 }  // namespace
 
@@ -209,28 +119,23 @@ std::unique_ptr<Connection> connectAccess(const Params& params, Refusal* why) {
     why->message = accessText("The file \"%1\" does not exist.").arg(path);
     return nullptr;
   }
-  MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-  if (!mdb) {
-    why->message = accessText("\"%1\" is no Access database.").arg(path);
-    return nullptr;
-  }
-  mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  // The helper's listing is what tells an Access file from anything else.
+  QStringList names;
+  if (!listTables(path, &names, &why->message)) return nullptr;
   // The file's own password. The file is only read, never changed, whatever is typed; the
   // password is compared, never shown or put into a message.
   bool readable = false;
   const QString stored = storedPassword(path, &readable);
   if (!readable) {
-    mdb_close(mdb);
     why->message = accessText("\"%1\" is no Access database.").arg(path);
     return nullptr;
   }
   if (!stored.isEmpty() && params.value(QStringLiteral("Password")) != stored) {
-    mdb_close(mdb);
     why->message = accessText("Not a valid password.");
     why->credentialsMayHelp = true;
     return nullptr;
   }
-  return std::make_unique<AccessConnection>(mdb, path);
+  return std::make_unique<AccessConnection>(path, names);
 }
 
 }  // namespace db

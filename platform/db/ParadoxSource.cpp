@@ -1,129 +1,107 @@
-// Paradox tables through pxlib: read by record number, blobs from the ".MB" file beside the
-// table, text converted from the code page the header names. Read-only: pxlib keeps no primary
-// index, so a write would leave a keyed table's index wrong.
+// Paradox tables, read and written by the helper program "foreignread" (pxlib never runs in a
+// program with windows): the table is staged into an SQLite copy, and an edit goes to the file
+// first and then to the copy. The fields of a keyed table's primary key stay as they are, since
+// pxlib keeps no primary index and a changed key would leave the index wrong; memo and binary
+// fields are shown only.
 #include <QCoreApplication>
-#include <QDate>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-extern "C" {
-#include <paradox.h>
-}
 
 #include "platform/db/FileSources.h"
+#include "platform/db/ForeignTable.h"
+#include "platform/db/Stage.h"
+#include "platform/foreign/Reader.h"
 
 namespace db {
 
 namespace {
 
 QString paradoxText(const char* text) { return QCoreApplication::translate("db", text); }
+QString paradoxKindName() { return paradoxText("a Paradox table"); }
 
-void quietErrors(pxdoc_t*, int, const char*, void*) {}
-
-Kind paradoxKind(char type, int length, int* size) {
-  *size = 0;
-  switch (type) {
-    case pxfAlpha: *size = length; return Kind::Text;
-    case pxfDate: case pxfTime: case pxfTimestamp: return Kind::Date;
-    case pxfLogical: return Kind::Boolean;
-    case pxfMemoBLOb: case pxfFmtMemoBLOb: return Kind::Memo;
-    case pxfGraphic: return Kind::Graphic;
-    case pxfBLOb: case pxfOLE: case pxfBytes: return Kind::Blob;
-    default: return Kind::Number;
-  }
-}
-
-class ParadoxTable : public Table {
+class ParadoxTable : public ForeignTable {
  public:
-  explicit ParadoxTable(const QString& name) : Table(name) {}
-  ~ParadoxTable() override {
-    if (doc_) {
-      PX_close(doc_);
-      PX_delete(doc_);
-    }
-  }
+  using ForeignTable::ForeignTable;
 
-  bool prepare(const QString& path, QString* error) {
-    doc_ = PX_new2(quietErrors, nullptr, nullptr, nullptr);
-    if (!doc_ || PX_open_file(doc_, QFile::encodeName(path).constData()) < 0) {
-      *error = tr("\"%1\" is no Paradox table.").arg(path);
-      return false;
-    }
-    PX_set_targetencoding(doc_, "UTF-8");
-    const QString blobs = QFileInfo(path).path() + QLatin1Char('/') +
-                          QFileInfo(path).completeBaseName() + QStringLiteral(".mb");
-    for (const QString& candidate : {blobs, blobs.left(blobs.size() - 2) + QStringLiteral("MB")})
-      if (QFileInfo(candidate).isFile()) {
-        PX_set_blob_file(doc_, QFile::encodeName(candidate).constData());
-        break;
-      }
-    Columns cols;
-    const int n = PX_get_num_fields(doc_);
-    pxfield_t* fields = PX_get_fields(doc_);
-    for (int i = 0; i < n; ++i) {
-      Column c;
-      c.name = QString::fromLatin1(fields[i].px_fname);
-      c.kind = paradoxKind(fields[i].px_ftype, fields[i].px_flen, &c.size);
-      types_ << fields[i].px_ftype;
-      cols << c;
-    }
-    setColumns(cols);
-    setReadOnly(tr("Paradox tables are shown read-only."));
-    start();
-    return true;
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = ForeignTable::flags(index);
+    if (index.isValid() && !fieldWritable(index.column())) f &= ~Qt::ItemIsEditable;
+    return f;
   }
 
  protected:
-  int readCount() override { return PX_get_num_records(doc_); }
-
-  bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
-    const int total = PX_get_num_records(doc_);
-    for (int r = first; r < first + count && r < total; ++r) {
-      pxval_t** vals = PX_retrieve_record(doc_, r);
-      if (!vals) return fail(tr("Record %1 cannot be read.").arg(r + 1));
-      Row row;
-      row.key = r;
-      for (int c = 0; c < types_.size(); ++c) {
-        row.values << toVariant(types_[c], vals[c]);
-        if (vals[c]) {
-          if ((types_[c] == pxfAlpha || isBlobType(types_[c]) || types_[c] == pxfBCD) &&
-              vals[c]->value.str.val)
-            doc_->free(doc_, vals[c]->value.str.val);
-          doc_->free(doc_, vals[c]);
-        }
+  bool writeBack(const QVariant& key, const QMap<int, QVariant>& values, QString* error) override {
+    for (auto it = values.begin(); it != values.end(); ++it)
+      if (!fieldWritable(it.key())) {
+        *error = it.key() < keyFields()
+                     ? paradoxText("The field \"%1\" is part of the table's key and cannot be changed.")
+                           .arg(columns()[it.key()].name)
+                     : paradoxText("The field \"%1\" cannot be changed here.").arg(columns()[it.key()].name);
+        return false;
       }
-      doc_->free(doc_, vals);
-      rows->append(row);
-    }
+    return edit(kUpdate, key.toInt(), values, error);
+  }
+
+  bool appendValues(const QMap<int, QVariant>& values, QVariant* key) override {
+    QString error;
+    if (!edit(kAppend, -1, values, &error) || !reload(&error)) return fail(error);
+    *key = count() - 1;
+    return true;
+  }
+
+  bool removeKey(const QVariant& key) override {
+    QString error;
+    // Record numbers after the deleted one move up: the copy is read again.
+    if (!edit(kDelete, key.toInt(), {}, &error) || !reload(&error)) return fail(error);
     return true;
   }
 
  private:
-  static bool isBlobType(int t) {
-    return t == pxfMemoBLOb || t == pxfFmtMemoBLOb || t == pxfBLOb || t == pxfOLE ||
-           t == pxfGraphic || t == pxfBytes;
-  }
-  static QVariant toVariant(char type, const pxval_t* v) {
-    if (!v || v->isnull) return QVariant();
-    switch (type) {
-      case pxfAlpha: case pxfMemoBLOb: case pxfFmtMemoBLOb:
-        return QString::fromUtf8(v->value.str.val, v->value.str.len).trimmed();
-      case pxfBLOb: case pxfOLE: case pxfGraphic: case pxfBytes:
-        return QByteArray(v->value.str.val, v->value.str.len);
-      case pxfBCD:
-        return QString::fromLatin1(v->value.str.val);
-      case pxfDate: {
-        int y = 0, m = 0, d = 0;
-        PX_SdnToGregorian(v->value.lval + 1721425, &y, &m, &d);
-        return QDate(y, m, d);
-      }
-      case pxfLogical: return v->value.lval != 0;
-      case pxfShort: case pxfLong: case pxfAutoInc: return qlonglong(v->value.lval);
-      default: return v->value.dval;
+  // The helper's edit list: one entry of what, which record and the values by field.
+  static constexpr qint32 kUpdate = 0;
+  static constexpr qint32 kAppend = 1;
+  static constexpr qint32 kDelete = 2;
+
+  bool edit(qint32 what, int record, const QMap<int, QVariant>& values, QString* error) {
+    if (what != kUpdate && keyFields() > 0) {
+      *error = paradoxText("Records of a keyed Paradox table cannot be added or deleted here.");
+      return false;
     }
+    const QString edits = stagedFolder() + QStringLiteral("/edits.bin");
+    {
+      QFile out(edits);
+      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = paradoxText("No temporary folder can be made.");
+        return false;
+      }
+      QDataStream stream(&out);
+      stream.setVersion(QDataStream::Qt_6_4);
+      QMap<qint32, QVariant> byField;
+      for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), storable(it.value()));
+      stream << qint32(1) << what << qint32(record) << byField;
+    }
+    foreign::Job job;
+    job.arguments = {QStringLiteral("paradox-edit"), file(), edits};
+    job.waitText = paradoxText("Saving \"%1\"...").arg(file());
+    // Edits are committed from inside the grid's editor, which must not be re-entered; one
+    // record's edit is short and still ends within the limits.
+    job.keepWindowsPainting = false;
+    const foreign::Outcome outcome = foreign::run(job);
+    QFile::remove(edits);
+    if (outcome.ok()) return true;
+    *error = outcome.status == foreign::Outcome::Refused && !outcome.reason.isEmpty()
+                 ? paradoxText("\"%1\" could not be saved: %2").arg(file(), outcome.reason)
+                 : paradoxText("\"%1\" could not be saved; it is unchanged.").arg(file());
+    return false;
   }
 
-  pxdoc_t* doc_ = nullptr;
-  QList<char> types_;
+  bool fieldWritable(int column) const {
+    if (column < keyFields() || column >= columns().size()) return false;
+    const Kind k = columns()[column].kind;
+    return k != Kind::Memo && !isBinary(k);
+  }
 };
 
 class ParadoxConnection : public Connection {
@@ -134,7 +112,8 @@ class ParadoxConnection : public Connection {
     // The table is named by its file, in the folder the connection was made for.
     const QString file = QFileInfo(path_).isDir() ? QDir(path_).filePath(table) : path_;
     auto t = std::make_unique<ParadoxTable>(table);
-    if (!t->prepare(file, error)) return nullptr;
+    if (!t->load({QStringLiteral("paradox"), file}, file, paradoxKindName(), error)) return nullptr;
+    if (!QFileInfo(file).isWritable()) t->markReadOnly(paradoxText("The file cannot be written."));
     return t;
   }
   QString database() const override { return path_; }
@@ -146,11 +125,6 @@ class ParadoxConnection : public Connection {
 }  // namespace
 
 std::unique_ptr<Connection> connectParadox(const Params& params, Refusal* why) {
-  static const bool booted = [] {
-    PX_boot();
-    return true;
-  }();
-  Q_UNUSED(booted);
   const QString path = params.value(QStringLiteral("Database"));
   if (!QFileInfo::exists(path)) {
     why->message = paradoxText("The file \"%1\" does not exist.").arg(path);

@@ -7,12 +7,15 @@
 #include <QHash>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <QDataStream>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <freexl.h>
+#include <cstdio>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include "platform/db/WorkbookParts.h"
+#include "platform/foreign/Reader.h"
 
 namespace db {
 
@@ -335,65 +338,48 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
   return true;
 }
 
+// Old workbooks are read by the helper program "foreignread" (FreeXL never runs in a program
+// with windows), which hands the sheets back as a stream of cell texts.
 bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
-  const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    *error = workbook::tr("\"%1\" cannot be read as a workbook.").arg(path);
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("sheets.bin"));
+  foreign::Job job;
+  job.arguments = {QStringLiteral("xls"), path, out};
+  if (namesOnly) job.arguments << QStringLiteral("names");
+  job.waitText = workbook::tr("Reading \"%1\"...").arg(path);
+  const foreign::Outcome outcome = dir.isValid() ? foreign::run(job) : foreign::Outcome{};
+  QFile file(out);
+  if (!outcome.ok() || !file.open(QIODevice::ReadOnly)) {
+    *error = foreign::failureMessage(outcome.ok() ? foreign::Outcome{} : outcome, path, workbook::tr("a workbook"));
     return false;
   }
-  unsigned int count = 0;
-  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-  for (unsigned short s = 0; s < count; ++s) {
+  QDataStream stream(&file);
+  stream.setVersion(QDataStream::Qt_6_4);
+  quint32 count = 0;
+  stream >> count;
+  for (quint32 s = 0; s < count && stream.status() == QDataStream::Ok; ++s) {
     Sheet sheet;
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(handle, s, &name) == FREEXL_OK && name)
-      sheet.name = QString::fromUtf8(name);
-    if (!namesOnly && freexl_select_active_worksheet(handle, s) == FREEXL_OK) {
-      unsigned int rows = 0;
-      unsigned short cols = 0;
-      freexl_worksheet_dimensions(handle, &rows, &cols);
-      // The older format's own limits: 65,536 rows of 256 columns.
-      if (rows > 65536 || cols > 256) {
-        freexl_close(handle);
-        *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" is damaged or larger than this program opens.")
-                     .arg(path, sheet.name);
-        return false;
-      }
-      sheet.rowCount = int(rows);
-      qint64 filled = 0;
-      for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-          FreeXL_CellValue v;
-          QString text;
-          if (freexl_get_cell_value(handle, r, c, &v) == FREEXL_OK) {
-            switch (v.type) {
-              case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-              case FREEXL_CELL_DOUBLE: text = QString::number(v.value.double_value, 'g', 15); break;
-              case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE:
-              case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(v.value.text_value);
-                break;
-              case FREEXL_CELL_DATETIME:
-                text = QString::fromUtf8(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T'));
-                break;
-              default: break;
-            }
-          }
-          if (text.isEmpty()) continue;
-          if (++filled > Sheet::kMaxCells) {
-            freexl_close(handle);
-            *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" holds more than %3 cells, more than this "
-                        "program opens.").arg(path, sheet.name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells));
-            return false;
-          }
-          sheet.setCell(int(r), c, text);
+    QVector<QStringList> rows;
+    stream >> sheet.name >> rows;
+    qint64 filled = 0;
+    for (int r = 0; r < rows.size() && r < Sheet::kMaxRows; ++r) {
+      for (int c = 0; c < rows[r].size() && c < Sheet::kMaxColumns; ++c) {
+        if (rows[r][c].isEmpty()) continue;
+        if (++filled > Sheet::kMaxCells) {
+          *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" holds more than %3 cells, more than this "
+                                "program opens.").arg(path, sheet.name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells));
+          return false;
         }
+        sheet.setCell(r, c, rows[r][c]);
       }
     }
+    if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(std::min<qsizetype>(rows.size(), Sheet::kMaxRows)));
     sheets->append(std::move(sheet));
   }
-  freexl_close(handle);
+  if (stream.status() != QDataStream::Ok) {
+    *error = foreign::failureMessage(foreign::Outcome{}, path, workbook::tr("a workbook"));
+    return false;
+  }
   return true;
 }
 

@@ -1,82 +1,74 @@
-// JPEG XR (hdp, jxr, wdp) through libjxr's glue layer, decoded from memory.
+// JPEG XR (hdp, jxr, wdp), decoded by the helper program "foreignread": jxrlib crashes on some
+// damaged files and never runs in a program with windows.
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
-#include <vector>
+#include <QTemporaryDir>
+#include <cstring>
 
-extern "C" {
-#include <JXRGlue.h>
-}
-#undef min
-#undef max
-
+#include "platform/foreign/Formats.h"
+#include "platform/foreign/Reader.h"
 #include "platform/picture/Codecs.h"
 #include "platform/picture/Picture.h"
 
 namespace picture::codecs {
+
 namespace {
 
-struct Glue {
-  PKFactory* factory = nullptr;
-  PKCodecFactory* codecs = nullptr;
-  PKImageDecode* decoder = nullptr;
-  ~Glue() {
-    if (decoder) decoder->Release(&decoder);
-    if (codecs) codecs->Release(&codecs);
-    if (factory) factory->Release(&factory);
-  }
-};
+// Reads the helper's raw picture, checking that its header and size agree.
+QImage readRawPicture(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  foreign::PictureHeader head{};
+  if (file.read(reinterpret_cast<char*>(&head), sizeof head) != qint64(sizeof head) ||
+      std::memcmp(head.magic, foreign::kPictureMagic, 4) != 0)
+    return {};
+  const auto format = QImage::Format(head.format);
+  if ((format != QImage::Format_RGBA8888 && format != QImage::Format_RGB888) ||
+      !sizeAllowed(head.width, head.height))
+    return {};
+  QImage image(head.width, head.height, format);
+  if (image.isNull() || image.bytesPerLine() != head.bytesPerLine ||
+      file.size() - qint64(sizeof head) != qint64(image.sizeInBytes()))
+    return {};
+  if (file.read(reinterpret_cast<char*>(image.bits()), qint64(image.sizeInBytes())) != qint64(image.sizeInBytes()))
+    return {};
+  return image;
+}
 
 }  // namespace
 
 bool isJxr(const QByteArray& b) { return b.startsWith(QByteArray("II\xbc", 3)); }
 
 QImage decodeJxr(const QByteArray& bytes, QString* error) {
-  auto fail = [&](const char* text) {
-    if (error) *error = QString::fromLatin1(text);
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
     return QImage();
   };
-  if (!isJxr(bytes)) return fail("Not a JPEG XR picture");
-  QByteArray data = bytes;  // the stream reads from memory it may not own
-  Glue g;
-  struct WMPStream* stream = nullptr;
-  if (PKCreateFactory(&g.factory, PK_SDK_VERSION) < 0 || PKCreateCodecFactory(&g.codecs, WMP_SDK_VERSION) < 0 ||
-      PKImageDecode_Create_WMP(&g.decoder) < 0 ||
-      g.factory->CreateStreamFromMemory(&stream, data.data(), size_t(data.size())) < 0)
-    return fail("The JPEG XR reader cannot start");
-  if (g.decoder->Initialize(g.decoder, stream) < 0) {
-    stream->Close(&stream);
-    return fail("The JPEG XR header cannot be read");
+  if (!isJxr(bytes)) return fail(QStringLiteral("Not a JPEG XR picture"));
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("picture.jxr"));
+  const QString out = dir.filePath(QStringLiteral("picture.raw"));
+  QFile input(in);
+  if (!dir.isValid() || !input.open(QIODevice::WriteOnly) || input.write(bytes) != bytes.size() || !input.flush())
+    return fail(QStringLiteral("No temporary folder can be made"));
+  input.close();
+  foreign::Job job;
+  job.arguments = {QStringLiteral("jxr"), in, out};
+  job.seconds = 60;
+  job.waitText = QStringLiteral("Reading a JPEG XR picture...");
+  const foreign::Outcome outcome = foreign::run(job);
+  switch (outcome.status) {
+    case foreign::Outcome::Done: break;
+    case foreign::Outcome::Stopped: return fail(QStringLiteral("Reading the picture was stopped"));
+    case foreign::Outcome::TimedOut: return fail(QStringLiteral("The JPEG XR picture took too long to read: it may be damaged"));
+    case foreign::Outcome::Missing:
+      return fail(QStringLiteral("The program \"foreignread\" that reads JPEG XR pictures is missing"));
+    default: return fail(QStringLiteral("The JPEG XR picture is damaged or of a kind that cannot be shown"));
   }
-  g.decoder->fStreamOwner = 1;
-  I32 w = 0, h = 0;
-  g.decoder->GetSize(g.decoder, &w, &h);
-  if (!sizeAllowed(w, h)) return fail("The JPEG XR picture is empty or too large");
-  struct Target {
-    const PKPixelFormatGUID* format;
-    QImage::Format qt;
-    int bytes;
-  };
-  // With alpha when the picture has it, otherwise plain colour; ".tif" asks for RGB order.
-  const Target targets[] = {{&GUID_PKPixelFormat32bppRGBA, QImage::Format_RGBA8888, 4},
-                            {&GUID_PKPixelFormat24bppRGB, QImage::Format_RGB888, 3}};
-  char ext[] = ".tif";
-  for (const Target& t : targets) {
-    PKFormatConverter* conv = nullptr;
-    if (g.codecs->CreateFormatConverter(&conv) < 0) break;
-    if (conv->Initialize(conv, g.decoder, ext, *t.format) >= 0) {
-      QImage out(w, h, t.qt);
-      std::vector<U8> buf(size_t(w) * h * t.bytes);
-      PKRect rect = {0, 0, w, h};
-      if (conv->Copy(conv, &rect, buf.data(), U32(w * t.bytes)) >= 0) {
-        for (int y = 0; y < h; ++y)
-          memcpy(out.scanLine(y), buf.data() + size_t(y) * w * t.bytes, size_t(w) * t.bytes);
-        conv->Release(&conv);
-        return out;
-      }
-    }
-    conv->Release(&conv);
-  }
-  return fail("This kind of JPEG XR picture cannot be shown");
+  QImage image = readRawPicture(out);
+  if (image.isNull()) return fail(QStringLiteral("The JPEG XR picture is damaged or of a kind that cannot be shown"));
+  return image;
 }
 
 }  // namespace picture::codecs

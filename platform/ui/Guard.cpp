@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/ui/ForeignWait.h"
 #include "platform/ui/Prompter.h"
 
 namespace ui {
@@ -25,6 +26,17 @@ bool guarded(QWidget* parent, const std::function<void()>& handler) {
     return false;
   }
 }
+
+namespace {
+
+// Every program with windows runs a GuardedApplication, so this file is in each of them: the
+// foreign-file reader gets its wait screen before main() starts.
+const bool foreignWaitInstalled = [] {
+  installForeignWaitScreen();
+  return true;
+}();
+
+}  // namespace
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -3,6 +3,7 @@
 // writer; the memo window, the sign-on window, and the designer of new record files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -28,9 +29,11 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
 #include "platform/cds/Dataset.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Table.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/MakeMdb.h"
+#include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -143,6 +146,42 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
   combo->setCurrentIndex(1);
   emit combo->activated(1);
   EXPECT_EQ(tab->FDTable1()->name(), "other");
+}
+
+// A Paradox table is read and written by the helper program; an edit typed into the grid is in
+// the file when the editor closes, and a second open reads it back.
+TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
+  const QString file = path("parts.db");
+  testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
+  // The main window's file types hand no ".db" to this tab; the tab's own entry opens it.
+  ASSERT_TRUE(tab->OpenDatabaseFile(file)) << tab->lastError().toStdString();
+  auto* grid = find<QTableView>("Grid1");
+  ASSERT_TRUE(tab->FDTable1());
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString(), "nut");
+
+  const QModelIndex cell = grid->model()->index(1, 0);
+  grid->setFocus();
+  grid->setCurrentIndex(cell);
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, "washer");
+  QTest::keyClick(editor, Qt::Key_Return);
+  // Leaving the row posts it.
+  QTest::keyClick(grid, Qt::Key_Up);
+  EXPECT_EQ(grid->model()->data(cell).toString(), "washer");
+
+  db::Refusal why;
+  auto again = db::connect({"DriverID=ODBC", "Database=" + QFileInfo(file).path()}, &why);
+  ASSERT_TRUE(again) << why.message.toStdString();
+  QString error;
+  auto table = again->open("parts.db", &error);
+  ASSERT_TRUE(table) << error.toStdString();
+  EXPECT_EQ(table->value(0, 0).toString(), "bolt");
+  EXPECT_EQ(table->value(1, 0).toString(), "washer");
+  EXPECT_EQ(table->value(1, 1).toInt(), 6);
 }
 
 TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {

@@ -230,7 +230,7 @@ void writeParadox(const QString& file) {
   testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
 }
 
-TEST_F(SourcesTest, ParadoxTableIsReadOnlyWithItsValues) {
+TEST_F(SourcesTest, ParadoxTableShowsItsValuesAndTakesEdits) {
   const QString file = path("parts.db");
   writeParadox(file);
   // The folder is the connection, the table is named by its file.
@@ -242,8 +242,14 @@ TEST_F(SourcesTest, ParadoxTableIsReadOnlyWithItsValues) {
   ASSERT_EQ(t->count(), 2);
   EXPECT_EQ(t->value(0, 0).toString(), "bolt");
   EXPECT_EQ(t->value(1, 1).toInt(), 6);
-  EXPECT_TRUE(t->isReadOnly());
-  EXPECT_FALSE(t->readOnlyReason().isEmpty());
+  // Written back through the helper program (see tests/platform/foreign for more).
+  EXPECT_FALSE(t->isReadOnly());
+  ASSERT_TRUE(t->setValue(0, 1, 11)) << t->errorString().toStdString();
+  auto second = open({"DriverID=ODBC", "Database=" + dir.path()});
+  ASSERT_TRUE(second);
+  auto again = table(*second, "parts.db");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->value(0, 1).toInt(), 11);
 }
 
 TEST_F(SourcesTest, RecordFileOpenInTheProgramIsReadOnly) {

@@ -93,7 +93,7 @@ wb.save(sys.argv[1])
   };
   const Case cases[] = {
       {dbf, {"PEOPLE.DBF"}, {"NAME", "CITY", "QTY", "JOINED", "ACTIVE", "NOTES", "PHOTO"}, 5, false},
-      {paradox, {"GOODS.DB"}, {"NAME", "QTY"}, 2, true},
+      {paradox, {"GOODS.DB"}, {"NAME", "QTY"}, 2, false},
       {xls, {"Prices", "Totals"}, {"item", "price"}, 1, false},
       {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, false},
   };
@@ -349,9 +349,11 @@ TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
 TEST(DatabaseWindow, ReadOnlySourcesSayWhyAndRefreshKeepsTheGrid) {
   VardexSession session;
   session.start();
-  const QString paradox = session.path("GOODS.DB");
-  writeParadox(paradox);
-  TMDIChild4* w = openDatabase(session, paradox);
+  const QString access = session.path("birds.mdb");
+  testing_support::makeMdb(access, {{"Birds",
+                                     {{"Name", testing_support::JetColumn::Text, 30}},
+                                     {{"wren"}, {"robin"}}}});
+  TMDIChild4* w = openDatabase(session, access);
   ASSERT_TRUE(w);
   ASSERT_FALSE(w->readOnlyReason().isEmpty());
   w->TAddBtnClick();
@@ -360,7 +362,7 @@ TEST(DatabaseWindow, ReadOnlySourcesSayWhyAndRefreshKeepsTheGrid) {
   EXPECT_EQ(w->grid()->rowCount(), 2);
 
   // Refresh of a file that has gone: the reason in a box, the grid keeps its rows.
-  QFile::remove(paradox);
+  QFile::remove(access);
   w->NewCnctBtnClick();
   EXPECT_EQ(session.prompter.messages.size(), 2);
   EXPECT_EQ(w->grid()->rowCount(), 2);

@@ -1,0 +1,33 @@
+#pragma once
+// What the helper program hands back, shared by the helper and its callers.
+#include <QtGlobal>
+
+namespace foreign {
+
+// A staged table is an SQLite file holding the table's rows (under the table's own name, with
+// the row keys in "#key") and two tables that describe it.
+inline constexpr char kColumnsTable[] = "#columns";  // position, name, kind, size
+inline constexpr char kAboutTable[] = "#about";      // name, value (see the keys below)
+inline constexpr char kAboutTableName[] = "table";
+inline constexpr char kAboutReadOnly[] = "readonly";  // why the table cannot be edited ("" = can)
+inline constexpr char kAboutKeyFields[] = "keyfields";  // leading fields that form the primary key
+
+// A decoded picture: this header, then height rows of bytesPerLine bytes in the QImage format
+// given (native byte order, both sides run on the same machine).
+struct PictureHeader {
+  char magic[4];  // "FRPX"
+  qint32 width;
+  qint32 height;
+  qint32 format;
+  qint32 bytesPerLine;
+};
+inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
+
+// A workbook is a QDataStream (Qt 6.4 format) of: quint32 sheet count, then per sheet its name
+// (QString) and its rows (QVector<QStringList>).
+
+// The helper's exit codes besides 0 (done): 2 means the file is not what it should be (a short
+// reason of ours may be on standard output).
+inline constexpr int kExitRefused = 2;
+
+}  // namespace foreign

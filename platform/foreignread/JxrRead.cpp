@@ -1,0 +1,109 @@
+// JPEG XR (hdp, jxr, wdp) through libjxr's glue layer, decoded from memory into the raw
+// picture file the caller reads back.
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <JXRGlue.h>
+}
+#undef min
+#undef max
+
+#include "platform/foreign/Formats.h"
+#include "platform/foreignread/Commands.h"
+#include "platform/foreignread/StagedOut.h"
+
+namespace foreignread {
+
+namespace {
+
+struct Glue {
+  PKFactory* factory = nullptr;
+  PKCodecFactory* codecs = nullptr;
+  PKImageDecode* decoder = nullptr;
+  ~Glue() {
+    if (decoder) decoder->Release(&decoder);
+    if (codecs) codecs->Release(&codecs);
+    if (factory) factory->Release(&factory);
+  }
+};
+
+// The largest picture handed back: what the picture layer accepts (a million pixels a side,
+// 256 MiB of pixels), so the address-space limit holds with the decoder's own buffers.
+bool sizeFits(I32 w, I32 h) {
+  return w > 0 && h > 0 && w <= 1'000'000 && h <= 1'000'000 && qint64(w) * h * 4 <= (qint64(256) << 20);
+}
+
+int writePicture(const QString& out, const QImage& image) {
+  QSaveFile save(out);
+  if (!save.open(QIODevice::WriteOnly)) return 1;
+  foreign::PictureHeader head{};
+  std::memcpy(head.magic, foreign::kPictureMagic, 4);
+  head.width = image.width();
+  head.height = image.height();
+  head.format = qint32(image.format());
+  head.bytesPerLine = qint32(image.bytesPerLine());
+  save.write(reinterpret_cast<const char*>(&head), sizeof head);
+  save.write(reinterpret_cast<const char*>(image.constBits()), qint64(image.sizeInBytes()));
+  return save.commit() ? 0 : 1;
+}
+
+}  // namespace
+
+int decodeJxr(const QString& file, const QString& out) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly) || in.size() > (qint64(512) << 20)) return 1;
+  QByteArray data = in.readAll();
+  if (!data.startsWith(QByteArray("II\xbc", 3))) return refuse();
+  Glue g;
+  struct WMPStream* stream = nullptr;
+  if (PKCreateFactory(&g.factory, PK_SDK_VERSION) < 0 || PKCreateCodecFactory(&g.codecs, WMP_SDK_VERSION) < 0 ||
+      PKImageDecode_Create_WMP(&g.decoder) < 0 ||
+      g.factory->CreateStreamFromMemory(&stream, data.data(), size_t(data.size())) < 0)
+    return 1;
+  if (g.decoder->Initialize(g.decoder, stream) < 0) {
+    stream->Close(&stream);
+    return refuse();
+  }
+  g.decoder->fStreamOwner = 1;
+  I32 w = 0, h = 0;
+  g.decoder->GetSize(g.decoder, &w, &h);
+  if (!sizeFits(w, h)) return refuse("the picture is empty or too large.");
+  struct Target {
+    const PKPixelFormatGUID* format;
+    QImage::Format qt;
+    int bytes;
+  };
+  // With alpha when the picture has it, otherwise plain colour; ".tif" asks for RGB order.
+  const Target targets[] = {{&GUID_PKPixelFormat32bppRGBA, QImage::Format_RGBA8888, 4},
+                            {&GUID_PKPixelFormat24bppRGB, QImage::Format_RGB888, 3}};
+  char ext[] = ".tif";
+  for (const Target& t : targets) {
+    PKFormatConverter* conv = nullptr;
+    if (g.codecs->CreateFormatConverter(&conv) < 0) break;
+    if (conv->Initialize(conv, g.decoder, ext, *t.format) >= 0) {
+      QImage image(w, h, t.qt);
+      if (image.isNull()) {
+        conv->Release(&conv);
+        return 1;
+      }
+      std::vector<U8> buf(size_t(w) * h * t.bytes);
+      PKRect rect = {0, 0, w, h};
+      if (conv->Copy(conv, &rect, buf.data(), U32(w * t.bytes)) >= 0) {
+        for (int y = 0; y < h; ++y)
+          memcpy(image.scanLine(y), buf.data() + size_t(y) * w * t.bytes, size_t(w) * t.bytes);
+        conv->Release(&conv);
+        buf = {};
+        return writePicture(out, image);
+      }
+    }
+    conv->Release(&conv);
+  }
+  return refuse("this kind of JPEG XR picture cannot be shown.");
+}
+
+}  // namespace foreignread

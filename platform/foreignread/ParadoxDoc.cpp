@@ -1,0 +1,90 @@
+#include "platform/foreignread/ParadoxDoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace foreignread {
+
+namespace {
+
+void quietErrors(pxdoc_t*, int, const char*, void*) {}
+
+bool isBlobType(int t) {
+  return t == pxfMemoBLOb || t == pxfFmtMemoBLOb || t == pxfBLOb || t == pxfOLE || t == pxfGraphic ||
+         t == pxfBytes;
+}
+
+}  // namespace
+
+ParadoxDoc::ParadoxDoc() {
+  static const bool booted = [] {
+    PX_boot();
+    return true;
+  }();
+  Q_UNUSED(booted);
+  doc_ = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+}
+
+ParadoxDoc::~ParadoxDoc() {
+  if (!doc_) return;
+  if (opened_) PX_close(doc_);
+  PX_delete(doc_);
+  if (fp_) std::fclose(fp_);
+}
+
+bool ParadoxDoc::open(const QString& file, bool forWriting) {
+  if (!doc_) return false;
+  // Opened by us, read-only unless writing, so reading never changes the file.
+  fp_ = std::fopen(QFile::encodeName(file).constData(), forWriting ? "r+b" : "rb");
+  if (!fp_) return false;
+  if (PX_open_fp(doc_, fp_) < 0) return false;
+  opened_ = true;
+  const pxhead_t* head = doc_->px_head;
+  const int n = PX_get_num_fields(doc_);
+  pxfield_t* fields = PX_get_fields(doc_);
+  // A header whose fields do not fill its record exactly is damaged: nothing past it is read.
+  if (!head || !fields || n <= 0 || n > 255 || head->px_recordsize <= 0 || head->px_numrecords < 0)
+    return false;
+  long sum = 0;
+  for (int i = 0; i < n; ++i) {
+    if (fields[i].px_flen <= 0 || !fields[i].px_fname) return false;
+    sum += fields[i].px_flen;
+  }
+  if (sum != head->px_recordsize) return false;
+  fields_ = QVector<pxfield_t>(fields, fields + n);
+  PX_set_targetencoding(doc_, "UTF-8");
+  PX_set_inputencoding(doc_, "UTF-8");
+  const QString blobs = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
+                        QStringLiteral(".mb");
+  for (const QString& candidate : {blobs, blobs.left(blobs.size() - 2) + QStringLiteral("MB")})
+    if (QFileInfo(candidate).isFile()) {
+      PX_set_blob_file(doc_, QFile::encodeName(candidate).constData());
+      break;
+    }
+  return true;
+}
+
+int ParadoxDoc::keyFields() const {
+  const pxhead_t* head = doc_ ? doc_->px_head : nullptr;
+  return head ? qBound(0, head->px_primarykeyfields, int(fields_.size())) : 0;
+}
+
+ParadoxDoc::Values ParadoxDoc::retrieve(int record) {
+  return Values(doc_, PX_retrieve_record(doc_, record), &fields_);
+}
+
+ParadoxDoc::Values::~Values() {
+  if (!vals_) return;
+  for (int c = 0; c < fields_->size(); ++c) {
+    pxval_t* v = vals_[c];
+    if (!v) continue;
+    // pxlib hands out a string for these kinds only (the union holds a number otherwise).
+    const int t = fields_->at(c).px_ftype;
+    if ((t == pxfAlpha || isBlobType(t) || t == pxfBCD) && v->value.str.val) doc_->free(doc_, v->value.str.val);
+    doc_->free(doc_, v);
+  }
+  doc_->free(doc_, vals_);
+}
+
+}  // namespace foreignread

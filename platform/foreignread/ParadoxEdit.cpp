@@ -1,0 +1,164 @@
+// Edits written back into a Paradox table. The table is copied beside itself, the copy is
+// changed, and only a copy that pxlib closed without error replaces the table: a crash or a
+// refused value leaves the table as it was.
+#include <QDataStream>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/foreignread/Commands.h"
+#include "platform/foreignread/ParadoxDoc.h"
+#include "platform/foreignread/StagedOut.h"
+
+namespace foreignread {
+
+namespace {
+
+// What an entry of the edit list asks for (platform/db's Paradox source writes the list).
+constexpr qint32 kUpdate = 0;
+constexpr qint32 kAppend = 1;
+constexpr qint32 kDelete = 2;
+
+// Puts one value into a value pxlib handed out; false for kinds that are not written here.
+bool putValue(pxdoc_t* doc, char type, pxval_t* v, const QVariant& value) {
+  if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+    if (type == pxfAlpha && v->value.str.val) {
+      doc->free(doc, v->value.str.val);
+      v->value.str.val = nullptr;
+      v->value.str.len = 0;
+    }
+    v->isnull = 1;
+    return true;
+  }
+  bool ok = true;
+  switch (type) {
+    case pxfAlpha: {
+      const QByteArray text = value.toString().toUtf8();
+      char* copy = static_cast<char*>(doc->malloc(doc, size_t(text.size()) + 1, "value"));
+      if (!copy) return false;
+      std::memcpy(copy, text.constData(), size_t(text.size()) + 1);
+      if (v->value.str.val) doc->free(doc, v->value.str.val);
+      v->value.str.val = copy;
+      v->value.str.len = int(text.size());
+      break;
+    }
+    case pxfDate: {
+      const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                         : QDate::fromString(value.toString().left(10), Qt::ISODate);
+      if (!d.isValid()) return false;
+      v->value.lval = long(PX_GregorianToSdn(d.year(), d.month(), d.day())) - 1721425;
+      break;
+    }
+    case pxfLogical: {
+      const QString t = value.toString().toLower();
+      v->value.lval = (value.typeId() == QMetaType::Bool ? value.toBool()
+                                                          : t == QLatin1String("true") || t == QLatin1String("1"))
+                          ? 1
+                          : 0;
+      break;
+    }
+    case pxfShort: case pxfLong: case pxfAutoInc:
+      v->value.lval = long(value.toLongLong(&ok));
+      if (type == pxfShort && (v->value.lval < -32767 || v->value.lval > 32767)) ok = false;
+      break;
+    case pxfNumber: case pxfCurrency:
+      v->value.dval = value.toDouble(&ok);
+      break;
+    default:
+      return false;
+  }
+  if (ok) v->isnull = 0;
+  return ok;
+}
+
+// For a run by hand: what went wrong, on standard error.
+int failed(const char* what) {
+  std::fprintf(stderr, "foreignread: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int editParadox(const QString& file, const QString& edits) {
+  QFile in(edits);
+  if (!in.open(QIODevice::ReadOnly)) return failed("the list of edits cannot be opened");
+  QDataStream stream(&in);
+  stream.setVersion(QDataStream::Qt_6_4);
+  qint32 count = 0;
+  stream >> count;
+  // The copy is made by name in the table's folder so that the rename replaces it in one step.
+  QTemporaryFile copy(QFileInfo(file).absolutePath() + QStringLiteral("/.edit-XXXXXX.db"));
+  if (!copy.open()) return refuse("the folder cannot be written to.");
+  {
+    QFile original(file);
+    if (!original.open(QIODevice::ReadOnly)) return refuse("the file cannot be opened.");
+    while (!original.atEnd()) {
+      const QByteArray block = original.read(1 << 20);
+      if (block.isEmpty() || copy.write(block) != block.size()) return refuse("the folder cannot be written to.");
+    }
+    if (!copy.flush()) return refuse("the folder cannot be written to.");
+    copy.setPermissions(original.permissions());
+  }
+  {
+    ParadoxDoc doc;
+    if (!doc.open(copy.fileName(), true)) return refuse();
+    const int keyed = doc.keyFields();
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+      qint32 op = 0;
+      qint32 record = -1;
+      QMap<qint32, QVariant> values;
+      stream >> op >> record >> values;
+      if (stream.status() != QDataStream::Ok) return failed("the list of edits cannot be read");
+      for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= doc.fields().size()) return failed("an edit names no field");
+        if (op == kUpdate && it.key() < keyed) return refuse("the fields of the table's key cannot be changed here.");
+      }
+      // Records of a keyed table stay in key order in its blocks, which pxlib does not keep.
+      if (op != kUpdate && keyed > 0) return refuse("records of a keyed table cannot be added or deleted here.");
+      const bool exists = record >= 0 && record < PX_get_num_records(doc.get());
+      if (op == kDelete) {
+        if (!exists) return refuse("the record is gone.");
+        if (PX_delete_record(doc.get(), record) < 0) return refuse();
+        continue;
+      }
+      if (op == kAppend) {
+        const int n = int(doc.fields().size());
+        auto** vals = static_cast<pxval_t**>(doc.get()->malloc(doc.get(), sizeof(pxval_t*) * n, "values"));
+        if (!vals) return 1;
+        for (int c = 0; c < n; ++c) {
+          vals[c] = static_cast<pxval_t*>(doc.get()->malloc(doc.get(), sizeof(pxval_t), "value"));
+          if (!vals[c]) return 1;
+          std::memset(vals[c], 0, sizeof(pxval_t));
+          vals[c]->isnull = 1;
+          vals[c]->type = doc.fields()[c].px_ftype;
+        }
+        ParadoxDoc::Values owned(doc.get(), vals, &doc.fields());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+          if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals[it.key()], it.value()))
+            return refuse("the value does not fit the field.");
+        if (PX_insert_record(doc.get(), vals) < 0) return refuse();
+        continue;
+      }
+      if (!exists) return refuse("the record is gone.");
+      ParadoxDoc::Values vals = doc.retrieve(record);
+      if (!vals) return refuse();
+      for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals.at(it.key()), it.value()))
+          return refuse("the value does not fit the field.");
+      if (PX_update_record(doc.get(), vals.data(), record) < 0) return refuse();
+    }
+  }
+  if (!copy.flush()) return failed("the copy cannot be written");
+  copy.close();
+  if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+    return failed("the copy cannot replace the table");
+  copy.setAutoRemove(false);
+  return 0;
+}
+
+}  // namespace foreignread
