@@ -8,9 +8,11 @@ class QWidget;
 namespace vardex {
 
 // Vardex's "Secrets.ini" beside its data: a private certificate authority trusted besides the
-// system's, and the web page that lists common providers' mail servers.
+// system's, the web page that lists common providers' mail servers, and the most one received
+// mail message may take in MiB (larger ones are listed, never fetched; 64 by default).
 inline constexpr char kExtraCAFile[] = "Network/ExtraCAFile";
 inline constexpr char kServerListPage[] = "Mail/ServerListPage";
+inline constexpr char kMessageLimitMiB[] = "Mail/MessageLimitMiB";
 
 // The file in folder, written with its defaults (mode 0600) when missing.
 common::SecretsFile loadSecrets(const QString& folder);

@@ -267,8 +267,12 @@ TEST_F(EMailWindow, NoAccountAndAClosedPortGiveTheirNotices) {
   prompter.messages.clear();
   open("R");
   ASSERT_EQ(prompter.messages.size(), 1);
-  EXPECT_EQ(prompter.messages[0].text,
-            "         Unable to Connect to POP3 Server. Please Check Account Configuration");
+  // The notice, then the reason in plain words naming the server.
+  EXPECT_TRUE(prompter.messages[0].text.startsWith(
+      "         Unable to Connect to POP3 Server. Please Check Account Configuration\n\n"
+      "Mail server \"localhost\" (port 1): listing the messages failed: the server did not "
+      "accept a connection"))
+      << prompter.messages[0].text.toStdString();
   EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 0);
   // No message: the listing ends on the InBox, and nothing is fetched.
   EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0)->child(0));
