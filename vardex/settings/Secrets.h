@@ -13,6 +13,9 @@ namespace vardex {
 inline constexpr char kExtraCAFile[] = "Network/ExtraCAFile";
 inline constexpr char kServerListPage[] = "Mail/ServerListPage";
 inline constexpr char kMessageLimitMiB[] = "Mail/MessageLimitMiB";
+// The product's web page ("Go" in the e-mail window with nothing selected); empty: the suite
+// has no web site, and the shipped contents page stands in for it.
+inline constexpr char kProductPage[] = "Help/ProductPage";
 
 // The file in folder, written with its defaults (mode 0600) when missing.
 common::SecretsFile loadSecrets(const QString& folder);

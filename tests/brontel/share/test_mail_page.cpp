@@ -222,6 +222,22 @@ TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   list->setCurrentRow(0);
   w.find<QPushButton>("SaveAttBtn")->click();
   EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
+  // The same bytes again: nothing asked. An edited copy: No keeps it and saves beside it under
+  // a name the user is told; Yes replaces it.
+  w.prompter.messages.clear();
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_TRUE(w.prompter.messages.isEmpty());
+  testing_support::writeFile(w.path("EMailAttm/a.jpg"), "edited");
+  w.prompter.answers = {QMessageBox::No};
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), "edited");
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a-2.jpg")), jpeg);
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("\"a-2.jpg\""));
+  EXPECT_EQ(w.prompter.messages[1].text, "The attachment was saved as \"a-2.jpg\".");
+  w.prompter.answers = {QMessageBox::Yes};
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
   page()->ListBox6DblClick();
   EXPECT_EQ(w.window->activeTab(), w.window->photos());
   EXPECT_EQ(w.window->PICTFILEPATH, w.path("EMailAttm/a.jpg"));

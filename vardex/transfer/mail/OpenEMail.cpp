@@ -27,6 +27,7 @@ QWidget* createEMailWindow(TTamsel1& main) {
   const common::SecretsFile secrets = loadSecrets(Globals1.ROOTPATH);
   window->setExtraCaFile(secrets.value(kExtraCAFile));
   window->setMessageLimit(::mail::messageLimitFromMiB(secrets.value(kMessageLimitMiB)));
+  window->setProductPage(secrets.value(kProductPage));
   auto* book = qobject_cast<TMailAddr1*>(main.tools().MailAddr1);
   TEMail2::Links links;
   links.processFile = [&main](const QString& path) { main.ProcessFile(path); };

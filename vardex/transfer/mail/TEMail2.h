@@ -61,6 +61,8 @@ class TEMail2 : public QWidget {
   void setExtraCaFile(const QString& path);
   // The most one received message may take ("Mail/MessageLimitMiB" of "Secrets.ini").
   void setMessageLimit(qint64 bytes) { limits_.messageBytes = bytes; }
+  // The product's web page "Go" opens when no text is selected ("Help/ProductPage").
+  void setProductPage(const QString& page) { productPage_ = page.trimmed(); }
 
   // The To field, for the address book.
   QString toText() const;
@@ -140,6 +142,7 @@ class TEMail2 : public QWidget {
   Links links_;
   QString folder_;
   ::mail::Pop3Limits limits_;
+  QString productPage_;
   std::unique_ptr<keyring::Keyring> keys_;
   AccountStore store_;
   std::vector<EMailAccount> accounts_;
