@@ -15,6 +15,7 @@
 #include "brontel/share/mail/MailFiles.h"
 #include "brontel/share/mail/MailPage.h"
 #include "brontel/viewers/PhotosTab.h"
+#include "platform/mail/Pop3Listing.h"
 #include "platform/mail/Uuencode.h"
 #include <QJsonArray>
 #include "tests/brontel/app/StartedWindow.h"

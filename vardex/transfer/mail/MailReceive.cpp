@@ -61,11 +61,6 @@ void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
   return ::mail::fetchMessage(transfer, account, limits, uid);
 }
 
-void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                   const QByteArray& uid) {
-  ::mail::deleteMessage(transfer, account, uid);
-}
-
 QString unpackFolderFor(const QString& zipPath) {
   const QFileInfo info(zipPath);
   const QString name = info.fileName();

@@ -57,8 +57,7 @@ void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
 using ::mail::MessageGone;
 ::mail::Message fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
                              const QByteArray& uid, const ::mail::Pop3Limits& limits = {});
-void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                   const QByteArray& uid);
+using ::mail::deleteMessage;
 
 // ---- a fetched message put into the window ----
 

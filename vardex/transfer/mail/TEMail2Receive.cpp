@@ -137,11 +137,12 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
         if (o.stopped) listingStopped_ = true;
         // The reason in plain words, naming the server: a server that answered and refused is
         // not a server that could not be reached.
-        if (!o.ok && !o.stopped)
-          ui::information(this, QLatin1String(kInformation),
-                          *unreachable ? QLatin1String(kNoConnection) + QStringLiteral("\n\n") +
-                                             o.error
-                                       : o.error);
+        if (!o.ok && !o.stopped) {
+          QString text = o.error;
+          if (*unreachable)
+            text = QString::fromLatin1(kNoConnection) + QStringLiteral("\n\n") + text;
+          ui::information(this, QLatin1String(kInformation), text);
+        }
         if (jobs_ == 0) finishListing(whole);
       });
 }
