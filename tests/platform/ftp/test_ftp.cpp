@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -248,6 +250,66 @@ TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
   EXPECT_FALSE(other.isConnected());
 }
 
+}  // namespace
+
+namespace {
+// A server on loopback that speaks plain FTP only: it refuses AUTH TLS and AUTH SSL and
+// records every command it is sent. Asked for "ftps://", the client must give up before it
+// sends the user's password in the clear.
+class PlainOnlyServer : public QObject {
+ public:
+  PlainOnlyServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* s = server_.nextPendingConnection();
+      s->write("220 plain FTP only\r\n");
+      connect(s, &QTcpSocket::readyRead, this, [this, s] {
+        while (s->canReadLine()) {
+          const QByteArray line = s->readLine().trimmed();
+          commands << line;
+          const QByteArray verb = line.split(' ').value(0).toUpper();
+          if (verb == "AUTH") s->write("504 Security mechanism not implemented\r\n");
+          else if (verb == "USER") s->write("331 Password required\r\n");
+          else if (verb == "PASS") s->write("230 Logged in\r\n");
+          else if (verb == "PWD") s->write("257 \"/\" is the current folder\r\n");
+          else if (verb == "QUIT") s->write("221 Bye\r\n");
+          else s->write("200 OK\r\n");
+        }
+      });
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QList<QByteArray> commands;
+
+ private:
+  QTcpServer server_;
+};
+
+TEST(FtpTls, AServerWithoutTlsIsRefusedBeforeThePasswordIsSent) {
+  PlainOnlyServer server;
+  ASSERT_NE(server.port(), 0);
+  ftp::Client c;
+  const ftp::Result r = run([&](auto done) {
+    c.connectTo({QStringLiteral("ftps://127.0.0.1:%1").arg(server.port()), "ann", " secret"}, done);
+  });
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_FALSE(c.isConnected());
+  bool askedForTls = false;
+  for (const QByteArray& command : server.commands) {
+    if (command.startsWith("AUTH")) askedForTls = true;
+    EXPECT_FALSE(command.startsWith("PASS")) << command.toStdString();
+    EXPECT_FALSE(command.startsWith("USER")) << command.toStdString();
+  }
+  EXPECT_TRUE(askedForTls);
+
+  // The same server as plain FTP signs on: the refusal above came from the missing TLS.
+  ftp::Client plain;
+  const ftp::Result ok = run([&](auto done) {
+    plain.connectTo({QStringLiteral("127.0.0.1:%1").arg(server.port()), "ann", " secret"}, done);
+  });
+  EXPECT_TRUE(ok.ok) << ok.error.toStdString();
+}
 }  // namespace
 
 namespace {

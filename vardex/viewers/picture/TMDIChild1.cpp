@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -39,6 +40,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/tools/SysInfo.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -53,6 +55,18 @@ namespace vardex {
 namespace edit = filters::edit;
 
 namespace {
+
+// Whether a picture of w x h pixels fits in the memory free now, beside the picture it
+// replaces (kept for Undo) and the copy the view paints. Without the system's figures, the
+// limit the picture readers keep.
+bool resizeFitsInMemory(qint64 w, qint64 h) {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  const sysinfo::Memory m = meminfo.open(QIODevice::ReadOnly)
+                                ? sysinfo::parseMemInfo(QString::fromLatin1(meminfo.readAll()))
+                                : sysinfo::Memory{};
+  if (!m.read || m.available <= 0) return picture::sizeAllowed(w, h);
+  return w * h * 4 * 3 <= m.available;
+}
 
 const char* const kButtons[] = {"TNormalBtn", "TStretchBtn", "TMagBtn",  "TBrightBtn", "TContrastBtn",
                                 "TResizeBtn", "TFlipBtn",    "GammaBtn", "TResolBtn",  "TRotateBtn",
@@ -377,6 +391,7 @@ void TMDIChild1::handOver() {
   if (!main_.Image1) return;
   main_.Image1->setPixmap(QPixmap::fromImage(picture()));
   main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
+  main_.Image1->setProperty("path", windowTitle());
 }
 
 void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
@@ -564,8 +579,11 @@ void TMDIChild1::ResizeImage1Click() {
   ui::prompter().exec(dialog);
   if (Globals1.CANCEL_FLG) return;
   const int w = Globals1.PICT_WIDTH, h = Globals1.PICT_HEIGHT;
-  if (!picture::sizeAllowed(w, h)) {
-    ui::warning(this, applicationTitle(), QStringLiteral("A picture of %1 x %2 pixels is too large.").arg(w).arg(h));
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || !resizeFitsInMemory(w, h)) {
+    ui::warning(this, applicationTitle(),
+                QStringLiteral("A picture of %1 x %2 pixels needs more memory than is free.")
+                    .arg(w)
+                    .arg(h));
     return;
   }
   const bool resample = Globals1.RESAMPLE_FLG;
