@@ -29,6 +29,7 @@ constexpr SecretKey kKeys[] = {
     {Secret::DiscoveryScope, "Network/DiscoveryScope", "network"},
     {Secret::DatabaseServer, "Database/Server", ""},
     {Secret::ExtractLimitMiB, "Archive/ExtractLimitMiB", ""},
+    {Secret::MailMessageLimitMiB, "Mail/MessageLimitMiB", "64"},
     {Secret::GoogleClientId, "Google/ClientId", ""},
     {Secret::GoogleClientSecret, "Google/ClientSecret", ""},
     {Secret::FlickrApiKey, "Flickr/ApiKey", ""},

@@ -22,6 +22,7 @@ enum class Secret {
   DiscoveryScope,      // "network", or "loopback" (127.255.255.255 only, for tests)
   DatabaseServer,      // a Firebird server's host; empty: database files are attached embedded
   ExtractLimitMiB,     // most a zip may unpack to; empty: the archive layer's own limit
+  MailMessageLimitMiB, // most one received mail message may take; larger ones are not fetched
   // The cloud services: application keys (empty until the user registers the program) and
   // the addresses the clients talk to (the services' own by default).
   GoogleClientId,

@@ -55,6 +55,8 @@ class Transfer {
 
   // The server's last refusal line (4xx/5xx, -ERR) of the last request, as it sent it.
   QString lastServerReply() const { return lastReply_; }
+  // How the last request ended in libcurl's terms, for callers that explain it in their words.
+  CURLcode lastResult() const { return result_; }
 
   // Set by the session before each job.
   void setTls(const TlsSettings& tls) { tls_ = tls; }

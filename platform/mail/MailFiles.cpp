@@ -1,6 +1,7 @@
 #include "platform/mail/MailFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include "platform/archive/SafeName.h"
@@ -12,8 +13,22 @@ QString receivedFileName(const QString& name) {
   return cut >= 0 ? name.mid(cut + 1) : name;
 }
 
-QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath) {
+QString differingFile(const QString& folder, const Attachment& attachment) {
   const QString name = receivedFileName(attachment.name);
+  QString path;
+  if (!archive::isSafeFileName(name) || !archive::safeChildPath(folder, name, false, &path))
+    return QString();
+  QFile file(path);
+  if (!file.exists()) return QString();
+  if (file.size() == attachment.data.size() && file.open(QIODevice::ReadOnly) &&
+      file.readAll() == attachment.data)
+    return QString();
+  return path;
+}
+
+QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath,
+                       const QString& fileName) {
+  const QString name = fileName.isEmpty() ? receivedFileName(attachment.name) : fileName;
   QString path;
   if (!archive::isSafeFileName(name) || !archive::safeChildPath(folder, name, false, &path))
     return QStringLiteral("The attachment name \"%1\" cannot be used as a file name.")

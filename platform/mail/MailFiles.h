@@ -11,7 +11,13 @@ QString receivedFileName(const QString& name);
 
 // Saves a received attachment into folder, replacing a file of the same name only once the new
 // one is complete. Returns the error the user is shown (empty on success) and the path written.
-QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath);
+// fileName, when given, is used in place of the attachment's own name (same checks).
+QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath,
+                       const QString& fileName = QString());
+
+// The file in folder that saving the attachment would replace, when it holds other bytes than
+// the attachment (an edited copy); empty when there is none or it is the same.
+QString differingFile(const QString& folder, const Attachment& attachment);
 
 // The line every page made from mail begins with: the page may show inline styles and embedded
 // pictures, but runs no script and fetches nothing.

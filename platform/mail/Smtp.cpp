@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <cstring>
 
+#include "platform/mail/MailErrors.h"
+
 namespace mail {
 
 namespace {
@@ -62,6 +64,12 @@ void sendMail(net::Transfer& transfer, const ServerAccount& account, bool signIn
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
   try {
     transfer.perform();
+  } catch (const net::Error& e) {
+    curl_slist_free_all(rcpts);
+    if (e.stopped()) throw;
+    throw net::Error(plainMailError(transfer.lastResult(), transfer.lastServerReply(),
+                                    account.host, account.port,
+                                    QStringLiteral("sending the message")));
   } catch (...) {
     curl_slist_free_all(rcpts);
     throw;

@@ -53,7 +53,11 @@ QStringList MailAccounts::OpenEMailConfig(const QString& path, QString* error) {
   accounts_->setIndexFieldNames(QStringLiteral("AccountName"));
   if (accounts_->recordCount() == 0) return {};
   active_.signIn = 1;
+  // A nameless record (left by an older version) is never the account in use.
   accounts_->first();
+  while (!accounts_->eof() && text(*accounts_, acct::AccountName).trimmed().isEmpty())
+    accounts_->next();
+  if (accounts_->eof()) accounts_->first();
   LoadEMailAccount();
   return accountNames();
 }
@@ -68,7 +72,19 @@ bool MailAccounts::OpenEMailAddressFile(const QString& path, QString* error) {
   return true;
 }
 
+void MailAccounts::dropBlankRecord() {
+  cds::Dataset& d = *accounts_;
+  if (!d.isOpen() ||
+      (d.state() != cds::Dataset::State::Edit && d.state() != cds::Dataset::State::Insert))
+    return;
+  for (int field : {acct::AccountName, acct::POPServer, acct::POPAccount, acct::EMailAddress,
+                    acct::SMTPServer, acct::SMTPAccount})
+    if (!text(d, field).trimmed().isEmpty()) return;
+  d.cancel();
+}
+
 void MailAccounts::closeFiles() {
+  dropBlankRecord();
   if (accounts_->isOpen()) accounts_->close();
   if (addresses_->isOpen()) addresses_->close();
 }
@@ -76,7 +92,10 @@ void MailAccounts::closeFiles() {
 QStringList MailAccounts::accountNames() {
   QStringList names;
   const int n = accounts_->recordCount();
-  for (int i = 0; i < n; ++i) names << accounts_->valueAt(i, acct::AccountName).toString();
+  for (int i = 0; i < n; ++i) {
+    const QString name = accounts_->valueAt(i, acct::AccountName).toString();
+    if (!name.trimmed().isEmpty()) names << name;
+  }
   return names;
 }
 

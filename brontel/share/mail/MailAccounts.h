@@ -47,6 +47,9 @@ class MailAccounts {
 
   // Defaults of a new account record.
   void ClientDataSet6NewRecord();
+  // A record being edited that names no account, server, address or user is dropped rather
+  // than stored (closing the file would otherwise post a new record's defaults as an account).
+  void dropBlankRecord();
 
   // Posts the current account record with the editor's two passwords: into the keyring, or
   // scrambled into its fields when no keyring answers. previousName is the name the record

@@ -1,5 +1,8 @@
 #include "brontel/share/mail/MailFiles.h"
 
+#include <QDir>
+
+#include "brontel/share/TetheringRules.h"
 #include "platform/mail/MailFiles.h"
 
 namespace brontel {
@@ -9,8 +12,17 @@ namespace brontel {
 QString receivedFileName(const QString& name) { return mail::receivedFileName(name); }
 
 QString saveAttachment(const QString& folder, const mail::Attachment& attachment,
-                       QString* savedPath) {
-  return mail::saveAttachment(folder, attachment, savedPath);
+                       QString* savedPath, const QString& fileName) {
+  return mail::saveAttachment(folder, attachment, savedPath, fileName);
+}
+
+QString differingFile(const QString& folder, const mail::Attachment& attachment) {
+  return mail::differingFile(folder, attachment);
+}
+
+QString freeFileName(const QString& folder, const QString& name) {
+  return tethering_rules::uniqueName(
+      name, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System));
 }
 
 QString safetyLine() { return mail::safetyLine(); }

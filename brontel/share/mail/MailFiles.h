@@ -9,10 +9,16 @@ namespace brontel {
 // must still pass the safe-name check before it becomes a file.
 QString receivedFileName(const QString& name);
 
-// Saves a received attachment into folder ("EMailAttm"), replacing a file of the same name.
-// Returns the error the user is shown (empty on success) and the path written.
+// Saves a received attachment into folder ("EMailAttm"), replacing a file of the same name,
+// or under fileName when given. Returns the error the user is shown (empty on success) and the
+// path written.
 QString saveAttachment(const QString& folder, const mail::Attachment& attachment,
-                       QString* savedPath);
+                       QString* savedPath, const QString& fileName = QString());
+
+// The file saving would replace when it holds other bytes (an edited copy); empty otherwise.
+QString differingFile(const QString& folder, const mail::Attachment& attachment);
+// A name in folder that no file has yet: name, or name with "-2", "-3", ... before its extension.
+QString freeFileName(const QString& folder, const QString& name);
 
 // The line every "a.htm" from mail begins with: the page may show inline styles and embedded
 // pictures, but runs no script and fetches nothing.

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace keyring {
 class Keyring;
@@ -51,7 +52,6 @@ class MailPage : public QWidget {
   ComposeState& compose() { return compose_; }
   const mail::Message& Msg() const { return Msg_; }
   int FMsgCount() const { return FMsgCount_; }
-  int firstListed() const { return firstListed_; }
   bool busy() const;
   TEMailSet1* EMailSet1() const;
 
@@ -93,11 +93,18 @@ class MailPage : public QWidget {
   void showMessage(const mail::Message& message);
   void SendSMTPMessage();
   void StringGrid4Resized();
-  int selectedMessageNumber() const;
+  // The listed message of the selected row: its uid, size and state (see MailReading).
+  QTableWidgetItem* selectedMessage() const;
+  void markGone(QTableWidgetItem* row, const QString& note);
+  mail::Pop3Limits popLimits() const;
   mail::ServerAccount popAccount() const;
   mail::ServerAccount smtpAccount() const;
   void prepareSession();
   QString attachmentFolder() const;
+  // Saves a received attachment into "EMailAttm"; an edited file of that name is replaced only
+  // when the user says so, otherwise the attachment goes under a free name. False when nothing
+  // was saved (cancelled or failed, the user told).
+  bool saveReceived(const mail::Attachment& attachment, QString* path);
   void reportError(const QString& text);
 
   TTamsel1& main_;
@@ -107,7 +114,6 @@ class MailPage : public QWidget {
   ComposeState compose_;
   mail::Message Msg_;
   int FMsgCount_ = 0;
-  int firstListed_ = 1;
   int busyJobs_ = 0;
   QPointer<TEMailSet1> setup_;
 

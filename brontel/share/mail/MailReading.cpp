@@ -15,20 +15,33 @@
 #include "brontel/share/mail/MailPage.h"
 #include "common/paths.h"
 #include "platform/curl/Session.h"
-#include "platform/mail/Pop3.h"
+#include "platform/mail/Pop3Listing.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
 
 namespace {
 
+// What a row of the message list carries on its first cell: the message for good (its uid),
+// its size, and whether it can be fetched.
+constexpr int kUidRole = Qt::UserRole;
+constexpr int kSizeRole = Qt::UserRole + 1;
+constexpr int kStateRole = Qt::UserRole + 2;
+constexpr int kGoneRole = Qt::UserRole + 3;
+
 struct Listing {
   int count = 0;
-  MessageRange range;
-  QList<mail::Message> headers;
+  QList<mail::ListedMessage> messages;
 };
 
 }  // namespace
+
+mail::Pop3Limits MailPage::popLimits() const {
+  mail::Pop3Limits limits;
+  limits.messageBytes =
+      mail::messageLimitFromMiB(main_.secrets().value(Secret::MailMessageLimitMiB));
+  return limits;
+}
 
 void MailPage::EMRecvBtnClick() {
   compose_.received();
@@ -38,15 +51,16 @@ void MailPage::EMRecvBtnClick() {
   setBusy(true);
   auto result = std::make_shared<Listing>();
   const mail::ServerAccount account = popAccount();
-  const int numRead = std::max(0, main_.NUMEMAIL_READ);
+  const mail::Pop3Limits limits = popLimits();
+  // The newest NUMEMAIL_READ + 1 messages, all of them when the mailbox holds fewer.
+  const int newest = std::max(0, main_.NUMEMAIL_READ) + 1;
   session_->enqueue(
-      [account, numRead, result](net::Transfer& t) {
+      [account, limits, newest, result](net::Transfer& t) {
         t.close();  // the previous session ends here (its deletions take effect)
-        mail::Pop3 pop(t, account);
-        result->count = pop.count();
-        result->range = listedRange(result->count, numRead);
-        for (int i = 0; i < result->range.rows; ++i)
-          result->headers.append(mail::parseMessage(pop.headers(result->range.first + i)));
+        result->count = mail::listMailbox(t, account, limits, newest,
+                                          [&](const mail::ListedMessage& m) {
+                                            result->messages.append(m);
+                                          });
       },
       [this, result](const net::Outcome& outcome) {
         setBusy(false);
@@ -56,48 +70,95 @@ void MailPage::EMRecvBtnClick() {
           return;
         }
         FMsgCount_ = result->count;
-        firstListed_ = result->range.first;
         const QSignalBlocker quiet(StringGrid4_);
         StringGrid4_->clearContents();
-        StringGrid4_->setRowCount(int(result->headers.size()));
-        for (int r = 0; r < result->headers.size(); ++r) {
-          const mail::Message& h = result->headers[r];
-          StringGrid4_->setItem(r, 0, new QTableWidgetItem(mail::listDate(h.date)));
+        StringGrid4_->setRowCount(int(result->messages.size()));
+        for (int r = 0; r < result->messages.size(); ++r) {
+          const mail::ListedMessage& m = result->messages[r];
+          const mail::Message& h = m.headers;
+          QString subject = h.subject;
+          if (m.state == mail::ListedMessage::State::Failed)
+            subject = QStringLiteral("(damaged) ") + m.problem;
+          else if (!m.problem.isEmpty())
+            subject += QStringLiteral(" (") + m.problem + u')';
+          auto* first = new QTableWidgetItem(mail::listDate(h.date));
+          first->setData(kUidRole, m.uid);
+          first->setData(kSizeRole, m.size);
+          first->setData(kStateRole, int(m.state));
+          StringGrid4_->setItem(r, 0, first);
           StringGrid4_->setItem(r, 1, new QTableWidgetItem(h.from));
-          StringGrid4_->setItem(r, 2, new QTableWidgetItem(h.subject));
+          StringGrid4_->setItem(r, 2, new QTableWidgetItem(subject));
+          if (!m.problem.isEmpty()) StringGrid4_->item(r, 2)->setToolTip(m.problem);
         }
         main_.SetGridColor();
       });
 }
 
-int MailPage::selectedMessageNumber() const {
+QTableWidgetItem* MailPage::selectedMessage() const {
   const QList<QTableWidgetItem*> items = StringGrid4_->selectedItems();
-  if (items.isEmpty()) return 0;
-  return firstListed_ + items.first()->row();
+  if (items.isEmpty()) return nullptr;
+  QTableWidgetItem* first = StringGrid4_->item(items.first()->row(), 0);
+  if (!first || first->data(kGoneRole).toBool()) return nullptr;
+  return first;
+}
+
+void MailPage::markGone(QTableWidgetItem* row, const QString& note) {
+  // The row stays where it was, so the rows below keep their places.
+  const int r = row->row();
+  row->setData(kGoneRole, true);
+  if (QTableWidgetItem* subject = StringGrid4_->item(r, 2))
+    subject->setText(QStringLiteral("(%1) ").arg(note) + subject->text());
+  for (int c = 0; c < StringGrid4_->columnCount(); ++c)
+    if (QTableWidgetItem* cell = StringGrid4_->item(r, c)) {
+      QFont font = cell->font();
+      font.setStrikeOut(true);
+      cell->setFont(font);
+    }
 }
 
 void MailPage::StringGrid4Click() {
-  const int number = selectedMessageNumber();
-  if (number <= 0) return;
+  QTableWidgetItem* row = selectedMessage();
+  if (!row) return;
+  const QByteArray uid = row->data(kUidRole).toByteArray();
+  const mail::ServerAccount account = popAccount();
+  const mail::Pop3Limits limits = popLimits();
+  const qint64 size = row->data(kSizeRole).toLongLong();
+  if (size > limits.messageBytes) {
+    reportError(mail::tooLargeMessage(account.host, size, limits.messageBytes,
+                                      QStringLiteral("Mail/MessageLimitMiB")));
+    return;
+  }
   Msg_.clear();
   SaveAttBtn_->setEnabled(false);
   prepareSession();
   setBusy(true);
-  auto message = std::make_shared<mail::Message>();
-  const mail::ServerAccount account = popAccount();
+  struct Fetched {
+    mail::Message message;
+    bool gone = false;
+  };
+  auto result = std::make_shared<Fetched>();
+  const QPersistentModelIndex where = StringGrid4_->model()->index(row->row(), 0);
   session_->enqueue(
-      [account, number, message](net::Transfer& t) {
-        mail::Pop3 pop(t, account);
-        *message = mail::parseMessage(pop.retrieve(number));
+      [account, limits, uid, result](net::Transfer& t) {
+        try {
+          result->message = mail::fetchMessage(t, account, limits, uid);
+        } catch (const mail::MessageGone&) {
+          result->gone = true;
+        }
       },
-      [this, message](const net::Outcome& outcome) {
+      [this, result, where, uid](const net::Outcome& outcome) {
         setBusy(false);
         if (!outcome.ok) {
-          // The connection is in doubt after a failed fetch: end it (QUIT) quietly.
-          session_->closeConnections();
+          if (!outcome.stopped) reportError(outcome.error);
           return;
         }
-        showMessage(*message);
+        QTableWidgetItem* row = where.isValid() ? StringGrid4_->item(where.row(), 0) : nullptr;
+        if (result->gone) {
+          if (row && row->data(kUidRole).toByteArray() == uid)
+            markGone(row, QStringLiteral("gone from the server"));
+          return;
+        }
+        showMessage(result->message);
       });
 }
 
@@ -115,16 +176,32 @@ void MailPage::showMessage(const mail::Message& message) {
 }
 
 void MailPage::DellMsgBtnClick() {
-  const int number = selectedMessageNumber();
-  if (number <= 0) return;
+  QTableWidgetItem* row = selectedMessage();
+  if (!row) return;
+  const QByteArray uid = row->data(kUidRole).toByteArray();
+  const QPersistentModelIndex where = StringGrid4_->model()->index(row->row(), 0);
   prepareSession();
   setBusy(true);
   const mail::ServerAccount account = popAccount();
+  auto gone = std::make_shared<bool>(false);
   session_->enqueue(
-      [account, number](net::Transfer& t) { mail::Pop3(t, account).remove(number); },
-      [this](const net::Outcome& outcome) {
+      [account, uid, gone](net::Transfer& t) {
+        try {
+          mail::deleteMessage(t, account, uid);
+        } catch (const mail::MessageGone&) {
+          *gone = true;
+        }
+      },
+      [this, where, uid, gone](const net::Outcome& outcome) {
         setBusy(false);
-        if (!outcome.ok && !outcome.stopped) reportError(outcome.error);
+        if (!outcome.ok) {
+          if (!outcome.stopped) reportError(outcome.error);
+          return;
+        }
+        QTableWidgetItem* row = where.isValid() ? StringGrid4_->item(where.row(), 0) : nullptr;
+        if (row && row->data(kUidRole).toByteArray() == uid)
+          markGone(row, *gone ? QStringLiteral("gone from the server")
+                              : QStringLiteral("deleted"));
       });
 }
 
@@ -135,8 +212,36 @@ void MailPage::SaveAttBtnClick() {
   if (index < 0 || index >= Msg_.attachments.size()) return;
   const mail::Attachment& a = Msg_.attachments[index];
   if (!a.received) return;  // an added file is already a file of its own
-  const QString error = brontel::saveAttachment(attachmentFolder(), a, nullptr);
-  if (!error.isEmpty()) ui::warning(this, QStringLiteral("Brontel Express"), error);
+  QString path;
+  if (saveReceived(a, &path) && QFileInfo(path).fileName() != receivedFileName(a.name))
+    ui::information(this, QStringLiteral("Brontel Express"),
+                    QStringLiteral("The attachment was saved as \"%1\".")
+                        .arg(QFileInfo(path).fileName()));
+}
+
+bool MailPage::saveReceived(const mail::Attachment& a, QString* path) {
+  const QString folder = attachmentFolder();
+  QString name;  // empty: the attachment's own
+  if (const QString existing = brontel::differingFile(folder, a); !existing.isEmpty()) {
+    // A copy saved earlier may have been edited since: it is not replaced unasked.
+    const QString file = QFileInfo(existing).fileName();
+    const QString free = freeFileName(folder, file);
+    const auto answer = ui::question(
+        this, QStringLiteral("Brontel Express"),
+        QStringLiteral("\"%1\" in \"EMailAttm\" differs from this attachment (it may have been "
+                       "edited). Replace it?\n\nYes replaces it; No saves the attachment as "
+                       "\"%2\".")
+            .arg(file, free),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::No) name = free;
+  }
+  const QString error = brontel::saveAttachment(folder, a, path, name);
+  if (!error.isEmpty()) {
+    ui::warning(this, QStringLiteral("Brontel Express"), error);
+    return false;
+  }
+  return true;
 }
 
 void MailPage::ListBox6DblClick() {
@@ -146,14 +251,8 @@ void MailPage::ListBox6DblClick() {
   if (index < 0 || index >= Msg_.attachments.size()) return;
   const mail::Attachment& a = Msg_.attachments[index];
   QString path = a.sourcePath;
-  if (a.received) {
-    // Only the copy inside "EMailAttm" is ever opened, never a path the sender wrote.
-    const QString error = brontel::saveAttachment(attachmentFolder(), a, &path);
-    if (!error.isEmpty()) {
-      ui::warning(this, QStringLiteral("Brontel Express"), error);
-      return;
-    }
-  }
+  // Only the copy inside "EMailAttm" is ever opened, never a path the sender wrote.
+  if (a.received && !saveReceived(a, &path)) return;
   main_.DetermineMedia(common::upperExtension(path));
   if (!main_.IMAGEFILE_FLG) {
     ui::warning(this, QStringLiteral("Brontel Express"),

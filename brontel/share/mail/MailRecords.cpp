@@ -142,10 +142,4 @@ AccountCheck validateAccount(const AccountBoxes& b, bool smtpPage) {
   return {};
 }
 
-MessageRange listedRange(int messageCount, int numRead) {
-  if (messageCount <= 0) return {1, 0};
-  const int first = std::max(1, messageCount - numRead);
-  return {first, messageCount - first + 1};
-}
-
 }  // namespace brontel

@@ -78,11 +78,4 @@ struct AccountBoxes {
 // smtpPage: the page shown is "SMTP 3 Settings".
 AccountCheck validateAccount(const AccountBoxes& boxes, bool smtpPage);
 
-// The mailbox numbers behind the message list: the first listed message and how many rows.
-struct MessageRange {
-  int first = 1;
-  int rows = 0;
-};
-MessageRange listedRange(int messageCount, int numRead);
-
 }  // namespace brontel

@@ -143,6 +143,7 @@ TEMailSet1::TEMailSet1(TTamsel1& main, MailAccounts& accounts, QWidget* parent)
   // FormCreate: the file is written out and opened again; the editor starts on a record.
   cds::Dataset& d = accounts_.ClientDataSet6();
   const QString path = d.path();
+  accounts_.dropBlankRecord();
   d.close();
   d.open(path);
   d.setIndexFieldNames(QStringLiteral("AccountName"));
@@ -238,10 +239,17 @@ void TEMailSet1::CHKSECUREChange() {
   SMTPPort_->setText(secure ? QStringLiteral("465") : QStringLiteral("25"));
 }
 
+bool TEMailSet1::boxesBlank() const {
+  for (QLineEdit* box : {AccountName_, POPServer_, Email_, POPAccount_, SMTPServer_, SMTPAccount_})
+    if (!box->text().trimmed().isEmpty()) return false;
+  return true;
+}
+
 void TEMailSet1::AddBtnClick() {
   cds::Dataset& d = accounts_.ClientDataSet6();
-  // A record left in edit is saved with its own boxes before the new one starts.
-  if (editing() && (dirty_ || d.isModified()) && !postCurrent()) return;
+  // A record left in edit is saved with its own boxes before the new one starts; one the user
+  // left blank is no account and is dropped.
+  if (editing() && !boxesBlank() && (dirty_ || d.isModified()) && !postCurrent()) return;
   if (editing()) d.cancel();
   d.append();
   accounts_.ClientDataSet6NewRecord();
@@ -260,6 +268,16 @@ void TEMailSet1::EditBtnClick() {
 
 void TEMailSet1::SaveBtnClick() {
   if (!editing()) return;  // nothing is being edited: nothing to save
+  if (boxesBlank()) {
+    ui::information(this, kTitle, QStringLiteral("There is nothing to save: the account is empty."));
+    return;
+  }
+  if (AccountName_->text().trimmed().isEmpty()) {
+    // An account is found by its name: a nameless one could never be chosen.
+    ui::warning(this, kTitle, QStringLiteral("You must Enter a Name for the EMail Account."));
+    AccountName_->setFocus();
+    return;
+  }
   const bool inUse = !loadedName_.isEmpty() && loadedName_ == accounts_.activeAccountName();
   if (!postCurrent()) return;
   if (inUse) {
@@ -297,7 +315,7 @@ void TEMailSet1::DeleteBtnClick() {
 void TEMailSet1::move(bool forward) {
   cds::Dataset& d = accounts_.ClientDataSet6();
   // The implicit post of a moved-away record stores this record's own boxes.
-  if (editing() && (dirty_ || d.isModified()) && !postCurrent()) return;
+  if (editing() && !boxesBlank() && (dirty_ || d.isModified()) && !postCurrent()) return;
   if (editing()) d.cancel();
   forward ? d.next() : d.prior();
   d.edit();

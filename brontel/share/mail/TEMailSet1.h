@@ -44,6 +44,7 @@ class TEMailSet1 : public QDialog {
  private:
   void storeBoxes();  // the bound boxes into the current record
   bool editing() const;
+  bool boxesBlank() const;  // no name, server, address or user typed: no account
   bool postCurrent();  // the save hook's work, with the editor's passwords
   void move(bool forward);
   void SyncSecureCheck();

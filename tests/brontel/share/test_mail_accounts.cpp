@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "brontel/share/CloudTab.h"
 #include "brontel/share/mail/MailAccounts.h"
@@ -118,6 +119,47 @@ TEST_F(MailAccounts, BoxRulesOfTheEditorAndTheToField) {
   }
   EXPECT_EQ(brontel::appendAddress("", "b@y"), "b@y");
   EXPECT_EQ(brontel::appendAddress("a@x", "b@y"), "a@x;b@y");
+}
+
+// Add, fill in and Save as a user does, on a fresh start: the file holds the one account set up,
+// also after the program closed, and that account is the one in use.
+TEST_F(MailAccounts, AddAndSaveStoreOneAccountAndNoEmptyOne) {
+  if (withKeyring()) GTEST_SKIP();
+  TEMailSet1* s = openSetup();
+  ASSERT_NE(s, nullptr);
+  s->show();
+  in<QPushButton>(s, "AddBtn")->click();
+  const std::pair<const char*, const char*> typed[] = {
+      {"AccountName", "home"},     {"POPServer", "pop.home.org"},  {"Email", "me@home.org"},
+      {"POPAccount", "me"},        {"POPPassword", "secret1"},     {"SMTPServer", "smtp.home.org"},
+      {"SMTPAccount", "me-out"},   {"SMTPPassword", "secret2"}};
+  for (const auto& [box, value] : typed) QTest::keyClicks(in<QLineEdit>(s, box), value);
+  in<QPushButton>(s, "SaveBtn")->click();
+  EXPECT_EQ(page()->accounts().accountNames(), QStringList{"home"});
+  // Add again and leave the new record blank: closing drops it.
+  in<QPushButton>(s, "AddBtn")->click();
+  in<QPushButton>(s, "CancelBtn")->click();
+  w.window->close();
+  w.window.reset();
+
+  cds::Dataset file(brontel::accountFieldDefs());
+  ASSERT_TRUE(file.open(w.path("EMailCfg.cds"), true)) << file.errorString().toStdString();
+  ASSERT_EQ(file.recordCount(), 1);
+  file.first();
+  EXPECT_EQ(file.asString(brontel::acct::AccountName), "home");
+  EXPECT_EQ(file.asString(brontel::acct::SMTPServer), "smtp.home.org");
+  file.close();
+
+  ASSERT_TRUE(w.start());
+  EXPECT_EQ(page()->accounts().active().smtpServer, "smtp.home.org");
+  EXPECT_EQ(page()->accounts().active().smtpUser, "me-out");
+  // Save with every box blank stores nothing and says so.
+  s = openSetup();
+  in<QPushButton>(s, "AddBtn")->click();
+  w.prompter.messages.clear();
+  in<QPushButton>(s, "SaveBtn")->click();
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(page()->accounts().accountNames(), QStringList{"home"});
 }
 
 TEST_F(MailAccounts, OkNamesTheFirstBlankBoxOfThePageShown) {

@@ -15,10 +15,12 @@
 #include "brontel/share/mail/MailFiles.h"
 #include "brontel/share/mail/MailPage.h"
 #include "brontel/viewers/PhotosTab.h"
+#include "platform/mail/Pop3Listing.h"
 #include "platform/mail/Uuencode.h"
 #include <QJsonArray>
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/platform/mail/MailServers.h"
+#include "tests/platform/mail/StandInPop3.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -221,6 +223,22 @@ TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   list->setCurrentRow(0);
   w.find<QPushButton>("SaveAttBtn")->click();
   EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
+  // The same bytes again: nothing asked. An edited copy: No keeps it and saves beside it under
+  // a name the user is told; Yes replaces it.
+  w.prompter.messages.clear();
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_TRUE(w.prompter.messages.isEmpty());
+  testing_support::writeFile(w.path("EMailAttm/a.jpg"), "edited");
+  w.prompter.answers = {QMessageBox::No};
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), "edited");
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a-2.jpg")), jpeg);
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("\"a-2.jpg\""));
+  EXPECT_EQ(w.prompter.messages[1].text, "The attachment was saved as \"a-2.jpg\".");
+  w.prompter.answers = {QMessageBox::Yes};
+  w.find<QPushButton>("SaveAttBtn")->click();
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
   page()->ListBox6DblClick();
   EXPECT_EQ(w.window->activeTab(), w.window->photos());
   EXPECT_EQ(w.window->PICTFILEPATH, w.path("EMailAttm/a.jpg"));
@@ -337,6 +355,98 @@ TEST_F(MailPageTest, RefusedOrUnparsableRecipientsKeepTheMessage) {
   EXPECT_EQ(w.find<QPlainTextEdit>("Memo4")->toPlainText(), "kept text");
   EXPECT_EQ(text("Edit18"), "reject@example.org");
   EXPECT_TRUE(send->isEnabled());
+}
+
+// Rows name messages by their uid: after the session ended (a send) and the server renumbered,
+// a row still shows and deletes its own message, and one gone from the server says so.
+TEST_F(MailPageTest, RowsKeepTheirMessageAcrossAReconnect) {
+  QList<QByteArray> box;
+  for (int i = 1; i <= 5; ++i) box << mail_servers::simpleMessage(QString("d%1").arg(i));
+  mail_servers::writeMailbox("page-uid", box);
+  useAccount("page-uid");
+  receive();
+  ASSERT_EQ(grid()->rowCount(), 5);
+  show(1);
+  EXPECT_EQ(text("Edit17"), "d2");
+  w.find<QPushButton>("DellMsgBtn")->click();
+  waitIdle();
+  EXPECT_TRUE(grid()->item(1, 2)->text().startsWith("(deleted)"));
+
+  // A send ends the POP3 session: d2 goes, and d3 to d5 move up by one.
+  auto* send = w.find<QPushButton>("EMSendBtn");
+  send->click();
+  w.find<QLineEdit>("Edit18")->setText("uid-reader@example.org");
+  w.find<QPlainTextEdit>("Memo4")->setPlainText("between");
+  send->click();
+  waitIdle();
+  ASSERT_EQ(mail_servers::storedFor("uid-reader@example.org").size(), 1);
+  send->click();  // back to reading
+
+  // Another program takes d5 off the server meanwhile.
+  net::Session other(QStringLiteral("test other client"));
+  other.setTls({mail_servers::caFile()});
+  const mail::ServerAccount account{"localhost", 110, "page-uid", "pw"};
+  ASSERT_TRUE(mail_servers::run(other, [&](net::Transfer& t) {
+                QByteArray uid;
+                mail::listMailbox(t, account, {}, 0, [&](const mail::ListedMessage& m) {
+                  if (m.headers.subject == "d5") uid = m.uid;
+                });
+                mail::deleteMessage(t, account, uid);
+                t.close();
+              }).ok);
+
+  show(3);
+  EXPECT_EQ(text("Edit17"), "d4") << "the row's own message, not the one now numbered 4";
+  w.find<QPushButton>("DellMsgBtn")->click();
+  waitIdle();
+  EXPECT_TRUE(grid()->item(3, 2)->text().startsWith("(deleted)"));
+  w.prompter.messages.clear();
+  show(4);
+  EXPECT_TRUE(grid()->item(4, 2)->text().startsWith("(gone from the server) d5"))
+      << grid()->item(4, 2)->text().toStdString();
+  EXPECT_TRUE(w.prompter.messages.isEmpty());
+
+  receive();
+  QStringList left;
+  for (int r = 0; r < grid()->rowCount(); ++r) left << grid()->item(r, 2)->text();
+  EXPECT_EQ(left, QStringList({"d1", "d3"}));
+}
+
+// A mailbox with an endless message, a refused one and one over the limit among good ones.
+TEST_F(MailPageTest, BadMessagesAreMarkedAndTheGoodOnesListed) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("good one")},
+                      {Kind::Endless, "Subject: endless\r\n"},
+                      {Kind::Refused, {}},
+                      {Kind::Good, mail_servers::standInMessage("huge"), qint64(80) << 20},
+                      {Kind::Good, mail_servers::standInMessage("good two")}});
+  page()->accounts().active() = {"127.0.0.1", server.port(), "u", "pw", "127.0.0.1", 25, "", "", 0};
+  w.prompter.messages.clear();
+  receive();
+  EXPECT_TRUE(w.prompter.messages.isEmpty()) << "one bad message fails nothing else";
+  ASSERT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->item(0, 2)->text(), "good one");
+  EXPECT_TRUE(grid()->item(1, 2)->text().startsWith("(damaged) Mail server \"127.0.0.1\""));
+  EXPECT_TRUE(grid()->item(1, 2)->text().contains("never ends"));
+  EXPECT_TRUE(grid()->item(2, 2)->text().contains("this message is damaged on the server"));
+  EXPECT_EQ(grid()->item(3, 2)->text(),
+            "huge (83.9 MB, larger than the message limit: not fetched)");
+  EXPECT_EQ(grid()->item(4, 2)->text(), "good two");
+  EXPECT_LT(server.endlessBytesSent(), qint64(24) << 20);
+  show(4);
+  EXPECT_EQ(text("Edit17"), "good two");
+  // The large one is fetched only within the limit the settings give.
+  const int before = server.connections();
+  show(3);
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("Mail/MessageLimitMiB"));
+  EXPECT_EQ(server.connections(), before);
+  EXPECT_EQ(text("Edit17"), "good two");
+  ASSERT_TRUE(w.window->secrets().setValue(brontel::Secret::MailMessageLimitMiB, "100"));
+  show(4);
+  show(3);
+  EXPECT_EQ(text("Edit17"), "huge");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include "platform/mail/Message.h"
 #include "platform/mail/Pop3.h"
+#include "platform/mail/Pop3Listing.h"
 #include "platform/mail/Smtp.h"
 #include "platform/mail/Uuencode.h"
 #include "tests/platform/mail/MailServers.h"
+#include "tests/platform/mail/StandInPop3.h"
 
 namespace {
 
@@ -258,6 +260,125 @@ TEST_F(MailProtocols, SentMessageReadsBackFromAMailbox) {
   ASSERT_EQ(back.attachments.size(), 1);
   EXPECT_EQ(back.attachments[0].name, "pic.jpg");
   EXPECT_EQ(back.attachments[0].data, m.attachments[0].data);
+}
+
+// A mailbox with a message whose headers never end, one that stalls, one the server refuses
+// and one over the size limit, among good ones: the good ones are listed, each bad one is
+// marked with its reason in plain words, and the endless one is never read whole.
+TEST(Pop3Hostile, GoodMessagesListedBadOnesMarkedAndNothingReadWhole) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  using State = mail::ListedMessage::State;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("first")},
+                      {Kind::Endless, "Subject: endless\r\n"},
+                      {Kind::Good, mail_servers::standInMessage("second")},
+                      {Kind::Stalled, mail_servers::standInMessage("stalled")},
+                      {Kind::Refused, {}},
+                      {Kind::Good, mail_servers::standInMessage("big"), qint64(100) << 20}});
+  const mail::ServerAccount account{"127.0.0.1", server.port(), "u", "pw"};
+  mail::Pop3Limits limits;
+  limits.stallSeconds = 2;
+  net::Session session(QStringLiteral("test hostile pop3"));
+  QList<mail::ListedMessage> listed;
+  int count = 0;
+  const auto o = run(session, [&](net::Transfer& t) {
+    count = mail::listMailbox(t, account, limits, 0,
+                              [&](const mail::ListedMessage& m) { listed << m; });
+  });
+  ASSERT_TRUE(o.ok) << o.error.toStdString();
+  EXPECT_EQ(count, 6);
+  ASSERT_EQ(listed.size(), 6);
+  struct Expect {
+    State state;
+    const char* subject;
+    const char* problem;  // words the reason holds
+  };
+  const Expect expected[] = {
+      {State::Listed, "first", nullptr},
+      {State::Failed, "", "the server sent more than 1.0 MB, so the message is damaged or never ends"},
+      {State::Listed, "second", nullptr},
+      {State::Failed, "", "the server stopped answering"},
+      {State::Failed, "", "this message is damaged on the server"},
+      {State::TooLarge, "big", "104.9 MB, larger than the message limit"},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const mail::ListedMessage& m = listed[i];
+    EXPECT_EQ(m.number, i + 1);
+    EXPECT_EQ(m.uid, "uid-" + QByteArray::number(i + 1));
+    EXPECT_EQ(m.state, expected[i].state) << i;
+    EXPECT_EQ(m.headers.subject, expected[i].subject) << i;
+    if (expected[i].problem) {
+      EXPECT_TRUE(m.problem.contains(expected[i].problem)) << i << " " << m.problem.toStdString();
+      EXPECT_FALSE(m.problem.contains("Operation")) << "never libcurl's own text";
+    } else {
+      EXPECT_TRUE(m.problem.isEmpty()) << i << " " << m.problem.toStdString();
+    }
+  }
+  EXPECT_TRUE(listed[1].problem.startsWith("Mail server \"127.0.0.1\"")) << "names the server";
+  // The endless headers were cut at the header limit: what got sent stays within the limit and
+  // the sockets' buffers.
+  EXPECT_LT(server.endlessBytesSent(), qint64(24) << 20);
+
+  // Fetching goes by uid through a file, under the message limit.
+  limits.messageBytes = 4 << 20;
+  mail::Message first;
+  QString endlessError;
+  const auto fetched = run(session, [&](net::Transfer& t) {
+    first = mail::fetchMessage(t, account, limits, "uid-1");
+    try {
+      mail::fetchMessage(t, account, limits, "uid-2");
+    } catch (const mail::Pop3Error& e) {
+      EXPECT_TRUE(e.tooLong());
+      endlessError = e.message();
+    }
+  });
+  ASSERT_TRUE(fetched.ok) << fetched.error.toStdString();
+  EXPECT_EQ(first.subject, "first");
+  EXPECT_EQ(first.text, "hello");
+  EXPECT_TRUE(endlessError.contains("fetching message 2 failed: the server sent more than 4.2 MB"))
+      << endlessError.toStdString();
+  EXPECT_LT(server.endlessBytesSent(), qint64(48) << 20);
+}
+
+TEST_F(MailProtocols, FailuresAreToldInPlainWordsNamingTheServer) {
+  mail_servers::writeMailbox("proto-words", {mail_servers::simpleMessage("x")});
+  struct Case {
+    mail::ServerAccount account;
+    const char* words;
+  };
+  const Case cases[] = {
+      {{"localhost", 110, "proto-words", "nope"},
+       "Mail server \"localhost\" (port 110): listing the messages failed: the server refused the "
+       "user name or the password."},
+      {{"127.0.0.1", 1, "proto-words", "pw"},
+       "Mail server \"127.0.0.1\" (port 1): listing the messages failed: the server did not "
+       "accept a connection"},
+      {{"", 110, "proto-words", "pw"},
+       "Mail server (no server set up): listing the messages failed: no server name is set up "
+       "for this account."},
+  };
+  for (const Case& c : cases) {
+    const auto o = run(session, [&](net::Transfer& t) {
+      t.close();
+      mail::listMailbox(t, c.account, {}, 0, [](const mail::ListedMessage&) {});
+    });
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.error.startsWith(c.words)) << o.error.toStdString();
+  }
+  // Sending: the same shape of words.
+  const auto sent = run(session, [](net::Transfer& t) {
+    mail::sendMail(t, {"127.0.0.1", 1, "", ""}, false, "me@example.org", {"a@example.org"},
+                   "Subject: x\r\n\r\nx\r\n");
+  });
+  EXPECT_TRUE(sent.error.startsWith("Mail server \"127.0.0.1\" (port 1): sending the message "
+                                    "failed: the server did not accept a connection"))
+      << sent.error.toStdString();
+  const auto noServer = run(session, [](net::Transfer& t) {
+    mail::sendMail(t, {"", 25, "", ""}, false, "me@example.org", {"a@example.org"},
+                   "Subject: x\r\n\r\nx\r\n");
+  });
+  EXPECT_TRUE(noServer.error.contains("no server name is set up for this account"))
+      << noServer.error.toStdString();
 }
 
 }  // namespace

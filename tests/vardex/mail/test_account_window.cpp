@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "tests/support/ScriptedPrompter.h"
+#include "vardex/transfer/mail/AccountStore.h"
 #include "vardex/transfer/mail/TEMailCfg1.h"
 
 using namespace vardex::mail;
@@ -104,6 +105,28 @@ TEST_F(AccountWindow, FillingNamesakesNavigatingAndDeleting) {
   EXPECT_EQ(prompter.messages.size(), before);  // no question
   EXPECT_EQ(window.rowCount(), 1);
   EXPECT_EQ(window.shown().POPServerName, "POP.a.org");
+}
+
+// Add, fill in and Save as a user does on a fresh folder: the file holds the one account, with
+// no empty one beside it; a new row left blank is dropped when the user moves on.
+TEST_F(AccountWindow, AddFillAndSaveStoreOneAccount) {
+  window.show();
+  prompter.messages.clear();
+  click("TAddBtn");
+  fillPop3("Home", "pop.b.org");
+  click("TSaveBtn");
+  ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  click("TAddBtn");
+  click("TPriorBtn");
+  window.close();
+
+  AccountStore store;
+  ASSERT_TRUE(store.open(dir.path(), nullptr)) << store.error().toStdString();
+  const auto rows = store.accounts();
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().AccountName, "Home");
+  EXPECT_EQ(rows->front().POPServerName, "pop.b.org");
 }
 
 TEST_F(AccountWindow, ForeignFileIsNamedAndShowsNoRow) {

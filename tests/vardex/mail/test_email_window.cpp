@@ -20,6 +20,7 @@
 #include <QTimeZone>
 
 #include "tests/platform/mail/MailServers.h"
+#include "tests/platform/mail/StandInPop3.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/vardex/mail/MailFixtures.h"
 #include "vardex/app/Globals.h"
@@ -267,14 +268,86 @@ TEST_F(EMailWindow, NoAccountAndAClosedPortGiveTheirNotices) {
   prompter.messages.clear();
   open("R");
   ASSERT_EQ(prompter.messages.size(), 1);
-  EXPECT_EQ(prompter.messages[0].text,
-            "         Unable to Connect to POP3 Server. Please Check Account Configuration");
+  // The notice, then the reason in plain words naming the server.
+  EXPECT_TRUE(prompter.messages[0].text.startsWith(
+      "         Unable to Connect to POP3 Server. Please Check Account Configuration\n\n"
+      "Mail server \"localhost\" (port 1): listing the messages failed: the server did not "
+      "accept a connection"))
+      << prompter.messages[0].text.toStdString();
   EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 0);
   // No message: the listing ends on the InBox, and nothing is fetched.
   EXPECT_EQ(tree()->currentItem(), tree()->topLevelItem(0)->child(0));
   EXPECT_TRUE(get<QLineEdit>("Text3")->text().isEmpty());
   EXPECT_FALSE(window->loading());
   EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
+}
+
+// A mailbox with an endless message, a refused one and one over the limit among good ones: the
+// good ones are listed and readable, the bad ones marked, and nothing large is fetched unasked.
+TEST_F(EMailWindow, BadMessagesAreMarkedAndTheGoodOnesListed) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("good one")},
+                      {Kind::Endless, "Subject: endless\r\n"},
+                      {Kind::Refused, {}},
+                      {Kind::Good, mail_servers::standInMessage("good two")},
+                      {Kind::Good, mail_servers::standInMessage("huge"), qint64(80) << 20}});
+  addAccount("Odd", "127.0.0.1", "vx-odd", server.port());
+  open("R");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  const QStringList nodes = texts(tree()->topLevelItem(0)->child(0));
+  ASSERT_EQ(nodes.size(), 5);
+  EXPECT_EQ(nodes[0], "Stand In <in@example.org> | good one | 1");
+  EXPECT_TRUE(nodes[1].startsWith("(damaged) Mail server \"127.0.0.1\"")) << nodes[1].toStdString();
+  EXPECT_TRUE(nodes[1].contains("never ends"));
+  EXPECT_TRUE(nodes[2].contains("this message is damaged on the server"));
+  EXPECT_EQ(nodes[4],
+            "Stand In <in@example.org> | huge | 5 (83.9 MB, larger than the message limit: not "
+            "fetched)");
+  EXPECT_LT(server.endlessBytesSent(), qint64(24) << 20);
+  // The listing ends on the large message and leaves it unfetched.
+  EXPECT_TRUE(get<QLineEdit>("Text3")->text().isEmpty());
+  select(messageNode(0, 3));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "good two");
+  tree()->setCurrentItem(messageNode(0, 4));
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_TRUE(prompter.messages[0].text.contains("Mail/MessageLimitMiB"));
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "good two");
+}
+
+// "Go": the selected text, else the product's web page from the settings, else the shipped
+// contents page standing in for it.
+TEST_F(EMailWindow, GoOpensTheSelectionOrTheProductPage) {
+  open("R");  // no account: its notice
+  struct Case {
+    const char* page;
+    const char* typed;
+    const char* opened;  // nullptr: the contents page
+  };
+  const Case cases[] = {
+      {"", "", nullptr},
+      {"https://example.org/product", "", "https://example.org/product"},
+      {"file:///etc/passwd", "", nullptr},
+      {"https://example.org/product", "  http://x.org/a  ", "http://x.org/a"},
+  };
+  for (const Case& c : cases) {
+    QStringList opened, help;
+    window->setLinks({.processFile = [&](const QString& f) { opened << f; },
+                      .showHelp = [&](const QString& p) { help << p; }});
+    window->setProductPage(c.page);
+    auto* text = get<QPlainTextEdit>("Text4");
+    text->clear();
+    QTest::keyClicks(text, c.typed);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    get<QToolButton>("GoBtn")->click();
+    if (c.opened) {
+      EXPECT_EQ(opened, QStringList{c.opened}) << c.page << c.typed;
+      EXPECT_TRUE(help.isEmpty());
+    } else {
+      EXPECT_TRUE(opened.isEmpty()) << c.page;
+      EXPECT_EQ(help, QStringList{"Index.htm"}) << c.page;
+    }
+  }
 }
 
 TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {

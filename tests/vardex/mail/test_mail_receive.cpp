@@ -149,17 +149,17 @@ TEST_F(Mailbox, ListsNodeTextsAndFindsMessagesByUidAfterRenumbering) {
                 deleteMessage(t, account(user), listed[1].uid);
                 t.close();
               }).ok);
-  QByteArray raw;
+  ::mail::Message fetched;
   bool gone = false;
   ASSERT_TRUE(mail_servers::run(session, [&](net::Transfer& t) {
-                raw = fetchMessage(t, account(user), listed[3].uid);
+                fetched = fetchMessage(t, account(user), listed[3].uid);
                 try {
                   fetchMessage(t, account(user), listed[1].uid);
                 } catch (const MessageGone&) {
                   gone = true;
                 }
               }).ok);
-  EXPECT_EQ(::mail::parseMessage(raw).subject, "m4");
+  EXPECT_EQ(fetched.subject, "m4");
   EXPECT_TRUE(gone);
   EXPECT_EQ(list(user).size(), 4);
 }

@@ -34,42 +34,31 @@ QString messageNodeText(const ::mail::Message& headers, int number) {
 }
 
 void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                 const std::function<void(const ListedMessage&)>& listed) {
-  ::mail::Pop3 pop(transfer, account);
-  pop.noop();
-  const int count = pop.stat();
-  if (count == 0) return;
-  const auto uids = pop.uidls();
-  for (int n = 1; n <= count; ++n) {
+                 const std::function<void(const ListedMessage&)>& listed,
+                 const ::mail::Pop3Limits& limits) {
+  ::mail::listMailbox(transfer, account, limits, 0, [&](const ::mail::ListedMessage& found) {
     ListedMessage m;
-    m.number = n;
-    for (const auto& [number, uid] : uids)
-      if (number == n) m.uid = uid;
-    m.text = messageNodeText(::mail::parseMessage(pop.headers(n)), n);
+    m.number = found.number;
+    m.uid = found.uid;
+    m.size = found.size;
+    m.problem = found.problem;
+    m.tooLarge = found.state == ::mail::ListedMessage::State::TooLarge;
+    m.damaged = found.state == ::mail::ListedMessage::State::Failed;
+    if (m.damaged)
+      m.text = QStringLiteral("(damaged) ") + found.problem + QStringLiteral(" | ") +
+               QString::number(found.number);
+    else if (!found.problem.isEmpty())
+      m.text = messageNodeText(found.headers, found.number) + QStringLiteral(" (") +
+               found.problem + u')';
+    else
+      m.text = messageNodeText(found.headers, found.number);
     listed(m);
-  }
+  });
 }
 
-namespace {
-
-int currentNumber(::mail::Pop3& pop, const QByteArray& uid) {
-  const int n = uid.isEmpty() ? 0 : ::mail::Pop3::numberOf(pop.uidls(), uid);
-  if (n == 0) throw MessageGone();
-  return n;
-}
-
-}  // namespace
-
-QByteArray fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                        const QByteArray& uid) {
-  ::mail::Pop3 pop(transfer, account);
-  return pop.retrieve(currentNumber(pop, uid));
-}
-
-void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                   const QByteArray& uid) {
-  ::mail::Pop3 pop(transfer, account);
-  pop.remove(currentNumber(pop, uid));
+::mail::Message fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                             const QByteArray& uid, const ::mail::Pop3Limits& limits) {
+  return ::mail::fetchMessage(transfer, account, limits, uid);
 }
 
 QString unpackFolderFor(const QString& zipPath) {

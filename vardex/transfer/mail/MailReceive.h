@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/mail/Message.h"
-#include "platform/mail/Pop3.h"
+#include "platform/mail/Pop3Listing.h"
 #include "vardex/transfer/mail/AccountStore.h"
 
 namespace net {
@@ -33,26 +33,31 @@ QString accountNodeText(const EMailAccount& row);  // "AccountName - POPServerUs
 QString messageNodeText(const ::mail::Message& headers, int number);
 
 // One message as a listing found it. The number is only valid on the connection that listed it;
-// the uid names the message for good.
+// the uid names the message for good. A message over the limit is listed with its size and not
+// fetched; one whose headers could not be read is listed as damaged, with the reason.
 struct ListedMessage {
   int number = 0;
   QByteArray uid;
   QString text;
+  qint64 size = 0;
+  bool tooLarge = false;
+  bool damaged = false;
+  QString problem;
 };
 
-// Lists a mailbox on the session's connection: NOOP (which signs in), STAT, UIDL, then TOP n 0
-// for each message in server order; each message is handed to `listed` as soon as it is read.
-// Throws net::Error when the server cannot be reached or refuses.
+// Lists a mailbox on the session's connection without fetching any message (see
+// ::mail::listMailbox); each message is handed to `listed` as soon as it is read. Throws
+// net::Error when the mailbox cannot be read at all.
 void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                 const std::function<void(const ListedMessage&)>& listed);
+                 const std::function<void(const ListedMessage&)>& listed,
+                 const ::mail::Pop3Limits& limits = {});
 
-// The message a uid names, fetched whole (RETR) or marked for deletion (DELE) under the number it
-// has on this connection. Both throw MessageGone when the server holds it no more.
-struct MessageGone : std::exception {};
-QByteArray fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                        const QByteArray& uid);
-void deleteMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
-                   const QByteArray& uid);
+// The message a uid names, fetched (under the limit) or marked for deletion (DELE) under the
+// number it has on this connection. Both throw MessageGone when the server holds it no more.
+using ::mail::MessageGone;
+::mail::Message fetchMessage(net::Transfer& transfer, const ::mail::ServerAccount& account,
+                             const QByteArray& uid, const ::mail::Pop3Limits& limits = {});
+using ::mail::deleteMessage;
 
 // ---- a fetched message put into the window ----
 

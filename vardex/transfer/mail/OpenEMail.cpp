@@ -24,7 +24,10 @@ void showTool(QWidget* tool) {
 
 QWidget* createEMailWindow(TTamsel1& main) {
   auto* window = new TEMail2(&main);
-  window->setExtraCaFile(loadSecrets(Globals1.ROOTPATH).value(kExtraCAFile));
+  const common::SecretsFile secrets = loadSecrets(Globals1.ROOTPATH);
+  window->setExtraCaFile(secrets.value(kExtraCAFile));
+  window->setMessageLimit(::mail::messageLimitFromMiB(secrets.value(kMessageLimitMiB)));
+  window->setProductPage(secrets.value(kProductPage));
   auto* book = qobject_cast<TMailAddr1*>(main.tools().MailAddr1);
   TEMail2::Links links;
   links.processFile = [&main](const QString& path) { main.ProcessFile(path); };

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -373,7 +374,13 @@ void TEMail2::ForwardBtnClick() {
 void TEMail2::GoBtnClick() {
   const QString selected = Text4->textCursor().selectedText().trimmed();
   if (selected.isEmpty()) {
-    if (links_.showHelp) links_.showHelp(QStringLiteral("Index.htm"));
+    // The product's web page; only a web address is taken from the setting.
+    const QUrl page(productPage_, QUrl::StrictMode);
+    const bool web = page.isValid() && !page.host().isEmpty() &&
+                     (page.scheme() == QLatin1String("http") ||
+                      page.scheme() == QLatin1String("https"));
+    if (web && links_.processFile) links_.processFile(productPage_);
+    else if (!web && links_.showHelp) links_.showHelp(QStringLiteral("Index.htm"));
     return;
   }
   if (links_.processFile) links_.processFile(selected);

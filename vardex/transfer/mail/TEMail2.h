@@ -59,6 +59,10 @@ class TEMail2 : public QWidget {
   // The data folder (ROOTPATH unless set) and the keyring used for the accounts' passwords.
   void setFolder(const QString& folder) { folder_ = folder; }
   void setExtraCaFile(const QString& path);
+  // The most one received message may take ("Mail/MessageLimitMiB" of "Secrets.ini").
+  void setMessageLimit(qint64 bytes) { limits_.messageBytes = bytes; }
+  // The product's web page "Go" opens when no text is selected ("Help/ProductPage").
+  void setProductPage(const QString& page) { productPage_ = page.trimmed(); }
 
   // The To field, for the address book.
   QString toText() const;
@@ -137,6 +141,8 @@ class TEMail2 : public QWidget {
 
   Links links_;
   QString folder_;
+  ::mail::Pop3Limits limits_;
+  QString productPage_;
   std::unique_ptr<keyring::Keyring> keys_;
   AccountStore store_;
   std::vector<EMailAccount> accounts_;

@@ -13,9 +13,11 @@
 #include <QTreeWidget>
 
 #include "platform/curl/Session.h"
+#include "platform/mail/MailErrors.h"
 #include "platform/ui/Prompter.h"
 #include "platform/webview/WebBrowser.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/settings/Secrets.h"
 #include "vardex/transfer/mail/TEMail2.h"
 
 namespace vardex::mail {
@@ -25,6 +27,8 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;       // account nodes and message nodes: the row's ID
 constexpr int kUidRole = Qt::UserRole + 1;  // message nodes: the server's uid
 constexpr int kPictureRole = Qt::UserRole + 2;
+constexpr int kSizeRole = Qt::UserRole + 3;     // message nodes: the size LIST gave
+constexpr int kDamagedRole = Qt::UserRole + 4;  // message nodes: its headers could not be read
 
 const char kNoAccount[] = "         You must Setup Incoming and Outgoing Mail Data.";
 const char kNoConnection[] =
@@ -110,19 +114,35 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
                                   account.POPServerUser, account.POPServerPassword};
   std::shared_ptr<Pending> pending = pending_;
   const qint64 id = account.ID;
+  const ::mail::Pop3Limits limits = limits_;
+  auto unreachable = std::make_shared<bool>(false);
   queue(
-      [pop, pending, id](net::Transfer& t) {
+      [pop, pending, id, limits, unreachable](net::Transfer& t) {
         t.close();  // the previous account's connection ends (its deletions take effect)
-        listMailbox(t, pop, [&](const ListedMessage& m) {
-          std::lock_guard lock(pending->mutex);
-          pending->items.emplace_back(id, m);
-        });
+        try {
+          listMailbox(
+              t, pop,
+              [&](const ListedMessage& m) {
+                std::lock_guard lock(pending->mutex);
+                pending->items.emplace_back(id, m);
+              },
+              limits);
+        } catch (const net::Error&) {
+          *unreachable = ::mail::serverUnreachable(t.lastResult());
+          throw;
+        }
       },
-      [this, whole](const net::Outcome& o) {
+      [this, whole, unreachable](const net::Outcome& o) {
         drainPending();
         if (o.stopped) listingStopped_ = true;
-        if (!o.ok && !o.stopped)
-          ui::information(this, QLatin1String(kInformation), QLatin1String(kNoConnection));
+        // The reason in plain words, naming the server: a server that answered and refused is
+        // not a server that could not be reached.
+        if (!o.ok && !o.stopped) {
+          QString text = o.error;
+          if (*unreachable)
+            text = QString::fromLatin1(kNoConnection) + QStringLiteral("\n\n") + text;
+          ui::information(this, QLatin1String(kInformation), text);
+        }
         if (jobs_ == 0) finishListing(whole);
       });
 }
@@ -140,6 +160,9 @@ void TEMail2::drainPending() {
     QTreeWidgetItem* item = node(inbox, m.text, 2);
     item->setData(0, kIdRole, id);
     item->setData(0, kUidRole, m.uid);
+    item->setData(0, kSizeRole, m.size);
+    item->setData(0, kDamagedRole, m.damaged);
+    if (!m.problem.isEmpty()) item->setToolTip(0, m.problem);
   }
 }
 
@@ -155,6 +178,10 @@ void TEMail2::finishListing(bool whole) {
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) nodes << *it;
     if (nodes.size() >= 3) chosen = nodes[nodes.size() - 3];
   }
+  // A message over the limit or a damaged one is fetched only when the user asks for it.
+  if (chosen && (chosen->data(0, kSizeRole).toLongLong() > limits_.messageBytes ||
+                 chosen->data(0, kDamagedRole).toBool()))
+    chosen = nullptr;
   if (chosen) TreeView1->setCurrentItem(chosen);  // still loading: the change shows nothing
   loading_ = false;
   if (chosen && !sendMode()) ShowMessage(chosen);
@@ -174,9 +201,17 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
   if (uid.isEmpty()) return;
   const qint64 id = item->data(0, kIdRole).toLongLong();
   useAccount(id);
+  const ::mail::ServerAccount pop = currentAccount().pop;
+  const qint64 size = item->data(0, kSizeRole).toLongLong();
+  if (size > limits_.messageBytes) {
+    ui::information(this, QLatin1String(kInformation),
+                    ::mail::tooLargeMessage(pop.host, size, limits_.messageBytes,
+                                            QLatin1String(kMessageLimitMiB)));
+    return;
+  }
   const bool reconnect = connectedId_ != id;
   connectedId_ = id;
-  const ::mail::ServerAccount pop = currentAccount().pop;
+  const ::mail::Pop3Limits limits = limits_;
   const QString folder = root();
   struct Result {
     ShownMessage shown;
@@ -184,10 +219,10 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
   };
   auto result = std::make_shared<Result>();
   queue(
-      [reconnect, pop, uid, folder, result](net::Transfer& t) {
+      [reconnect, pop, uid, folder, limits, result](net::Transfer& t) {
         if (reconnect) t.close();
         try {
-          result->shown = presentMessage(::mail::parseMessage(fetchMessage(t, pop, uid)), folder);
+          result->shown = presentMessage(fetchMessage(t, pop, uid, limits), folder);
         } catch (const MessageGone&) {
           result->gone = true;
         }
@@ -195,6 +230,7 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
       [this, id, uid, result](const net::Outcome& o) {
         if (!o.ok) {
           connectedId_ = 0;  // the connection is in doubt: the next fetch signs in afresh
+          if (!o.stopped) ui::warning(this, applicationTitle(), o.error);
           return;
         }
         if (result->gone) {
@@ -259,6 +295,7 @@ void TEMail2::TreeView1Delete() {
       [this, id, uid, gone](const net::Outcome& o) {
         if (!o.ok) {
           connectedId_ = 0;
+          if (!o.stopped) ui::warning(this, applicationTitle(), o.error);
           return;
         }
         QTreeWidgetItem* inbox = inboxOf(id);

@@ -282,6 +282,14 @@ void TEMailCfg1::readFields() {
 bool TEMailCfg1::store() {
   if (state_ == RowState::Browsing) return true;
   readFields();
+  // A new row the user left blank is no account: it is dropped, never stored.
+  if (state_ == RowState::Inserting && row_.AccountName.trimmed().isEmpty() &&
+      row_.POPServerName.trimmed().isEmpty() && row_.POPServerUser.trimmed().isEmpty() &&
+      row_.SMTPUserEMail.trimmed().isEmpty() && row_.SMTPServerName.trimmed().isEmpty() &&
+      row_.SMTPServerUser.trimmed().isEmpty()) {
+    reload(0);
+    return true;
+  }
   if (!store_.save(row_)) {
     ui::prompter().message(this, QMessageBox::NoIcon, applicationTitle(), store_.error(),
                            QMessageBox::Ok, QMessageBox::Ok);
