@@ -170,14 +170,16 @@ QRect aroundAnchor(const Frames& f, int ax, int ay, double share) {
   return QRect(int(std::lround(ax * (f.w - cw) / 2.0)), int(std::lround(ay * (f.h - ch) / 2.0)), cw, ch);
 }
 
-// Byte by byte, so the compiler vectorizes it; the weights sum to 256, so alpha mixes too.
-void mixInto(QImage& out, const QImage& over, double t) {
+// out := a mixed with b by t, byte by byte so the compiler vectorizes it; the weights sum to
+// 256, so alpha mixes too. `out` may be `a`.
+void mixInto(QImage& out, const QImage& a, const QImage& b, double t) {
   const int k = int(std::lround(t * 256)), ik = 256 - k;
   const int bytes = out.width() * 4;
   for (int y = 0; y < out.height(); ++y) {
     uint8_t* row = out.scanLine(y);
-    const uint8_t* b = over.constScanLine(y);
-    for (int i = 0; i < bytes; ++i) row[i] = uint8_t((row[i] * ik + b[i] * k) >> 8);
+    const uint8_t* p = a.constScanLine(y);
+    const uint8_t* q = b.constScanLine(y);
+    for (int i = 0; i < bytes; ++i) row[i] = uint8_t((p[i] * ik + q[i] * k) >> 8);
   }
 }
 }  // namespace
@@ -205,12 +207,10 @@ Effect zoomAndFade(bool growOld) {
     QImage out(f.from.size(), f.from.format());
     if (growOld) {
       drawScaled(out, f.from, aroundAnchor(f, 1, 1, 1 + t));
-      mixInto(out, f.to, t);
+      mixInto(out, out, f.to, t);
     } else {
-      out = f.from.copy();
-      QImage next(f.from.size(), f.from.format());
-      drawScaled(next, f.to, aroundAnchor(f, 1, 1, 2 - t));
-      mixInto(out, next, t);
+      drawScaled(out, f.to, aroundAnchor(f, 1, 1, 2 - t));
+      mixInto(out, f.from, out, t);
     }
     return out;
   };
@@ -230,12 +230,25 @@ Effect rotate(bool in) {
     for (int y = 0; y < f.h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
       const double oy = y + 0.5 - cy, ox = 0.5 - cx;
-      // Where the row's first pixel comes from, and the step per pixel along the row.
-      double sx = c * ox + s * oy + cx, sy = -s * ox + c * oy + cy;
-      for (int x = 0; x < f.w; ++x, sx += c, sy -= s) {
-        const int ix = int(std::floor(sx)), iy = int(std::floor(sy));
-        if (unsigned(ix) < unsigned(f.w) && unsigned(iy) < unsigned(f.h))
-          row[x] = reinterpret_cast<const uint32_t*>(turning.constScanLine(iy))[ix];
+      // Where the row's first pixel comes from; each pixel along the row steps by (c, -s).
+      const double sx0 = c * ox + s * oy + cx, sy0 = -s * ox + c * oy + cy;
+      // The pixels of the row whose source lies inside the picture: only those are drawn.
+      double lo = 0, hi = f.w;
+      const auto keepInside = [&lo, &hi](double start, double step, double length) {
+        if (step == 0) {
+          if (start < 0 || start >= length) hi = lo;
+          return;
+        }
+        const double a = -start / step, b = (length - start) / step;
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+      };
+      keepInside(sx0, c, f.w);
+      keepInside(sy0, -s, f.h);
+      const int first = std::max(0, int(std::ceil(lo))), last = std::min(f.w, int(std::ceil(hi)));
+      for (int x = first; x < last; ++x) {
+        const int ix = std::clamp(int(sx0 + c * x), 0, f.w - 1), iy = std::clamp(int(sy0 - s * x), 0, f.h - 1);
+        row[x] = reinterpret_cast<const uint32_t*>(turning.constScanLine(iy))[ix];
       }
     }
     return out;
