@@ -200,8 +200,8 @@ class Catalogue {
     add("Dissolve from Left", fieldEffect(biasedDissolveField(0)));
     add("Dissolve from Top", fieldEffect(biasedDissolveField(1)));
     add("Dissolve from Centre", fieldEffect(biasedDissolveField(2)));
-    add("Pixelate", pixelate(false));
-    add("Pixelate Fade", pixelate(true));
+    add("Mosaic", pixelate(false));
+    add("Mosaic Fade", pixelate(true));
     add("Horizontal Comb", fieldEffect(combField(false)));
     add("Vertical Comb", fieldEffect(combField(true)));
     add("Horizontal Interlace", fieldEffect(interlaceField(false)));
