@@ -50,18 +50,25 @@ QImage mixed(const QImage& base, uint32_t colour, bool colourFirst, int k) {
   return out;
 }
 
-// The picture in square blocks, each the colour of the pixel at its middle.
-QImage blocked(const QImage& src, int block) {
-  if (block <= 1) return src;
-  const int w = src.width(), h = src.height();
-  QImage out(src.size(), src.format());
-  std::vector<int> columns(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) columns[x] = std::min(w - 1, x / block * block + block / 2);
-  for (int y = 0; y < h; ++y) {
+// Both pictures in square blocks, each the colour of the pixel at its middle, mixed by k
+// (0 .. 256). One picture is made per frame: a show keeps its memory steady.
+QImage blockedMix(const Frames& f, int block, int k) {
+  QImage out(f.from.size(), f.from.format());
+  std::vector<int> columns(static_cast<size_t>(f.w));
+  for (int x = 0; x < f.w; ++x) columns[x] = std::min(f.w - 1, x / block * block + block / 2);
+  for (int y = 0; y < f.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    const auto* in =
-        reinterpret_cast<const uint32_t*>(src.constScanLine(std::min(h - 1, y / block * block + block / 2)));
-    for (int x = 0; x < w; ++x) row[x] = in[columns[x]];
+    if (y % block != 0) {  // a row of blocks repeats its first row
+      std::copy_n(reinterpret_cast<const uint32_t*>(out.constScanLine(y - 1)), f.w, row);
+      continue;
+    }
+    const int sy = std::min(f.h - 1, y / block * block + block / 2);
+    const auto* a = reinterpret_cast<const uint32_t*>(f.from.constScanLine(sy));
+    const auto* b = reinterpret_cast<const uint32_t*>(f.to.constScanLine(sy));
+    for (int x = 0; x < f.w; ++x) {
+      const int c = columns[x];
+      row[x] = k == 0 ? a[c] : k == 256 ? b[c] : px::mix(a[c], b[c], k);
+    }
   }
   return out;
 }
@@ -128,10 +135,8 @@ Effect pixelate(bool fade) {
     // changes picture there, the fading kind blends all the way.
     const int largest = std::max(2, std::min(f.w, f.h) / 10);
     const int block = 1 + int(std::lround((largest - 1) * (1 - std::abs(2 * t - 1))));
-    if (!fade) return blocked(t < 0.5 ? f.from : f.to, block).copy();
-    Frames both{blocked(f.from, block), blocked(f.to, block), f.w, f.h};
-    const int k = share256(t);
-    return weigh(both, 256 - k, k, k);
+    if (block <= 1 && !fade) return t < 0.5 ? f.from : f.to;
+    return blockedMix(f, block, fade ? share256(t) : t < 0.5 ? 0 : 256);
   };
 }
 
