@@ -1,8 +1,8 @@
 // bench-transitions [--effects] [A B]: prepares two pictures as the slide show does (fitted on
 // black into a 1920 x 1080 canvas; two generated ones by default), then computes every transition
 // at each progress 0..100 on this one thread and prints "NAME fps F", counted in the thread's own
-// processor time. With --effects it times the numbered transition effects of the classic
-// edition instead and prints "NUMBER<TAB>F<TAB>NAME" for each.
+// processor time. The numbered transition effects of the classic edition are left out then;
+// --effects times those instead and prints "NUMBER<TAB>F<TAB>NAME" for each.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -85,7 +85,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  // The numbered effects also stand among the named transitions; --effects times them.
+  const QStringList numbered = filters::transitionEffectNames();
   for (const QString& name : filters::Filter::transitionNames()) {
+    if (numbered.contains(name)) continue;
     auto filter = filters::Filter::transition(name);
     filter->setInput(from);
     filter->setTarget(to);
