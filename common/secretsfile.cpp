@@ -45,13 +45,26 @@ bool SecretsFile::writeAll(QString* error) const {
 bool SecretsFile::load(const QString& path, bool mayCreate, QString* error) {
   path_ = path;
   writable_ = mayCreate;
-  values_.clear();
-  for (const SecretKey& k : keys_) values_ << QString::fromLatin1(k.defaultValue);
+  const auto useDefaults = [this] {
+    values_.clear();
+    for (const SecretKey& k : keys_) values_ << QString::fromLatin1(k.defaultValue);
+  };
+  useDefaults();
   if (!QFileInfo::exists(path_)) return mayCreate ? writeAll(error) : true;
   QSettings ini(path_, QSettings::IniFormat);
   for (int i = 0; i < keys_.size(); ++i) {
     const QString key = QString::fromLatin1(keys_[i].key);
     if (ini.contains(key)) values_[i] = ini.value(key).toString();
+  }
+  // Known only once something was read. Rewriting such a file would drop whatever the reader
+  // could not make out: it is left as it is.
+  if (ini.status() != QSettings::NoError) {
+    writable_ = false;
+    useDefaults();
+    if (error)
+      *error = QStringLiteral("The settings file \"%1\" is damaged; the built-in settings are used "
+                              "until it is mended or removed.").arg(path_);
+    return false;
   }
   // A file made by hand may be readable by others; a writable run tightens it.
   constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |

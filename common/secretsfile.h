@@ -18,6 +18,8 @@ class SecretsFile {
 
   // Reads path. With mayCreate, a missing file is written with the defaults and a file others
   // may read is tightened; without, a missing file stays missing and the defaults are used.
+  // A file that cannot be read as settings is refused (false, the defaults used) and never
+  // written over.
   bool load(const QString& path, bool mayCreate, QString* error = nullptr);
   QString value(const char* key) const;
   // Stores one value, the file kept at mode 0600. Refused when loaded without mayCreate.

@@ -9,6 +9,9 @@ namespace common {
 
 namespace {
 
+// The largest text file read whole.
+constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
+
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five unassigned bytes map to
 // their C1 control code points, as the platform's converter does.
 constexpr char16_t kCp1252High[32] = {
@@ -87,7 +90,25 @@ bool readTextLines(const QString& path, QStringList* lines, QString* error) {
     if (error) *error = file.errorString();
     return false;
   }
-  *lines = decodeLines(file.readAll());
+  // Read in pieces up to the bound: a size the file system reports is not trusted (a pipe, a
+  // device, a file still growing).
+  QByteArray bytes;
+  char piece[64 * 1024];
+  for (;;) {
+    const qint64 n = file.read(piece, sizeof piece);
+    if (n < 0) {
+      if (error) *error = file.errorString();
+      return false;
+    }
+    if (n == 0) break;
+    if (bytes.size() + n > kMaxTextFileBytes) {
+      if (error) *error = QStringLiteral("%1 is larger than %2 MB, more than a text list can be.")
+                              .arg(path).arg(kMaxTextFileBytes >> 20);
+      return false;
+    }
+    bytes.append(piece, n);
+  }
+  *lines = decodeLines(std::move(bytes));
   return true;
 }
 

@@ -24,7 +24,8 @@ QStringList decodeLines(QByteArray bytes);
 // Decodes a whole text (keeping its line breaks) with the same per-line rule.
 QString decodeText(const QByteArray& bytes);
 
-// Reads a text file's lines. Returns false (and leaves lines empty) when it cannot be read.
+// Reads a text file's lines. Returns false (and leaves lines empty) when it cannot be read or is
+// larger than 64 MB.
 bool readTextLines(const QString& path, QStringList* lines, QString* error = nullptr);
 
 // The bytes writeTextLines writes: each line in UTF-8 followed by CR LF.

@@ -68,20 +68,22 @@ void PrintCommands::printWorkbookGrid(TRastel1& window, const QString& title) {
     main_.showStatus(QStringLiteral("A print of the grid is still running"));
     return;
   }
-  QTableWidget* grid = window.TMSGrid1();
+  const SheetModel& grid = *window.sheetModel();
+  if (grid.area() > db::Sheet::kMaxCells) {
+    ui::critical(&window, QStringLiteral("Print"),
+                 QStringLiteral("The sheet reaches row %1 and column %2: too large to print.")
+                     .arg(grid.rowCount())
+                     .arg(grid.columnCount()));
+    return;
+  }
   GridPrint r;
   r.title = title;
   r.factor = main_.MULTPLYFONT;
-  for (int c = 0; c < grid->columnCount(); ++c) {
-    const QTableWidgetItem* head = grid->horizontalHeaderItem(c);
-    r.columns << (head ? head->text() : QString::number(c + 1));
-  }
-  for (int row = 0; row < grid->rowCount(); ++row) {
+  for (int c = 0; c < grid.columnCount(); ++c)
+    r.columns << grid.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  for (int row = 0; row < grid.rowCount(); ++row) {
     QStringList cells;
-    for (int c = 0; c < grid->columnCount(); ++c) {
-      const QTableWidgetItem* item = grid->item(row, c);
-      cells << (item ? item->text() : QString());
-    }
+    for (int c = 0; c < grid.columnCount(); ++c) cells << grid.sheet().cell(row, c);
     r.rows << cells;
   }
   print::PrintRun* run =

@@ -126,6 +126,11 @@ DatabaseTab::~DatabaseTab() {
   delete Rastel1_;  // a window of its own, with no parent to take it
 }
 
+void DatabaseTab::readStopped(const QString& why) {
+  main_.showStatus(why);
+  ui::critical(this, QCoreApplication::applicationName(), why);
+}
+
 bool DatabaseTab::fail(const QString& why) {
   lastError_ = why;
   return false;
@@ -253,6 +258,11 @@ bool DatabaseTab::openTable(const QString& name) {
   FDTable1_ = FDConnection1_ ? FDConnection1_->open(name, &error) : nullptr;
   if (!FDTable1_) return fail(error);
   readOnlyNote_ = FDTable1_->readOnlyReason();
+  // A view too slow to read stops for good; the tab says so once, after the paint that asked
+  // for its rows.
+  connect(FDTable1_.get(), &db::Table::readStopped, this, &DatabaseTab::readStopped, Qt::QueuedConnection);
+  if (!FDTable1_->stopReason().isEmpty())
+    QMetaObject::invokeMethod(this, [this, why = FDTable1_->stopReason()] { readStopped(why); }, Qt::QueuedConnection);
   grid1Row_ = -1;
   Grid1_->setModel(FDTable1_.get());
   connect(Grid1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

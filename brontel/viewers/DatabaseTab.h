@@ -114,6 +114,7 @@ class DatabaseTab : public QWidget {
   // Writes a picture chosen for a row of Grid1 once the row is left.
   void storePendingPicture();
   bool fail(const QString& why);
+  void readStopped(const QString& why);
 
   TTamsel1& main_;
   QPushButton *DBOpenBtn_, *DBPrintBtn_, *DBNewBtn_, *DBEditBtn_, *DBSaveBtn_, *DBDeleteBtn_,

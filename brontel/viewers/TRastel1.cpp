@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,19 @@ constexpr int kSheetGridColumns = 28;
 
 QString overwriteQuestion(const QString& path) {
   return QStringLiteral("File %1 already exists\nOk to overwrite ?").arg(path);
+}
+
+// Only values are written back: the question says what else the workbook loses, and that
+// No leads to another name.
+QString workbookOverwriteQuestion(const QString& path) {
+  QString text = overwriteQuestion(path);
+  QStringList lost = db::workbookFeaturesLostOnSave(path);
+  if (!lost.isEmpty()) {
+    const QString last = lost.takeLast();
+    const QString list = lost.isEmpty() ? last : lost.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    text += QStringLiteral("\n\nOnly the cell values are saved: the %1 of this workbook will be lost.").arg(list);
+  }
+  return text + QStringLiteral("\n\nNo saves the workbook under another name.");
 }
 }  // namespace
 
@@ -52,7 +66,9 @@ TRastel1::TRastel1(TTamsel1& main, DatabaseTab& tab)
   bar->addWidget(exit);
   bar->addWidget(help);
   column->addLayout(bar);
-  TMSGrid1_ = makeNamed<QTableWidget>(this, "TMSGrid1");
+  TMSGrid1_ = makeNamed<QTableView>(this, "TMSGrid1");
+  sheet_ = new SheetModel(TMSGrid1_);
+  TMSGrid1_->setModel(sheet_);
   TMSGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   column->addWidget(TMSGrid1_, 1);
   auto* status = makeNamed<QStatusBar>(this, "StatusBar1");
@@ -101,28 +117,21 @@ bool TRastel1::LoadWorkbook(const QString& path) {
   return true;
 }
 
-void TRastel1::showSheet(const db::Sheet& sheet) {
-  TMSGrid1_->clear();
-  TMSGrid1_->setRowCount(int(sheet.rows.size()));
-  TMSGrid1_->setColumnCount(std::max(1, sheet.columnCount()));
-  for (int r = 0; r < sheet.rows.size(); ++r)
-    for (int c = 0; c < sheet.rows[r].size(); ++c)
-      if (!sheet.rows[r][c].isEmpty()) TMSGrid1_->setItem(r, c, new QTableWidgetItem(sheet.rows[r][c]));
-}
+void TRastel1::showSheet(const db::Sheet& sheet) { sheet_->setSheet(sheet); }
 
 db::Sheet TRastel1::gridSheet() const {
-  db::Sheet s;
+  db::Sheet s = sheet_->sheet();
   s.name = CMBDATATBL_->currentText();
-  for (int r = 0; r < TMSGrid1_->rowCount(); ++r) {
-    QStringList row;
-    for (int c = 0; c < TMSGrid1_->columnCount(); ++c) {
-      const QTableWidgetItem* item = TMSGrid1_->item(r, c);
-      row << (item ? item->text() : QString());
-    }
-    while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
-    s.rows << row;
-  }
   return s;
+}
+
+bool TRastel1::gridFits(const QString& what) {
+  if (sheet_->area() <= db::Sheet::kMaxCells) return true;
+  failWith(tr("The sheet reaches row %1 and column %2: too large to %3.")
+               .arg(sheet_->rowCount())
+               .arg(sheet_->columnCount())
+               .arg(what));
+  return false;
 }
 
 void TRastel1::TOpenBtnClick() {
@@ -146,19 +155,35 @@ void TRastel1::CMBDATATBLChange() {
   if (i < sheets.size()) showSheet(sheets[i]);
 }
 
-void TRastel1::TAddBtnClick() { TMSGrid1_->setRowCount(TMSGrid1_->rowCount() + 1); }
+void TRastel1::TAddBtnClick() { sheet_->insertRows(sheet_->rowCount(), 1); }
 
 void TRastel1::TDeleteBtnClick() {
-  const int row = TMSGrid1_->currentRow();
-  if (TMSGrid1_->rowCount() > 0 && row >= 0) TMSGrid1_->removeRow(row);
+  const int row = TMSGrid1_->currentIndex().row();
+  if (sheet_->rowCount() > 0 && row >= 0) sheet_->removeRows(row, 1);
+}
+
+QString TRastel1::saveAsTarget(const QString& proposal) {
+  QString selected;
+  QString path = ui::prompter().saveFileName(this, tr("Save As"), proposal,
+                                             QStringLiteral("Excel Files (*.xlsx)"), &selected);
+  if (path.isEmpty()) return {};
+  if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+    path += QStringLiteral(".xlsx");
+  if (QFileInfo::exists(path) &&
+      ui::question(this, windowTitle(), workbookOverwriteQuestion(path)) != QMessageBox::Yes)
+    return {};
+  return path;
 }
 
 void TRastel1::TSaveBtnClick() {
   const QString workbook = Label1_->text();
-  const QString target = WorkbookSession::saveTarget(workbook);
+  QString target = WorkbookSession::saveTarget(workbook);
   if (QFileInfo::exists(target) &&
-      ui::question(this, windowTitle(), overwriteQuestion(target)) != QMessageBox::Yes)
-    return;
+      ui::question(this, windowTitle(), workbookOverwriteQuestion(target)) != QMessageBox::Yes) {
+    // The file stays as it is; the sheets may still go to another one.
+    target = saveAsTarget(target);
+    if (target.isEmpty()) return;
+  }
   QStringList names;
   for (int i = 0; i < CMBDATATBL_->count(); ++i) names << CMBDATATBL_->itemText(i);
   const int shown = CMBDATATBL_->currentIndex() >= 0 ? CMBDATATBL_->currentIndex() : 0;
@@ -188,6 +213,7 @@ void TRastel1::TCrtHTMLBtnClick() {
                                              QStringLiteral("Html Files (*.htm *.html)"), &selected);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".htm");
+  if (!gridFits(tr("write as an HTML page"))) return;
   if (QFileInfo::exists(path) &&
       ui::question(this, windowTitle(), overwriteQuestion(path)) != QMessageBox::Yes)
     return;
@@ -199,14 +225,15 @@ void TRastel1::TCrtHTMLBtnClick() {
 }
 
 void TRastel1::TExitBtnClick() {
+  if (!gridFits(tr("load into the Database tab's grid"))) return;
   QTableWidget* grid = tab_.Grid3();
   grid->clear();
-  grid->setRowCount(TMSGrid1_->rowCount() + 1);
-  grid->setColumnCount(std::max(kSheetGridColumns, TMSGrid1_->columnCount()));
-  for (int r = 0; r < TMSGrid1_->rowCount(); ++r)
-    for (int c = 0; c < TMSGrid1_->columnCount(); ++c)
-      if (const QTableWidgetItem* item = TMSGrid1_->item(r, c))
-        grid->setItem(r, c, new QTableWidgetItem(item->text()));
+  const db::Sheet& sheet = sheet_->sheet();
+  grid->setRowCount(sheet_->rowCount() + 1);
+  grid->setColumnCount(std::max(kSheetGridColumns, sheet_->columnCount()));
+  for (auto row = sheet.cells.cbegin(); row != sheet.cells.cend(); ++row)
+    for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
+      grid->setItem(row.key(), cell.key(), new QTableWidgetItem(cell.value()));
   tab_.showSheetGrid();
   close();
 }

@@ -1,11 +1,12 @@
 #pragma once
 #include <QWidget>
 
+#include "brontel/viewers/SheetModel.h"
 #include "brontel/viewers/WorkbookSession.h"
 
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace brontel {
 
@@ -22,7 +23,8 @@ class TRastel1 : public QWidget {
 
   WorkbookSession& session() { return session_; }
   QString lastError() const { return lastError_; }
-  QTableWidget* TMSGrid1() const { return TMSGrid1_; }
+  QTableView* TMSGrid1() const { return TMSGrid1_; }
+  SheetModel* sheetModel() const { return sheet_; }
 
   // Loads a workbook: a work file per sheet, the last sheet shown and selected.
   bool LoadWorkbook(const QString& path);
@@ -47,12 +49,18 @@ class TRastel1 : public QWidget {
   void showSheet(const db::Sheet& sheet);
   db::Sheet gridSheet() const;
   void failWith(const QString& why);
+  // False with a message when the grid has more positions than a page, a print or the
+  // Database tab's grid can hold.
+  bool gridFits(const QString& what);
+  // Asks for another workbook to save to; empty when the user gives none.
+  QString saveAsTarget(const QString& proposal);
 
   TTamsel1& main_;
   DatabaseTab& tab_;
   WorkbookSession session_;
   QComboBox* CMBDATATBL_;
-  QTableWidget* TMSGrid1_;
+  QTableView* TMSGrid1_;
+  SheetModel* sheet_;
   QLabel* Label1_;
   QString lastError_;
 };

@@ -45,11 +45,7 @@ bool WorkbookSession::load(const QString& path, QString* error) {
   return writeWorkFiles(path, error);
 }
 
-QString WorkbookSession::saveTarget(const QString& path) {
-  if (common::upperExtension(path) == QLatin1String(".XLS"))
-    return path.left(path.size() - 4) + QStringLiteral(".xlsx");
-  return path;
-}
+QString WorkbookSession::saveTarget(const QString& path) { return db::workbookSaveTarget(path); }
 
 bool WorkbookSession::save(const QString& workbook, const QString& target, const QStringList& names,
                            int shownPosition, const db::Sheet& shown, QString* error) {
@@ -85,11 +81,11 @@ QString WorkbookSession::html(const db::Sheet& sheet, const QString& summary) {
   QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
                  summary.toHtmlEscaped() + QStringLiteral("</title></head><body>\n<table border=\"1\">\n<caption>") +
                  summary.toHtmlEscaped() + QStringLiteral("</caption>\n");
-  const int cols = sheet.columnCount();
-  for (const QStringList& row : sheet.rows) {
+  const int cols = sheet.columnCount;
+  for (int r = 0; r < sheet.rowCount; ++r) {
     page += QStringLiteral("<tr>");
     for (int c = 0; c < cols; ++c)
-      page += QStringLiteral("<td>") + row.value(c).toHtmlEscaped() + QStringLiteral("</td>");
+      page += QStringLiteral("<td>") + sheet.cell(r, c).toHtmlEscaped() + QStringLiteral("</td>");
     page += QStringLiteral("</tr>\n");
   }
   page += QStringLiteral("</table>\n</body></html>\n");

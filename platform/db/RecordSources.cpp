@@ -136,7 +136,7 @@ class DbfTable : public Table {
       std::size_t end = i + 1;
       while (end < records.size() && records[end] - first < kSpan && records[end] > records[end - 1]) ++end;
       const quint32 span = records[end - 1] - first + 1;
-      if (!table_.readRecords(first, span, &raw)) return fail(table_.errorString());
+      if (!table_.readRecords(first, span, &raw)) return fail(readFailure());
       for (; i < end; ++i) {
         const char* record = raw.constData() + qsizetype(records[i] - first) * length;
         for (int c = 0; c < values.size(); ++c) values[c] = table_.value(record, c);
@@ -155,7 +155,7 @@ class DbfTable : public Table {
     QByteArray raw;
     for (int r = first; r < first + count && r < rows_.size(); ++r) {
       const quint32 rec = rows_.records()[r];
-      if (!table_.readRecord(rec, &raw)) return fail(table_.errorString());
+      if (!table_.readRecord(rec, &raw)) return fail(readFailure());
       Row row;
       row.key = rec;
       for (int c = 0; c < table_.fields().size(); ++c) row.values << table_.value(raw.constData(), c);
@@ -198,6 +198,14 @@ class DbfTable : public Table {
   }
 
  private:
+  // Record reads say nothing of why they failed: the file ended early or the disk failed.
+  QString readFailure() const {
+    const QString why = table_.errorString();
+    return why.isEmpty() ? QStringLiteral("%1 could not be read: it is shorter than its header says, "
+                                          "or the disk failed.").arg(table_.path())
+                         : why;
+  }
+
   dbf::Table table_;
   dbf::RowMap rows_;
 };

@@ -11,7 +11,12 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <unistd.h>
+
+#include "platform/db/SqliteDeadline.h"
 
 namespace db {
 
@@ -47,7 +52,7 @@ QString hexOnly(const QString& text) {
 }
 
 // Counts a table's rows on a read-only connection made and dropped on the worker thread.
-int countInBackground(const QString& path, const QString& table) {
+int countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
   static QAtomicInt counter;
   const QString name = QStringLiteral("db-count-%1").arg(counter.fetchAndAddRelaxed(1));
   int n = -1;
@@ -56,6 +61,8 @@ int countInBackground(const QString& path, const QString& table) {
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro"));
     if (db.open()) {
+      // A view that never ends must not hold a worker for good.
+      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
       QSqlQuery q(db);
       if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next())
         n = q.value(0).toInt();
@@ -76,7 +83,11 @@ class SqlTable : public Table {
       if (n >= 0) finishCount(n);
     });
   }
-  ~SqlTable() override { counting_.disconnect(); }
+  ~SqlTable() override {
+    counting_.disconnect();
+    // A count still running stops rather than holding a worker after the table is gone.
+    cancelCount_->store(true);
+  }
 
   bool prepare(QString* error) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -89,6 +100,7 @@ class SqlTable : public Table {
         *error = QCoreApplication::translate("db", "The table \"%1\" does not exist.").arg(name());
         return false;
       }
+      isView_ = kind.value(0).toString() == QLatin1String("view");
       if (kind.value(0).toString() != QLatin1String("table"))
         setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
       else if (kind.value(1).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
@@ -152,7 +164,10 @@ class SqlTable : public Table {
 
  protected:
   int readCount() override {
+    if (!stopReason().isEmpty()) return fail(stopReason()) ? 0 : -1;
+    std::optional<SqliteDeadline> deadline;
     if (engine_ == SqlConnection::Engine::Sqlite) {
+      deadline.emplace(QSqlDatabase::database(connection_, false), SqliteDeadline::kWindowMs);
       // A long table shows its first rows at once and is counted on a connection of its own.
       QSqlQuery probe(QSqlDatabase::database(connection_, false));
       if (probe.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
@@ -160,19 +175,26 @@ class SqlTable : public Table {
                          .arg(kQuickCount + 1)) &&
           probe.next() && probe.value(0).toInt() > kQuickCount) {
         setCountPending();
-        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name()));
+        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name(), cancelCount_));
         return kQuickCount;
       }
     }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
-      fail(q.lastError().text());
+      if (deadline && deadline->expired()) stop();
+      else fail(q.lastError().text());
       return -1;
     }
     return q.value(0).toInt();
   }
 
   bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) override {
+    // Once stopped, the table reads nothing more until it is opened again: every page would
+    // cost the window the whole limit once more.
+    if (!stopReason().isEmpty()) return fail(stopReason());
+    std::optional<SqliteDeadline> deadline;
+    if (engine_ == SqlConnection::Engine::Sqlite)
+      deadline.emplace(QSqlDatabase::database(connection_, false), SqliteDeadline::kWindowMs);
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     const QString table = quoted(name());
@@ -195,7 +217,7 @@ class SqlTable : public Table {
                                "CHAR(16) CHARACTER SET OCTETS)), t.* FROM %1 t ROWS %2 TO %3")
                     .arg(table).arg(first + 1).arg(first + count));
     }
-    if (!q.exec()) return fail(q.lastError().text());
+    if (!q.exec()) return deadline && deadline->expired() ? stop() : fail(q.lastError().text());
     const int n = int(columns().size());
     while (q.next()) {
       Row r;
@@ -205,6 +227,10 @@ class SqlTable : public Table {
       r.values.resize(n);
       for (int i = 0; i < n; ++i) r.values[i] = q.value(i + 1);
       rows->append(std::move(r));
+    }
+    if (deadline && deadline->expired()) {
+      rows->clear();
+      return stop();
     }
     return true;
   }
@@ -230,12 +256,23 @@ class SqlTable : public Table {
   }
 
  private:
+  QString stoppedMessage() const {
+    const QString text = isView_ ? QCoreApplication::translate("db", "The view \"%1\" takes too long to read: "
+                                                                   "it was stopped after %2 second(s).")
+                                 : QCoreApplication::translate("db", "The table \"%1\" takes too long to read: "
+                                                                   "it was stopped after %2 second(s).");
+    return text.arg(name()).arg(SqliteDeadline::kWindowMs / 1000);
+  }
+  bool stop() { return stopReading(stoppedMessage()); }
+
   static constexpr int kQuickCount = 4096;
+  bool isView_ = false;
   QString connection_;
   SqlConnection::Engine engine_;
   QString path_;
   QString rowKey_;
   QFutureWatcher<int> counting_;
+  std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace

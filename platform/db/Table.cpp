@@ -18,6 +18,14 @@ bool Table::fail(const QString& message) const {
   return false;
 }
 
+bool Table::stopReading(const QString& message) {
+  const bool first = stopReason_.isEmpty();
+  stopReason_ = message;
+  fail(message);
+  if (first) emit readStopped(message);
+  return false;
+}
+
 void Table::start() {
   beginResetModel();
   pages_.clear();
@@ -59,7 +67,14 @@ const Row* Table::rowAt(int row) const {
   const int page = row / kPageRows;
   auto it = pages_.find(page);
   if (it == pages_.end()) {
-    if (pages_.size() >= kMaxPages) {
+    // Wide tables hold fewer pages: what is kept is bounded in values, not only in pages.
+    auto held = [this] {
+      qint64 values = 0;
+      for (const Page& p : pages_)
+        for (const Row& r : p.rows) values += r.values.size();
+      return values;
+    };
+    while (!pages_.isEmpty() && (pages_.size() >= kMaxPages || held() > kMaxHeldValues)) {
       auto oldest = pages_.begin();
       for (auto p = pages_.begin(); p != pages_.end(); ++p)
         if (p->used < oldest->used) oldest = p;

@@ -25,6 +25,7 @@ class Table : public QAbstractTableModel {
  public:
   static constexpr int kPageRows = 128;
   static constexpr int kMaxPages = 32;
+  static constexpr qint64 kMaxHeldValues = 4 << 20;
 
   explicit Table(QString name, QObject* parent = nullptr);
 
@@ -34,6 +35,8 @@ class Table : public QAbstractTableModel {
   bool isReadOnly() const { return !readOnlyReason_.isEmpty(); }
   QString readOnlyReason() const { return readOnlyReason_; }
   QString errorString() const { return error_; }
+  // Why reading stopped for good (a view that takes too long); empty while it reads.
+  QString stopReason() const { return stopReason_; }
 
   int count() const { return count_; }
   // False while a long table is still being counted in the background: count() is then the
@@ -75,12 +78,17 @@ class Table : public QAbstractTableModel {
 
  signals:
   void countFinished(int count);
+  // Reading stopped for good (a view that takes too long): the message says why. Sent while a
+  // view asks for data, so windows take it queued.
+  void readStopped(const QString& message);
 
  protected:
   // Sources fill these once their table is open.
   void setColumns(const Columns& columns) { columns_ = columns; }
   void setReadOnly(const QString& reason) { readOnlyReason_ = reason; }
   bool fail(const QString& message) const;
+  // Stops reading for good with a message (readStopped the first time); false, as fail.
+  bool stopReading(const QString& message);
   // Reads the number of rows; -1 on failure.
   virtual int readCount() = 0;
   // Reads rows first..first+count-1 (fewer at the end). previous is the key of the row before
@@ -109,6 +117,7 @@ class Table : public QAbstractTableModel {
   QString name_;
   Columns columns_;
   QString readOnlyReason_;
+  QString stopReason_;
   mutable QString error_;
   int count_ = 0;
   bool countFinal_ = true;

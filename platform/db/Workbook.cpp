@@ -1,60 +1,87 @@
 #include "platform/db/Workbook.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryFile>
+#include <QLocale>
 #include <QXmlStreamReader>
-#include <cstdio>
+#include <algorithm>
 #include <freexl.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <QXmlStreamWriter>
-#include <unistd.h>
+
+#include "platform/db/WorkbookParts.h"
 
 namespace db {
 
-namespace {
+namespace workbook {
 
-QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+PartReader::PartReader(QuaZip& zip, qint64 limit) : zip_(zip), limit_(limit) {}
+PartReader::~PartReader() = default;
 
-// Bounds for one zip entry of a workbook: a bigger one is refused rather than read.
-constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
-
-bool readEntry(QuaZip& zip, const QString& name, QByteArray* out, QString* error) {
-  if (!zip.setCurrentFile(name)) {
-    out->clear();
-    return false;
-  }
-  QuaZipFile file(&zip);
+bool PartReader::openPart(const QString& name) {
+  if (isOpen()) close();
+  file_.reset();
+  done_ = 0;
+  tooLarge_ = false;
+  if (!zip_.setCurrentFile(name)) return false;
   QuaZipFileInfo64 info;
-  if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > kMaxEntryBytes ||
-      !file.open(QIODevice::ReadOnly)) {
-    *error = tr("The workbook part \"%1\" cannot be read.").arg(name);
+  if (!zip_.getCurrentFileInfo(&info)) return false;
+  // The directory's size may lie; it only refuses early what would be refused anyway.
+  if (info.uncompressedSize > quint64(limit_)) {
+    tooLarge_ = true;
     return false;
   }
-  *out = file.read(kMaxEntryBytes + 1);
-  if (out->size() > kMaxEntryBytes) {
-    *error = tr("The workbook part \"%1\" is too large.").arg(name);
-    return false;
-  }
-  return true;
+  file_ = std::make_unique<QuaZipFile>(&zip_);
+  if (!file_->open(QIODevice::ReadOnly)) return false;
+  return open(QIODevice::ReadOnly);
 }
 
-// "B12" → column 1 (0-based); -1 when there is no column part.
-int columnOf(QStringView ref) {
+qint64 PartReader::readData(char* data, qint64 maxSize) {
+  if (!file_ || tooLarge_) return -1;
+  // One byte past the limit tells a part of exactly the limit from a larger one.
+  const qint64 want = std::min(maxSize, limit_ + 1 - done_);
+  const qint64 got = file_->read(data, want);
+  if (got <= 0) return got == 0 ? -1 : got;
+  done_ += got;
+  if (done_ > limit_) {
+    tooLarge_ = true;
+    return -1;
+  }
+  return got;
+}
+
+bool PartReader::readAllBounded(QByteArray* out) {
+  out->clear();
+  char piece[64 * 1024];
+  for (;;) {
+    const qint64 got = read(piece, sizeof piece);
+    if (got <= 0) break;
+    out->append(piece, got);
+  }
+  if (tooLarge_) out->clear();
+  return !tooLarge_;
+}
+
+}  // namespace workbook
+
+
+namespace {
+
+// "B12" → column 1 (0-based); -1 when there is no column part, -2 past the format's last
+// column (and for more letters than the format's three, before they can overflow).
+int columnOfRef(QStringView ref) {
   int col = 0, n = 0;
   for (QChar ch : ref) {
-    if (!ch.isLetter()) break;
-    col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
-    ++n;
+    const char16_t u = ch.toUpper().unicode();
+    if (u < u'A' || u > u'Z') break;
+    if (++n > 3) return -2;
+    col = col * 26 + (u - u'A' + 1);
   }
-  return n ? col - 1 : -1;
+  if (!n) return -1;
+  return col > Sheet::kMaxColumns ? -2 : col - 1;
 }
 
 bool isDateFormat(int id, const QString& code) {
@@ -73,6 +100,8 @@ bool isDateFormat(int id, const QString& code) {
 }
 
 QString serialToIso(double serial) {
+  // Outside the years a workbook can hold the number stays as written.
+  if (!(serial > -700000.0 && serial < 3000000.0)) return QString::number(serial, 'g', 15);
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
   const qint64 ms = qRound64(serial * 86400000.0);
   const QDateTime t = base.addMSecs(ms);
@@ -85,8 +114,7 @@ struct XlsxParts {
   QVector<bool> dateStyles;  // by cellXfs position
 };
 
-void readShared(const QByteArray& xml, QStringList* shared) {
-  QXmlStreamReader r(xml);
+void readShared(QXmlStreamReader& r, QStringList* shared) {
   QString current;
   bool inSi = false, inRph = false;
   while (!r.atEnd()) {
@@ -111,8 +139,7 @@ void readShared(const QByteArray& xml, QStringList* shared) {
   }
 }
 
-void readStyles(const QByteArray& xml, QVector<bool>* dateStyles) {
-  QXmlStreamReader r(xml);
+void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
   QHash<int, QString> custom;
   bool inXfs = false;
   while (!r.atEnd()) {
@@ -133,22 +160,50 @@ void readStyles(const QByteArray& xml, QVector<bool>* dateStyles) {
   }
 }
 
-void readSheetXml(const QByteArray& xml, const XlsxParts& parts, Sheet* sheet) {
-  QXmlStreamReader r(xml);
-  QStringList* row = nullptr;
-  int rowIndex = -1;
+// Reads the cells of one sheet; a message in *error when the sheet goes past the format's
+// limits or this program's bound on cells (nothing is kept then).
+bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, QString* error) {
+  QMap<int, QString>* row = nullptr;
+  int rowIndex = -1, lastColumn = -1;
+  qint64 cells = 0;
+  auto refuse = [&](const QString& why) {
+    *error = why;
+    sheet->cells.clear();
+    sheet->rowCount = sheet->columnCount = 0;
+    return false;
+  };
   while (!r.atEnd()) {
     r.readNext();
     if (!r.isStartElement()) continue;
     if (r.name() == QLatin1String("row")) {
-      const int number = r.attributes().value(QLatin1String("r")).toInt();
-      rowIndex = number > 0 ? number - 1 : rowIndex + 1;
-      if (rowIndex >= sheet->rows.size()) sheet->rows.resize(rowIndex + 1);
-      row = &sheet->rows[rowIndex];
+      const QStringView number = r.attributes().value(QLatin1String("r"));
+      bool ok = false;
+      const qint64 n = number.toLongLong(&ok);
+      // Digits too many to count are as far out as any other row past the last.
+      const bool far = ok ? n > Sheet::kMaxRows
+                          : !number.isEmpty() && std::all_of(number.begin(), number.end(),
+                                                             [](QChar ch) { return ch.isDigit(); });
+      const qint64 next = ok && n > 0 ? n - 1 : qint64(rowIndex) + 1;
+      if (far || next >= Sheet::kMaxRows)
+        return refuse(workbook::tr("The sheet \"%1\" is damaged: it names row %2, and a sheet has %3 rows at most.")
+                          .arg(sheet->name, far ? number.left(40).toString() : QString::number(next + 1),
+                               QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxRows)));
+      rowIndex = int(next);
+      lastColumn = -1;
+      sheet->rowCount = std::max(sheet->rowCount, rowIndex + 1);
+      row = &sheet->cells[rowIndex];
     } else if (r.name() == QLatin1String("c") && row) {
       const auto attrs = r.attributes();
-      int col = columnOf(attrs.value(QLatin1String("r")));
-      if (col < 0) col = int(row->size());
+      const QStringView ref = attrs.value(QLatin1String("r"));
+      int col = columnOfRef(ref);
+      if (col == -2)
+        return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" lies past the last column (XFD).")
+                          .arg(sheet->name, ref.left(40).toString()));
+      if (col < 0) col = lastColumn + 1;
+      if (col >= Sheet::kMaxColumns)
+        return refuse(workbook::tr("The sheet \"%1\" is damaged: a row holds more than %2 cells.")
+                          .arg(sheet->name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxColumns)));
+      lastColumn = col;
       const QString type = attrs.value(QLatin1String("t")).toString();
       const int style = attrs.value(QLatin1String("s")).toInt();
       QString value;
@@ -164,6 +219,9 @@ void readSheetXml(const QByteArray& xml, const XlsxParts& parts, Sheet* sheet) {
         }
       }
       if (!hasValue) continue;
+      if (++cells > Sheet::kMaxCells)
+        return refuse(workbook::tr("The sheet \"%1\" holds more than %2 cells, more than this program opens.")
+                          .arg(sheet->name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells)));
       if (type == QLatin1String("s")) {
         const int i = value.toInt();
         value = i >= 0 && i < parts.shared.size() ? parts.shared[i] : QString();
@@ -176,10 +234,14 @@ void readSheetXml(const QByteArray& xml, const XlsxParts& parts, Sheet* sheet) {
           if (ok) value = serialToIso(serial);
         }
       }
-      while (row->size() <= col) row->append(QString());
       (*row)[col] = value;
+      sheet->columnCount = std::max(sheet->columnCount, col + 1);
     }
   }
+  // Rows named but left without cells cost nothing.
+  for (auto it = sheet->cells.begin(); it != sheet->cells.end();)
+    it = it->isEmpty() ? sheet->cells.erase(it) : std::next(it);
+  return true;
 }
 
 QString resolveTarget(const QString& target) {
@@ -188,18 +250,26 @@ QString resolveTarget(const QString& target) {
   return QDir::cleanPath(t);
 }
 
+QString tooLargeMessage(const QString& path, const QString& part) {
+  return workbook::tr("\"%1\" cannot be opened: its part \"%2\" unpacks to more than %3 MB, more than this "
+            "program opens.")
+      .arg(path, part, QString::number(workbook::kMaxPartBytes >> 20));
+}
+
 bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
   QuaZip zip(path);
   if (!zip.open(QuaZip::mdUnzip)) {
-    *error = tr("\"%1\" cannot be read as a workbook.").arg(path);
+    *error = workbook::tr("\"%1\" cannot be read as a workbook.").arg(path);
     return false;
   }
-  QByteArray workbook, rels, shared, styles;
-  if (!readEntry(zip, QStringLiteral("xl/workbook.xml"), &workbook, error)) {
-    if (error->isEmpty()) *error = tr("\"%1\" holds no workbook.").arg(path);
+  workbook::PartReader index(zip, workbook::kMaxIndexBytes);
+  QByteArray workbook, rels;
+  if (!index.openPart(QStringLiteral("xl/workbook.xml")) || !index.readAllBounded(&workbook)) {
+    *error = index.tooLarge() ? tooLargeMessage(path, QStringLiteral("xl/workbook.xml"))
+                              : workbook::tr("\"%1\" holds no workbook.").arg(path);
     return false;
   }
-  readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &rels, error);
+  if (index.openPart(QStringLiteral("xl/_rels/workbook.xml.rels"))) index.readAllBounded(&rels);
   QHash<QString, QString> targets;
   {
     QXmlStreamReader r(rels);
@@ -220,21 +290,44 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
       }
   }
   XlsxParts parts;
+  workbook::PartReader part(zip, workbook::kMaxPartBytes);
   if (!namesOnly) {
-    QString ignored;
-    if (readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), &shared, &ignored))
-      readShared(shared, &parts.shared);
-    if (readEntry(zip, QStringLiteral("xl/styles.xml"), &styles, &ignored))
-      readStyles(styles, &parts.dateStyles);
+    // Without strings or styles a sheet still reads; only a part that is too large stops it.
+    const QString sharedName = QStringLiteral("xl/sharedStrings.xml");
+    if (part.openPart(sharedName)) {
+      QXmlStreamReader r(&part);
+      readShared(r, &parts.shared);
+    }
+    if (part.tooLarge()) {
+      *error = tooLargeMessage(path, sharedName);
+      return false;
+    }
+    const QString stylesName = QStringLiteral("xl/styles.xml");
+    if (part.openPart(stylesName)) {
+      QXmlStreamReader r(&part);
+      readStyles(r, &parts.dateStyles);
+    }
+    if (part.tooLarge()) {
+      *error = tooLargeMessage(path, stylesName);
+      return false;
+    }
   }
-  for (const auto& [name, part] : order) {
+  for (const auto& [name, partName] : order) {
     Sheet sheet;
     sheet.name = name;
     if (!namesOnly) {
-      QByteArray xml;
-      error->clear();
-      if (!readEntry(zip, part, &xml, error) && !error->isEmpty()) return false;
-      readSheetXml(xml, parts, &sheet);
+      // A sheet whose part is missing reads as empty, as before.
+      if (part.openPart(partName)) {
+        QXmlStreamReader r(&part);
+        if (!readSheetXml(r, parts, &sheet, error)) {
+          *error = workbook::tr("\"%1\" cannot be opened. %2").arg(path, *error);
+          return false;
+        }
+      }
+      if (part.tooLarge()) {
+        *error = tooLargeMessage(path, partName);
+        return false;
+      }
     }
     sheets->append(std::move(sheet));
   }
@@ -246,7 +339,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
   const void* handle = nullptr;
   if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
     if (handle) freexl_close(handle);
-    *error = tr("\"%1\" cannot be read as a workbook.").arg(path);
+    *error = workbook::tr("\"%1\" cannot be read as a workbook.").arg(path);
     return false;
   }
   unsigned int count = 0;
@@ -260,9 +353,16 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
       unsigned int rows = 0;
       unsigned short cols = 0;
       freexl_worksheet_dimensions(handle, &rows, &cols);
-      sheet.rows.resize(rows);
+      // The older format's own limits: 65,536 rows of 256 columns.
+      if (rows > 65536 || cols > 256) {
+        freexl_close(handle);
+        *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" is damaged or larger than this program opens.")
+                     .arg(path, sheet.name);
+        return false;
+      }
+      sheet.rowCount = int(rows);
+      qint64 filled = 0;
       for (unsigned int r = 0; r < rows; ++r) {
-        QStringList& row = sheet.rows[r];
         for (unsigned short c = 0; c < cols; ++c) {
           FreeXL_CellValue v;
           QString text;
@@ -280,9 +380,15 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
               default: break;
             }
           }
-          row.append(text);
+          if (text.isEmpty()) continue;
+          if (++filled > Sheet::kMaxCells) {
+            freexl_close(handle);
+            *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" holds more than %3 cells, more than this "
+                        "program opens.").arg(path, sheet.name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells));
+            return false;
+          }
+          sheet.setCell(int(r), c, text);
         }
-        while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
       }
     }
     sheets->append(std::move(sheet));
@@ -299,19 +405,59 @@ bool isZip(const QString& path) {
 bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
   sheets->clear();
   if (!QFileInfo(path).isFile()) {
-    *error = tr("The file \"%1\" does not exist.").arg(path);
+    *error = workbook::tr("The file \"%1\" does not exist.").arg(path);
     return false;
   }
-  return isZip(path) ? readXlsx(path, sheets, namesOnly, error)
-                     : readXls(path, sheets, namesOnly, error);
+  const bool ok = isZip(path) ? readXlsx(path, sheets, namesOnly, error)
+                              : readXls(path, sheets, namesOnly, error);
+  if (!ok) sheets->clear();
+  return ok;
 }
 
 }  // namespace
 
-int Sheet::columnCount() const {
-  int n = 0;
-  for (const QStringList& r : rows) n = std::max(n, int(r.size()));
+void Sheet::setCell(int row, int column, const QString& text) {
+  if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns) return;
+  rowCount = std::max(rowCount, row + 1);
+  if (text.isEmpty()) {
+    auto it = cells.find(row);
+    if (it != cells.end()) {
+      it->remove(column);
+      if (it->isEmpty()) cells.erase(it);
+    }
+    return;
+  }
+  cells[row][column] = text;
+  columnCount = std::max(columnCount, column + 1);
+}
+
+QStringList Sheet::row(int r) const {
+  QStringList texts;
+  const QMap<int, QString> filled = cells.value(r);
+  for (auto it = filled.cbegin(); it != filled.cend(); ++it) {
+    while (texts.size() < it.key()) texts.append(QString());
+    texts.append(it.value());
+  }
+  return texts;
+}
+
+void Sheet::appendRow(const QStringList& texts) {
+  const int r = rowCount;
+  rowCount = r + 1;
+  for (int c = 0; c < texts.size(); ++c) setCell(r, c, texts[c]);
+}
+
+qint64 Sheet::cellCount() const {
+  qint64 n = 0;
+  for (const auto& row : cells) n += row.size();
   return n;
+}
+
+Sheet Sheet::fromRows(const QString& name, const QList<QStringList>& rows) {
+  Sheet s;
+  s.name = name;
+  for (const QStringList& row : rows) s.appendRow(row);
+  return s;
 }
 
 bool readWorkbook(const QString& path, Sheets* sheets, QString* error) {
@@ -323,148 +469,6 @@ bool readSheetNames(const QString& path, QStringList* names, QString* error) {
   if (!readAny(path, &sheets, true, error)) return false;
   names->clear();
   for (const Sheet& s : sheets) names->append(s.name);
-  return true;
-}
-
-namespace {
-
-// A sheet name the format accepts: 1 to 31 characters, none of []:*?/\, no apostrophe at
-// either end.
-bool isValidSheetName(const QString& name) {
-  if (name.isEmpty() || name.size() > 31) return false;
-  if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\''))) return false;
-  for (QChar ch : name)
-    if (QStringLiteral("[]:*?/\\").contains(ch) || ch.unicode() < 0x20) return false;
-  return true;
-}
-
-QString cellRef(int row, int col) {
-  QString letters;
-  for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-  return letters + QString::number(row + 1);
-}
-
-QByteArray sheetXml(const Sheet& sheet) {
-  QByteArray xml;
-  QXmlStreamWriter w(&xml);
-  w.writeStartDocument();
-  w.writeStartElement(QStringLiteral("worksheet"));
-  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"));
-  w.writeStartElement(QStringLiteral("sheetData"));
-  for (int r = 0; r < sheet.rows.size(); ++r) {
-    const QStringList& row = sheet.rows[r];
-    w.writeStartElement(QStringLiteral("row"));
-    w.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
-    for (int c = 0; c < row.size(); ++c) {
-      const QString& text = row[c];
-      if (text.isEmpty()) continue;
-      w.writeStartElement(QStringLiteral("c"));
-      w.writeAttribute(QStringLiteral("r"), cellRef(r, c));
-      bool number = false;
-      text.toDouble(&number);
-      if (number && text.trimmed() == text) {
-        w.writeTextElement(QStringLiteral("v"), text);
-      } else {
-        w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        w.writeStartElement(QStringLiteral("is"));
-        w.writeStartElement(QStringLiteral("t"));
-        if (text.trimmed() != text) w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        w.writeCharacters(text);
-        w.writeEndElement();
-        w.writeEndElement();
-      }
-      w.writeEndElement();
-    }
-    w.writeEndElement();
-  }
-  w.writeEndElement();
-  w.writeEndElement();
-  w.writeEndDocument();
-  return xml;
-}
-
-bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes) {
-  QuaZipFile f(&zip);
-  return f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) && f.write(bytes) == bytes.size() &&
-         (f.close(), f.getZipError() == 0);
-}
-
-}  // namespace
-
-bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
-                   QStringList* written) {
-  const QFileInfo info(path);
-  QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) {
-    *error = tr("The folder of \"%1\" cannot be written.").arg(path);
-    return false;
-  }
-  Sheets out = sheets;
-  if (out.isEmpty()) out.append(Sheet{QStringLiteral("Sheet1"), {}});
-  QSet<QString> used;
-  QStringList names;
-  for (int i = 0; i < out.size(); ++i) {
-    QString name = out[i].name;
-    for (int n = i + 1; !isValidSheetName(name) || used.contains(name.toLower()); ++n)
-      name = QStringLiteral("Sheet%1").arg(n);
-    used.insert(name.toLower());
-    names << name;
-  }
-  QString types, workbook, rels;
-  for (int i = 0; i < out.size(); ++i) {
-    const QString n = QString::number(i + 1);
-    types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/"
-                            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>").arg(n);
-    workbook += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(names[i].toHtmlEscaped(), n);
-    rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                           "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(n);
-  }
-  const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
-  bool ok = true;
-  const QString tempName = temp.fileName();
-  temp.close();
-  {
-    QuaZip zip(tempName);
-    ok = zip.open(QuaZip::mdCreate);
-    ok = ok && addEntry(zip, QStringLiteral("[Content_Types].xml"), (head +
-        QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>") + types +
-        QStringLiteral("</Types>")).toUtf8());
-    ok = ok && addEntry(zip, QStringLiteral("_rels/.rels"), (head +
-        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")).toUtf8());
-    ok = ok && addEntry(zip, QStringLiteral("xl/workbook.xml"), (head +
-        QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>") +
-        workbook + QStringLiteral("</sheets></workbook>")).toUtf8());
-    ok = ok && addEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), (head +
-        QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
-        rels + QStringLiteral("</Relationships>")).toUtf8());
-    for (int i = 0; ok && i < out.size(); ++i)
-      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i]));
-    zip.close();
-    ok = ok && zip.getZipError() == 0;
-  }
-  if (ok) {
-    QFile sync(tempName);
-    ok = sync.open(QIODevice::ReadWrite) && ::fsync(sync.handle()) == 0;
-  }
-  if (!ok) {
-    *error = tr("\"%1\" cannot be written.").arg(path);
-    return false;
-  }
-  QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) != 0) {
-    *error = tr("\"%1\" cannot be replaced.").arg(path);
-    return false;
-  }
-  temp.setAutoRemove(false);
-  if (written) *written = names;
   return true;
 }
 

@@ -1,8 +1,12 @@
-// Workbooks as a connection: a read-only table per sheet, its columns named by letter, or,
-// with "FirstRowNames=Yes", by the sheet's first row with each column's kind told by its values.
+// Workbooks as a connection: a table per sheet, its columns named by letter, or, with
+// "FirstRowNames=Yes", by the sheet's first row with each column's kind told by its values.
+// Sheets are read-only unless "Writable=Yes": then every change writes the whole workbook again,
+// values only, through writeWorkbook at workbookSaveTarget.
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
+#include <QSet>
+#include <memory>
 
 #include "platform/db/FileSources.h"
 #include "platform/db/Workbook.h"
@@ -17,20 +21,29 @@ QString columnLetters(int c) {
   return s;
 }
 
-// A column whose every filled cell is a number (or an ISO date) holds numbers (dates).
-Kind kindOfCells(const QVector<QStringList>& rows, int column) {
-  bool numbers = true, dates = true, any = false;
-  for (const QStringList& row : rows) {
-    const QString cell = column < row.size() ? row[column].trimmed() : QString();
-    if (cell.isEmpty()) continue;
-    any = true;
-    bool ok = false;
-    QLocale::c().toDouble(cell, &ok);
-    numbers = numbers && ok;
-    dates = dates && QDate::fromString(cell.left(10), Qt::ISODate).isValid();
-  }
-  if (!any) return Kind::Text;
-  return numbers ? Kind::Number : dates ? Kind::Date : Kind::Text;
+// A column whose every filled cell is a number (or an ISO date) holds numbers (dates). One
+// pass over the filled cells, rows from firstRow on, whatever the sheet's extent.
+QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
+  struct Seen {
+    bool numbers = true, dates = true, any = false;
+  };
+  QVector<Seen> seen(columns);
+  for (auto row = sheet.cells.lowerBound(firstRow); row != sheet.cells.cend(); ++row)
+    for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
+      const QString text = cell.value().trimmed();
+      if (text.isEmpty() || cell.key() >= columns) continue;
+      Seen& s = seen[cell.key()];
+      s.any = true;
+      bool ok = false;
+      QLocale::c().toDouble(text, &ok);
+      s.numbers = s.numbers && ok;
+      s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
+    }
+  QVector<Kind> kinds;
+  kinds.reserve(columns);
+  for (const Seen& s : seen)
+    kinds << (!s.any ? Kind::Text : s.numbers ? Kind::Number : s.dates ? Kind::Date : Kind::Text);
+  return kinds;
 }
 
 QVariant typed(Kind kind, const QString& cell) {
@@ -44,36 +57,69 @@ QVariant typed(Kind kind, const QString& cell) {
   return cell;
 }
 
+// The sheets of one workbook as they stand after the changes made so far, shared by its tables.
+struct WorkbookState {
+  QString path;
+  Sheets sheets;  // as read, header rows included
+};
+
+QString cellText(const QVariant& value) {
+  if (value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float: return QString::number(value.toFloat(), 'g', 7);
+    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: return value.toString();
+  }
+}
+
 class SheetTable : public Table {
  public:
-  SheetTable(Sheet sheet, bool headerRow) : Table(sheet.name), sheet_(std::move(sheet)) {
+  SheetTable(Sheet sheet, bool headerRow, std::shared_ptr<WorkbookState> writable, int position)
+      : Table(sheet.name), sheet_(std::move(sheet)), state_(std::move(writable)),
+        position_(position) {
     Columns cols;
     QStringList header;
-    if (headerRow && !sheet_.rows.isEmpty()) {
-      header = sheet_.rows.takeFirst();
+    if (headerRow && sheet_.rowCount > 0) {
+      header = sheet_.row(0);
+      firstRow_ = 1;
       typed_ = true;
     }
-    for (int c = 0; c < sheet_.columnCount() || c < header.size(); ++c) {
+    const int count = std::max(sheet_.columnCount, int(header.size()));
+    const QVector<Kind> kinds = typed_ ? kindsOfCells(sheet_, firstRow_, count) : QVector<Kind>();
+    QSet<QString> taken;
+    for (int c = 0; c < count; ++c) {
       const QString name = c < header.size() ? header[c].trimmed() : QString();
-      bool taken = name.isEmpty();
-      for (const Column& before : cols) taken = taken || before.name.compare(name, Qt::CaseInsensitive) == 0;
-      cols << Column{taken ? columnLetters(c) : name, typed_ ? kindOfCells(sheet_.rows, c) : Kind::Text, 0};
+      const QString chosen = name.isEmpty() || taken.contains(name.toLower()) ? columnLetters(c) : name;
+      taken.insert(chosen.toLower());
+      cols << Column{chosen, typed_ ? kinds[c] : Kind::Text, 0};
     }
     setColumns(cols);
-    setReadOnly(QCoreApplication::translate("db", "Sheets are changed in the workbook window."));
+    if (state_) {
+      for (int r = 0; r < readCount(); ++r) ids_ << nextId_++;
+    } else {
+      setReadOnly(QCoreApplication::translate("db", "Sheets are changed in the workbook window."));
+    }
     start();
   }
 
  protected:
-  int readCount() override { return int(sheet_.rows.size()); }
+  int readCount() override { return std::max(0, sheet_.rowCount - firstRow_); }
   bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
     const int n = int(columns().size());
-    for (int r = first; r < first + count && r < sheet_.rows.size(); ++r) {
+    for (int r = first; r < first + count && r < readCount(); ++r) {
       Row row;
-      row.key = r;
-      row.values.resize(n);
-      for (int c = 0; c < sheet_.rows[r].size() && c < n; ++c)
-        row.values[c] = typed_ ? typed(columns()[c].kind, sheet_.rows[r][c]) : QVariant(sheet_.rows[r][c]);
+      row.key = state_ ? QVariant(ids_[r]) : QVariant(r);
+      // Up to the row's last filled cell only: a row whose one cell is far out costs that far,
+      // not the whole width of a wide sheet.
+      const auto filled = sheet_.cells.constFind(r + firstRow_);
+      if (filled != sheet_.cells.cend() && !filled->isEmpty())
+        row.values.resize(std::min(n, filled->lastKey() + 1));
+      if (filled != sheet_.cells.cend())
+        for (auto cell = filled->cbegin(); cell != filled->cend() && cell.key() < n; ++cell)
+          row.values[cell.key()] =
+              typed_ ? typed(columns()[cell.key()].kind, cell.value()) : QVariant(cell.value());
       rows->append(row);
     }
     return true;
@@ -81,21 +127,99 @@ class SheetTable : public Table {
 
  private:
   Sheet sheet_;
+  int firstRow_ = 0;
   bool typed_ = false;
+  // Rows of a writable sheet keep their key through the removal of rows before them.
+  QVector<qint64> ids_;
+  qint64 nextId_ = 0;
+  std::shared_ptr<WorkbookState> state_;  // null: read-only
+  int position_ = 0;
+
+ protected:
+  bool writeValues(const QVariant& key, const QMap<int, QVariant>& values) override {
+    const qsizetype r = ids_.indexOf(key.toLongLong());
+    if (r < 0) return fail(QCoreApplication::translate("db", "The row is no longer in the sheet."));
+    const Sheet before = sheet_;
+    for (auto it = values.begin(); it != values.end(); ++it)
+      if (it.key() >= 0 && it.key() < Sheet::kMaxColumns)
+        sheet_.setCell(int(r) + firstRow_, it.key(), cellText(it.value()));
+    return writeOrUndo(before);
+  }
+  bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    return writeValues(key, {{column, value}});
+  }
+  bool appendValues(const QMap<int, QVariant>& values, QVariant* key) override {
+    if (sheet_.rowCount >= Sheet::kMaxRows)
+      return fail(QCoreApplication::translate("db", "The sheet has no room for another row."));
+    const Sheet before = sheet_;
+    QStringList row(columns().size());
+    for (auto it = values.begin(); it != values.end(); ++it)
+      if (it.key() >= 0 && it.key() < row.size()) row[it.key()] = cellText(it.value());
+    sheet_.appendRow(row);
+    ids_ << nextId_;
+    if (!writeOrUndo(before)) {
+      ids_.removeLast();
+      return false;
+    }
+    if (key) *key = nextId_;
+    ++nextId_;
+    return true;
+  }
+  bool removeKey(const QVariant& key) override {
+    const qsizetype r = ids_.indexOf(key.toLongLong());
+    if (r < 0) return fail(QCoreApplication::translate("db", "The row is no longer in the sheet."));
+    const Sheet before = sheet_;
+    removeSheetRow(int(r) + firstRow_);
+    const qint64 id = ids_.takeAt(r);
+    if (!writeOrUndo(before)) {
+      ids_.insert(r, id);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  // Takes one row out of the sheet; the rows below move up.
+  void removeSheetRow(int at) {
+    QMap<int, QMap<int, QString>> moved;
+    for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it) {
+      if (it.key() < at) moved.insert(it.key(), it.value());
+      else if (it.key() > at) moved.insert(it.key() - 1, it.value());
+    }
+    sheet_.cells = std::move(moved);
+    sheet_.rowCount = std::max(0, sheet_.rowCount - 1);
+  }
+  // Writes the workbook with this sheet as it is now; on failure the sheet goes back to before
+  // and the file is as it was.
+  bool writeOrUndo(const Sheet& before) {
+    Sheets out = state_->sheets;
+    out[position_] = sheet_;
+    QString error;
+    if (!writeWorkbook(workbookSaveTarget(state_->path), out, &error)) {
+      sheet_ = before;
+      return fail(error);
+    }
+    state_->sheets = std::move(out);
+    return true;
+  }
 };
 
 class WorkbookConnection : public Connection {
  public:
-  WorkbookConnection(QString path, Sheets sheets, bool headerRow)
-      : path_(std::move(path)), sheets_(std::move(sheets)), headerRow_(headerRow) {}
+  WorkbookConnection(QString path, Sheets sheets, bool headerRow, bool writable)
+      : path_(std::move(path)), sheets_(std::move(sheets)), headerRow_(headerRow) {
+    if (writable) state_ = std::make_shared<WorkbookState>(WorkbookState{path_, sheets_});
+  }
   QStringList tables() override {
     QStringList names;
     for (const Sheet& s : sheets_) names << s.name;
     return names;
   }
   std::unique_ptr<Table> open(const QString& table, QString* error) override {
-    for (const Sheet& s : sheets_)
-      if (s.name == table) return std::make_unique<SheetTable>(s, headerRow_);
+    // A writable sheet starts from the changes other tables of this workbook made.
+    const Sheets& now = state_ ? state_->sheets : sheets_;
+    for (int i = 0; i < now.size(); ++i)
+      if (now[i].name == table) return std::make_unique<SheetTable>(now[i], headerRow_, state_, i);
     *error = QCoreApplication::translate("db", "The workbook has no sheet \"%1\".").arg(table);
     return nullptr;
   }
@@ -105,6 +229,7 @@ class WorkbookConnection : public Connection {
   QString path_;
   Sheets sheets_;
   bool headerRow_ = false;
+  std::shared_ptr<WorkbookState> state_;
 };
 
 }  // namespace
@@ -115,7 +240,9 @@ std::unique_ptr<Connection> connectWorkbook(const Params& params, Refusal* why) 
   if (!readWorkbook(path, &sheets, &why->message)) return nullptr;
   const QString names = params.value(QStringLiteral("FirstRowNames")).toUpper();
   const bool headerRow = names == u"YES" || names == u"1" || names == u"TRUE";
-  return std::make_unique<WorkbookConnection>(path, std::move(sheets), headerRow);
+  const QString writable = params.value(QStringLiteral("Writable")).toUpper();
+  return std::make_unique<WorkbookConnection>(path, std::move(sheets), headerRow,
+                                              writable == u"YES");
 }
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <cerrno>
 #include <memory>
 #include <cerrno>
 #include <cstring>
@@ -14,8 +15,6 @@
 namespace ftp {
 
 namespace {
-
-constexpr const char* kFtpsPrefix = "ftps://";
 
 // The server's reply lines of a request, as libcurl hands them to the header callback.
 size_t collectReplies(char* data, size_t size, size_t count, void* buffer) {
@@ -98,6 +97,32 @@ QString runCommands(net::Transfer& t, CURL* c, const QByteArray& url, const QStr
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &replies);
   t.perform();
   return folderFromReplies(replies);
+}
+
+// Why a sign-on failed, in plain words naming the server; the library's words only where
+// nothing plainer is known.
+QString signOnFailure(net::Transfer& t, CURL* c, const Server& server, const QString& library) {
+  const QString where = server.described();
+  long reply = 0;
+  long osError = 0;
+  char* address = nullptr;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+  curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osError);
+  curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &address);
+  const QString said = t.lastServerReply();
+  if (reply == 530 || reply == 430)
+    return QStringLiteral("%1 refused the user ID or password.").arg(where);
+  if (reply >= 400)
+    return QStringLiteral("%1 refused the sign-on: %2").arg(where, said.isEmpty() ? QString::number(reply) : said);
+  if (osError == ECONNREFUSED)
+    return QStringLiteral("No FTP server answers at %1: the connection was refused.").arg(where);
+  if (osError == ETIMEDOUT || osError == EHOSTUNREACH || osError == ENETUNREACH)
+    return QStringLiteral("%1 cannot be reached over the network.").arg(where);
+  if (!address || !*address)
+    return QStringLiteral("No server named %1 can be found.").arg(server.host);
+  if (reply == 0)
+    return QStringLiteral("%1 did not answer as an FTP server does.").arg(where);
+  return QStringLiteral("The sign-on to %1 failed: %2").arg(where, library);
 }
 
 }  // namespace
@@ -197,17 +222,13 @@ void Client::commands(const QStringList& lines, Done done, bool tracksFolder) {
 }
 
 void Client::connectTo(const Login& login, Done done) {
-  QString host = login.host.trimmed();
-  tlsAll_ = host.startsWith(QLatin1String(kFtpsPrefix), Qt::CaseInsensitive);
-  if (tlsAll_) host = host.mid(int(qstrlen(kFtpsPrefix)));
-  while (host.endsWith(QLatin1Char('/'))) host.chop(1);
-  QUrl url;
-  url.setScheme(QStringLiteral("ftp"));
-  url.setHost(host, QUrl::StrictMode);
-  if (host.isEmpty() || !url.isValid() || url.host().isEmpty() || host.contains(QLatin1Char('@'))) {
-    refuse(QStringLiteral("\"%1\" is not a server name or address.").arg(login.host), done);
+  Server server;
+  QString why;
+  if (!parseServer(login.host, &server, &why)) {
+    refuse(why, done);
     return;
   }
+  tlsAll_ = server.tls;
   for (const QString& part : {login.user, login.password})
     if (part.contains(QLatin1Char('\r')) || part.contains(QLatin1Char('\n')) ||
         part.contains(QChar(0))) {
@@ -218,14 +239,19 @@ void Client::connectTo(const Login& login, Done done) {
   connected_ = false;
   listing_.clear();
   session_.closeConnections();
-  base_ = QStringLiteral("ftp://") + url.host(QUrl::FullyEncoded);
+  base_ = QStringLiteral("ftp://%1:%2").arg(server.host).arg(server.port);
   user_ = login.user;
   password_ = login.password;
   const QString base = base_;
   auto folder = std::make_shared<QString>();
   enqueue(
-      [base, folder](net::Transfer& t, CURL* c) {
-        *folder = runCommands(t, c, base.toUtf8() + "/", {QStringLiteral("PWD")});
+      [base, folder, server](net::Transfer& t, CURL* c) {
+        try {
+          *folder = runCommands(t, c, base.toUtf8() + "/", {QStringLiteral("PWD")});
+        } catch (const net::Error& e) {
+          if (e.stopped()) throw;
+          throw net::Error(signOnFailure(t, c, server, e.message()));
+        }
         if (folder->isEmpty()) *folder = QStringLiteral("/");
       },
       done, [this, folder] {

@@ -6,12 +6,13 @@
 
 #include "platform/curl/Session.h"
 #include "platform/ftp/Listing.h"
+#include "platform/ftp/Server.h"
 
 namespace ftp {
 
-// Where and as whom to sign in. host is the text a user typed: a name or address for plain
-// FTP on port 21, or "ftps://name" for explicit FTPS (AUTH TLS, certificate verified).
-// user and password are sent exactly as given.
+// Where and as whom to sign in. host is the text a user typed, read by parseServer: a name or
+// address with an optional ":port", "ftp://" before it or "ftps://" for explicit FTPS (AUTH TLS,
+// certificate verified). user and password are sent exactly as given.
 struct Login {
   QString host;
   QString user;
@@ -43,6 +44,7 @@ class Client : public QObject {
   void setTls(const net::TlsSettings& tls);
 
   // Signs in and learns the current folder; the client is connected only once this succeeded.
+  // A failure says in plain words why (refused login, refused connection, unknown name).
   void connectTo(const Login& login, Done done = {});
   // Lists the current folder; listing() holds the result afterwards.
   void list(Done done = {});

@@ -24,7 +24,8 @@ bool parseUnix(const QString& line, const QDateTime& now, Entry* e) {
   // type, permissions (an ACL/attribute mark may follow), links, owner, group, size,
   // month day year-or-time, then exactly one blank before the name (names may start with blanks).
   static const QRegularExpression re(QStringLiteral(
-      R"(^([-dlbcps])[-rwxsStTl]{9}[+@.]?\s+\d+\s+\S+\s+(?:\S+\s+)?(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4}) (.+)$)"));
+      R"(^([-dlbcps])[-rwxsStTl]{9}[+@.]?\s+\d+\s+\S+\s+(?:\S+\s+)?(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4}) (.+)$)"),
+      QRegularExpression::DotMatchesEverythingOption);
   const auto m = re.match(line);
   if (!m.hasMatch()) return false;
   const int month = monthNumber(m.captured(3));
@@ -57,7 +58,8 @@ bool parseUnix(const QString& line, const QDateTime& now, Entry* e) {
 
 bool parseDos(const QString& line, Entry* e) {
   static const QRegularExpression re(QStringLiteral(
-      R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])\s+(<DIR>|\d+)\s+(.+)$)"));
+      R"(^(\d{2})-(\d{2})-(\d{2}|\d{4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])\s+(<DIR>|\d+)\s+(.+)$)"),
+      QRegularExpression::DotMatchesEverythingOption);
   const auto m = re.match(line);
   if (!m.hasMatch()) return false;
   int year = m.captured(3).toInt();
@@ -93,10 +95,27 @@ Entry parseLine(const QString& line, const QDateTime& now) {
 
 QList<Entry> parseListing(const QByteArray& body, const QDateTime& now) {
   QList<Entry> out;
-  for (QByteArray raw : body.split('\n')) {
-    if (raw.endsWith('\r')) raw.chop(1);
+  // A server that ends its lines with CR LF may send a bare LF inside a name: the name keeps it.
+  const bool crlf = body.contains("\r\n");
+  const QByteArray end = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+  qsizetype from = 0;
+  while (from < body.size()) {
+    qsizetype to = body.indexOf(end, from);
+    if (to < 0) to = body.size();
+    QByteArray raw = body.mid(from, to - from);
+    from = to + end.size();
+    if (!crlf || to == body.size())
+      while (raw.endsWith('\r') || raw.endsWith('\n')) raw.chop(1);
     if (raw.isEmpty()) continue;
-    out.append(parseLine(QString::fromUtf8(raw), now));
+    Entry e = parseLine(QString::fromUtf8(raw), now);
+    // A transfer that turned CR LF into LF leaves a name's own line break looking like a line
+    // end: a piece no format matches right after a recognised line is the rest of its name.
+    if (!e.recognised && !out.isEmpty() && out.last().recognised) {
+      out.last().line += QLatin1Char('\n') + e.line;
+      out.last().name += QLatin1Char('\n') + e.line;
+      continue;
+    }
+    out.append(e);
   }
   return out;
 }

@@ -20,7 +20,9 @@ struct Entry {
 // Parses one listing line; `now` decides the year of Unix lines that give a time instead of it.
 Entry parseLine(const QString& line, const QDateTime& now = QDateTime::currentDateTime());
 
-// Splits a listing body (CR LF or LF) into entries, skipping empty lines.
+// Splits a listing body into entries, skipping empty lines. A body that ends its lines with
+// CR LF is split there only, so a name holding a bare LF stays one entry; otherwise at LF, and a
+// piece no format matches that follows a recognised line is taken for the rest of its name.
 QList<Entry> parseListing(const QByteArray& body,
                           const QDateTime& now = QDateTime::currentDateTime());
 

@@ -75,6 +75,9 @@ QImage decodePcx(const QByteArray& b, QString* error) {
   if (!rgb && !paletted && !mono) return fail("This kind of PCX picture is not supported");
   if (bytesPerLine * 8 < w * bits) return fail("The PCX picture is damaged");
   const qsizetype lineBytes = qsizetype(bytesPerLine) * planes;
+  // A coded pair gives 63 bytes at most: a file too short to fill every line is refused before
+  // the picture is made.
+  if ((b.size() - 128) * 63 < lineBytes * h) return fail("The PCX picture is cut short");
   std::vector<uint8_t> line(lineBytes);
   QImage out(int(w), int(h), planes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   QRgb palette[256];

@@ -58,23 +58,37 @@ QImage decodePsd(const QByteArray& b, QString* error) {
   at += 2;
   const int used = mode == 3 ? std::min(channels, 4) : std::min(channels, 2);  // colour (+ alpha)
   const qsizetype rowBytes = w * (depth / 8);
-  std::vector<std::vector<uint8_t>> planes(used, std::vector<uint8_t>(size_t(rowBytes * h)));
+  const qsizetype planeBytes = rowBytes * h;
+  // The data must be there before the planes are made: raw planes in full, and for PackBits
+  // the row lengths and enough coded bytes to fill every row (a run codes 128 bytes at most).
+  std::vector<uint32_t> rowLengths;
   if (compression == 0) {
-    if (at + rowBytes * h * used > b.size()) return fail("The PSD picture is cut short");
-    for (int c = 0; c < used; ++c) memcpy(planes[c].data(), b.constData() + at + rowBytes * h * c, size_t(rowBytes * h));
+    if (at + planeBytes * used > b.size()) return fail("The PSD picture is cut short");
   } else if (compression == 1) {
-    const qsizetype countsAt = at;
+    if (at + 2 * h * channels > b.size()) return fail("The PSD picture is cut short");
+    rowLengths.resize(size_t(h * used));
+    qsizetype coded = 0;
+    for (qint64 i = 0; i < h * used; ++i) {
+      rowLengths[size_t(i)] = uint32_t(be16(b, at + 2 * i));
+      if (qsizetype(rowLengths[size_t(i)]) * 128 < rowBytes) return fail("The PSD picture is damaged");
+      coded += rowLengths[size_t(i)];
+    }
     at += 2 * h * channels;
+    if (at + coded > b.size()) return fail("The PSD picture is cut short");
+  } else {
+    return fail("This kind of PSD picture cannot be shown");
+  }
+  std::vector<std::vector<uint8_t>> planes(used, std::vector<uint8_t>(size_t(planeBytes)));
+  if (compression == 0) {
+    for (int c = 0; c < used; ++c) memcpy(planes[c].data(), b.constData() + at + planeBytes * c, size_t(planeBytes));
+  } else {
     for (int c = 0; c < used; ++c)
       for (qint64 y = 0; y < h; ++y) {
-        const qsizetype end = at + be16(b, countsAt + 2 * (c * h + y));
-        if (end > b.size()) return fail("The PSD picture is cut short");
+        const qsizetype end = at + rowLengths[size_t(c * h + y)];
         qsizetype pos = at;
         if (!unpackRow(b, pos, end, planes[c].data() + rowBytes * y, rowBytes)) return fail("The PSD picture is damaged");
         at = end;
       }
-  } else {
-    return fail("This kind of PSD picture cannot be shown");
   }
   const bool alpha = (mode == 3 && used == 4) || (mode != 3 && used == 2);
   QImage out(int(w), int(h), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

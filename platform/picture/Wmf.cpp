@@ -50,9 +50,19 @@ QImage imageOfDib(const QByteArray& dib, QString* error) {
     if (error) *error = QStringLiteral("The metafile's bitmap is empty or too large");
     return {};
   }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    if (error) *error = QStringLiteral("The metafile's bitmap cannot be read");
+    return {};
+  }
   const int entry = headerSize == 12 ? 3 : 4;
-  qint64 palette = bits <= 8 ? (colours ? colours : (1u << bits)) * entry : 0;
+  qint64 palette = bits <= 8 ? qint64(colours ? colours : (1u << bits)) * entry : 0;
   if (headerSize == 40 && (compression == 3 || compression == 6)) palette += compression == 3 ? 12 : 16;
+  // Uncoded rows must all be there before a picture of their size is made.
+  const bool uncoded = headerSize == 12 || compression == 0 || compression == 3 || compression == 6;
+  if (uncoded && dib.size() < headerSize + palette + ((w * bits + 31) / 32) * 4 * std::abs(h)) {
+    if (error) *error = QStringLiteral("The metafile's bitmap is cut short");
+    return {};
+  }
   QByteArray file;
   put8(file, 'B');
   put8(file, 'M');

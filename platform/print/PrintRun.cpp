@@ -7,12 +7,30 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "platform/print/PrintJob.h"
 
 namespace print {
+
+namespace {
+
+// The PDF engine does not tell when its writes fail (a full disk, a size limit): a document is
+// complete only when its end marker reached the file and the file reached the disk.
+bool pdfWrittenWhole(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = file.size();
+  if (!file.seek(std::max<qint64>(0, size - 1024))) return false;
+  if (!file.readAll().contains("%%EOF")) return false;
+  return ::fsync(file.handle()) == 0;
+}
+
+}  // namespace
 
 PrintRun::PrintRun(std::unique_ptr<QPrinter> printer, Body body, QObject* parent)
     : QObject(parent),
@@ -79,7 +97,12 @@ void PrintRun::run() {
 
 void PrintRun::settleOutput() {
   if (partPath_.isEmpty()) return;
-  if (outcome_.status == Outcome::Status::Printed) {
+  if (outcome_.status == Outcome::Status::Printed && !pdfWrittenWhole(partPath_)) {
+    outcome_ = {Outcome::Status::Failed,
+                QStringLiteral("The printed file %1 could not be written whole (is the disk full?).").arg(finalPath_),
+                outcome_.pages};
+    QFile::remove(partPath_);
+  } else if (outcome_.status == Outcome::Status::Printed) {
     if (std::rename(QFile::encodeName(partPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0) {
       outcome_ = {Outcome::Status::Failed,
                   QStringLiteral("The printed file could not be saved as %1.").arg(finalPath_), outcome_.pages};

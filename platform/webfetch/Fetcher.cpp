@@ -12,12 +12,49 @@
 
 namespace webfetch {
 
+namespace {
+
+// What the network layer may hold of a reply before we read it: it stops reading the socket
+// when this is full, so a fast server cannot fill memory between two of our reads.
+constexpr qint64 kReadBuffer = 256 * 1024;
+
+// The network layer's failure in plain words naming the server.
+QString networkError(QNetworkReply::NetworkError error, const QString& host) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      return QStringLiteral("%1 refused the connection (no web server answers there)").arg(host);
+    case QNetworkReply::HostNotFoundError:
+      return QStringLiteral("No server named %1 can be found").arg(host);
+    case QNetworkReply::RemoteHostClosedError:
+      return QStringLiteral("%1 closed the connection before the content was sent").arg(host);
+    case QNetworkReply::TimeoutError:
+      return QStringLiteral("%1 did not answer in time").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+      return QStringLiteral("The secure connection to %1 could not be made or its certificate "
+                            "could not be verified").arg(host);
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+      return QStringLiteral("%1 cannot be reached over the network").arg(host);
+    default:
+      return QStringLiteral("%1 sent no usable answer").arg(host);
+  }
+}
+
+}  // namespace
+
 Fetcher::Fetcher(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
   // A proxy from the environment could see every address; the programs talk to servers directly.
   manager_->setProxy(QNetworkProxy::NoProxy);
   idle_.setSingleShot(true);
   connect(&idle_, &QTimer::timeout, this, [this] {
     fail(QStringLiteral("The server sent nothing for %1 seconds").arg(limits_.idleMs / 1000.0));
+  });
+  // A server that drips a byte now and then never trips the idle limit; this one ends it.
+  overall_.setSingleShot(true);
+  connect(&overall_, &QTimer::timeout, this, [this] {
+    fail(QStringLiteral("The server took longer than %1 seconds to send the content")
+             .arg(limits_.totalMs / 1000.0));
   });
 }
 
@@ -34,6 +71,10 @@ void Fetcher::setExtraCaFile(const QString& path) {
   extraCaFile_ = path;
   // Open connections keep the authorities they were made with.
   manager_->clearConnectionCache();
+}
+
+QString Fetcher::megabytes(qint64 bytes) {
+  return QStringLiteral("The content is larger than %1 MiB").arg(bytes / (1024.0 * 1024.0));
 }
 
 void Fetcher::get(const QUrl& url) {
@@ -64,6 +105,7 @@ void Fetcher::get(const QUrl& url) {
   cutOff_.clear();
   redirects_ = 0;
   tls_ = tls;
+  overall_.start(limits_.totalMs);
   request(url);
 }
 
@@ -75,15 +117,15 @@ void Fetcher::request(const QUrl& url) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   current_ = url;
+  redirectTo_.clear();
   result_.body.clear();
   reply_ = manager_->get(request);
+  reply_->setReadBufferSize(kReadBuffer);
   connect(reply_, &QNetworkReply::metaDataChanged, this, &Fetcher::onMetaData);
   connect(reply_, &QNetworkReply::readyRead, this, &Fetcher::onReadyRead);
   connect(reply_, &QNetworkReply::finished, this, &Fetcher::onFinished);
-  connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
-    idle_.start(limits_.idleMs);
-    emit progress(done, total);
-  });
+  connect(reply_, &QNetworkReply::downloadProgress, this,
+          [this](qint64 done, qint64 total) { emit progress(done, total); });
   idle_.start(limits_.idleMs);
 }
 
@@ -117,54 +159,69 @@ bool Fetcher::isRedirect() const {
 }
 
 void Fetcher::onMetaData() {
-  if (isRedirect()) return;  // its body is not ours
+  if (!reply_ || !cutOff_.isEmpty() || redirectTo_.isValid()) return;
+  if (isRedirect()) {
+    // Its body is not ours and may never end: the reply ends here and onFinished follows.
+    redirectTo_ = current_.resolved(QUrl::fromEncoded(reply_->rawHeader("Location")));
+    result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply_->abort();
+    return;
+  }
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > limits_.maxBytes)
-    fail(QStringLiteral("The content is larger than %1 MiB").arg(limits_.maxBytes / (1024.0 * 1024.0)));
+  if (length.isValid() && length.toLongLong() > limits_.maxBytes) fail(megabytes(limits_.maxBytes));
 }
 
 void Fetcher::onReadyRead() {
-  idle_.start(limits_.idleMs);
+  if (!reply_ || !cutOff_.isEmpty() || redirectTo_.isValid()) return;
   if (isRedirect()) {
-    reply_->readAll();
+    onMetaData();
     return;
   }
-  const qint64 room = limits_.maxBytes - result_.body.size();
-  const QByteArray data = reply_->read(room + 1);
-  result_.body += data;
-  if (result_.body.size() > limits_.maxBytes) {
-    result_.body.clear();
-    fail(QStringLiteral("The content is larger than %1 MiB").arg(limits_.maxBytes / (1024.0 * 1024.0)));
+  idle_.start(limits_.idleMs);
+  while (reply_->bytesAvailable() > 0) {
+    const qint64 room = limits_.maxBytes - result_.body.size();
+    result_.body += reply_->read(qMin(room + 1, kReadBuffer));
+    if (result_.body.size() > limits_.maxBytes) {
+      result_.body = QByteArray();  // its memory goes now, not when the reply has ended
+      fail(megabytes(limits_.maxBytes));
+      return;
+    }
   }
+}
+
+void Fetcher::follow(const QUrl& to) {
+  const QString refusal = redirectRefusal(to);
+  if (refusal.isEmpty()) {
+    ++redirects_;
+    request(to);
+    return;
+  }
+  overall_.stop();
+  result_.finalUrl = current_;
+  result_.error = refusal;
+  result_.body.clear();
+  const Result done = std::move(result_);
+  result_ = Result{};
+  emit finished(done);
 }
 
 void Fetcher::onFinished() {
   if (!reply_) return;
   idle_.stop();
-  if (cutOff_.isEmpty() && reply_->bytesAvailable() > 0) onReadyRead();
-  if (cutOff_.isEmpty() && reply_->error() == QNetworkReply::NoError && isRedirect()) {
-    const QUrl to = current_.resolved(QUrl::fromEncoded(reply_->rawHeader("Location")));
-    QNetworkReply* old = reply_;
-    reply_ = nullptr;
-    old->disconnect(this);
-    old->deleteLater();
-    const QString refusal = redirectRefusal(to);
-    if (refusal.isEmpty()) {
-      ++redirects_;
-      request(to);
-      return;
-    }
-    result_.status = old->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result_.finalUrl = current_;
-    result_.error = refusal;
-    result_.body.clear();
-    const Result done = std::move(result_);
-    result_ = Result{};
-    emit finished(done);
-    return;
-  }
+  if (cutOff_.isEmpty() && !redirectTo_.isValid() && reply_->bytesAvailable() > 0) onReadyRead();
+  if (cutOff_.isEmpty() && !redirectTo_.isValid() && reply_->error() == QNetworkReply::NoError &&
+      isRedirect())
+    redirectTo_ = current_.resolved(QUrl::fromEncoded(reply_->rawHeader("Location")));
   QNetworkReply* reply = reply_;
   reply_ = nullptr;
+  reply->disconnect(this);
+  reply->deleteLater();
+  if (cutOff_.isEmpty() && redirectTo_.isValid()) {
+    result_.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    follow(redirectTo_);
+    return;
+  }
+  overall_.stop();
   result_.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   result_.finalUrl = current_;
   result_.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
@@ -174,15 +231,13 @@ void Fetcher::onFinished() {
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     result_.error = result_.status >= 400
                         ? QStringLiteral("The server answered %1 %2").arg(result_.status).arg(reason).trimmed()
-                        : reply->errorString();
+                        : networkError(reply->error(), current_.host());
   } else if (result_.status != 0 && (result_.status < 200 || result_.status >= 300)) {
     result_.error = QStringLiteral("The server answered %1").arg(result_.status);
   } else {
     result_.ok = true;
   }
   if (!result_.ok) result_.body.clear();
-  reply->disconnect(this);
-  reply->deleteLater();
   const Result done = std::move(result_);
   result_ = Result{};
   emit finished(done);

@@ -16,7 +16,8 @@ namespace webfetch {
 struct Limits {
   int maxRedirects = 5;
   qint64 maxBytes = 64LL * 1024 * 1024;
-  int idleMs = 30000;  // no data for this long ends the fetch
+  int idleMs = 30000;    // no data for this long ends the fetch
+  int totalMs = 300000;  // the whole fetch, redirects included, ends after this long
 };
 
 struct Result {
@@ -33,8 +34,9 @@ struct Result {
 
 // One HTTP(S) GET at a time into memory, on the owning (window's) thread without blocking it.
 // Only http and https are requested; redirects are followed up to the limit and never to another
-// scheme or from https to http; bodies past the size limit and servers that stop sending are cut
-// off. Certificates are always verified against the system's store plus an optional extra CA
+// scheme or from https to http, and a redirect's own body is never read. Bodies past the size
+// limit, servers that stop sending and fetches past the overall time are cut off; the network
+// layer's buffer is bounded too, so what is held never grows far past the limit. Certificates are always verified against the system's store plus an optional extra CA
 // file. Cookies live in memory for the fetcher's life.
 class Fetcher : public QObject {
   Q_OBJECT
@@ -67,6 +69,8 @@ class Fetcher : public QObject {
   QString redirectRefusal(const QUrl& to) const;
   void onMetaData();
   void onReadyRead();
+  void follow(const QUrl& to);
+  static QString megabytes(qint64 bytes);
   void onFinished();
   void finish();
 
@@ -78,8 +82,10 @@ class Fetcher : public QObject {
   QUrl current_;  // the address of the running request (after redirects)
   QSslConfiguration tls_;
   QTimer idle_;
+  QTimer overall_;
   Result result_;
   QString cutOff_;  // why we ended the reply ourselves
+  QUrl redirectTo_;  // set when the reply was ended to follow its redirect
   int redirects_ = 0;
 };
 

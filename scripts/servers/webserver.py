@@ -8,8 +8,11 @@ survive:
   /_/big           declares 100 MiB and sends zeros until the client hangs up
   /_/endless       sends zeros without a length until the client hangs up
   /_/stall...      sends headers, then nothing until the client hangs up
+  /_/chunked       sends chunks of zeros without end
+  /_/drip          sends one byte every 0.2 s without end
+  /_/loud-to?ADDRESS  redirects to ADDRESS with a body of zeros that never ends
 """
-import http.server, os, ssl, sys, threading, urllib.parse
+import http.server, os, ssl, sys, threading, time, urllib.parse
 
 out = sys.argv[1]
 root = os.path.join(out, "http", "www")
@@ -52,6 +55,45 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             pass
 
+    def chunks(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        block = b"%x\r\n" % 65536 + b"\0" * 65536 + b"\r\n"
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def drip(self):
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(0.2)
+        except OSError:
+            pass
+
+    def loud_redirect(self, where):
+        self.send_response(302)
+        self.send_header("Location", where)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        block = b"\0" * 65536
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
+
     def do_GET(self):
         self.log_path()
         path = self.path
@@ -61,6 +103,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.redirect("/_/hops/%d/%s" % (n - 1, rest) if n > 1 else "/" + rest)
         if path.startswith("/_/to?"):
             return self.redirect(urllib.parse.unquote(path[len("/_/to?"):]))
+        if path.startswith("/_/loud-to?"):
+            return self.loud_redirect(urllib.parse.unquote(path[len("/_/loud-to?"):]))
+        if path == "/_/chunked":
+            return self.chunks()
+        if path == "/_/drip":
+            return self.drip()
         if path == "/_/big":
             return self.zeros(100 * 1024 * 1024)
         if path == "/_/endless":

@@ -50,6 +50,31 @@ TEST(TextFile, ReadsMixedEncodingsAndLineEnds) {
   EXPECT_EQ(lines, (QStringList{QString::fromUtf8("naïve"), QString::fromUtf8("café €"), "last"}));
 }
 
+TEST(TextFile, ListsPastTheBoundAreRefusedWithoutBeingHeld) {
+  constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
+  QTemporaryDir dir;
+  // A sparse file one byte past the bound, and a device that never ends.
+  const QString big = dir.filePath("big.lst");
+  QFile file(big);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(kMaxTextFileBytes + 1));
+  file.close();
+  for (const QString& path : {big, QStringLiteral("/dev/zero")}) {
+    QStringList lines{"old"};
+    QString error;
+    EXPECT_FALSE(readTextLines(path, &lines, &error)) << path.toStdString();
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(error.contains(path) && error.contains("larger than 64 MB")) << error.toStdString();
+  }
+  // Exactly the bound still reads.
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(kMaxTextFileBytes));
+  file.close();
+  QStringList lines;
+  EXPECT_TRUE(readTextLines(big, &lines));
+  EXPECT_EQ(lines.size(), 1);
+}
+
 TEST(TextFile, WritesUtf8WithCrLfAtomically) {
   QTemporaryDir dir;
   const QString path = dir.filePath("out.ini");

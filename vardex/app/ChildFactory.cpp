@@ -1,10 +1,5 @@
 #include "vardex/app/ChildFactory.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QVBoxLayout>
-
-#include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/database/TMDIChild4.h"
 #include "vardex/locate/TMDIChild8.h"
@@ -33,42 +28,6 @@ QString childClassName(ChildKind kind) {
     case ChildKind::FTP: return QStringLiteral("TFTPForm1");
   }
   return QString();
-}
-
-namespace {
-
-class PlaceholderChild : public QWidget {
- public:
-  PlaceholderChild(ChildKind kind, TTamsel1& main) : main_(main), kind_(kind) {
-    setObjectName(childClassName(kind));
-    // A thumbnail window has shown its pictures once it is made (it is visible at creation).
-    if (kind == ChildKind::Thumbnail) Globals1.THMBCHG_FLG = Globals1.THUMBWIN_FLG = false;
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Globals1.CURRENT_FILE);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Globals1.CURRENT_FILE, this));
-    resize(360, 240);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (kind_ == ChildKind::Thumbnail) {
-      Globals1.THMBCHG_FLG = true;
-      Globals1.THUMBWIN_FLG = false;
-    }
-    main_.RemoveWindowEntry(windowTitle());
-    event->accept();
-  }
-
- private:
-  TTamsel1& main_;
-  ChildKind kind_;
-};
-
-}  // namespace
-
-QWidget* createPlaceholderChild(ChildKind kind, TTamsel1& main) {
-  return new PlaceholderChild(kind, main);
 }
 
 // Each kind has its own creator below, so the issue that builds a window changes only its own.

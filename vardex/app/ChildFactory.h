@@ -33,14 +33,10 @@ class ChildFactory {
   virtual QWidget* create(ChildKind kind, TTamsel1& main) = 0;
 };
 
-// The program's factory: each kind's window, or a placeholder for the kinds not built yet.
+// The program's factory: each kind's window.
 class DefaultChildFactory : public ChildFactory {
  public:
   QWidget* create(ChildKind kind, TTamsel1& main) override;
 };
-
-// A stand-in child window: captioned with the current file, named after its kind's class, and
-// removing its window-box entry when it closes like the real windows.
-QWidget* createPlaceholderChild(ChildKind kind, TTamsel1& main);
 
 }  // namespace vardex

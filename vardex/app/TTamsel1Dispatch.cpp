@@ -22,6 +22,7 @@
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "vardex/browse/TShellList.h"
 
 namespace vardex {
@@ -42,6 +43,11 @@ void TTamsel1::ProcessFile(const QString& path) {
       return;
     }
     DetermineMedia(ext);
+    if (IMAGEFILE_FLG && web) {
+      // Nothing opens until the picture is there; a fetch that fails says why.
+      WebPictureOpener::of(*this).open(path);
+      return;
+    }
     if (IMAGEFILE_FLG) {
       Globals1.CURRENT_FILE = path;
       // The picture window reads the file once and hands the picture to Image1 itself.

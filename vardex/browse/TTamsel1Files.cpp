@@ -190,12 +190,16 @@ void TTamsel1::FileProperties1Click() {
   const QString ext = common::upperExtension(Globals1.CURRENT_FILE).trimmed();
   if (Globals1.CURRENT_FILE.isEmpty() || ext.isEmpty()) return;
   DetermineMedia(ext);
-  if (IMAGEFILE_FLG && !dispatch::isWebAddress(Globals1.CURRENT_FILE)) {
+  // The hidden view holds the picture of the picture window activated last, unsaved edits and
+  // all, so it is read from disk only when it is empty or holds another file's picture.
+  const bool held = !Image1->property("picture").value<QImage>().isNull() &&
+                    Image1->property("path").toString() == Globals1.CURRENT_FILE;
+  if (IMAGEFILE_FLG && !held && !dispatch::isWebAddress(Globals1.CURRENT_FILE)) {
     const QImage picture = picture::read(Globals1.CURRENT_FILE);
-    if (!picture.isNull()) {
-      Image1->setPixmap(QPixmap::fromImage(picture));
-      Image1->setProperty("picture", QVariant::fromValue(picture));
-    }
+    // A file that cannot be read leaves nothing to describe, not the picture of another file.
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->setProperty("picture", QVariant::fromValue(picture));
+    Image1->setProperty("path", Globals1.CURRENT_FILE);
   }
   if (auto* properties = qobject_cast<TProperties1*>(Tools->Properties1))
     properties->SetupImageProperties(kindFlags(), Image1->property("picture").value<QImage>());

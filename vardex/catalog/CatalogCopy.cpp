@@ -31,9 +31,20 @@ bool CatalogCopier::copy(const QString& source, const QString& target, QString* 
     if (error) *error = why;
     return false;
   };
-  if (!QFileInfo(source).isFile()) return fail(QStringLiteral("the file is not there"));
+  if (!QFileInfo(source).isFile()) return fail(QStringLiteral("%1 is not there.").arg(source));
+  const QString damaged =
+      QStringLiteral("%1 is damaged (parts of it cannot be read), so it was not copied.").arg(source);
   TCatalogDB from;
-  if (!from.open(source)) return fail(QStringLiteral("not a Catalog (%1)").arg(from.lastError()));
+  if (!from.open(source)) {
+    switch (from.openProblem()) {
+      case TCatalogDB::OpenProblem::Damaged: return fail(damaged);
+      case TCatalogDB::OpenProblem::NotACatalog:
+        return fail(QStringLiteral("%1 is not a Catalog, so it was not copied.").arg(source));
+      case TCatalogDB::OpenProblem::Interrupted: return fail(from.lastError());
+      default:
+        return fail(QStringLiteral("%1 could not be opened, so it was not copied.").arg(source));
+    }
+  }
   {
     sqlite3_stmt* s = nullptr;
     QString verdict;
@@ -43,7 +54,7 @@ bool CatalogCopier::copy(const QString& source, const QString& target, QString* 
     else
       verdict = QString::fromUtf8(sqlite3_errmsg(from.handle()));
     sqlite3_finalize(s);
-    if (verdict != u"ok") return fail(QStringLiteral("the Catalog is damaged (%1)").arg(verdict));
+    if (verdict != u"ok") return fail(damaged);
   }
   const QFileInfo targetInfo(target);
   const QString folder = targetInfo.absolutePath();
@@ -58,9 +69,9 @@ bool CatalogCopier::copy(const QString& source, const QString& target, QString* 
   if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
                       nullptr) != SQLITE_OK) {
-    const QString why = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("no memory");
     sqlite3_close(to);
-    return failClean(QStringLiteral("cannot write in %1 (%2)").arg(folder, why));
+    return failClean(QStringLiteral("%1 could not be copied: nothing can be written in %2.")
+                         .arg(source, folder));
   }
   QString why;
   if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main")) {
@@ -74,12 +85,15 @@ bool CatalogCopier::copy(const QString& source, const QString& target, QString* 
     why = QString::fromUtf8(sqlite3_errmsg(to));
   if (sqlite3_close(to) != SQLITE_OK && why.isEmpty()) why = QStringLiteral("cannot close the copy");
   from.close();
-  if (!why.isEmpty()) return failClean(QStringLiteral("the copy failed (%1)").arg(why));
-  if (!syncPath(temporary, false)) return failClean(QStringLiteral("the copy cannot be written to disk"));
-  if (beforeRename && !beforeRename(temporary))
-    return failClean(QStringLiteral("the copy cannot be written"));
+  const QString unwritten =
+      QStringLiteral("%1 could not be copied: its copy could not be written in %2.")
+          .arg(source, folder);
+  if (!why.isEmpty() || !syncPath(temporary, false) ||
+      (beforeRename && !beforeRename(temporary)))
+    return failClean(unwritten);
   if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-    return failClean(QStringLiteral("cannot replace %1").arg(target));
+    return failClean(QStringLiteral("%1 could not be copied: %2 could not be replaced.")
+                         .arg(source, target));
   syncPath(folder, true);
   return true;
 }

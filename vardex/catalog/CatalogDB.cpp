@@ -212,20 +212,34 @@ bool TCatalogDB::create(const QString& path, QString* error) {
 bool TCatalogDB::open(const QString& path) {
   close();
   error_.clear();
+  openProblem_ = OpenProblem::None;
   const sqlitefile::Opened opened = sqlitefile::openExisting(path, false, 5000);
   if (!opened.db) {
     error_ = opened.error;
+    openProblem_ = opened.interrupted ? OpenProblem::Interrupted : OpenProblem::Unreadable;
     return false;
   }
   db_ = opened.db;
-  Statement check(db_, QStringLiteral("PRAGMA application_id"));
-  if (!check || sqlite3_step(check.s) != SQLITE_ROW ||
-      sqlite3_column_int(check.s, 0) != kApplicationId) {
-    error_ = QStringLiteral("not a catalog");
-    close();
-    return false;
+  bool read = false;
+  {
+    Statement check(db_, QStringLiteral("PRAGMA application_id"));
+    read = check && sqlite3_step(check.s) == SQLITE_ROW;
+    if (read && sqlite3_column_int(check.s, 0) == kApplicationId) return true;
   }
-  return true;
+  close();
+  // SQLite's own header with pages that cannot be read: a catalog (or other database) that
+  // was damaged, rather than a file of another kind.
+  QFile file(path);
+  const bool sqliteHeader = file.open(QIODevice::ReadOnly) &&
+                            file.read(16) == QByteArray("SQLite format 3\0", 16);
+  if (!read && sqliteHeader) {
+    error_ = QStringLiteral("the file is damaged");
+    openProblem_ = OpenProblem::Damaged;
+  } else {
+    error_ = QStringLiteral("not a catalog");
+    openProblem_ = OpenProblem::NotACatalog;
+  }
+  return false;
 }
 
 void TCatalogDB::close() {
@@ -241,7 +255,23 @@ void TCatalogDB::close() {
 
 bool TCatalogDB::fail() {
   error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
+  errorCode_ = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
   return false;
+}
+
+QString TCatalogDB::lastReason() const {
+  switch (errorCode_ & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("the disk is full");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("the file may not be written");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("another program is writing to it");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("the file is damaged");
+    case SQLITE_CANTOPEN: return QStringLiteral("the file could not be opened");
+    default: return QStringLiteral("it could not be written to the disk");
+  }
 }
 
 bool TCatalogDB::exec(const char* sql) {
@@ -420,15 +450,18 @@ bool TCatalogDB::forEachLocation(
 }
 
 bool TCatalogDB::deleteById(qint64 id) {
-  if (!db_) return false;
+  error_.clear();
+  if (!db_) return fail();
   Statement s(db_, QStringLiteral("DELETE FROM \"FileTable\" WHERE \"ID\" = ?"));
   if (!s) return fail();
   sqlite3_bind_int64(s.s, 1, id);
-  return sqlite3_step(s.s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  if (sqlite3_step(s.s) != SQLITE_DONE) return fail();
+  return sqlite3_changes(db_) == 1;
 }
 
 bool TCatalogDB::saveRow(CatalogRow& row) {
-  if (!db_) return false;
+  error_.clear();
+  if (!db_) return fail();
   QString sql;
   if (row.id > 0) {
     QStringList sets;

@@ -67,9 +67,16 @@ class TCatalogDB {
 
   // Opens an existing catalog of our layout (never creates one).
   bool open(const QString& path);
+  // Why the last open failed: a SQLite file whose pages cannot be read is damaged; a file that
+  // is no SQLite file, or another program's database, is no catalog; an interrupted save that
+  // cannot be undone here has its own message in lastError().
+  enum class OpenProblem { None, Unreadable, Interrupted, NotACatalog, Damaged };
+  OpenProblem openProblem() const { return openProblem_; }
   void close();
   bool isOpen() const { return db_ != nullptr; }
   QString lastError() const { return error_; }
+  // Why the last failed write failed, in plain words ("the disk is full").
+  QString lastReason() const;
 
   bool writeHeader(const CatalogHeader& header);
   std::optional<CatalogHeader> readHeader();
@@ -132,6 +139,8 @@ class TCatalogDB {
   qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;
   QString error_;
+  int errorCode_ = 0;  // SQLite's result code of the last failure
+  OpenProblem openProblem_ = OpenProblem::None;
 };
 
 }  // namespace vardex::catalog

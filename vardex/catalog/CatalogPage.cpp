@@ -293,8 +293,11 @@ void CatalogPage::CatOpnBtnClick() {
   TCatalogDB db;
   if (!db.open(chosen)) {
     ui::information(&main_, applicationTitle(),
-                    QStringLiteral("The file %1 is not a Catalog Database: %2")
-                        .arg(chosen, db.lastError()));
+                    db.openProblem() == TCatalogDB::OpenProblem::Damaged
+                        ? QStringLiteral("The Catalog %1 is damaged: parts of it cannot be read.")
+                              .arg(chosen)
+                        : QStringLiteral("The file %1 is not a Catalog Database: %2")
+                              .arg(chosen, db.lastError()));
     return;
   }
   db.close();

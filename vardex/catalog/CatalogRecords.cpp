@@ -74,7 +74,10 @@ std::optional<CatalogRow> CatalogRecords::neighbour(const char* comparison, cons
   return id > 0 ? db_.rowById(id) : std::nullopt;
 }
 
-bool CatalogRecords::saveIfNeeded() { return !dirty() || save(); }
+bool CatalogRecords::saveIfNeeded() {
+  failure_.clear();
+  return !dirty() || save();
+}
 
 bool CatalogRecords::moveTo(std::optional<CatalogRow> row) {
   if (!row) return false;
@@ -125,12 +128,14 @@ void CatalogRecords::insert() {
 }
 
 bool CatalogRecords::save() {
+  failure_.clear();
   if (state_ != State::Edit && state_ != State::Insert) return false;
   if (beforeSave && !beforeSave(pending_)) return false;
   CatalogRow row = pending_;
   if (state_ == State::Insert) row.id = 0;
   if (!db_.saveRow(row)) {
     error_ = db_.lastError();
+    failure_ = db_.lastReason();
     return false;
   }
   current_ = pending_ = row;
@@ -153,7 +158,12 @@ bool CatalogRecords::remove() {
     cancel();
     return true;
   }
-  if (current_.id <= 0 || !db_.deleteById(current_.id)) return false;
+  failure_.clear();
+  if (current_.id <= 0) return false;
+  if (!db_.deleteById(current_.id)) {
+    if (!db_.lastError().isEmpty()) failure_ = db_.lastReason();
+    return false;
+  }
   std::optional<CatalogRow> after = neighbour(">", "ASC");
   if (!after) after = neighbour("<", "DESC");
   if (!moveTo(after)) {

@@ -22,6 +22,9 @@ class CatalogRecords {
   void close();
   QString path() const { return path_; }
   QString lastError() const { return error_; }
+  // Why the last write (save or delete) failed, in plain words; "" when it did not fail, or was
+  // refused by beforeSave.
+  QString writeFailure() const { return failure_; }
   State state() const { return state_; }
   bool hasRow() const { return state_ == State::Insert || current_.id > 0; }
   // The current row as the boxes should show it (the pending values while editing).
@@ -61,6 +64,7 @@ class CatalogRecords {
   TCatalogDB db_;
   QString path_;
   QString error_;
+  QString failure_;
   State state_ = State::Closed;
   CatalogRow current_;  // as stored
   CatalogRow pending_;  // as shown

@@ -159,7 +159,7 @@ void TCatlBack1::copyAll(const QString& title, bool restoring) {
     // Names reach the list from the folder listing only, but a path is still made safely.
     const QString inCatalogs = catalogFileOfName(Globals1.ROOTPATH, name);
     if (inCatalogs.isEmpty()) {
-      failures << QStringLiteral("%1: not a usable file name").arg(name);
+      failures << QStringLiteral("%1 is not a usable file name.").arg(name);
       continue;
     }
     const QString outside = folder + separator + name;
@@ -172,7 +172,7 @@ void TCatlBack1::copyAll(const QString& title, bool restoring) {
       break;
     QString why;
     if (!copier_.copy(source, target, &why)) {
-      failures << QStringLiteral("%1: %2").arg(source, why);
+      failures << why;
       continue;
     }
     if (restoring) page_.announceReplaced(target);

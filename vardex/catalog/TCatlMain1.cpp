@@ -276,8 +276,21 @@ void TCatlMain1::ADODataSet1AfterPost() {
   emit rowSaved();
 }
 
+bool TCatlMain1::tellWriteFailure() {
+  const QString why = records_.writeFailure();
+  if (why.isEmpty()) return false;
+  ui::warning(this, applicationTitle(),
+              QStringLiteral("The Record was not saved in the Catalog %1: %2. What you typed is "
+                             "still in the window.")
+                  .arg(records_.path(), why));
+  return true;
+}
+
 void TCatlMain1::afterMove(bool moved) {
-  if (!moved) return;
+  if (!moved) {
+    tellWriteFailure();
+    return;
+  }
   records_.edit();
   showRow();
   Image1->hide();
@@ -319,6 +332,7 @@ void TCatlMain1::TAddBtnClick() {
   takeBoxes();
   records_.insert();
   if (records_.state() == CatalogRecords::State::Insert) showRow();
+  else tellWriteFailure();
 }
 
 void TCatlMain1::TDeleteBtnClick() {
@@ -329,6 +343,10 @@ void TCatlMain1::TDeleteBtnClick() {
   if (records_.remove()) {
     records_.edit();
     showRow();
+  } else if (!records_.writeFailure().isEmpty()) {
+    ui::warning(this, applicationTitle(),
+                QStringLiteral("The Record was not deleted from the Catalog %1: %2.")
+                    .arg(records_.path(), records_.writeFailure()));
   }
 }
 
@@ -339,7 +357,10 @@ void TCatlMain1::TEditBtnClick() {
 
 void TCatlMain1::TSaveBtnClick() {
   takeBoxes();
-  if (!records_.save()) return;
+  if (!records_.save()) {
+    tellWriteFailure();
+    return;
+  }
   ADODataSet1AfterPost();
   showRow();
 }
@@ -374,7 +395,10 @@ void TCatlMain1::Image1DblClick() {
 void TCatlMain1::OKBtn1Click() {
   takeBoxes();
   if (records_.dirty()) {
-    if (!records_.save()) return;
+    if (!records_.save()) {
+      tellWriteFailure();
+      return;
+    }
     ADODataSet1AfterPost();
   }
   close();
@@ -406,6 +430,7 @@ void TCatlMain1::catalogReplaced(const QString& path) {
   if (pending) {
     records_.setPending(kept);
     if (records_.save()) ADODataSet1AfterPost();
+    else tellWriteFailure();
   }
   showRow();
 }

@@ -88,6 +88,9 @@ class TCatlMain1 : public QDialog {
   bool ADODataSet1BeforePost(const CatalogRow& row);
   void ADODataSet1AfterPost();
   void afterMove(bool moved);
+  // Says why the last write failed, when it did (a refusal by the icon check has its own
+  // message); true when it said something.
+  bool tellWriteFailure();
   void showPicture();
   void setBulb();
 

@@ -10,7 +10,8 @@ OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& p
   const QString name = QFileInfo(path).fileName();
   QStringList params = db::paramsForFile(path, {}, kind == FileKind::Access ? password : QString());
   // A sheet is a table whose first row names its fields, as database programs read workbooks.
-  if (kind == FileKind::Excel) params << QStringLiteral("FirstRowNames=Yes");
+  // Changes are written back to the workbook (values only; the window asks first).
+  if (kind == FileKind::Excel) params << QStringLiteral("FirstRowNames=Yes") << QStringLiteral("Writable=Yes");
   out.connection = db::connect(params, &why);
   if (!out.connection) {
     out.error = why.message;

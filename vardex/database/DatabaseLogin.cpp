@@ -6,6 +6,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/database/FileContent.h"
 
 namespace vardex {
 
@@ -47,7 +48,12 @@ database::OpenedFile openWithSignOn(TTamsel1& main, const QString& path, databas
     // A refused password is not offered to the next file.
     if (!opened.connection) Globals1.PASSWORD.clear();
   }
-  if (!opened.connection) *failure = opened.error;
+  if (!opened.connection) {
+    // A file whose content is of another kind says what it is rather than why the reader of the
+    // named kind gave up on it.
+    const QString wrongKind = database::wrongKindReason(path, kind);
+    *failure = wrongKind.isEmpty() ? opened.error : wrongKind;
+  }
   return opened;
 }
 

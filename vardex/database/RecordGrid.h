@@ -29,6 +29,8 @@ class RecordGrid : public QAbstractTableModel {
   int appendBlank();
   // Writes the held values; false with *error when the source refuses (they stay held).
   bool post(QString* error);
+  // Whether a post would write anything (a new record, or changed values held).
+  bool hasChanges() const { return state_ == State::Insert || (state_ == State::Edit && !held_.isEmpty()); }
   void cancel();
   bool remove(int row, QString* error);
   // The held value of a field when one is held, the source's otherwise.

@@ -357,8 +357,17 @@ bool TMDIChild4::openTable(const QString& name, QString* error) {
   firstTable_.reset();
   if (!table_) return false;
   connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
+  watchReads();
   showTable();
   return true;
+}
+
+void TMDIChild4::watchReads() {
+  // A view too slow to read stops for good; the window says so once, after the paint that
+  // asked for its rows.
+  connect(table_.get(), &db::Table::readStopped, this, &TMDIChild4::report, Qt::QueuedConnection);
+  if (!table_->stopReason().isEmpty())
+    QMetaObject::invokeMethod(this, [this, why = table_->stopReason()] { report(why); }, Qt::QueuedConnection);
 }
 
 void TMDIChild4::countArrived() {

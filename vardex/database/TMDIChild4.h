@@ -8,6 +8,7 @@
 #include "vardex/database/DatabaseFile.h"
 
 class QAction;
+class QColorDialog;
 class QFontDialog;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,7 @@ class TMDIChild4 : public QWidget {
   QLabel* Image1 = nullptr;
   QLineEdit* Text1 = nullptr;  // hidden: the clipboard buffer
   QFontDialog* FontDialog1 = nullptr;  // made on first use (Set Font)
+  QColorDialog* ColorDialog1 = nullptr;  // made on first use, after the font
   QToolButton *ViewTBtn = nullptr, *ViewIndxBtn = nullptr, *ViewQryBtn = nullptr,
               *TEditBtn = nullptr, *NewCnctBtn = nullptr, *FindBtn = nullptr,
               *AddOrgnBtn = nullptr, *TFirstBtn = nullptr, *TPreviousBtn = nullptr,
@@ -146,6 +148,7 @@ class TMDIChild4 : public QWidget {
   bool openTable(const QString& name, QString* error);
   // The table's full count arrived: the grid shows every record, the cursor stays.
   void countArrived();
+  void watchReads();
   // Waits for the table's full count (before work that needs every record).
   void waitForCount();
   void showTable();
@@ -162,6 +165,8 @@ class TMDIChild4 : public QWidget {
   void showMemoOrPicture(int column);
   void afterOwnWrite();
   bool postHeld();
+  // Before the first change written to a workbook: the user agrees to what a save loses.
+  bool workbookChangeAgreed();
   TDBQuery1* builder() const;
 
   TTamsel1& main_;
@@ -173,6 +178,7 @@ class TMDIChild4 : public QWidget {
   database::FileKind kind_ = database::FileKind::DBase;
   bool connectionBuilt_ = false, listsBusy_ = false, editMode_ = false, queryMode_ = false;
   bool accessFile_ = false, excelFile_ = false;
+  bool workbookAgreed_ = false;
   int searchPos_ = 1;
   int pictureColumn_ = -1;
   int memoColumn_ = -1;

@@ -2,6 +2,7 @@
 // queries and the organizer.
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "platform/db/RowOrder.h"
 #include "platform/db/Stage.h"
 #include "platform/db/Table.h"
+#include "platform/db/Workbook.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
@@ -74,7 +76,25 @@ void TMDIChild4::afterOwnWrite() {
   }
 }
 
+bool TMDIChild4::workbookChangeAgreed() {
+  if (kind_ != database::FileKind::Excel || workbookAgreed_) return true;
+  // The ".xls" format cannot be written here: the workbook goes to an ".xlsx" beside it.
+  const QString target = db::workbookSaveTarget(file_);
+  const QString text =
+      QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, with the values of its "
+                     "sheets only: formatting, formulas (their last values are kept) and charts "
+                     "are lost%3. Save the changes?")
+          .arg(file_, target,
+               target != file_ && QFileInfo::exists(target)
+                   ? QStringLiteral(", and the file already there is replaced")
+                   : QString());
+  workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
+  return workbookAgreed_;
+}
+
 bool TMDIChild4::postHeld() {
+  // A No leaves the changes held, to be saved or cancelled.
+  if (grid_->hasChanges() && !workbookChangeAgreed()) return false;
   QString error;
   if (grid_->post(&error)) {
     afterOwnWrite();
@@ -125,6 +145,7 @@ void TMDIChild4::TDeleteBtnClick() {
     report(QStringLiteral("The record cannot be deleted: %1").arg(readOnlyReason()));
     return;
   }
+  if (!workbookChangeAgreed()) return;
   QString error;
   if (!grid_->remove(row, &error)) {
     report(error);
@@ -179,6 +200,7 @@ bool TMDIChild4::reopenTable(QString* error) {
   grid_->setSource(nullptr);
   table_ = std::move(fresh);
   connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
+  watchReads();
   return true;
 }
 
@@ -294,6 +316,14 @@ void TMDIChild4::SetFontandFontColor1Click() {
     ui::information(this, applicationTitle(), QStringLiteral("            Counld Not Redraw Table, ReOpen Table."));
     return;
   }
+  // Qt's font dialog has no colour: a colour dialog follows, starting from the option.
+  if (!ColorDialog1) {
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+  }
+  ColorDialog1->setCurrentColor(colorFromValue(Globals1.GRIDFONTCOLOR));
+  if (ui::prompter().exec(ColorDialog1) == QDialog::Accepted)
+    Globals1.GRIDFONTCOLOR = valueFromColor(ColorDialog1->currentColor());
   Globals1.GRIDFONT = chosen.family();
   if (chosen.pointSize() > 0) Globals1.GRIDFONTSIZE = chosen.pointSize();
   SetGridFont();
@@ -463,6 +493,10 @@ bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values, 
   grid_->setSource(std::move(records));
   queryMode_ = true;
   if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+  // The count is the result's, none included; the window may run a query while another is active.
+  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this &&
+      main_.StatusPanels.size() > 3)
+    main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source()->count()));
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
     if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
     if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);

@@ -157,7 +157,9 @@ void OrganizePage::TreeView2Click() {
     main_.CURRENT_GROUP = groupCaption(ref.group);
     const QString path = tree.node(ref)->rec.ORPath;
     Globals1.PRINT_PATH = path;
-    handToAutomaticWindows(main_, path);
+    // Unlike the file list, the tree feeds both windows when both are in automatic mode.
+    handToAutomaticOrganizer(main_, path);
+    handToAutomaticDistribution(main_, path);
   }
 }
 

@@ -156,6 +156,16 @@ bool TBkUpRest1::RestoreOrganizer() {
     failed(QStringLiteral("The Organizer was not restored: its second file %1 is missing.").arg(companion));
     return false;
   }
+  // The open editor shows the restored tree afterwards (otherwise its next save would write
+  // the old one back), so changes it has not saved yet would be lost: the user decides.
+  TMDIChild6* editor = organizerEditor(main_);
+  if (editor && editor->ORGNCHG_FLG &&
+      ui::question(this, applicationTitle(),
+                   QStringLiteral("The Organizer window has changes that are not saved. Restoring "
+                                  "%1 replaces them with the backup - Restore anyway?")
+                       .arg(chosen),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
   QByteArray lists, details;
   QString error;
   if (!readWhole(chosen, &lists, &error) || !readWhole(companion, &details, &error) ||
@@ -165,8 +175,7 @@ bool TBkUpRest1::RestoreOrganizer() {
     return false;
   }
   main_.LoadOrganizer();
-  // The open editor's tree is the old one: without a reload its next save would write it back.
-  if (TMDIChild6* editor = organizerEditor(main_)) {
+  if (editor) {
     editor->LoadOrganizer();
     editor->ORGNCHG_FLG = false;
   }

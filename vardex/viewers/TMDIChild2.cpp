@@ -23,6 +23,7 @@
 
 #include "common/paths.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/ViewLoad.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/LaunchCheck.h"
 #include "platform/ui/Prompter.h"
@@ -308,6 +309,13 @@ void TMDIChild2::showTextView() {
 
 bool TMDIChild2::loadText(const QString& path) {
   RichEdit1->clear();
+  // A file of no kind of ours comes here too (media the list does not name, archives, ...):
+  // what is not text is never shown as text.
+  QByteArray head;
+  bool more = false;
+  if (richtext::readRegularFileHead(path, richtext::kTextProbeBytes, &head, &more) &&
+      richtext::looksBinary(head))
+    return false;
   const richtext::LoadResult result = richtext::loadDocument(path, RichEdit1->document());
   return result.ok;
 }

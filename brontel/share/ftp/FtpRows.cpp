@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "common/displayname.h"
 #include "platform/archive/SafeName.h"
 
 namespace brontel {
@@ -43,10 +44,17 @@ MediaKind ClassifyFtpName(const FileTypeTables& t, const QString& upperExtWithDo
 FtpRow ftpRowFor(const FileTypeTables& t, const ftp::Entry& entry) {
   FtpRow row;
   row.name = entry.name;
-  row.permissions = entry.line.left(40);
-  row.modified = entry.line.mid(39, 20);
+  row.shown = common::oneLine(entry.name);
+  row.permissions = common::oneLine(entry.line.left(40));
+  row.modified = common::oneLine(entry.line.mid(39, 20));
   const QString ext = ftpNameExtension(row.name);
-  if (ext.isEmpty()) {
+  // Where the listing says what the entry is, that decides; a link without extension may lead
+  // to a folder and can be tried as one. A line no format matches keeps the guess by extension.
+  const bool folder = entry.recognised
+                          ? entry.kind == ftp::Entry::Kind::Folder ||
+                                (entry.kind == ftp::Entry::Kind::Link && ext.isEmpty())
+                          : ext.isEmpty();
+  if (folder) {
     row.tag = 1;
     row.icon = kFolder;
     return row;

@@ -12,8 +12,9 @@ QString ftpNameExtension(const QString& name);
 
 // One node of the FTP window's tree, made from one listing line.
 struct FtpRow {
-  QString name;         // column 0, and the name every command uses
-  QString permissions;  // column 1: the line's first 40 characters
+  QString name;         // the name every command uses
+  QString shown;        // column 0: the name on one line (control characters as escapes)
+  QString permissions;  // column 1: the line's first 40 characters, on one line
   QString modified;     // column 2: 20 characters from the 40th on (the 40th is in both)
   int tag = 0;          // 1 folder, 0 file
   int icon = -1;        // index into the window's icons; -1 none
@@ -24,8 +25,9 @@ struct FtpRow {
 // documents, 15 to 20 also web pages.
 MediaKind ClassifyFtpName(const FileTypeTables& t, const QString& upperExtWithDot);
 
-// The node for a listing entry. The kind comes from the name's extension, not from the line: a
-// name without extension is a folder ("README"), one with an extension a file ("photos.old").
+// The node for a listing entry. A folder is what the listing calls one ("photos.old" too); a file
+// is a file with or without an extension ("README"). Only for a line no format matches does the
+// extension decide: none, a folder.
 FtpRow ftpRowFor(const FileTypeTables& t, const ftp::Entry& entry);
 
 // "IPAddresses.Ini": one server per line, UTF-8, each line ended by CR LF (LF accepted when

@@ -266,13 +266,18 @@ void TFTPFM1::ConnectBtnClick() {
   }
   client_.setTls(net::TlsSettings{main_.secrets().value(Secret::ExtraCAFile).trimmed()});
   const QString host = CMBIPLIST_->currentText();
-  // Failures of connect, login and the first listing leave the window as it was, silently.
+  // Failures of connect, login and the first listing leave the window as it was and say why.
   client_.connectTo({host, EdtUserID_->text(), EdtPasswrd_->text()},
                     [this, host](const ftp::Result& r) {
-                      if (!r.ok) return;
+                      if (!r.ok) {
+                        client_.quit();
+                        report(r);
+                        return;
+                      }
                       client_.list([this, host](const ftp::Result& listed) {
                         if (!listed.ok) {
                           client_.quit();
+                          report(listed);
                           return;
                         }
                         FillFtpTree();
@@ -296,8 +301,9 @@ void TFTPFM1::FillFtpTree() {
     DOCUMENT_FLG = k.DOCUMENT_FLG;
     HTMLFILE_FLG = k.HTMLFILE_FLG;
     DATABASE_FLG = k.DATABASE_FLG;
-    auto* item = new QTreeWidgetItem(TreeView1_, {row.name, row.permissions, row.modified});
+    auto* item = new QTreeWidgetItem(TreeView1_, {row.shown, row.permissions, row.modified});
     item->setData(0, Qt::UserRole, row.tag);
+    item->setData(0, kNameRole, row.name);
     if (row.icon >= 0) item->setIcon(0, rowIcon(style(), row.icon));
   }
   TreeView1_->setUpdatesEnabled(true);
@@ -309,13 +315,13 @@ void TFTPFM1::TreeView1Click() {
     FIRSTCLICK_FLG = false;
     return;
   }
-  if (QTreeWidgetItem* item = TreeView1_->currentItem()) SELECTED_FILE = item->text(0);
+  if (QTreeWidgetItem* item = TreeView1_->currentItem()) SELECTED_FILE = item->data(0, kNameRole).toString();
 }
 
 void TFTPFM1::TreeView1NodeDblClick() {
   QTreeWidgetItem* item = TreeView1_->currentItem();
   if (!item || !connected_ || item->data(0, Qt::UserRole).toInt() != 1) return;
-  client_.changeFolder(item->text(0), [this](const ftp::Result& r) {
+  client_.changeFolder(item->data(0, kNameRole).toString(), [this](const ftp::Result& r) {
     report(r);
     if (r.ok) relist();
   });
@@ -360,7 +366,7 @@ void TFTPFM1::DeleteBtnClick() {
   QTreeWidgetItem* item = TreeView1_->currentItem();
   if (!item) return;
   // Name and kind both from the focused node, so the question names what is deleted.
-  const QString name = item->text(0);
+  const QString name = item->data(0, kNameRole).toString();
   const int tag = item->data(0, Qt::UserRole).toInt();
   const auto answer = ui::question(this, windowTitle(),
                                    tr("Do Your want to Delete - ") + name + tr(" From ") +

@@ -26,6 +26,9 @@ class TFTPFM1 : public QDialog {
   explicit TFTPFM1(TTamsel1& main, QWidget* parent = nullptr);
   ~TFTPFM1() override;
 
+  // Where a node keeps the entry's own name (column 0 shows it on one line).
+  static constexpr int kNameRole = Qt::UserRole + 1;
+
   ftp::Client& client() { return client_; }
   QString hostsFile() const;
 

@@ -121,7 +121,9 @@ TGetUrl1::TGetUrl1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(mai
   connect(CloseBtn_, &QPushButton::clicked, this, &TGetUrl1::CloseBtnClick);
   connect(HelpBtn_, &QPushButton::clicked, this, &TGetUrl1::HelpBtnClick);
   connect(ColorPanel1_, &QPushButton::clicked, this, &TGetUrl1::ColorPanel1Click);
-  connect(CMBURL_->lineEdit(), &QLineEdit::returnPressed, this, &TGetUrl1::CMBURLEnter);
+  // Enter is taken here and goes no further: the line edit passes it on to the combo box, which
+  // would hand it back as a second Enter.
+  CMBURL_->lineEdit()->installEventFilter(this);
   connect(&fetch_, &webfetch::PictureFetch::finished, this, &TGetUrl1::fetched);
 }
 
@@ -204,6 +206,11 @@ void TGetUrl1::ColorPanel1Click() {
 bool TGetUrl1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Viewport3D1_ && event->type() == QEvent::Resize) {
     resizeCube();
+  } else if (watched == CMBURL_->lineEdit() && event->type() == QEvent::KeyPress &&
+             (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+    CMBURLEnter();
+    return true;
   } else if (watched == ListBox1_ && event->type() == QEvent::KeyPress &&
              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     if (QListWidgetItem* item = ListBox1_->currentItem(); item && item->isSelected()) delete item;
@@ -232,13 +239,25 @@ void TGetUrl1::setWaiting(bool waiting) {
     unsetCursor();
 }
 
+QString TGetUrl1::fetchFailure(const QString& address, const QString& why) const {
+  return tr("The picture at %1 could not be fetched.\n%2.").arg(address, why);
+}
+
 void TGetUrl1::LoadUrlPicture(const QString& address, std::function<void(bool)> done) {
-  if (webAddressKind(main_, address) != WebKind::Picture) {
+  if (webAddressKind(address) != WebKind::Picture) {
     if (done) done(true);
     emit pictureLoaded(address, true);
     return;
   }
   if (fetch_.busy()) return;  // the list and the box wait while a fetch runs
+  // An address that is never requested is answered at once, without the wait state (the box
+  // must not be disabled and enabled again inside its own Enter).
+  if (const QString why = webfetch::refusalReason(QUrl(address)); !why.isEmpty()) {
+    ui::warning(this, windowTitle(), fetchFailure(address, why));
+    if (done) done(false);
+    emit pictureLoaded(address, false);
+    return;
+  }
   pending_ = {address, std::move(done)};
   setWaiting(true);
   fetch_.fetcher().setExtraCaFile(main_.secrets().value(Secret::ExtraCAFile).trimmed());
@@ -250,6 +269,8 @@ void TGetUrl1::fetched(const webfetch::PictureResult& r) {
   Pending p = std::move(pending_);
   pending_ = {};
   bool ok = r.fetch.ok;
+  if (!ok && !r.fetch.aborted)
+    ui::warning(this, windowTitle(), fetchFailure(p.address, r.fetch.error));
   if (ok) {
     if (!r.image.isNull()) {
       image1_ = r.image;
@@ -269,9 +290,22 @@ void TGetUrl1::fetched(const webfetch::PictureResult& r) {
 void TGetUrl1::ChkNewUrl(const QString& address, std::function<void(bool)> done) {
   QStringList list;
   for (int i = 0; i < ListBox1_->count(); ++i) list << ListBox1_->item(i)->text();
-  if (list.isEmpty()) return done(false);
-  if (isWebAddressListed(list, address)) return done(true);
-  LoadUrlPicture(address, [done](bool fetched) { done(!fetched); });
+  // An address entered into an empty list is fetched once too, so the user sees its picture or
+  // why it cannot be had before it is listed.
+  if (list.isEmpty()) return LoadUrlPicture(address, [done](bool fetched) { done(!fetched); });
+  checkAgainst(list, 0, address, std::move(done));
+}
+
+// The walk over the list: an equal entry stops it (listed), and every entry that differs fetches
+// the address once; a failed fetch stops it (not fetchable).
+void TGetUrl1::checkAgainst(const QStringList& list, int from, const QString& address,
+                            std::function<void(bool)> done) {
+  if (from >= list.size()) return done(false);
+  if (isWebAddressListed({list[from]}, address)) return done(true);
+  LoadUrlPicture(address, [this, list, from, address, done](bool fetched) {
+    if (!fetched) return done(true);
+    checkAgainst(list, from + 1, address, done);
+  });
 }
 
 void TGetUrl1::CMBURLEnter() {
@@ -303,7 +337,7 @@ void TGetUrl1::InternetBtnClick() {
   }
   const QString address = Label2_->text();
   main_.CURRENT_PATH = address;
-  switch (webAddressKind(main_, address)) {
+  switch (webAddressKind(address)) {
     case WebKind::Picture: {
       PhotosTab* photos = main_.photos();
       // An edited picture is offered for saving first; when that save fails it stays.

@@ -39,11 +39,12 @@ class TGetUrl1 : public QDialog {
 
   // Fetches a picture address onto the cube; `done` gets the window's result: true for an address
   // that is no picture (nothing fetched) or one that arrived (decoded or not), false when the
-  // request failed. Content that does not decode is reported to the user after the texture and
-  // width steps; `done` then gets false too, so nothing more happens.
+  // request failed (the user is told why). Content that does not decode is reported to the user
+  // after the texture and width steps; `done` then gets false too, so nothing more happens.
   void LoadUrlPicture(const QString& address, std::function<void(bool)> done = {});
   // Whether an address must not be added: already listed (any letter case), or a picture that
-  // cannot be fetched. At most one fetch; none when the list is empty.
+  // cannot be fetched. A picture is fetched once for each entry that differs from it until the
+  // walk stops, and once when the list is empty; a failed fetch says why.
   void ChkNewUrl(const QString& address, std::function<void(bool)> done);
 
   QColor viewColour() const;
@@ -75,6 +76,9 @@ class TGetUrl1 : public QDialog {
   void setWaiting(bool waiting);
   void resizeCube();
   void fetched(const webfetch::PictureResult& result);
+  QString fetchFailure(const QString& address, const QString& why) const;
+  void checkAgainst(const QStringList& list, int from, const QString& address,
+                    std::function<void(bool)> done);
 
   struct Pending {
     QString address;

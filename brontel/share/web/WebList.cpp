@@ -8,6 +8,14 @@
 
 namespace brontel {
 
+const QStringList& webPictureExtensions() {
+  static const QStringList list{QStringLiteral(".jpg"), QStringLiteral(".jpe"), QStringLiteral(".jpeg"),
+                                QStringLiteral(".jp2"), QStringLiteral(".j2k"), QStringLiteral(".tif"),
+                                QStringLiteral(".gif"), QStringLiteral(".tiff"), QStringLiteral(".bmp"),
+                                QStringLiteral(".icns"), QStringLiteral(".wmf")};
+  return list;
+}
+
 const QStringList& webMediaExtensions() {
   static const QStringList list{QStringLiteral(".mpg"), QStringLiteral(".mp3"), QStringLiteral(".mp4"),
                                 QStringLiteral(".flv"), QStringLiteral(".wmv"), QStringLiteral(".wma"),
@@ -15,10 +23,10 @@ const QStringList& webMediaExtensions() {
   return list;
 }
 
-WebKind webAddressKind(const FileTypeTables& t, const QString& address) {
+WebKind webAddressKind(const QString& address) {
   const QString ext = webfetch::extensionOfAddress(address);
   if (ext.isEmpty()) return WebKind::Other;
-  if (t.EXT_PICT_ARR.contains(ext.mid(1).toUpper())) return WebKind::Picture;
+  if (webPictureExtensions().contains(ext)) return WebKind::Picture;
   if (webMediaExtensions().contains(ext)) return WebKind::Media;
   return WebKind::Other;
 }

@@ -2,16 +2,16 @@
 #include <QString>
 #include <QStringList>
 
-#include "brontel/app/FileTypes.h"
 
 namespace brontel {
 
-// What a web address names, by its extension (lower case, query and fragment left out):
-// pictures are the picture table's extensions, media the web window's own short list.
+// What a web address names, by its extension (lower case, query and fragment left out): the
+// web window's own short lists of pictures and media.
 enum class WebKind { Picture, Media, Other };
-WebKind webAddressKind(const FileTypeTables& t, const QString& address);
+WebKind webAddressKind(const QString& address);
 
-// The web window's media extensions.
+// The web window's picture and media extensions, lower case with the dot.
+const QStringList& webPictureExtensions();
 const QStringList& webMediaExtensions();
 
 // Whether the list holds the address, letters compared without case.

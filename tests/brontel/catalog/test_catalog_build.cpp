@@ -12,6 +12,7 @@
 #include "brontel/app/FileTypes.h"
 #include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -360,4 +361,38 @@ TEST_F(CatalogBuildTest, RefusedNamesAndForeignFilesWriteNothing) {
   EXPECT_FALSE(foreign.ok);
   EXPECT_TRUE(foreign.error.contains(detail())) << foreign.error.toStdString();
   EXPECT_EQ(testing_support::readFile(detail()), "plain text");
+}
+
+// A disk that fills while the rows are written: the build must end failed, naming the detail
+// file, never as complete with part of the tree missing.
+TEST_F(CatalogBuildTest, RowWritesThatFailPartWayEndTheBuildFailed) {
+  const int files = 4000;
+  for (int i = 0; i < files; ++i) file(QStringLiteral("d%1/file-with-a-longish-name-%2.txt").arg(i % 40).arg(i));
+  CatalogBuildRequest r = request();
+  r.commitRows = 200;  // several batches reach the file before it is full
+  CatalogBuildResult result;
+  {
+    testing_support::FileSizeLimit full(96 * 1024);
+    ASSERT_TRUE(full.ok());
+    result = CatalogBuilder().run(r, stop);
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_LT(result.added, files);
+  EXPECT_TRUE(result.error.contains(detail())) << result.error.toStdString();
+  EXPECT_TRUE(CatalogBuilder::completionText(result, r.folderLimit).startsWith("Catalog Build Failed - "))
+      << CatalogBuilder::completionText(result, r.folderLimit).toStdString();
+}
+
+// Full paths shorter than 255 characters are catalogued; one of exactly 255 is not.
+TEST_F(CatalogBuildTest, PathsAtTheLengthLimitAreLeftOut) {
+  const QString base = root + u'/';
+  const auto nameFor = [&](int pathLength) { return QString(pathLength - int(base.size()) - 4, u'n') + ".txt"; };
+  const QString kept = nameFor(254), left = nameFor(255);
+  ASSERT_LT(kept.size(), 250);  // one name stays within what the file system takes
+  file(kept);
+  file(left);
+  const CatalogBuildResult result = build(request());
+  const Dump d = dump(detail());
+  EXPECT_EQ(result.added, 1);
+  EXPECT_EQ(d.column("FilePath"), QStringList{base + kept});
 }

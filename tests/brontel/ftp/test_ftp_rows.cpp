@@ -25,9 +25,9 @@ TEST(FtpRows, ListingLinesBecomeNodes) {
   const RowCase cases[] = {
       {"-rw-r--r--   1 user     group        1024 Dec 01 09:05 photo.JPG", "photo.JPG", 0, 2},
       {"drwxr-xr-x   2 user     group        4096 Jan 02  2024 Holidays", "Holidays", 1, 0},
-      // the kind comes from the extension, whatever the line says
-      {"drwxr-xr-x   2 user     group        4096 Jan 02  2024 photos.old", "photos.old", 0, -1},
-      {"-rw-r--r--   1 user     group          10 Dec 20 10:00 README", "README", 1, 0},
+      // the listing says folder or file, whatever the extension
+      {"drwxr-xr-x   2 user     group        4096 Jan 02  2024 photos.old", "photos.old", 1, 0},
+      {"-rw-r--r--   1 user     group          10 Dec 20 10:00 README", "README", 0, -1},
       // the whole parsed name, not its last word
       {"-rw-r--r--   1 user     group           5 Mar  3 07:30 my file.txt", "my file.txt", 0, 3},
       {"lrwxrwxrwx   1 user     group           1 Mar  3 07:30 a -> b", "a", 1, 0},
@@ -44,6 +44,7 @@ TEST(FtpRows, ListingLinesBecomeNodes) {
     EXPECT_EQ(row.name, QString::fromUtf8(c.name));
     EXPECT_EQ(row.tag, c.tag);
     EXPECT_EQ(row.icon, c.icon);
+    EXPECT_EQ(row.shown, row.name);
     EXPECT_EQ(row.permissions, line.left(40));
     EXPECT_EQ(row.modified, line.mid(39, 20));
   }
@@ -51,6 +52,18 @@ TEST(FtpRows, ListingLinesBecomeNodes) {
       t, ftp::parseLine("-rw-r--r--   1 user     group        1024 Dec 01 09:05 photo.jpg"));
   EXPECT_EQ(longLine.permissions, "-rw-r--r--   1 user     group        102");
   EXPECT_EQ(longLine.modified, "24 Dec 01 09:05 phot");
+}
+
+TEST(FtpRows, ControlCharactersShowAsEscapesAndTheNameStaysWhole) {
+  brontel::FileTypeTables t;
+  brontel::InitFileTypeTables(t, "/data/Bmps/", ".ico");
+  const FtpRow row = brontel::ftpRowFor(
+      t, ftp::parseLine("-rw-r--r--   1 user     group          20 Jan 01  2024 two\nlines\t.txt"));
+  EXPECT_EQ(row.name, "two\nlines\t.txt");
+  EXPECT_EQ(row.shown, "two\\nlines\\t.txt");
+  EXPECT_EQ(row.tag, 0);
+  EXPECT_EQ(row.icon, 3);
+  EXPECT_FALSE(row.modified.contains('\n'));
 }
 
 TEST(FtpRows, HostsFileIsCrLfUtf8AndEmptyListGivesEmptyFile) {

@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "brontel/share/ftp/TFTPFM1.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/OtherFtpServer.h"
 
 namespace {
 
@@ -125,20 +127,65 @@ TEST_F(FtpWindow, ServerListKeepsEachSpellingOnceAndIsWrittenOnClose) {
   ASSERT_TRUE(connectTo("localhost"));
   EXPECT_EQ(hosts(), QStringList({"127.0.0.1", "LOCALHOST", "localhost"}));
 
-  // A wrong password: silent, nothing added, still disconnected.
+  // A failed sign-on says why; nothing is added and the window stays disconnected.
   disconnect();
+  const struct {
+    const char* host;
+    const char* password;
+    const char* words;
+  } failures[] = {
+      {"127.0.0.1", "pw", "127.0.0.1 refused the user ID or password."},
+      {"127.0.0.1:9", " pw", "No FTP server answers at 127.0.0.1 port 9"},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.host);
+    w.prompter.messages.clear();
+    fill(c.host, user, c.password);
+    find<QPushButton>("ConnectBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 20000));
+    EXPECT_TRUE(w.prompter.messages[0].text.contains(c.words)) << w.prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
+    EXPECT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
+    EXPECT_EQ(hosts().size(), 3);
+  }
   w.prompter.messages.clear();
-  fill("127.0.0.2", user, "pw");
-  find<QPushButton>("ConnectBtn")->click();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
-  EXPECT_TRUE(w.prompter.messages.isEmpty());
-  EXPECT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
-  EXPECT_EQ(hosts().size(), 3);
 
   ftpWin->close();
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "127.0.0.1\r\nLOCALHOST\r\nlocalhost\r\n");
+}
+
+// A server on another port is reached as "host:port"; the listing's kinds decide folder or file,
+// and a name with a line break is one row that shows it on one line.
+TEST_F(FtpWindow, AnotherPortAndTheListingsKinds) {
+  QTemporaryDir other;
+  QDir(other.path()).mkdir("album.old");
+  for (const char* name : {"README", "two\nlines.txt"}) {
+    QFile f(other.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  testing_support::OtherFtpServer server(other.path());
+  ASSERT_NE(server.port(), 0);
+  fill(QStringLiteral("127.0.0.1:%1").arg(server.port()), "other", "secret");
+  find<QPushButton>("ConnectBtn")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, 20000));
+  EXPECT_TRUE(w.prompter.messages.isEmpty());
+  auto* tree = find<QTreeWidget>("TreeView1");
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  const struct {
+    const char* shown;
+    const char* name;
+    int tag;
+  } rows[] = {{"album.old", "album.old", 1}, {"README", "README", 0}, {"two\\nlines.txt", "two\nlines.txt", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.shown);
+    QTreeWidgetItem* item = node(QString::fromUtf8(r.shown));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->data(0, brontel::TFTPFM1::kNameRole).toString(), QString::fromUtf8(r.name));
+    EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), r.tag);
+  }
+  disconnect();
 }
 
 TEST_F(FtpWindow, ClicksSelectAndDeleteActsOnTheNamedNode) {

@@ -359,13 +359,13 @@ TEST_F(PrintFilesTest, AFailedOrEmptyPrintIsReportedAndOKComesBack) {
 TEST_F(PrintFilesTest, TheWorkbookWindowPrintsItsGridOneLineARowEachCellCutToItsColumn) {
   TRastel1* workbook = w.window->database()->Rastel1();
   ASSERT_TRUE(workbook);
-  QTableWidget* grid = workbook->TMSGrid1();
-  grid->setColumnCount(3);
-  grid->setRowCount(2);
-  grid->setHorizontalHeaderLabels({"Name", "City", "Notes"});
-  const QStringList rows[] = {{"Ann", "Oslo", "short"}, {"Bob", "Rome", "W" + QString(80, 'w') + "END"}};
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+  const QString book = w.path("people.xlsx");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(book, {db::Sheet::fromRows("People", {{"Ann", "Oslo", "short"},
+                                                                       {"Bob", "Rome", "W" + QString(80, 'w') + "END"}})},
+                                &error))
+      << error.toStdString();
+  ASSERT_TRUE(workbook->LoadWorkbook(book));
   workbook->findChild<QLabel*>("Label1")->setText("/data/people.xlsx");
   w.prompter.printFiles << w.pdf("grid.pdf");
   workbook->findChild<QPushButton*>("TPrintBtn")->click();

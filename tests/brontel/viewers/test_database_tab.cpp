@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <optional>
 
 #include "brontel/browse/FoldersTab.h"
@@ -139,6 +140,38 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
   combo->setCurrentIndex(1);
   emit combo->activated(1);
   EXPECT_EQ(tab->FDTable1()->name(), "other");
+}
+
+TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {
+  const QString file = path("forever.sdb");
+  sqlite(file,
+         "CREATE TABLE kept (v TEXT); INSERT INTO kept VALUES ('still here');"
+         "CREATE VIEW sorted AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n ORDER BY x DESC;"
+         "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n;");
+  w.window->ProcessFile(file);
+  auto* combo = find<QComboBox>("CMBDATATBL");
+  auto* grid = find<QTableView>("Grid1");
+  ASSERT_EQ(combo->count(), 3);
+  // One stops while it is counted, the other while the grid paints its first rows.
+  for (int i : {1, 2}) {
+    const QString name = combo->itemText(i);
+    SCOPED_TRACE(name.toStdString());
+    const qsizetype before = w.prompter.messages.size();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    grid->viewport()->grab();
+    grid->viewport()->grab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > before; }, 10000));
+    EXPECT_EQ(w.prompter.messages.size(), before + 1);
+    EXPECT_TRUE(w.prompter.texts().last().contains(
+        QStringLiteral("The view \"%1\" takes too long to read").arg(name)))
+        << w.prompter.texts().last().toStdString();
+  }
+  combo->setCurrentIndex(0);
+  emit combo->activated(0);
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "still here");
 }
 
 TEST_F(DatabaseFixture, FailuresThroughTheDispatcherShowWhyAndCreateNothing) {

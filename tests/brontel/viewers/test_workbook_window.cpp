@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
 
@@ -55,7 +56,14 @@ struct WorkbookFixture : ::testing::Test {
     prompter.reset();
   }
   QString path(const QString& name) const { return w.path(name); }
-  QTableWidget* grid() const { return win->findChild<QTableWidget*>("TMSGrid1"); }
+  QTableView* grid() const { return win->findChild<QTableView*>("TMSGrid1"); }
+  QString cell(int r, int c) const { return grid()->model()->index(r, c).data().toString(); }
+  // As a user types into a cell.
+  void edit(int r, int c, const QString& text) {
+    QAbstractItemModel* m = grid()->model();
+    ASSERT_TRUE(m->flags(m->index(r, c)) & Qt::ItemIsEditable);
+    m->setData(m->index(r, c), text);
+  }
   QComboBox* combo() const { return win->findChild<QComboBox*>("CMBDATATBL"); }
   void click(const char* name) { win->findChild<QPushButton*>(name)->click(); }
   QString book() {
@@ -85,20 +93,20 @@ TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheLastSheet) {
   EXPECT_TRUE(temp.exists("Book1Data.xls"));
   EXPECT_TRUE(temp.exists("Book1Notes.xls"));
   EXPECT_EQ(combo()->currentText(), "Notes");
-  EXPECT_EQ(grid()->item(1, 0)->text(), "<b>&");
+  EXPECT_EQ(cell(1, 0), "<b>&");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
 
   // Choosing a sheet shows it as stored, whatever was edited.
-  grid()->item(1, 0)->setText("changed");
+  edit(1, 0, "changed");
   combo()->setCurrentIndex(0);
   emit combo()->activated(0);
-  EXPECT_EQ(grid()->item(1, 0)->text(), "bolt");
+  EXPECT_EQ(cell(1, 0), "bolt");
 }
 
 TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
   const QString file = book();
   w.window->ProcessFile(file);
-  grid()->item(1, 0)->setText("edited note");
+  edit(1, 0, "edited note");
   const QByteArray before = readFile(file);
 
   // No to the overwrite question: the file stays as it was.
@@ -131,11 +139,89 @@ print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['edited note']]");
   // The grid keeps its sheet; a second save still has the other one.
   EXPECT_EQ(combo()->currentText(), "Notes");
-  grid()->item(0, 0)->setText("heading");
+  edit(0, 0, "heading");
   prompter->answers << QMessageBox::Yes;
   click("TSaveBtn");
   EXPECT_EQ(python(read, {file}),
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['heading'], ['edited note']]");
+}
+
+TEST_F(WorkbookFixture, SavingOverSaysWhatIsLostAndNoOffersAnotherName) {
+  const QString file = path("rich.xlsx");
+  python(R"(
+import sys, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.styles import Font
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Data'
+ws.append(['qty', 2])
+ws.append(['sum', '=B1*2'])
+ws['A1'].font = Font(bold=True)
+chart = BarChart()
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=2))
+ws.add_chart(chart, 'D2')
+wb.save(sys.argv[1])
+)",
+         {file});
+  w.window->ProcessFile(file);
+  edit(0, 0, "amount");
+  const QByteArray before = readFile(file);
+
+  // No, and no other name given: nothing is written anywhere.
+  prompter->answers << QMessageBox::No;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+  const QString question = prompter->texts().last();
+  EXPECT_TRUE(question.startsWith("File " + file + " already exists\nOk to overwrite ?")) << question.toStdString();
+  EXPECT_TRUE(question.contains("the formulas, formatting and charts of this workbook will be lost"))
+      << question.toStdString();
+  EXPECT_EQ(prompter->saveDialogs.size(), 1);
+
+  // No, then another name: the sheets go there and the workbook stays whole.
+  const QString copy = path("values");
+  prompter->answers << QMessageBox::No;
+  prompter->files << copy;
+  click("TSaveBtn");
+  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), copy + ".xlsx");
+  EXPECT_EQ(python("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Data']; "
+                   "print(ws['A1'].value, ws['B1'].value)",
+                   {copy + ".xlsx"}),
+            "amount 2");
+
+  // Saving over that copy, which holds values only, loses nothing more: the question says so.
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_FALSE(prompter->texts().last().contains("will be lost")) << prompter->texts().last().toStdString();
+}
+
+TEST_F(WorkbookFixture, OneCellInTheFarCornerShowsAtOnceAndWorkOverEveryCellIsRefused) {
+  const QString file = path("far.xlsx");
+  db::Sheet far;
+  far.name = "Far";
+  far.setCell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1, "far");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {far}, &error)) << error.toStdString();
+  w.window->ProcessFile(file);
+  ASSERT_TRUE(win->isVisible());
+  EXPECT_EQ(grid()->model()->rowCount(), db::Sheet::kMaxRows);
+  EXPECT_EQ(grid()->model()->columnCount(), db::Sheet::kMaxColumns);
+  EXPECT_EQ(cell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1), "far");
+  EXPECT_EQ(cell(0, 0), "");
+  // Painted at its start and at its far corner.
+  grid()->viewport()->grab();
+  grid()->scrollTo(grid()->model()->index(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1));
+  grid()->viewport()->grab();
+
+  // A copy of every position into the Database tab's grid would not fit: a message, and the
+  // window stays as it was.
+  const qsizetype before = prompter->messages.size();
+  click("TExitBtn");
+  ASSERT_EQ(prompter->messages.size(), before + 1);
+  EXPECT_TRUE(prompter->texts().last().contains("too large to load into the Database tab's grid"));
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(cell(db::Sheet::kMaxRows - 1, db::Sheet::kMaxColumns - 1), "far");
 }
 
 TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
@@ -150,7 +236,7 @@ wb.save(sys.argv[1])
          {file});
   const QByteArray before = readFile(file);
   w.window->ProcessFile(file);
-  EXPECT_EQ(grid()->item(0, 0)->text(), "tea");
+  EXPECT_EQ(cell(0, 0), "tea");
   click("TSaveBtn");
   const QString saved = path("old.xlsx");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);

@@ -77,8 +77,8 @@ TEST(ShareShots, WebWindowWithAPictureOnTheCube) {
   ASSERT_TRUE(w.start());
   const QString folder = QStringLiteral("shot%1").arg(QRandomGenerator::global()->generate());
   QDir().mkpath(serversDir() + "/http/www/" + folder);
-  ASSERT_TRUE(landscape().save(serversDir() + "/http/www/" + folder + "/landscape.png"));
-  const QString address = "http://127.0.0.1:8080/" + folder + "/landscape.png";
+  ASSERT_TRUE(landscape().save(serversDir() + "/http/www/" + folder + "/landscape.jpg", "JPEG"));
+  const QString address = "http://127.0.0.1:8080/" + folder + "/landscape.jpg";
   QFile list(w.path("PictList.ini"));
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
   list.write((address + "\r\nhttp://127.0.0.1:8080/" + folder + "/concert.mp4\r\n").toUtf8());

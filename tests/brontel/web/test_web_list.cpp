@@ -10,22 +10,22 @@
 namespace {
 
 TEST(WebList, KindsComeFromTheExtensionWithoutQueryOrCase) {
-  brontel::FileTypeTables t;
-  brontel::InitFileTypeTables(t, "/bmps/", ".ico");
   using K = brontel::WebKind;
   const struct {
     const char* address;
     K kind;
   } cases[] = {
-      {"http://h/a.jpg", K::Picture},      {"http://h/a.PNG", K::Picture},  // PNG counts
-      {"http://h/a.png?w=200#x", K::Picture}, {"http://h/a.mp4", K::Media},
+      {"http://h/a.jpg", K::Picture},      {"http://h/a.PNG", K::Other},  // not the window's list
+      {"http://h/a.jpe", K::Picture},      {"http://h/a.ICNS", K::Picture},
+      {"http://h/a.wmf", K::Picture},      {"http://h/a.j2k", K::Picture},
+      {"http://h/a.jpeg?w=200#x", K::Picture}, {"http://h/a.mp4", K::Media},
       {"http://h/a.MP3", K::Media},        {"http://h/a.avi", K::Other},  // not the window's list
       {"http://h/page.html", K::Other},    {"http://h/noext", K::Other},
       {"http://h.jpg/", K::Other},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    EXPECT_EQ(brontel::webAddressKind(t, QString::fromUtf8(c.address)), c.kind);
+    EXPECT_EQ(brontel::webAddressKind(QString::fromUtf8(c.address)), c.kind);
   }
   EXPECT_TRUE(brontel::isWebAddressListed({"http://H/A.jpg"}, "http://h/a.JPG"));
   EXPECT_FALSE(brontel::isWebAddressListed({"http://h/a.jpg"}, "http://h/a.jpeg"));

@@ -101,51 +101,65 @@ class WebWindow : public ::testing::Test {
   QString folder;
 };
 
-TEST_F(WebWindow, EnterAddsAddressesWithAtMostOneFetch) {
+TEST_F(WebWindow, EnterFetchesOncePerDifferingEntryAndSaysWhyAFetchFails) {
   win->show();
   ASSERT_TRUE(entries().isEmpty());
-  // An empty list takes a new picture address unfetched; letter case makes no new address.
-  enter(url("never.jpg"));
-  enter(url("NEVER.JPG"));
-  enter(url("clip.mp4"));  // media: no fetch
-  EXPECT_EQ(entries(), QStringList({url("never.jpg"), url("clip.mp4")}));
-  EXPECT_EQ(requests(), 0);
-
-  for (const char* name : {"a.mp3", "b.wav", "c.mpg"}) enter(url(name));
-  ASSERT_EQ(entries().size(), 5);
-  serve("new.png", png(sample(qRgb(0, 0, 255))));
   const int width = win->width();
-  enter(url("new.png"));
-  EXPECT_EQ(requests(), 1);  // one fetch, not one per entry
-  EXPECT_EQ(entries().size(), 6);
+  // An empty list: the address is fetched once and listed when its picture arrived.
+  serve("first.jpg", png(sample(qRgb(0, 255, 0))));
+  enter(url("first.jpg"));
+  EXPECT_EQ(entries(), QStringList({url("first.jpg")}));
+  EXPECT_EQ(requests(), 1);
+  EXPECT_EQ(rgb(win->texture()), sample(qRgb(0, 255, 0)));
   EXPECT_EQ(win->width(), width + 2);
-  EXPECT_EQ(rgb(win->texture()), sample(qRgb(0, 0, 255)));
+  // Listed in other letters: no fetch, not added. Media: no fetch, added.
+  enter(url("FIRST.JPG"));
+  for (const char* name : {"clip.mp4", "a.mp3", "b.wav"}) enter(url(name));
+  EXPECT_EQ(entries().size(), 4);
+  EXPECT_EQ(requests(), 1);
 
-  // Not fetchable: not added, and other schemes are never requested.
-  enter(url("missing.png"));
-  for (const QString& address : {QStringLiteral("ftp://127.0.0.1/") + folder + "/x.jpg",
-                                 QStringLiteral("file://") + www() + "/new.png"})
-    enter(address);
-  EXPECT_EQ(entries().size(), 6);
-  EXPECT_EQ(requests(), 2);  // only missing.png
+  // A new picture is fetched once for each of the four entries that differ from it.
+  serve("new.jpg", png(sample(qRgb(0, 0, 255))));
+  enter(url("new.jpg"));
+  EXPECT_EQ(requests(), 5);
+  EXPECT_EQ(entries().size(), 5);
+  EXPECT_EQ(win->width(), width + 2 + 4 * 2);
+  EXPECT_EQ(rgb(win->texture()), sample(qRgb(0, 0, 255)));
   EXPECT_TRUE(w.prompter.messages.isEmpty());
-  EXPECT_EQ(win->width(), width + 2);
 
-  // Content that is no picture: a message naming the address, the texture stays.
+  // A fetch that fails stops the walk at once, says why, and adds nothing; other schemes are
+  // never requested. Content that is no picture: a message naming the address, the texture stays.
   serve("text.jpg", "this is no picture");
-  enter(url("text.jpg"));
-  ASSERT_EQ(w.prompter.messages.size(), 1);
-  EXPECT_TRUE(w.prompter.messages[0].text.contains(url("text.jpg")));
-  EXPECT_EQ(rgb(win->texture()), sample(qRgb(0, 0, 255)));
-  EXPECT_EQ(entries().size(), 6);
+  const struct {
+    QString address;
+    const char* why;
+  } failing[] = {
+      {url("missing.jpg"), "404"},
+      {QStringLiteral("ftp://127.0.0.1/") + folder + "/x.jpg", "Only http and https"},
+      {QStringLiteral("file://") + www() + "/new.jpg", "Only http and https"},
+      {url("text.jpg"), "cannot be shown"},
+  };
+  int before = requests();
+  for (const auto& c : failing) {
+    SCOPED_TRACE(c.address.toStdString());
+    w.prompter.messages.clear();
+    enter(c.address);
+    ASSERT_EQ(w.prompter.messages.size(), 1) << w.prompter.messages.last().text.toStdString();
+    EXPECT_TRUE(w.prompter.messages[0].text.contains(c.address)) << w.prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(w.prompter.messages[0].text.contains(c.why)) << w.prompter.messages[0].text.toStdString();
+    EXPECT_EQ(entries().size(), 5);
+    EXPECT_EQ(rgb(win->texture()), sample(qRgb(0, 0, 255)));
+    if (c.address.startsWith("http")) ++before;
+    EXPECT_EQ(requests(), before);
+  }
 }
 
 TEST_F(WebWindow, ClickingFetchesTheChosenEntryOntoTheCube) {
-  serve("red.png", png(sample(qRgb(255, 0, 0))));
+  serve("red.jpg", png(sample(qRgb(255, 0, 0))));
   serve("bad.jpg", "no picture");
   QFile list(w.path("PictList.ini"));
   ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-  list.write((url("red.png") + "\r\n" + url("gone.png") + "\r\n" + url("bad.jpg") + "\r\n").toUtf8());
+  list.write((url("red.jpg") + "\r\n" + url("gone.jpg") + "\r\n" + url("bad.jpg") + "\r\n").toUtf8());
   list.close();
   win->show();
   EXPECT_EQ(entries().size(), 3);
@@ -159,17 +173,18 @@ TEST_F(WebWindow, ClickingFetchesTheChosenEntryOntoTheCube) {
   EXPECT_EQ(rgb(win->texture()), sample(qRgb(255, 0, 0)));
   EXPECT_NE(win->texture(), before);
   EXPECT_EQ(win->width(), width + 2);
-  EXPECT_EQ(find<QLabel>("Label2")->text(), url("red.png"));
-  EXPECT_EQ(find<QComboBox>("CMBURL")->currentText(), url("red.png"));
+  EXPECT_EQ(find<QLabel>("Label2")->text(), url("red.jpg"));
+  EXPECT_EQ(find<QComboBox>("CMBURL")->currentText(), url("red.jpg"));
 
-  select(1);  // 404: texture and width stay, no message
+  select(1);  // 404: texture and width stay, the message says why
   EXPECT_EQ(rgb(win->texture()), sample(qRgb(255, 0, 0)));
   EXPECT_EQ(win->width(), width + 2);
-  EXPECT_TRUE(w.prompter.messages.isEmpty());
-  EXPECT_EQ(find<QLabel>("Label2")->text(), url("gone.png"));
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("404"));
+  EXPECT_EQ(find<QLabel>("Label2")->text(), url("gone.jpg"));
 
   select(2);  // not a picture: the message, the texture stays
-  EXPECT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(w.prompter.messages.size(), 2);
   EXPECT_EQ(rgb(win->texture()), sample(qRgb(255, 0, 0)));
 
   // The view's size sets the box: (height - 150) / 18 high and deep, (width - 150) / 18 wide.
@@ -244,8 +259,8 @@ TEST_F(WebWindow, SelectHandsAPictureToThePhotoViewAfterOfferingToSaveEdits) {
   ASSERT_TRUE(photos->needSave());
   const int position = photos->undoList().position();
 
-  serve("sky.png", png(sample(qRgb(0, 128, 255))));
-  const QString address = url("sky.png") + "?v=2";
+  serve("sky.jpg", png(sample(qRgb(0, 128, 255))));
+  const QString address = url("sky.jpg") + "?v=2";
   // The question comes in the main window's message window; the script answers No.
   runInternet(w, win, [&] {
     enter(address);
@@ -257,11 +272,11 @@ TEST_F(WebWindow, SelectHandsAPictureToThePhotoViewAfterOfferingToSaveEdits) {
   EXPECT_EQ(w.window->MESSAGEWIN_MSG, "Do you want to Save Changes to the File - A.png ?");
   EXPECT_FALSE(w.window->CANCEL_FLG);
   EXPECT_EQ(rgb(photos->picture()), sample(qRgb(0, 128, 255)));
-  const QString temp = QDir(w.path("Temp")).filePath("sky.png");
+  const QString temp = QDir(w.path("Temp")).filePath("sky.jpg");
   EXPECT_EQ(w.window->PICTFILEPATH, temp);
   EXPECT_FALSE(QFile::exists(temp));  // said to be there, never written
   EXPECT_TRUE(photos->saveTarget().isEmpty());
-  EXPECT_EQ(w.window->CURRENT_PATH, "sky.png");
+  EXPECT_EQ(w.window->CURRENT_PATH, "sky.jpg");
   EXPECT_EQ(photos->undoList().position(), position + 1);  // appended, the list kept
   EXPECT_EQ(rgb(picture::read(opened)), sample(qRgb(10, 20, 30), 60, 40));  // not saved
   // Undo steps back into the picture shown before.

@@ -95,6 +95,38 @@ TEST_F(SourcesTest, SqliteTablesKindsValuesAndQuotedNames) {
   EXPECT_EQ(sqlite(file, "SELECT count(*) FROM people;"), "2");
 }
 
+TEST_F(SourcesTest, ViewsThatNeverEndStopWithAMessageAndTheRestReads) {
+  const QString file = path("forever.sdb");
+  // One never gives its first row (it sorts an endless list); one gives rows without end.
+  sqlite(file,
+         "CREATE TABLE kept (v TEXT); INSERT INTO kept VALUES ('still here');"
+         "CREATE VIEW sorted AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n ORDER BY x DESC;"
+         "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+         "SELECT x FROM n;");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  for (const char* name : {"sorted", "endless"}) {
+    SCOPED_TRACE(name);
+    auto view = table(*c, name);
+    ASSERT_TRUE(view);
+    QStringList told;
+    QObject::connect(view.get(), &db::Table::readStopped, [&](const QString& why) { told << why; });
+    // Asked again and again, as a grid asks while it paints: stopped once, for good.
+    for (int i = 0; i < 50; ++i) view->value(i, 0);
+    EXPECT_TRUE(view->value(0, 0).isNull());
+    EXPECT_EQ(view->stopReason(),
+              QStringLiteral("The view \"%1\" takes too long to read: it was stopped after 1 second(s).").arg(name));
+    EXPECT_EQ(view->errorString(), view->stopReason());
+    // The one that stopped while it counted had no one listening yet; its reason stays.
+    EXPECT_LE(told.size(), 1);
+  }
+  auto kept = table(*c, "kept");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->value(0, 0).toString(), "still here");
+  EXPECT_TRUE(kept->stopReason().isEmpty());
+}
+
 TEST_F(SourcesTest, RefusedSourcesSayWhyAndCreateNothing) {
   const struct {
     const char* what;
@@ -402,6 +434,38 @@ TEST_F(SourcesTest, AccessPasswordIsCheckedAgainstTheFilesOwn) {
     EXPECT_TRUE(why.credentialsMayHelp) << c.what;
     EXPECT_EQ(why.message, "Not a valid password.") << c.what;
   }
+}
+
+// A table whose file is cut while it is read (a disk or network failure, another program
+// truncating it): the copy for queries must not be made from the rows read before the failure.
+TEST_F(SourcesTest, StagingAFailingReadGivesNoCopyAndTheSourcesError) {
+  using namespace dbf_testing;
+  TableSpec spec;
+  spec.fields = {{"NAME", 'C', 12, 0}, {"QTY", 'N', 6, 0}};
+  const int total = 12000;
+  for (int i = 0; i < total; ++i)
+    spec.records << record(spec, {"n" + QByteArray::number(i), right(QByteArray::number(i), 6)});
+  const QString file = path("cut.dbf");
+  const QByteArray bytes = buildTable(spec);
+  testing_support::writeFile(file, bytes);
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "cut");
+  ASSERT_TRUE(t);
+  if (!t->isCountFinal()) {
+    QSignalSpy counted(t.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000));
+  }
+  ASSERT_EQ(t->count(), total);
+  ASSERT_TRUE(QFile::resize(file, bytes.size() / 2));  // the later records are gone
+
+  QString error;
+  const auto staged = db::stageToSqlite(*t, db::StageOptions{dir.path()}, &error);
+  EXPECT_FALSE(staged);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(error, t->errorString());
+  // Nothing of the half-made copy stays behind.
+  EXPECT_TRUE(QDir(dir.path()).entryList({"stage-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

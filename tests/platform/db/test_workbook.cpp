@@ -44,12 +44,12 @@ TEST(Workbook, ReadsOpenpyxlSheetsInOrderWithTheirValues) {
   ASSERT_EQ(sheets.size(), 2);
   EXPECT_EQ(sheets[0].name, "Data");
   EXPECT_EQ(sheets[1].name, "Notes");
-  ASSERT_EQ(sheets[0].rows.size(), 3);
-  EXPECT_EQ(sheets[0].rows[1], (QStringList{"bolt", "3", "2024-05-06", "TRUE"}));
-  EXPECT_EQ(sheets[0].rows[2], (QStringList{"<b>&", "2.5", "2024-05-06T07:08:09", "FALSE"}));
-  ASSERT_EQ(sheets[1].rows.size(), 2);
-  EXPECT_EQ(sheets[1].rows[0], QStringList{"first note"});
-  EXPECT_EQ(sheets[1].rows[1], (QStringList{"", "", "gap before"}));
+  ASSERT_EQ(sheets[0].rowCount, 3);
+  EXPECT_EQ(sheets[0].row(1), (QStringList{"bolt", "3", "2024-05-06", "TRUE"}));
+  EXPECT_EQ(sheets[0].row(2), (QStringList{"<b>&", "2.5", "2024-05-06T07:08:09", "FALSE"}));
+  ASSERT_EQ(sheets[1].rowCount, 2);
+  EXPECT_EQ(sheets[1].row(0), QStringList{"first note"});
+  EXPECT_EQ(sheets[1].row(1), (QStringList{"", "", "gap before"}));
 
   // The same file as a connection: a read-only table per sheet.
   db::Refusal why;
@@ -80,7 +80,7 @@ wb.save(sys.argv[1])
   ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
   ASSERT_EQ(sheets.size(), 2);
   EXPECT_EQ(sheets[0].name, "Prices");
-  EXPECT_EQ(sheets[0].rows.value(1), (QStringList{"tea", "4"}));
+  EXPECT_EQ(sheets[0].row(1), (QStringList{"tea", "4"}));
 
   // A name the format refuses becomes a numbered stand-in; values keep their kind.
   sheets[1].name = "bad/name?";
@@ -101,7 +101,7 @@ TEST(Workbook, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   QTemporaryDir dir;
   const QString file = dir.filePath("keep.xlsx");
   testing_support::writeFile(file, "old bytes");
-  db::Sheets sheets{{"A", {{"x"}}}};
+  db::Sheets sheets{db::Sheet::fromRows("A", {{"x"}})};
   QString error;
   // A folder that does not exist: nothing can be written, the old file is untouched.
   EXPECT_FALSE(db::writeWorkbook(dir.filePath("no/such/keep.xlsx"), sheets, &error));
@@ -120,6 +120,37 @@ TEST(Workbook, RefusesWhatIsNoWorkbook) {
   EXPECT_FALSE(db::readWorkbook(file, &sheets, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(db::readWorkbook(dir.filePath("missing.xlsx"), &sheets, &error));
+}
+
+// Sheet names and cell texts may hold the characters that mean markup in the workbook's XML:
+// written unescaped, the file is damaged for every reader.
+TEST(Workbook, NamesAndTextsWithMarkupCharactersRoundTrip) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("marks.xlsx");
+  db::Sheets sheets{db::Sheet::fromRows("R&D <1>", {{"a<b>", "\"q\" & 'a'"}, {"x]]>y", "2"}}),
+                    db::Sheet::fromRows("Q&A", {{"&amp;"}})};
+  QString error;
+  QStringList written;
+  ASSERT_TRUE(db::writeWorkbook(file, sheets, &error, &written)) << error.toStdString();
+  EXPECT_EQ(written, (QStringList{"R&D <1>", "Q&A"}));
+
+  db::Sheets back;
+  ASSERT_TRUE(db::readWorkbook(file, &back, &error)) << error.toStdString();
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(back[0].name, "R&D <1>");
+  EXPECT_EQ(back[0].row(0), (QStringList{"a<b>", "\"q\" & 'a'"}));
+  EXPECT_EQ(back[0].row(1), (QStringList{"x]]>y", "2"}));
+  EXPECT_EQ(back[1].name, "Q&A");
+  EXPECT_EQ(back[1].row(0), QStringList{"&amp;"});
+
+  EXPECT_EQ(python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+s = wb['R&D <1>']
+print(wb.sheetnames, repr(s['A1'].value), repr(s['B1'].value), repr(s['A2'].value), repr(wb['Q&A']['A1'].value))
+)",
+                   {file}),
+            "['R&D <1>', 'Q&A'] 'a<b>' '\"q\" & \\'a\\'' 'x]]>y' '&amp;'");
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ftp/Client.h"
+#include "platform/ftp/Server.h"
+#include "tests/support/OtherFtpServer.h"
 
 namespace {
 
@@ -60,6 +64,63 @@ TEST(FtpListing, BodySplitsOnCrLfAndSkipsEmptyLines) {
   const auto entries = ftp::parseListing("total 0\r\n\r\n-rw-r--r-- 1 u g 3 Jan 1 2020 x\n");
   ASSERT_EQ(entries.size(), 2);
   EXPECT_EQ(entries[1].name, "x");
+}
+
+TEST(FtpListing, ANameHoldingALineFeedStaysOneEntry) {
+  // With CR LF line ends, and after a transfer that turned them into LF.
+  for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+    SCOPED_TRACE(end.size());
+    const auto entries = ftp::parseListing("total 2" + end +
+                                           "-rw-r--r-- 1 ftp ftp 20 Jan 01  2024 two\nlines.txt" + end +
+                                           "drwxr-xr-x 2 ftp ftp 4096 Jan 01  2024 README" + end);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(entries[0].recognised);
+    EXPECT_EQ(entries[1].name, "two\nlines.txt");
+    EXPECT_EQ(entries[1].kind, Kind::File);
+    EXPECT_EQ(entries[2].name, "README");
+    EXPECT_EQ(entries[2].kind, Kind::Folder);
+  }
+}
+
+TEST(FtpServerAddress, APortAndAnFtpSchemeAreAccepted) {
+  const struct {
+    const char* typed;
+    const char* host;  // empty: refused
+    int port;
+    bool tls;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1", 21, false},
+      {" ftp.example.org ", "ftp.example.org", 21, false},
+      {"127.0.0.1:2121", "127.0.0.1", 2121, false},
+      {"ftp://127.0.0.1:2121", "127.0.0.1", 2121, false},
+      {"FTP://Example.org:2121/", "example.org", 2121, false},
+      {"ftps://127.0.0.1", "127.0.0.1", 21, true},
+      {"ftps://127.0.0.1:990", "127.0.0.1", 990, true},
+      {"[::1]:2121", "[::1]", 2121, false},
+      {"", "", 0, false},
+      {"user@127.0.0.1", "", 0, false},
+      {"ftp://user:pw@127.0.0.1", "", 0, false},
+      {"http://127.0.0.1", "", 0, false},
+      {"127.0.0.1:0", "", 0, false},
+      {"127.0.0.1:70000", "", 0, false},
+      {"127.0.0.1:port", "", 0, false},
+      {"ftp://127.0.0.1/pub", "", 0, false},
+      {"two words", "", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ftp::Server server;
+    QString why;
+    const bool ok = ftp::parseServer(QString::fromUtf8(c.typed), &server, &why);
+    EXPECT_EQ(ok, *c.host != 0);
+    if (!ok) {
+      EXPECT_FALSE(why.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(server.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(server.port, c.port);
+    EXPECT_EQ(server.tls, c.tls);
+  }
 }
 
 // ---- against the test server ----
@@ -234,6 +295,48 @@ TEST_F(FtpServer, NamesWithLineBreaksAreRefusedBeforeSending) {
   EXPECT_TRUE(QDir(homeOf(user_)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Each failed sign-on says why in plain words naming the server; nothing is left connected.
+TEST_F(FtpServer, AFailedSignOnSaysWhy) {
+  const struct {
+    const char* host;
+    const char* password;
+    const char* words;
+  } cases[] = {
+      {"127.0.0.1", "wrong", "127.0.0.1 refused the user ID or password"},
+      {"127.0.0.1:9", " pw", "No FTP server answers at 127.0.0.1 port 9"},
+      {"no-such-server.invalid", " pw", "No server named no-such-server.invalid can be found"},
+      {"127.0.0.1:99999", " pw", "is not a server name or address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    ftp::Client client;
+    const ftp::Result r = login(client, QString::fromUtf8(c.password), QString::fromUtf8(c.host));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.words))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains("curl", Qt::CaseInsensitive)) << r.error.toStdString();
+    EXPECT_FALSE(client.isConnected());
+  }
+}
+
+// A server on another port is reached by "host:port" and "ftp://host:port".
+TEST(FtpOtherPort, IsReachedByHostColonPort) {
+  QTemporaryDir home;
+  ASSERT_TRUE(QFile(home.filePath("on-the-other.txt")).open(QIODevice::WriteOnly));
+  testing_support::OtherFtpServer server(home.path());
+  ASSERT_NE(server.port(), 0);
+  for (const QString& typed : {QStringLiteral("127.0.0.1:%1"), QStringLiteral("ftp://127.0.0.1:%1/")}) {
+    SCOPED_TRACE(typed.toStdString());
+    ftp::Client c;
+    const ftp::Result r =
+        run([&](auto done) { c.connectTo({typed.arg(server.port()), "other", "secret"}, done); });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(run([&](auto d) { c.list(d); }).ok);
+    ASSERT_EQ(c.listing().size(), 1);
+    EXPECT_EQ(c.listing().first().name, "on-the-other.txt");
+  }
+}
+
 TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
   ftp::Client c;
   c.setTls({serversDir() + "/ca/ca.pem"});
@@ -248,6 +351,66 @@ TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
   EXPECT_FALSE(other.isConnected());
 }
 
+}  // namespace
+
+namespace {
+// A server on loopback that speaks plain FTP only: it refuses AUTH TLS and AUTH SSL and
+// records every command it is sent. Asked for "ftps://", the client must give up before it
+// sends the user's password in the clear.
+class PlainOnlyServer : public QObject {
+ public:
+  PlainOnlyServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* s = server_.nextPendingConnection();
+      s->write("220 plain FTP only\r\n");
+      connect(s, &QTcpSocket::readyRead, this, [this, s] {
+        while (s->canReadLine()) {
+          const QByteArray line = s->readLine().trimmed();
+          commands << line;
+          const QByteArray verb = line.split(' ').value(0).toUpper();
+          if (verb == "AUTH") s->write("504 Security mechanism not implemented\r\n");
+          else if (verb == "USER") s->write("331 Password required\r\n");
+          else if (verb == "PASS") s->write("230 Logged in\r\n");
+          else if (verb == "PWD") s->write("257 \"/\" is the current folder\r\n");
+          else if (verb == "QUIT") s->write("221 Bye\r\n");
+          else s->write("200 OK\r\n");
+        }
+      });
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QList<QByteArray> commands;
+
+ private:
+  QTcpServer server_;
+};
+
+TEST(FtpTls, AServerWithoutTlsIsRefusedBeforeThePasswordIsSent) {
+  PlainOnlyServer server;
+  ASSERT_NE(server.port(), 0);
+  ftp::Client c;
+  const ftp::Result r = run([&](auto done) {
+    c.connectTo({QStringLiteral("ftps://127.0.0.1:%1").arg(server.port()), "ann", " secret"}, done);
+  });
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_FALSE(c.isConnected());
+  bool askedForTls = false;
+  for (const QByteArray& command : server.commands) {
+    if (command.startsWith("AUTH")) askedForTls = true;
+    EXPECT_FALSE(command.startsWith("PASS")) << command.toStdString();
+    EXPECT_FALSE(command.startsWith("USER")) << command.toStdString();
+  }
+  EXPECT_TRUE(askedForTls);
+
+  // The same server as plain FTP signs on: the refusal above came from the missing TLS.
+  ftp::Client plain;
+  const ftp::Result ok = run([&](auto done) {
+    plain.connectTo({QStringLiteral("127.0.0.1:%1").arg(server.port()), "ann", " secret"}, done);
+  });
+  EXPECT_TRUE(ok.ok) << ok.error.toStdString();
+}
 }  // namespace
 
 namespace {

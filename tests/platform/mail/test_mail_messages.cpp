@@ -115,4 +115,27 @@ TEST(MailMessages, AddressFieldsSplitAtSemicolonsAndCommas) {
   EXPECT_EQ(mail::bareAddress("Ann <a@x>"), "a@x");
 }
 
+// SMTP servers may refuse or cut a line longer than 998 octets: a text with such a line must
+// go out encoded so that no line of the message passes the limit, and read back unchanged.
+TEST(MailMessages, LongTextLinesStayWithinTheLineLimit) {
+  struct Case {
+    int length;
+    const char* encoding;
+  };
+  const Case cases[] = {{998, "7bit"}, {999, "quoted-printable"}, {1000, "quoted-printable"},
+                        {5000, "quoted-printable"}};
+  for (const Case& c : cases) {
+    mail::Message out;
+    out.from = "me@example.org";
+    out.to = {"a@x.org"};
+    out.subject = "long";
+    out.text = QString(c.length, u'x') + "\nshort line";
+    const QByteArray bytes = mail::buildMessage(out);
+    EXPECT_TRUE(bytes.contains(QByteArray("Content-Transfer-Encoding: ") + c.encoding)) << c.length;
+    for (const QByteArray& line : bytes.split('\n'))
+      EXPECT_LE(line.size() - (line.endsWith('\r') ? 1 : 0), 998) << c.length;
+    EXPECT_EQ(mail::parseMessage(bytes).text, out.text) << c.length;
+  }
+}
+
 }  // namespace

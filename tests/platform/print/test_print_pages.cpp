@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 #include "platform/print/PrintJob.h"
 #include "platform/print/PrintRun.h"
 #include "platform/print/UnitPage.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfProbe.h"
 #include "tests/support/QtPrinting.h"
 
@@ -175,6 +178,40 @@ TEST(PrintRun, AJobThatCannotBeginFails) {
   EXPECT_EQ(o.status, Outcome::Status::Failed);
   EXPECT_FALSE(o.message.isEmpty());
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A disk that fills while the PDF is written (here a file-size limit): the run must end failed,
+// leave no part of the PDF behind and keep the older file of that name whole.
+TEST(PrintRun, APdfThatCannotBeCompletedFailsAndLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.pdf");
+  testing_support::writeFile(path, "older print");
+  QImage noise(400, 400, QImage::Format_RGB32);
+  quint32 seed = 12345;
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+  for (const int pages : {1, 12}) {
+    SCOPED_TRACE(pages);
+    PrintRun run(pdfPrinter(path), [&noise, pages](PrintJob& job, RunContext&) -> Outcome {
+      if (!job.begin("Noise")) return {Outcome::Status::Failed, job.errorString()};
+      for (int i = 0; i < pages; ++i) {
+        if (i) job.newPage();
+        job.textAt(100, 100, QString("page %1").arg(i + 1));
+        job.pictureAt(noise, QRect(100, 200, 1200, 1200));
+      }
+      return {Outcome::Status::Printed, {}};
+    });
+    Outcome o;
+    {
+      testing_support::FileSizeLimit full(64 * 1024);
+      ASSERT_TRUE(full.ok());
+      o = runToEnd(run);
+    }
+    EXPECT_EQ(o.status, Outcome::Status::Failed) << describe(o).toStdString();
+    EXPECT_FALSE(o.message.isEmpty());
+    EXPECT_EQ(testing_support::readFile(path), "older print");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+  }
 }
 
 // Inch layouts land where a ruler on the paper says: text by its top-left corner, centred text

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -319,6 +320,72 @@ TEST(Tethering, StrayBytesOrAShutdownEndTheLinkOnBothSides) {
   EXPECT_TRUE(a.manager.remoteProfiles().isEmpty());
   ASSERT_TRUE(waitFor([&] { return c.manager.remoteProfiles().isEmpty(); }));
   EXPECT_EQ(downA.size(), 2);
+}
+
+// A stand-in peer that does not know the code: it answers the initiator's pairing request with
+// a challenge, then sends the initiator's own proof back as its answer and offers a profile.
+// Were both directions' proofs the same, the initiator would take it for a peer with the code.
+TEST(Tethering, AProofSentBackToItsSenderDoesNotPair) {
+  const quint16 port = nextDiscoveryPort();
+  Peer a("1234", port);
+  QSignalSpy failed(&a.manager, &Manager::pairingFailed);
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  const QString rawId = QStringLiteral("raw-peer");
+  QTcpSocket* peer = nullptr;
+  QByteArray buffer;
+  bool reflected = false;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    peer = server.nextPendingConnection();
+    QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+      buffer += peer->readAll();
+      while (buffer.size() >= 4) {
+        const quint32 size = qFromBigEndian<quint32>(buffer.constData());
+        if (buffer.size() < 4 + qsizetype(size)) return;
+        const QJsonObject header = QJsonDocument::fromJson(buffer.mid(4, size)).object();
+        buffer.remove(0, 4 + size);
+        const QString kind = header.value("k").toString();
+        if (kind == "pair") {
+          peer->write(frame({{"k", "challenge"},
+                             {"mgr", rawId},
+                             {"n", QString::fromLatin1(QByteArray(16, 'n').toBase64())}}));
+        } else if (kind == "proof") {
+          peer->write(frame({{"k", "proof"}, {"mac", header.value("mac")}}));
+          peer->write(frame({{"k", "profiles"},
+                             {"list", QJsonArray{QJsonObject{{"id", "p1"},
+                                                             {"text", "LumadexiaApp1:1234"},
+                                                             {"group", "a"}}}}}));
+          reflected = true;
+        }
+      }
+    });
+  });
+  a.manager.pairManager({rawId, "Lumadexia", QHostAddress::LocalHost, server.serverPort()});
+  ASSERT_TRUE(waitFor([&] { return reflected; }));
+  ASSERT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(a.manager.remoteProfiles().isEmpty());
+  EXPECT_TRUE(a.manager.pairedManagers().isEmpty());
+  EXPECT_GE(failed.size(), 1);
+}
+
+// A peer that announces a frame over the limit and then sends nothing more must not be waited
+// for: the receiver drops the link at once instead of holding it open for a body that may be
+// as large as the announced length.
+TEST(Tethering, AnOversizedLengthAloneDropsTheLink) {
+  const quint16 port = nextDiscoveryPort();
+  Peer b("1234", port);
+  for (quint32 length : {quint32(tethering::kMaxHeaderBytes + 1), quint32(0x7fffffff),
+                         quint32(0xffffffff)}) {
+    SCOPED_TRACE(length);
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(length, bytes.data());
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, b.manager.tcpPort());
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(bytes);
+    EXPECT_TRUE(waitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; }, 3000));
+  }
 }
 
 }  // namespace

@@ -201,6 +201,66 @@ TEST_F(WebFetch, SizeAndSilenceLimitsEndTheFetch) {
   EXPECT_TRUE(r.error.contains("sent nothing")) << r.error.toStdString();
 }
 
+// The peak resident memory of this process since the last reset, in bytes.
+qint64 peakResident() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  return -1;
+}
+void resetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// Servers that never stop sending, before or after redirects, or that drip: each fetch ends with
+// a message, and what the process holds stays near the limit instead of growing with the body.
+TEST_F(WebFetch, EndlessAndDrippingServersEndWithAMessageInBoundedMemory) {
+  constexpr qint64 kMiB = 1024 * 1024;
+  const QString endless = QStringLiteral("/_/chunked");
+  const struct {
+    QString address;
+    const char* message;
+  } cases[] = {
+      {"http://127.0.0.1:8080/_/chunked", "larger than 64 MiB"},
+      {QStringLiteral("http://127.0.0.1:8080/_/loud-to?") + QUrl::toPercentEncoding(endless),
+       "larger than 64 MiB"},
+      {"http://127.0.0.1:8080/_/hops/5/_/chunked", "larger than 64 MiB"},
+      {QStringLiteral("http://127.0.0.1:8080/_/loud-to?") +
+           QUrl::toPercentEncoding(QStringLiteral("/_/loud-to?") + QUrl::toPercentEncoding("/_/endless")),
+       "larger than 64 MiB"},
+      {"http://127.0.0.1:8080/_/hops/6/_/chunked", "More than 5 redirects"},
+  };
+  webfetch::Fetcher f;  // the programs' own limits
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    resetPeakResident();
+    const qint64 before = peakResident();
+    const webfetch::Result r = get(f, c.address);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_TRUE(r.error.contains(c.message)) << r.error.toStdString();
+    EXPECT_LT(peakResident() - before, 200 * kMiB);
+  }
+
+  // A byte now and then keeps the idle limit from firing; the overall limit ends the fetch.
+  webfetch::Limits limits;
+  limits.idleMs = 1000;
+  limits.totalMs = 1500;
+  f.setLimits(limits);
+  const QStringList dripping = {
+      QStringLiteral("http://127.0.0.1:8080/_/drip"), QStringLiteral("http://127.0.0.1:8080/_/hops/2/_/drip"),
+      QStringLiteral("http://127.0.0.1:8080/_/loud-to?") + QUrl::toPercentEncoding("/_/drip")};
+  for (const QString& address : dripping) {
+    SCOPED_TRACE(address.toStdString());
+    const webfetch::Result r = get(f, address);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.aborted);
+    EXPECT_TRUE(r.error.contains("took longer than 1.5 seconds")) << r.error.toStdString();
+  }
+}
+
 TEST_F(WebFetch, OneFetchAtATimeAndAbortEndsIt) {
   webfetch::Fetcher f;
   QSignalSpy done(&f, &webfetch::Fetcher::finished);

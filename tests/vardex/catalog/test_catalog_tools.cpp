@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include "platform/picture/Picture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "tests/vardex/catalog/CatalogFixture.h"
@@ -176,6 +177,37 @@ TEST(CatalogMaintenance, AnIconNamingNoFileIsRefusedAndTheTypingKept) {
               QStringList{icon + "|kept"});
   }
   EXPECT_EQ(s.prompter.messages.size(), 2);
+}
+
+// A write the disk refuses (the file may not grow): Save and OK say so, the window stays with the
+// typing, and the catalog is as it was.
+TEST(CatalogMaintenance, AFailedSaveSaysWhyAndKeepsTheTyping) {
+  ToolSession s;
+  makeCatalog(s.file, {catalogRow("/d/a.jpg"), catalogRow("/d/b.jpg")});
+  Globals1.CATALOG_FILE = s.file;
+  s.page->CatNewBtn->click();
+  TCatlMain1* m = s.maintenance();
+  const QByteArray before = bytesOf(s.file);
+  m->Text3->setText("typed");
+  {
+    FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.ok());
+    m->TSaveBtn->click();
+    m->OKBtn1->click();
+  }
+  const QString said = "The Record was not saved in the Catalog " + s.file +
+                       ": it could not be written to the disk. What you typed is still in the "
+                       "window.";
+  EXPECT_EQ(s.prompter.texts(), (QStringList{said, said}));
+  EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_EQ(m->Text3->text(), "typed");
+  EXPECT_EQ(bytesOf(s.file), before);
+  // With room again OK saves and closes.
+  m->OKBtn1->click();
+  EXPECT_FALSE(m->isVisible());
+  EXPECT_EQ(sqlite(s.file, "SELECT FileDescription FROM FileTable WHERE ID=1"),
+            QStringList{"typed"});
 }
 
 TEST(CatalogMaintenance, PickersAndTheLocationBox) {
@@ -464,7 +496,45 @@ TEST(CatalogBackup, AFailedCopyLeavesTheOldFileWholeAndIsListed) {
   d->RestoreCatalogs();
   EXPECT_EQ(sqlite(s.catalog("a.sdb"), "SELECT FileLocation FROM FileTable"), QStringList{"/a/restored.jpg"});
   EXPECT_EQ(bytesOf(s.catalog("b.sdb")), beforeB);
-  EXPECT_EQ(s.prompter.messages.size(), 6);
+  ASSERT_EQ(s.prompter.messages.size(), 6);
+  // One sentence per file, naming it and what is wrong with it.
+  EXPECT_EQ(s.prompter.messages[5].text,
+            "These Catalogs were not copied:\n" + out.filePath("b.sdb") +
+                " is damaged (parts of it cannot be read), so it was not copied.");
+}
+
+// What a restore says of a backup that is no catalog: a file of other bytes, or another
+// program's database.
+TEST(CatalogBackup, ABackupThatIsNoCatalogIsNamedAsSuch) {
+  ToolSession s;
+  makeCatalog(s.catalog("a.sdb"), {catalogRow("/a/1.jpg")});
+  QTemporaryDir out;
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> make;
+  } cases[] = {
+      {"bytes", [](const QString& p) { writeFile(p, QByteArray(5000, 'r')); }},
+      {"other database", [](const QString& p) { sqlite(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(out.filePath("a.sdb"));
+    c.make(out.filePath("a.sdb"));
+    const QByteArray before = bytesOf(s.catalog("a.sdb"));
+    TCatlBack1* d = s.backup();
+    d->show();
+    d->DelAllBtn->click();
+    d->SelAllBtn->click();
+    d->RDOPT2->click();
+    s.prompter.messages.clear();
+    s.prompter.files = {out.path()};
+    s.prompter.answers = {QMessageBox::Yes};
+    d->OKBtn1->click();
+    EXPECT_EQ(s.prompter.texts().value(1),
+              "These Catalogs were not copied:\n" + out.filePath("a.sdb") +
+                  " is not a Catalog, so it was not copied.");
+    EXPECT_EQ(bytesOf(s.catalog("a.sdb")), before);
+  }
 }
 
 // Menus.

@@ -4,17 +4,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QListWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 #include "platform/db/Table.h"
+#include "platform/db/Workbook.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/Globals.h"
@@ -23,6 +27,7 @@
 #include "vardex/database/DatabaseLogin.h"
 #include "vardex/database/RecordGrid.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "vardex/settings/ColorScheme.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -89,8 +94,8 @@ wb.save(sys.argv[1])
   const Case cases[] = {
       {dbf, {"PEOPLE.DBF"}, {"NAME", "CITY", "QTY", "JOINED", "ACTIVE", "NOTES", "PHOTO"}, 5, false},
       {paradox, {"GOODS.DB"}, {"NAME", "QTY"}, 2, true},
-      {xls, {"Prices", "Totals"}, {"item", "price"}, 1, true},
-      {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, true},
+      {xls, {"Prices", "Totals"}, {"item", "price"}, 1, false},
+      {xlsx, {"My Sheet", "Other"}, {"Name", "a\"b", "Qty"}, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -119,6 +124,139 @@ wb.save(sys.argv[1])
   EXPECT_TRUE(panel(session, 0).startsWith(bad + " cannot be opened: ")) << panel(session, 0).toStdString();
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
   EXPECT_TRUE(session.prompter.messages.isEmpty());
+}
+
+// A file whose content is of another kind than its name suggests says what it is, on the
+// status bar, without a box.
+TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
+  VardexSession session;
+  session.start();
+  const QString sqliteFile = session.path("made.sdb");
+  {
+    QProcess p;
+    p.start("sqlite3", {sqliteFile, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+  }
+  const QByteArray sqliteBytes = readFile(sqliteFile);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString said;  // "" : the reader's own reason
+  } cases[] = {
+      {"shop.db", sqliteBytes, "it is an SQLite database, not a Paradox table."},
+      {"SHOP.DBF", sqliteBytes, "it is an SQLite database, not a dBase table."},
+      {"shop.mdb", sqliteBytes, "it is an SQLite database, not an Access database."},
+      {"shop.xls", QByteArray("%PDF-1.4\n%\xe2\xe3\n").repeated(20), "it is a PDF document, not an Excel workbook."},
+      {"empty.xls", QByteArray(), "it is an empty file, not an Excel workbook."},
+      {"text.db", QByteArray("just some text, of no kind at all\n").repeated(20), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = session.path(c.name);
+    writeFile(file, c.bytes);
+    session.window->ProcessFile(file);
+    QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+    const QString shown = panel(session, 0);
+    EXPECT_TRUE(shown.startsWith(file + " cannot be opened: ")) << shown.toStdString();
+    if (!c.said.isEmpty()) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
+    else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  }
+}
+
+// A sheet edited in the window is written back, values only, after one question that says what
+// is lost: as an ".xlsx" workbook beside the ".XLS" (the old format cannot be written).
+TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
+  for (const bool targetThere : {false, true}) {
+    SCOPED_TRACE(targetThere ? "an .xlsx already there" : "no .xlsx there");
+    VardexSession session;
+    session.start();
+    const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+    const QString target = session.path("data/STOCK.xlsx");
+    if (targetThere) writeFile(target, "an older export");
+    const QByteArray before = readFile(file);
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    const QString question =
+        "Changes to " + file + " are saved as an .xlsx workbook, " + target +
+        ", with the values of its sheets only: formatting, formulas (their last values are "
+        "kept) and charts are lost" +
+        (targetThere ? ", and the file already there is replaced" : "") + ". Save the changes?";
+
+    w->EditSelectModeBtnClick();
+    w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
+    w->grid()->setData(w->grid()->index(0, 2), 99);
+    session.prompter.answers = {QMessageBox::No};
+    w->TSaveBtnClick();
+    EXPECT_EQ(session.prompter.texts(), QStringList{question});
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(QFileInfo::exists(target), targetThere);
+
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtnClick();
+    db::Sheets sheets;
+    QString error;
+    ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].name, "My Sheet");
+    EXPECT_EQ(sheets[0].row(0), (QStringList{"Name", "a\"b", "Qty"}));
+    EXPECT_EQ(sheets[0].row(1), (QStringList{"bolt", "x", "99"}));
+    EXPECT_EQ(sheets[1].rowCount, 2);
+    EXPECT_EQ(sheets[1].row(0), QStringList{"Code"});
+    EXPECT_EQ(sheets[1].row(1), QStringList{"A1"});
+    EXPECT_EQ(readFile(file), before);
+
+    // The question comes once per window: a deletion asks only its own.
+    session.prompter.messages.clear();
+    session.prompter.answers = {QMessageBox::Yes};
+    w->DBGrid1->setCurrentIndex(w->grid()->index(1, 0));
+    w->TDeleteBtnClick();
+    EXPECT_EQ(session.prompter.messages.size(), 1);
+    ASSERT_TRUE(db::readWorkbook(target, &sheets, &error)) << error.toStdString();
+    EXPECT_EQ(sheets[0].rowCount, 4);  // the header and three rows
+    EXPECT_EQ(sheets[0].cell(2, 0), "Bolt");
+  }
+}
+
+// "Set Font, Font Color, and Size": the font dialog, then a colour dialog; both reach the grid
+// and the options.
+TEST(DatabaseWindow, TheGridTakesTheChosenFontAndColour) {
+  VardexSession session;
+  session.start();
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  const QColor red(200, 10, 20);
+  QStringList shown;
+  session.prompter.onExec = [&](QDialog* d) {
+    shown << d->objectName();
+    if (auto* f = qobject_cast<QFontDialog*>(d)) {
+      QFont font = f->currentFont();
+      font.setPointSize(17);
+      f->setCurrentFont(font);
+    } else if (auto* c = qobject_cast<QColorDialog*>(d)) {
+      c->setCurrentColor(red);
+    }
+    return int(QDialog::Accepted);
+  };
+  QAction* item = w->findChild<QAction*>("SetFontandFontColor1");
+  ASSERT_TRUE(item);
+  item->trigger();
+  EXPECT_EQ(shown, (QStringList{"FontDialog1", "ColorDialog1"}));
+  EXPECT_EQ(Globals1.GRIDFONTSIZE, 17);
+  EXPECT_EQ(vardex::colorFromValue(Globals1.GRIDFONTCOLOR), red);
+  EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
+  EXPECT_EQ(w->DBGrid1->font().pointSize(), 17);
+
+  // Cancel at the colour keeps the colour.
+  session.prompter.onExec = [&](QDialog* d) {
+    if (auto* c = qobject_cast<QColorDialog*>(d)) {
+      c->setCurrentColor(Qt::blue);
+      return int(QDialog::Rejected);
+    }
+    return int(QDialog::Accepted);
+  };
+  item->trigger();
+  EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
 }
 
 TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -90,6 +91,7 @@ TEST(QueryBuilder, ConditionsJoinAsAddedValuesAreBoundAndSortsMatchSqlite) {
   EXPECT_FALSE(Globals1.DBQUERY_FLG);
   ASSERT_TRUE(w->queryMode());
   EXPECT_EQ(column(w, 0), (QStringList{"Adams", "brown", "Smith"}));
+  EXPECT_EQ(session.window->StatusPanels[3]->text(), "Record Count - 3");
   EXPECT_FALSE(q->isVisible());
 
   // A value is only ever a value: the literal is found, the copy keeps its table.
@@ -150,6 +152,7 @@ TEST(QueryBuilder, ConditionsJoinAsAddedValuesAreBoundAndSortsMatchSqlite) {
   addCondition(q, "CITY", "EQ", "tromso", true);
   q->OKBtn1->click();
   EXPECT_TRUE(column(w, 0).isEmpty());
+  EXPECT_EQ(session.window->StatusPanels[3]->text(), "Record Count - 0");
 
   // The copy goes with the window.
   const QString last = w->stagedCopyPath();

@@ -91,6 +91,8 @@ TEST(Batch, CopyReplacesKeepsTimesAndPassesOverItsOwnFolder) {
                                   line(" Copied ", src + "/b.txt", out + "/b.txt", true),
                                   line(" Copied ", src + "/c.wav", out + "/c.wav", true)}));
   EXPECT_EQ(r.images, (QList<int>{1, 5, 4}));
+  EXPECT_EQ(r.result.tally.done, 3);
+  EXPECT_EQ(r.result.tally.replaced, 1);
   EXPECT_EQ(readFile(out + "/b.txt"), "beta");
   EXPECT_EQ(QFileInfo(out + "/a.jpg").lastModified(), old);
   EXPECT_EQ(entriesOf(out), (QStringList{"a.jpg", "b.txt", "c.wav"}));
@@ -118,6 +120,8 @@ TEST(Batch, AFailedCopyLeavesTheOldTargetWhole) {
                               false)}));
   EXPECT_EQ(readFile(dir.filePath("out/a.jpg")), "the old a");
   EXPECT_EQ(entriesOf(dir.filePath("out")), QStringList{"a.jpg"});
+  EXPECT_EQ(r.result.tally.failed, 2);
+  EXPECT_EQ(r.result.tally.replaced, 0);
 }
 
 TEST(Batch, MoveNeverReplacesAndCrossesFileSystems) {
@@ -129,6 +133,7 @@ TEST(Batch, MoveNeverReplacesAndCrossesFileSystems) {
   const Outcome r = run(Mode::Move, {dir.filePath("src/a.jpg"), dir.filePath("src/b.jpg")},
                     dir.filePath("out"), ops);
   EXPECT_EQ(r.result.count, 1);
+  EXPECT_EQ(r.result.tally.skipped, 1);
   EXPECT_EQ(r.lines.first(),
             line(" Moved ", dir.filePath("src/a.jpg"), dir.filePath("out/a.jpg"), false));
   EXPECT_EQ(readFile(dir.filePath("src/a.jpg")), "new a");

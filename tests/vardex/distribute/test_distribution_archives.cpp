@@ -30,6 +30,9 @@ QByteArray randomBytes(int size) {
   return bytes;
 }
 
+// A whole archive with no entries: its end record alone.
+const QByteArray kEmptyZip = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+
 TMDIChild7* zipWindow(VardexSession& s, TTamsel1& w) {
   (void)s;
   return openDistribution(w, &TTamsel1::CreateaZipFilefromaBatchofFiles1Click);
@@ -105,23 +108,80 @@ TEST(DistributionArchives, ZipRefusesToReplaceAListedFileAndReportsWhatItLeftOut
   EXPECT_EQ(readFile(listedZip), "set.zip");
 }
 
+// A file already at the archive's name: an archive of the kind is replaced only after a Yes,
+// anything else is never replaced.
+TEST(DistributionArchives, AFileAtTheArchiveNameIsAskedAboutOrKept) {
+  struct Case {
+    const char* name;
+    bool cabinet;
+    QByteArray old;      // what is at the name before the run
+    QList<QMessageBox::StandardButton> answers;
+    bool question;       // asked whether to replace it
+    bool replaced;
+  };
+  const QByteArray emptyCab = QByteArray("MSCF", 4) + QByteArray(32, '\0');
+  const QList<Case> cases{
+      {"old.zip", false, "other data the user keeps", {}, false, false},
+      {"old.zip", false, kEmptyZip, {QMessageBox::No}, true, false},
+      {"old.zip", false, kEmptyZip, {QMessageBox::Yes}, true, true},
+      {"old.zip", false, kEmptyZip, {}, true, false},  // the question's default keeps it
+      {"Pics", true, "other data the user keeps", {QMessageBox::Yes}, false, false},
+      {"Pics", true, emptyCab, {QMessageBox::Yes}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.cabinet ? " cab " : " zip ") + c.old.left(5).toStdString());
+    VardexSession s;
+    TTamsel1& w = s.start();
+    const QStringList files = makeFiles(s.path("src"), {"a.jpg", "b.txt"});
+    const QString target = s.path(c.cabinet ? QString(c.name) + ".CAB" : QString(c.name));
+    writeFile(target, c.old);
+    TMDIChild7* window = zipWindow(s, w);
+    addAll(window, files);
+    if (c.cabinet) window->RDZIPORCAB->setItemIndex(1);
+    window->DSText1->setText(s.path(c.name));
+    s.prompter.answers = c.answers;
+    runToEnd(window);
+    const QString kind = c.cabinet ? "Cab" : "Zip";
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    const QString said = s.prompter.messages[0].text;
+    if (c.question) {
+      EXPECT_EQ(said, "The " + kind + " File " + target + " already exists - Replace it?");
+    } else {
+      EXPECT_EQ(said, target + " is already there and is not a " + kind +
+                          " File - it is not replaced. Enter another Name for the " + kind +
+                          " File.");
+    }
+    if (c.replaced) {
+      EXPECT_TRUE(status(window).startsWith(kind + " File Created - " + target))
+          << status(window).toStdString();
+      EXPECT_NE(readFile(target), c.old);
+    } else {
+      EXPECT_EQ(status(window), kind + " File Not Created - " + target);
+      EXPECT_EQ(readFile(target), c.old);
+      EXPECT_TRUE(window->zipName().isEmpty());
+    }
+    EXPECT_EQ(folderEntries(s.path("src")), (QStringList{"a.jpg", "b.txt"}));
+  }
+}
+
 TEST(DistributionArchives, AFailedZipSaysSoAndKeepsTheOldArchive) {
   VardexSession s;
   TTamsel1& w = s.start();
   const QByteArray noise = randomBytes(300'000);
   writeFile(s.path("src/big.bin"), noise);
-  writeFile(s.path("out.zip"), "the old archive");
+  writeFile(s.path("out.zip"), kEmptyZip);
   TMDIChild7* window = zipWindow(s, w);
   window->AddFileToDistribution(s.path("src/big.bin"));
   window->DSText1->setText(s.path("out.zip"));
   {
     FileSizeLimit limit(64'000);
     ASSERT_TRUE(limit.ok());
+    s.prompter.answers = {QMessageBox::Yes};  // replace the old archive
     runToEnd(window);
   }
   EXPECT_TRUE(status(window).startsWith("Zip File Not Created - " + s.path("out.zip")))
       << status(window).toStdString();
-  EXPECT_EQ(readFile(s.path("out.zip")), "the old archive");
+  EXPECT_EQ(readFile(s.path("out.zip")), kEmptyZip);
   EXPECT_EQ(folderEntries(s.root).filter("out.zip"), QStringList{"out.zip"});
   EXPECT_TRUE(window->zipName().isEmpty());
 }

@@ -54,6 +54,28 @@ TEST(DistributionShot, RenameModeWithAListAndTheLogOfARun) {
   EXPECT_TRUE(shot.save(out + "/distribution-window.png"));
 }
 
+// The end of a copy run that replaced a file: the status line says so and where the log is.
+TEST(DistributionShot, ACopyRunSaysWhatItReplaced) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  w.resize(1280, 800);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QStringList files = makeFiles(s.path("Trips"), {"a.jpg", "b.jpg", "c.jpg"});
+  makeFiles(s.path("Out"), {"a.jpg"});
+  TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
+  addAll(window, files);
+  window->DSText1->setText(s.path("Out"));
+  s.prompter.answers = {QMessageBox::Yes};
+  runToEnd(window);
+  EXPECT_TRUE(status(window).startsWith("Successfully Copied 3 Files - 1 Replaced\nLog: "))
+      << status(window).toStdString();
+  const QImage shot = window->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(shot.save(out + "/distribution-copy-replaced.png"));
+}
+
 TEST(DistributionShot, TheSaveChooserKeepsATypedPattern) {
   QTemporaryDir dir;
   ui::DesktopPrompter desktop;

@@ -299,6 +299,67 @@ TEST(DistributionWindow, CopyRunLogsEachFileAndKeepsTheList) {
   EXPECT_EQ(readFile(s.path("CopyLog.Txt")), "");
 }
 
+// Names already in the target: a copy asks whether to replace them, a move leaves them, and the
+// end of the run says how many were replaced or skipped and where the log is.
+TEST(DistributionWindow, NamesAlreadyInTheTargetAreAskedAboutAndCounted) {
+  struct Case {
+    const char* what;
+    void (TTamsel1::*menu)();
+    QList<QMessageBox::StandardButton> answers;
+    bool asked;
+    QString status;  // with "<log>" for the log's path
+    QByteArray aInTarget;
+    bool ran;
+  };
+  const QString logTail = "\nLog: <log>";
+  const QList<Case> cases{
+      {"copy, replace", &TTamsel1::CopyaBatchofFiles1Click, {QMessageBox::Yes}, true,
+       "Successfully Copied 3 Files - 1 Replaced" + logTail, "a.jpg", true},
+      {"copy, keep", &TTamsel1::CopyaBatchofFiles1Click, {QMessageBox::No}, true,
+       "Successfully Copied 2 Files - 1 Skipped, the Name is already in the Target" + logTail,
+       "the user's own a", true},
+      {"copy, cancel", &TTamsel1::CopyaBatchofFiles1Click, {QMessageBox::Cancel}, true,
+       "Copy Unsuccessful", "the user's own a", false},
+      {"move", &TTamsel1::MoveaBatchofFiles1Click, {}, false,
+       "Successfully Moved 2 Files - 1 Skipped, the Name is already in the Target" + logTail,
+       "the user's own a", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VardexSession s;
+    TTamsel1& w = s.start();
+    const QStringList files = makeFiles(s.path("src"), {"a.jpg", "b.txt", "c.wav"});
+    writeFile(s.path("out/a.jpg"), "the user's own a");
+    TMDIChild7* window = openDistribution(w, c.menu);
+    addAll(window, files);
+    window->DSText1->setText(s.path("out"));
+    s.prompter.answers = c.answers;
+    runToEnd(window);
+    const QString log = s.path(c.menu == &TTamsel1::CopyaBatchofFiles1Click ? "CopyLog.Txt"
+                                                                             : "MoveLog.Txt");
+    EXPECT_EQ(status(window), QString(c.status).replace("<log>", log));
+    if (c.asked) {
+      EXPECT_EQ(s.prompter.texts(),
+                QStringList{"1 of the Files are already in " + s.path("out") +
+                            " under the same Name - Replace them?\n\nYes replaces them, No "
+                            "copies only the other Files."});
+    } else {
+      EXPECT_TRUE(s.prompter.texts().isEmpty()) << s.prompter.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(readFile(s.path("out/a.jpg")), c.aInTarget);
+    EXPECT_EQ(folderEntries(s.path("out")),
+              (c.ran ? QStringList{"a.jpg", "b.txt", "c.wav"} : QStringList{"a.jpg"}));
+    if (c.ran) {
+      QStringList lines;
+      ASSERT_TRUE(common::readTextLines(log, &lines));
+      ASSERT_EQ(lines.size(), 3);
+      EXPECT_EQ(lines[0].endsWith(" - NOT Copied ") || lines[0].endsWith(" - NOT Moved "),
+                c.aInTarget != "a.jpg")
+          << lines[0].toStdString();
+    }
+  }
+}
+
 TEST(DistributionWindow, RenameTakesThePatternAsTypedAndEmptiesTheList) {
   VardexSession s;
   TTamsel1& w = s.start();
@@ -335,7 +396,9 @@ TEST(DistributionWindow, DeleteTrashesTheListedFiles) {
   window->DSText1->setText(s.path("src"));
   runToEnd(window);
   qputenv("XDG_DATA_HOME", oldData);
-  EXPECT_EQ(status(window), "Successfully Deleted 2 Files");
+  // The file that was not there is counted and the log named.
+  EXPECT_EQ(status(window),
+            "Successfully Deleted 2 Files - 1 Failed\nLog: " + s.path("DeleteLog.Txt"));
   EXPECT_EQ(folderEntries(s.path("src")), QStringList{});
   EXPECT_EQ(folderEntries(data.path() + "/Trash/files"), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(folderEntries(data.path() + "/Trash/info"),

@@ -18,6 +18,7 @@
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/organizer/RadioGroup.h"
+#include "vardex/transfer/distribute/TMDIChild7.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
 
 using namespace vardex;
@@ -175,6 +176,30 @@ TEST(AddingFiles, AutomaticModeAddsEachFileClickedInTheListOrTheTree) {
   EXPECT_FALSE(Globals1.ORGNAUTO_FLG);
   EXPECT_EQ(editor->ORAutoBtn->property("picture").toString(), "BulbOff.Bmp");
   EXPECT_EQ(w.PTxShList1->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+// With both automatic modes on, a file clicked in the main organizer tree reaches both windows.
+TEST(AddingFiles, ATreeClickReachesBothAutomaticWindows) {
+  VardexSession s;
+  writeFile(s.path("m/x.jpg"), "x");
+  writeOrganizer(s, {"Holiday|@| |@|h|@|A", "Other|@| |@|o|@|A"},
+                 {"Other|@|x.jpg|@|" + s.path("m/x.jpg") + "|@|d|@|A"});
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = editorOn(w, 0, "Photo Albums", "Holiday");
+  editor->ORAutoBtn->click();
+  w.CopyaBatchofFiles1Click();
+  TMDIChild7* distribution = distributionWindow(w);
+  ASSERT_NE(distribution, nullptr);
+  distribution->DSAutoBtn->click();
+  ASSERT_TRUE(Globals1.ORGNAUTO_FLG && Globals1.DISTAUTO_FLG);
+  ASSERT_TRUE(editor->isVisible() && distribution->isVisible());
+
+  QTreeWidgetItem* file = itemNamed(w.TreeView2, "x.jpg - d");
+  ASSERT_NE(file, nullptr);
+  w.TreeView2->setCurrentItem(file);
+  emit w.TreeView2->itemClicked(file, 0);
+  EXPECT_EQ(filesOf(editor, "Holiday - h"), QStringList{"x.jpg - " + s.path("m/x.jpg")});
+  EXPECT_EQ(distribution->listedPaths(), QStringList{s.path("m/x.jpg")});
 }
 
 TEST(AddingFiles, ADropAddsWhatTheActivePageHasSelected) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSaveFile>
 
@@ -63,6 +64,7 @@ TEST(OrganizerBackup, RestoreReloadsTheTreeAndTheOpenEditor) {
   EXPECT_FALSE(s.d->RDOPTION1->isChecked());
   s.prompter.files = {s.backups() + "/Old.Obk"};
   s.d->OKBtn1->click();
+  // An editor without changes of its own loses nothing: no question.
   EXPECT_TRUE(s.prompter.messages.isEmpty());
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
   EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), QByteArray());
@@ -72,6 +74,46 @@ TEST(OrganizerBackup, RestoreReloadsTheTreeAndTheOpenEditor) {
   editor->SaveOrganizer();
   EXPECT_TRUE(readFile(s.path("Organizer.Ini")).contains("Restored"));
   EXPECT_FALSE(readFile(s.path("Organizer.Ini")).contains("Holiday"));
+}
+
+// An editor holding changes not yet saved: the restore asks first; No keeps the changes and the
+// files, Yes restores and the editor shows the backup.
+TEST(OrganizerBackup, RestoreAsksBeforeDroppingTheEditorsUnsavedChanges) {
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    BackupSession s;
+    writeFile(s.backups() + "/Old.Obk", crlfLines({"Restored|@| |@|back|@|A"}));
+    writeFile(s.backups() + "/OldD.Obm", crlfLines({}));
+    const QByteArray lists = readFile(s.path("Organizer.Ini"));
+    const QByteArray details = readFile(s.path("OrganizerD.Ini"));
+    QPointer<TMDIChild6> editor = ShowOrganizerEditor(*s.w);
+    ASSERT_TRUE(editor);
+    clickNode(editor, "Holiday - pics");
+    s.prompter.answers = {QMessageBox::Yes};
+    editor->ORDelFileBtn->click();  // the album goes after its question, unsaved
+    ASSERT_TRUE(editor->ORGNCHG_FLG);
+    ASSERT_FALSE(treeTexts(editor->TreeView1).contains("  Holiday - pics"));
+    s.prompter.messages.clear();
+
+    s.d->RDOPTION2->click();
+    s.prompter.files = {s.backups() + "/Old.Obk"};
+    s.prompter.answers = {answer};
+    s.d->OKBtn1->click();
+    EXPECT_EQ(s.prompter.texts(),
+              QStringList{"The Organizer window has changes that are not saved. Restoring " +
+                          s.backups() + "/Old.Obk replaces them with the backup - Restore anyway?"});
+    if (answer == QMessageBox::No) {
+      EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
+      EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+      EXPECT_TRUE(editor->ORGNCHG_FLG);
+      EXPECT_FALSE(treeTexts(editor->TreeView1).contains("  Holiday - pics"));
+      EXPECT_FALSE(treeTexts(editor->TreeView1).contains("  Restored - back"));
+    } else {
+      EXPECT_EQ(readFile(s.path("Organizer.Ini")), readFile(s.backups() + "/Old.Obk"));
+      EXPECT_FALSE(editor->ORGNCHG_FLG);
+      EXPECT_TRUE(treeTexts(editor->TreeView1).contains("  Restored - back"));
+    }
+  }
 }
 
 TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {

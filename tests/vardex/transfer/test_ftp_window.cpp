@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ftp/Listing.h"
+#include "tests/support/OtherFtpServer.h"
 #include "tests/vardex/transfer/FtpSession.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/KindImages.h"
@@ -81,25 +83,34 @@ TEST_F(FtpWindow, SignOnListsTheServersLinesAndKeepsEachAddressSpellingOnce) {
   f.putOnServer("my file.txt", "text");
   writeFile(f.home() + "/photos/a.jpg", "x");
 
-  // A wrong password: nothing said, still "Connect", nothing kept.
-  ASSERT_FALSE(f.connectAs("127.0.0.1", "pw"));
-  EXPECT_TRUE(f.s.prompter.messages.isEmpty());
-  EXPECT_EQ(f.ftp->CMBIPLIST->count(), 0);
+  writeFile(f.home() + "/README", "a file without extension");
+  writeFile(f.home() + "/two\nlines.txt", "a name with a line break");
 
   ASSERT_TRUE(f.connectAs("127.0.0.1"));
   EXPECT_EQ(f.ftp->CMBIPLIST->count(), 1);
-  // The node texts are the server's own listing lines, in its order.
+  // One node per entry in the server's order, each showing its name on one line.
   QByteArray listing;
   ASSERT_EQ(testing_support::runProgram("curl", {"-s", "--user", f.user + ": pw", "ftp://127.0.0.1/"},
                                         &listing),
             0);
   QStringList expected;
-  for (const ftp::Entry& e : ftp::parseListing(listing)) expected << e.line;
+  for (const ftp::Entry& e : ftp::parseListing(listing)) expected << e.name;
+  expected.replaceInStrings("\n", "\\n");
   EXPECT_EQ(f.nodeTexts(), expected);
-  ASSERT_TRUE(f.node("my file.txt"));
-  ASSERT_TRUE(f.node("photos"));
-  EXPECT_EQ(f.node("photos")->data(0, vardex::TFTPForm1::kImageRole).toInt(),
-            vardex::kindimages::kFolder);
+  EXPECT_EQ(expected.size(), 4);
+  EXPECT_TRUE(f.nodeTexts().contains("two\\nlines.txt"));
+  const struct {
+    const char* name;
+    int image;
+  } kinds[] = {{"my file.txt", vardex::kindimages::kText},
+               {"photos", vardex::kindimages::kFolder},
+               {"README", vardex::kindimages::kUnknown},
+               {"two\nlines.txt", vardex::kindimages::kText}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(f.node(QString::fromUtf8(k.name)));
+    EXPECT_EQ(f.node(QString::fromUtf8(k.name))->data(0, vardex::TFTPForm1::kImageRole).toInt(), k.image);
+  }
 
   ASSERT_TRUE(f.disconnect());
   EXPECT_EQ(f.ftp->OKBtn1->text(), "Connect");
@@ -116,6 +127,54 @@ TEST_F(FtpWindow, SignOnListsTheServersLinesAndKeepsEachAddressSpellingOnce) {
   // The main window's close writes the list while the window exists.
   f.s.window->close();
   EXPECT_EQ(readFile(addressFile()), "127.0.0.1\r\nLOCALHOST\r\nlocalhost\r\n");
+}
+
+// A failed sign-on says why, naming the server; the window stays as it was and keeps nothing.
+TEST_F(FtpWindow, AFailedSignOnSaysWhy) {
+  if (!ftpServerRunning()) GTEST_SKIP() << "the test FTP server is not running";
+  const struct {
+    const char* address;
+    const char* password;
+    const char* words;
+  } cases[] = {
+      {"127.0.0.1", "pw", "127.0.0.1 refused the user ID or password."},
+      {"127.0.0.1:9", " pw", "No FTP server answers at 127.0.0.1 port 9"},
+      {"no-such-server.invalid", " pw", "No server named no-such-server.invalid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    f.s.prompter.messages.clear();
+    ASSERT_FALSE(f.connectAs(QString::fromUtf8(c.address), QString::fromUtf8(c.password)));
+    ASSERT_EQ(f.s.prompter.messages.size(), 1);
+    EXPECT_TRUE(f.s.prompter.messages[0].text.contains(QString::fromUtf8(c.words)))
+        << f.s.prompter.messages[0].text.toStdString();
+    EXPECT_EQ(f.ftp->OKBtn1->text(), "Connect");
+    EXPECT_EQ(f.ftp->CMBIPLIST->count(), 0);
+    EXPECT_FALSE(f.ftp->busy());
+  }
+}
+
+// A server on another port is reached as "host:port" and "ftp://host:port", and each spelling
+// is kept.
+TEST_F(FtpWindow, ASignOnReachesAServerOnAnotherPort) {
+  QTemporaryDir home;
+  writeFile(home.filePath("elsewhere.jpg"), "x");
+  testing_support::OtherFtpServer server(home.path());
+  ASSERT_NE(server.port(), 0);
+  const QStringList typed = {QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                             QStringLiteral("ftp://127.0.0.1:%1").arg(server.port())};
+  for (const QString& address : typed) {
+    SCOPED_TRACE(address.toStdString());
+    f.fill(address, "other", "secret");
+    ASSERT_TRUE(f.run([&] { f.ftp->OKBtn1->click(); }));
+    ASSERT_EQ(f.ftp->OKBtn1->text(), "DisConnect");
+    EXPECT_EQ(f.nodeTexts(), QStringList{"elsewhere.jpg"});
+    ASSERT_TRUE(f.disconnect());
+  }
+  QStringList kept;
+  for (int i = 0; i < f.ftp->CMBIPLIST->count(); ++i) kept << f.ftp->CMBIPLIST->itemText(i);
+  EXPECT_EQ(kept, typed);
+  EXPECT_TRUE(f.s.prompter.messages.isEmpty());
 }
 
 TEST_F(FtpWindow, ClosingWritesTheAddressesOnlyWhileConnected) {
@@ -157,11 +216,18 @@ TEST_F(FtpWindow, WalksIntoFoldersAndShowsTheServersRefusal) {
   EXPECT_TRUE(f.node("old.jpg"));
   ASSERT_TRUE(f.run([&] { f.ftp->UpFldrBtn->click(); }));
 
-  // "README" shows as a folder; entering it gets the server's refusal and the tree stays.
+  // "README" is a file: a double click sends nothing.
   ASSERT_EQ(f.node("README")->data(0, vardex::TFTPForm1::kImageRole).toInt(),
-            vardex::kindimages::kFolder);
+            vardex::kindimages::kUnknown);
   f.s.prompter.messages.clear();
-  ASSERT_TRUE(f.doubleClick("README"));
+  f.ftp->TreeView1->setCurrentItem(f.node("README"));
+  emit f.ftp->TreeView1->itemDoubleClicked(f.node("README"), 0);
+  EXPECT_FALSE(f.ftp->busy());
+  EXPECT_TRUE(f.s.prompter.messages.isEmpty());
+
+  // A folder gone since the listing: entering it gets the server's refusal and the tree stays.
+  ASSERT_TRUE(QDir(f.home() + "/pics").removeRecursively());
+  ASSERT_TRUE(f.doubleClick("pics"));
   ASSERT_EQ(f.s.prompter.messages.size(), 1);
   EXPECT_EQ(f.s.prompter.messages[0].title, "Brontel");
   EXPECT_FALSE(f.s.prompter.messages[0].text.isEmpty());

@@ -8,6 +8,7 @@
 #include "platform/ftp/Listing.h"
 #include "tests/support/TestFiles.h"
 #include "vardex/browse/KindImages.h"
+#include "common/displayname.h"
 #include "vardex/transfer/ftp/FtpNodes.h"
 #include "vardex/transfer/web/UrlList.h"
 
@@ -25,11 +26,13 @@ TEST(FtpNodes, ListingLinesGiveNameAndImage) {
   const QList<Case> cases = {
       {"-rw-r--r--   1 owner group     1024 Jan 02  2023 photo.jpg", "photo.jpg", k::kPicture},
       {"drwxr-xr-x   2 owner group     4096 Jan 02  2023 pictures", "pictures", k::kFolder},
-      // A folder with an extension of no known kind is still a folder...
+      // A folder is a folder whatever its extension; a file without one is a file.
       {"drwxr-xr-x   2 owner group     4096 Jan 02  2023 photos.old", "photos.old", k::kFolder},
-      // ...one whose extension is known shows that kind.
-      {"drwxr-xr-x   2 owner group     4096 Jan 02  2023 pics.jpg", "pics.jpg", k::kPicture},
-      {"-rw-r--r--   1 owner group       10 Jan 02  2023 README", "README", k::kFolder},
+      {"drwxr-xr-x   2 owner group     4096 Jan 02  2023 pics.jpg", "pics.jpg", k::kFolder},
+      {"-rw-r--r--   1 owner group       10 Jan 02  2023 README", "README", k::kUnknown},
+      // Control characters stay in the name and show as escapes.
+      {"-rw-r--r--   1 owner group       20 Jan 01  2024 two\nlines.txt", "two\nlines.txt", k::kText},
+      {"-rw-r--r--   1 owner group       20 Jan 01  2024 bell\x07.jpg", "bell\x07.jpg", k::kPicture},
       // The parser's name, blanks and all: not the line's last word.
       {"-rw-r--r--   1 owner group       10 Jan 02 10:30 my file.txt", "my file.txt", k::kText},
       {"lrwxrwxrwx   1 owner group        1 Jan 02  2023 a -> b", "a", k::kFolder},
@@ -48,8 +51,9 @@ TEST(FtpNodes, ListingLinesGiveNameAndImage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.toStdString());
     const ftpwindow::FtpNode node = ftpwindow::nodeFor(ftp::parseLine(c.line));
-    EXPECT_EQ(node.text, c.line);
     EXPECT_EQ(node.name, c.name);
+    EXPECT_EQ(node.text, common::oneLine(c.name));
+    EXPECT_FALSE(node.text.contains(QChar('\n')));
     EXPECT_EQ(node.image, c.image);
   }
 }

@@ -16,6 +16,7 @@
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/app/Startup.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/transfer/web/TGetURL1.h"
 #include "vardex/viewers/TMDIChild2.h"
@@ -98,20 +99,21 @@ TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenF
   web->Text1->setText("  " + address + " ");
   web->OKBtn1->click();
   EXPECT_EQ(web->pos().y(), 400);  // out of the way of the window that opens
+  // The window opens once the picture is there.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != nullptr; }, 20000));
   QPointer<TMDIChild1> picture = lastPicture();
-  ASSERT_TRUE(picture);
+  EXPECT_TRUE(picture->loaded());
   EXPECT_FALSE(Globals1.URLFILE_FLG);  // taken by the picture window
-  ASSERT_TRUE(QTest::qWaitFor([&] { return web->ListBox1->count() == 1; }, 20000));
+  EXPECT_EQ(web->ListBox1->count(), 1);
   EXPECT_EQ(lines(web->ListBox1), QStringList({address}));
   EXPECT_TRUE(picture->isWebPicture());
   EXPECT_EQ(picture->picture().convertToFormat(QImage::Format_RGB32), gradient());
 
   // The same address in other letters opens again and is not listed twice.
   open(QString(address).replace("http://", "HTTP://"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != picture.data(); }, 20000));
   QPointer<TMDIChild1> again = lastPicture();
-  ASSERT_TRUE(again && again != picture);
-  QSignalSpy arrived(again.data(), &TMDIChild1::pictureShown);
-  ASSERT_TRUE(again->loaded() || arrived.wait(20000));
+  ASSERT_TRUE(again && again->loaded());
   EXPECT_EQ(web->ListBox1->count(), 1);
 
   // A picture from the disk afterwards is no web picture.
@@ -132,19 +134,61 @@ TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenF
   EXPECT_EQ(readFile(listFile()), (address + "\r\n").toUtf8());
 }
 
-TEST_F(WebWindow, AddressesThatDoNotBringAPictureAreNotListed) {
+// A fetch that fails opens nothing, says why naming the address, and lists nothing.
+TEST_F(WebWindow, AnAddressThatBringsNoPictureOpensNothingAndSaysWhy) {
   if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
   show();
   serve("broken.jpg", "this is no picture at all");
-  for (const QString& name : {QStringLiteral("missing.png"), QStringLiteral("broken.jpg")}) {
-    SCOPED_TRACE(name.toStdString());
-    open(url(name));
-    QPointer<TMDIChild1> picture = lastPicture();
-    ASSERT_TRUE(picture);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isNull(); }, 20000));  // closes saying why
+  const struct {
+    QString address;
+    const char* why;
+  } cases[] = {
+      {url("missing.png"), "404"},
+      {url("broken.jpg"), ""},
+      {QStringLiteral("http://127.0.0.1:9/x.jpg"), "refused the connection"},
+  };
+  const auto before = children();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    s.prompter.messages.clear();
+    open(c.address);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); }, 20000));
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_TRUE(s.prompter.messages[0].text.contains(c.address)) << s.prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(s.prompter.messages[0].text.contains(c.why)) << s.prompter.messages[0].text.toStdString();
+    EXPECT_EQ(children(), before);
     EXPECT_EQ(web->ListBox1->count(), 0);
+    EXPECT_FALSE(Globals1.URLFILE_FLG);
   }
   EXPECT_TRUE(serverLog().contains("/" + folder.toUtf8() + "/broken.jpg"));
+}
+
+// "vardex ADDRESS" fetches the picture as File - Open File Located on the Internet does; a
+// command-line address that fails opens nothing and says why.
+TEST(WebCommandLine, AnAddressOnTheCommandLineIsFetched) {
+  if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
+  const QString folder = QStringLiteral("c%1").arg(QRandomGenerator::global()->generate());
+  QDir().mkpath(serversDir() + "/http/www/" + folder);
+  ASSERT_TRUE(gradient().save(serversDir() + "/http/www/" + folder + "/sky.jpg", "PNG"));
+  const QString good = "http://127.0.0.1:8080/" + folder + "/sky.jpg";
+  const QString gone = "http://127.0.0.1:8080/" + folder + "/gone.jpg";
+  VardexSession s;
+  vardex::TTamsel1& w = s.start(vardex::startupArguments({good, gone}, QDir::currentPath()));
+  const auto pictures = [&] {
+    QList<TMDIChild1*> out;
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+      if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) out << p;
+    return out;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.prompter.messages.size() == 1 && pictures().size() == 1; }, 20000));
+  TMDIChild1* picture = pictures().first();
+  EXPECT_EQ(picture->windowTitle(), good);
+  ASSERT_TRUE(picture->loaded());
+  EXPECT_TRUE(picture->isWebPicture());
+  EXPECT_EQ(picture->picture().convertToFormat(QImage::Format_RGB32), gradient());
+  EXPECT_TRUE(s.prompter.messages[0].text.contains(gone));
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("404"));
+  EXPECT_FALSE(Globals1.URLFILE_FLG);
 }
 
 TEST_F(WebWindow, APageOpensInTheTextWindowWhichListsIt) {

@@ -334,6 +334,68 @@ TEST(PictureWindow, ResizeDialogKeepsOneRatioAndEnterHandsBack) {
   EXPECT_EQ(qAlpha(w->picture().pixel(59, 79)), 255);
 }
 
+// A typed height keeps the ratio of the picture as its window opened, a typed width that of the
+// size offered; any size from 1 up to 999999 is taken, and one that memory cannot hold is
+// refused with a message.
+TEST(PictureWindow, ResizeTakesTheOriginalRatioForHeightsAndLargeSizes) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "r.png", gradient(40, 30)));
+  ASSERT_TRUE(w);
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(90);
+    p->OKBtn1->click();
+  });
+  w->RotateImage1Click();  // offered 30 x 40 from now on; opened as 40 x 30
+  ASSERT_EQ(w->picture().size(), QSize(30, 40));
+
+  struct Step {
+    const char* box;  // the spin box typed into
+    int value;
+    int height, width;  // both boxes afterwards
+  };
+  const struct {
+    QList<Step> steps;
+    bool keepAspect;
+    QSize result;  // the picture afterwards
+  } cases[] = {
+      {{{"SpinHeight1", 150, 150, 200}}, true, QSize(200, 150)},  // 150 x 40 / 30
+      {{{"SpinWidth1", 60, 45, 60}}, true, QSize(60, 45)},        // 60 x 150 / 200
+      {{{"SpinHeight1", 0, 1, 1}}, true, QSize(1, 1)},            // never 0
+      {{{"SpinWidth1", 999999, 1, 999999}}, false, QSize(999999, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps.first().box + std::to_string(c.steps.first().value));
+    s.prompter.onExec = [&](QDialog* d) {
+      auto* r = qobject_cast<vardex::TReSize1*>(d);
+      if (r->CHKASPECT->isChecked() != c.keepAspect) r->CHKASPECT->click();
+      r->CHKRESAMPLE->setChecked(false);
+      for (const Step& step : c.steps) {
+        r->findChild<QSpinBox*>(step.box)->setValue(step.value);
+        EXPECT_EQ(r->SpinHeight1->value(), step.height);
+        EXPECT_EQ(r->SpinWidth1->value(), step.width);
+      }
+      r->OKBtn1->click();
+      return 1;
+    };
+    w->ResizeImage1Click();
+    EXPECT_EQ(w->picture().size(), c.result);
+  }
+  EXPECT_TRUE(s.prompter.messages.isEmpty()) << s.prompter.texts().join('|').toStdString();
+
+  // More than memory holds: said, and the picture stays.
+  s.prompter.onExec = [&](QDialog* d) {
+    auto* r = qobject_cast<vardex::TReSize1*>(d);
+    r->SpinHeight1->setValue(999999);
+    r->OKBtn1->click();
+    return 1;
+  };
+  w->ResizeImage1Click();
+  EXPECT_EQ(s.prompter.texts(),
+            QStringList{"A picture of 999999 x 999999 pixels needs more memory than is free."});
+  EXPECT_EQ(w->picture().size(), QSize(999999, 1));
+}
+
 TEST(PictureDialogs, TakeTheirRowsOfTheColourScheme) {
   VardexSession s;
   s.start();
@@ -728,6 +790,32 @@ TEST(FileProperties, DescribeThePictureOfTheWindowActivatedLast) {
   EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(10, 20));
   s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
   EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(30, 5));
+
+  auto* dialog = qobject_cast<vardex::TProperties1*>(s.window->tools().Properties1);
+  ASSERT_TRUE(dialog);
+
+  // Another file, with no picture window of it active: read from disk, not the view's picture.
+  s.window->mdiArea()->closeAllSubWindows();
+  Globals1.CURRENT_FILE = s.path("one.png");
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->values[3]->text(), "20");  // height
+  EXPECT_EQ(dialog->values[4]->text(), "10");  // width
+
+  // An unsaved edit is what the dialog describes, and the view keeps it.
+  TMDIChild1* third = open(s, writePicture(s, "three.png", gradient(30, 5)));
+  ASSERT_TRUE(third);
+  scriptPrompt(s, [](vardex::TImagPrmpt1* p) {
+    p->TrackBar1->setValue(90);
+    p->OKBtn1->click();
+  });
+  third->RotateImage1Click();
+  ASSERT_EQ(third->picture().size(), QSize(5, 30));
+  s.window->FileProperties1Click();
+  EXPECT_EQ(dialog->Label19->text(), s.path("three.png"));
+  EXPECT_EQ(dialog->values[3]->text(), "30");
+  EXPECT_EQ(dialog->values[4]->text(), "5");
+  EXPECT_EQ(s.window->Image1->property("picture").value<QImage>().size(), QSize(5, 30));
+
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Mono)), 1);
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_Indexed8)), 8);
   EXPECT_EQ(vardex::fileDepth(QImage(2, 2, QImage::Format_ARGB32)), 32);

@@ -48,14 +48,18 @@ class WebPicture : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(image.save(&f, "PNG"));
   }
-  // Dispatches a web address as the web download window does.
+  // Dispatches a web address as the web download window does; the picture window opens once the
+  // picture has arrived (null when the fetch failed).
   QPointer<TMDIChild1> dispatch(const QString& address) {
-    Globals1.URLFILE_FLG = true;
     Globals1.CURRENT_FILE = address;
     s.window->ProcessFile(address);
-    const auto subs = s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder);
-    if (subs.isEmpty()) return nullptr;
-    return qobject_cast<TMDIChild1*>(subs.last()->widget());
+    QTest::qWaitFor([&] { return picture() || !s.prompter.messages.isEmpty(); }, 20000);
+    return picture();
+  }
+  TMDIChild1* picture() const {
+    for (QMdiSubWindow* sub : s.window->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+      if (auto* w = qobject_cast<TMDIChild1*>(sub->widget())) return w;
+    return nullptr;
   }
 
   VardexSession s;
@@ -68,8 +72,7 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
   QPointer<TMDIChild1> w = dispatch(address);
   ASSERT_TRUE(w);
   EXPECT_FALSE(Globals1.URLFILE_FLG);  // taken by the window
-  QSignalSpy shown(w.data(), &TMDIChild1::pictureShown);
-  ASSERT_TRUE(w->loaded() || shown.wait(20000));
+  EXPECT_TRUE(w->loaded());
   EXPECT_EQ(w->windowTitle(), address);
   EXPECT_TRUE(w->isWebPicture());
   EXPECT_EQ(rgb(w->picture()), rgb(gradient()));
@@ -104,15 +107,16 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
   EXPECT_TRUE(s.prompter.texts().contains("Do You want to Save File - " + address + "?"));
 }
 
-TEST_F(WebPicture, AnAddressThatFailsClosesTheWindowWithTheReason) {
+TEST_F(WebPicture, AnAddressThatFailsOpensNothingAndSaysWhy) {
   const QString address = url("gone.png");
-  QPointer<TMDIChild1> w = dispatch(address);
-  ASSERT_TRUE(w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 20000));
-  const QString status = s.window->StatusPanels[0]->text();
-  EXPECT_TRUE(status.startsWith("Cannot show " + address + ": ")) << status.toStdString();
-  EXPECT_TRUE(status.contains("404")) << status.toStdString();
-  EXPECT_TRUE(s.prompter.messages.isEmpty());  // nothing to save: nothing asked
+  EXPECT_FALSE(dispatch(address));
+  EXPECT_FALSE(picture());
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith(address + " could not be opened: "))
+      << s.prompter.messages[0].text.toStdString();
+  EXPECT_TRUE(s.prompter.messages[0].text.contains("404"));
+  EXPECT_EQ(s.window->StatusPanels[0]->text(), "Cannot open " + address);
+  EXPECT_FALSE(Globals1.URLFILE_FLG);
 }
 
 }  // namespace

@@ -289,6 +289,43 @@ TEST(TextWindow, DisplayColoursAndButtons) {
   }
 }
 
+// Files of no kind of ours open in the text window; what is not text is offered to the desktop
+// instead of being shown as text.
+TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
+  VardexSession session;
+  session.start();
+  const QString clip = session.path("clip.webm");
+  ASSERT_EQ(testing_support::runProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x32:d=0.2",
+                                  "-c:v", "libvpx", clip}),
+            0);
+  QByteArray packed("PK\x03\x04", 4);
+  packed += QByteArray(200, '\0');
+  testing_support::writeFile(session.path("bundle.pak"), packed);
+  testing_support::writeFile(session.path("notes.xyz"), "plain words\r\nin lines\r\n");
+  const struct {
+    QString path;
+    bool text;
+  } cases[] = {{clip, false}, {session.path("bundle.pak"), false}, {session.path("notes.xyz"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    session.prompter.messages.clear();
+    session.prompter.openedUrls.clear();
+    session.prompter.answers = {QMessageBox::Yes};
+    TMDIChild2* w = open(session, c.path);
+    ASSERT_TRUE(w);
+    if (c.text) {
+      EXPECT_EQ(w->RichEdit1->toPlainText(), "plain words\nin lines\n");
+      EXPECT_TRUE(session.prompter.messages.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(w->RichEdit1->toPlainText().isEmpty());
+    EXPECT_EQ(session.prompter.texts(),
+              QStringList{c.path + " cannot be shown here. Do You want to open it with the "
+                                   "program registered for it?"});
+    EXPECT_EQ(session.prompter.openedUrls, QList<QUrl>{QUrl::fromLocalFile(c.path)});
+  }
+}
+
 TEST(TextWindow, AFileThatCannotBeShownIsOfferedToTheDesktop) {
   VardexSession session;
   session.start();

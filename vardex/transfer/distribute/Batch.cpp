@@ -13,22 +13,23 @@ Batch::Batch(Mode mode, QList<Entry> entries, QString location, safefile::FileOp
       ops_(ops),
       clock_([] { return QDateTime::currentDateTime(); }) {}
 
-bool Batch::apply(const QString& source, const QString& target) {
+safefile::Result Batch::apply(const QString& source, const QString& target) {
+  const QFileInfo from(source);
+  if (!from.exists() && !from.isSymLink()) return safefile::Result::Failed;
   switch (mode_) {
     case Mode::Copy:
-      return ops_.copyOver(source, target, safefile::Flush::No, safefile::Times::Kept).ok();
+      if (replace_)
+        return ops_.copyOver(source, target, safefile::Flush::No, safefile::Times::Kept).result;
+      return ops_.copy(source, target, safefile::Flush::No).result;
     case Mode::Move:
     case Mode::Rename:
-      return ops_.move(source, target).ok();
-    case Mode::Delete: {
-      const QFileInfo info(source);
-      if (!info.exists() && !info.isSymLink()) return false;
-      return ops_.trash(source).ok();
-    }
+      return ops_.move(source, target).result;
+    case Mode::Delete:
+      return ops_.trash(source).result;
     case Mode::Zip:
     case Mode::None: break;
   }
-  return false;
+  return safefile::Result::Failed;
 }
 
 BatchResult Batch::run(const Callbacks& callbacks) {
@@ -47,13 +48,26 @@ BatchResult Batch::run(const Callbacks& callbacks) {
       if (callbacks.progress) callbacks.progress(i + 1, n);
       continue;
     }
-    bool done = false;
+    // Told apart before the copy, since a replacing copy leaves no trace of what it replaced.
+    const QFileInfo before(target);
+    const bool taken = mode_ != Mode::Delete && (before.exists() || before.isSymLink());
+    safefile::Result outcome = safefile::Result::Failed;
     try {
-      done = apply(source, target);
+      outcome = apply(source, target);
     } catch (const std::exception&) {
-      done = false;
+      outcome = safefile::Result::Failed;
     }
-    if (done) ++result.count;
+    const bool done = outcome == safefile::Result::Done;
+    if (done) {
+      ++result.count;
+      ++result.tally.done;
+      if (taken) ++result.tally.replaced;
+    } else if (outcome == safefile::Result::TargetExists ||
+               outcome == safefile::Result::SameFile) {
+      ++result.tally.skipped;
+    } else {
+      ++result.tally.failed;
+    }
     if (callbacks.line)
       callbacks.line({logLine(mode_, source, target, logTime(clock_()), done), entries_[i].image});
     if (callbacks.progress) callbacks.progress(i + 1, n);

@@ -5,11 +5,8 @@
 #include <atomic>
 #include <functional>
 
+#include "platform/safefile/SafeFile.h"
 #include "vardex/transfer/distribute/DistributeRules.h"
-
-namespace safefile {
-class FileOps;
-}
 
 namespace vardex::distribute {
 
@@ -22,16 +19,20 @@ struct LogEntry {
 struct BatchResult {
   bool completed = false;  // every entry was handled (false: stopped)
   int count = 0;           // files copied, moved, renamed or trashed
+  RunTally tally;          // count among the rest
 };
 
 // One copy, move, rename or delete run over copies of the list and the location, so the window
 // can go on while it runs. Each file is handled by itself through the file layer: copy replaces
-// a target through a temporary file (mode and time kept, no per-file wait for the disk), move
-// and rename never replace, delete goes to the trash only. A target equal to its source is
+// a target through a temporary file (mode and time kept, no per-file wait for the disk) unless
+// told to keep what is there, move and rename never replace, delete goes to the trash only. A target equal to its source is
 // passed over in copy, move and rename. stop() ends the run before the next file.
 class Batch {
  public:
   Batch(Mode mode, QList<Entry> entries, QString location, safefile::FileOps& ops);
+
+  // Whether a copy replaces a file of the same name in the target (the default) or leaves it.
+  void setReplace(bool replace) { replace_ = replace; }
 
   struct Callbacks {
     std::function<void(const LogEntry&)> line;          // after each file done or not done
@@ -47,12 +48,13 @@ class Batch {
   void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
  private:
-  bool apply(const QString& source, const QString& target);
+  safefile::Result apply(const QString& source, const QString& target);
 
   Mode mode_;
   QList<Entry> entries_;
   QString location_;
   safefile::FileOps& ops_;
+  bool replace_ = true;
   std::atomic_bool stop_{false};
   std::function<QDateTime()> clock_;
 };

@@ -214,6 +214,43 @@ QString successText(Mode mode, int count) {
          QStringLiteral(" Files");
 }
 
+QString endText(Mode mode, const RunTally& tally, const QString& logPath, bool logSaved) {
+  QString text = successText(mode, tally.done);
+  if (tally.replaced == 0 && tally.skipped == 0 && tally.failed == 0) return text;
+  if (tally.replaced > 0) text += QStringLiteral(" - %1 Replaced").arg(tally.replaced);
+  if (tally.skipped > 0)
+    text += QStringLiteral(" - %1 Skipped, the Name is already in the Target").arg(tally.skipped);
+  if (tally.failed > 0) text += QStringLiteral(" - %1 Failed").arg(tally.failed);
+  // The path goes on a line of its own, so the counts stay in view in a narrow window.
+  return text + (logSaved ? QStringLiteral("\nLog: ") : QStringLiteral("\nLog not written: ")) +
+         logPath;
+}
+
+QStringList takenTargets(Mode mode, const QStringList& sources, const QString& location) {
+  QStringList taken;
+  if (mode != Mode::Copy && mode != Mode::Move && mode != Mode::Rename) return taken;
+  const QStringList targets = batchTargets(mode, sources, location);
+  for (int i = 0; i < targets.size(); ++i) {
+    if (targets[i] == sources[i]) continue;
+    const QFileInfo info(targets[i]);
+    if (info.exists() || info.isSymLink()) taken << targets[i];
+  }
+  return taken;
+}
+
+ArchiveSpot archiveSpot(const QString& name, bool cabinet) {
+  const QFileInfo info(name);
+  if (!info.exists() && !info.isSymLink()) return ArchiveSpot::Free;
+  if (info.isSymLink() || !info.isFile()) return ArchiveSpot::OtherFile;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return ArchiveSpot::OtherFile;
+  const QByteArray head = file.read(4);
+  if (cabinet) return head == "MSCF" ? ArchiveSpot::Archive : ArchiveSpot::OtherFile;
+  // A local header, or the end record alone of an empty archive.
+  const bool zip = head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
+  return zip ? ArchiveSpot::Archive : ArchiveSpot::OtherFile;
+}
+
 QString zipFileName(const QString& location, const QString& firstEntry,
                     const QString& chosenFolder) {
   QString name = location;

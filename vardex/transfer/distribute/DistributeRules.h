@@ -67,6 +67,30 @@ QString unsuccessfulText(Mode mode);
 // "Successfully Copied 3 Files".
 QString successText(Mode mode, int count);
 
+// How a run ended, file by file.
+struct RunTally {
+  int done = 0;      // copied, moved, renamed or trashed
+  int replaced = 0;  // of those done, copies that replaced a file of the same name
+  int skipped = 0;   // left alone because the target's name was taken
+  int failed = 0;    // not done for any other reason
+};
+// The status line at the end of a run: successText, followed by what was replaced, skipped or
+// failed and, on a second line, where the log of every file is, when there is any of that to
+// tell (or that the log could not be written, when logSaved is false).
+QString endText(Mode mode, const RunTally& tally, const QString& logPath, bool logSaved = true);
+
+// The targets of a copy, move or rename run whose name is already taken by another file (a
+// file that is its own target is passed over by the run, so it is not counted).
+QStringList takenTargets(Mode mode, const QStringList& sources, const QString& location);
+
+// What stands at the name a zip or cabinet file is to get.
+enum class ArchiveSpot {
+  Free,       // nothing: the archive is made
+  Archive,    // an archive of the same kind, which may be replaced after a question
+  OtherFile,  // anything else (other data, a folder, a link to nowhere): never replaced
+};
+ArchiveSpot archiveSpot(const QString& name, bool cabinet);
+
 // The zip file a zip run writes: the location as typed; blank, the first entry up to the first
 // dot of its file name + ".Zip"; without a ".ZIP" extension, the folder last chosen in the
 // folder dialog + the first entry's name + ".ZIP" when the location still is that folder, else

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -335,6 +336,9 @@ void TMDIChild7::FormActivate() {
 void TMDIChild7::setStatus(const QString& text) {
   DSLabel4->setCaption(text);
   DSLabel4->setToolTip(text);
+  // The end of a run may say where its log is on a second line.
+  const int lines = int(text.count(u'\n')) + 1;
+  DSLabel4->setMinimumHeight(QFontMetrics(DSLabel4->font()).height() * lines + 12);
   DSLabel4->show();
 }
 

@@ -122,13 +122,15 @@ class TMDIChild7 : public QWidget {
   // Runs.
   bool ValidateCopy();
   bool ChkFreeDiskSpace();
-  void startBatch();
+  // False when the user cancelled at its question.
+  bool startBatch();
   void startCab();
+  // Whether an archive may be written at name: asks before an archive of that kind is
+  // replaced and refuses anything else there.
+  bool mayReplaceArchive(const QString& name, bool cabinet);
   void beginRun(distribute::Distribute1* worker);
   void drainFeed();
   void endRun();
-  void finishBatch();
-  void finishArchive();
   void setRunning(bool running);
   void openEntry(QTreeWidget* tree);
   // The list's entries change only through these and AddFileToDistribution, which keep the

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "common/dates.h"
+#include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
@@ -73,8 +74,7 @@ void TMDIChild7::DSOKBtnClick() {
     case Mode::Copy:
     case Mode::Move:
     case Mode::Rename:
-      if (ValidateCopy()) {
-        startBatch();
+      if (ValidateCopy() && startBatch()) {
         setStatus(QString());
       } else {
         setStatus(unsuccessfulText(mode_));
@@ -129,12 +129,27 @@ bool TMDIChild7::ChkFreeDiskSpace() {
   return true;
 }
 
-void TMDIChild7::startBatch() {
-  auto batch = std::make_unique<Batch>(mode_, listedEntries(), DSText1->text().trimmed(),
-                                       main_.fileOps());
+bool TMDIChild7::startBatch() {
+  const QString location = DSText1->text().trimmed();
+  auto batch = std::make_unique<Batch>(mode_, listedEntries(), location, main_.fileOps());
+  if (mode_ == Mode::Copy) {
+    const QStringList taken = takenTargets(mode_, listedPaths(), location);
+    if (!taken.isEmpty()) {
+      const auto answer = ui::question(
+          this, applicationTitle(),
+          QStringLiteral("%1 of the Files are already in %2 under the same Name - Replace "
+                         "them?\n\nYes replaces them, No copies only the other Files.")
+              .arg(taken.size())
+              .arg(location),
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+      if (answer == QMessageBox::Cancel) return false;
+      batch->setReplace(answer == QMessageBox::Yes);
+    }
+  }
   Globals1.CANCEL_FLG = false;
   TreeView1->clear();
   beginRun(new Distribute1(std::make_unique<BatchJob>(std::move(batch)), this));
+  return true;
 }
 
 QString TMDIChild7::MakeZipFile() {
@@ -147,6 +162,7 @@ QString TMDIChild7::MakeZipFile() {
                     QStringLiteral("The Zip File would replace a File of the List - ") + listed);
     return {};
   }
+  if (!mayReplaceArchive(name, false)) return {};
   beginRun(new Distribute1(std::make_unique<ArchiveJob>(ArchiveJob::Kind::Zip, files, name), this));
   return name;
 }
@@ -159,7 +175,30 @@ void TMDIChild7::startCab() {
                     QStringLiteral("The Cab File would replace a File of the List - ") + listed);
     return;
   }
+  if (!mayReplaceArchive(name, true)) return;
   beginRun(new Distribute1(std::make_unique<ArchiveJob>(ArchiveJob::Kind::Cab, files, name), this));
+}
+
+bool TMDIChild7::mayReplaceArchive(const QString& name, bool cabinet) {
+  const QString kind = cabinet ? QStringLiteral("Cab") : QStringLiteral("Zip");
+  switch (archiveSpot(name, cabinet)) {
+    case ArchiveSpot::Free: return true;
+    case ArchiveSpot::OtherFile:
+      ui::information(this, applicationTitle(),
+                      QStringLiteral("%1 is already there and is not a %2 File - it is not "
+                                     "replaced. Enter another Name for the %2 File.")
+                          .arg(name, kind));
+      setStatus(kind + QStringLiteral(" File Not Created - ") + name);
+      DSText1->setFocus();
+      return false;
+    case ArchiveSpot::Archive: break;
+  }
+  if (ui::question(this, applicationTitle(),
+                   QStringLiteral("The %1 File %2 already exists - Replace it?").arg(kind, name),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+    return true;
+  setStatus(kind + QStringLiteral(" File Not Created - ") + name);
+  return false;
 }
 
 void TMDIChild7::beginRun(Distribute1* worker) {
@@ -200,9 +239,10 @@ void TMDIChild7::endRun() {
     // A stopped run keeps its lines on view but leaves the log file, the list and the status.
     if (result.completed) {
       main_.PTxShList1->refresh();
-      SaveAuditLog(textsOf(mode).logName);
+      const QString logName = textsOf(mode).logName;
+      const bool saved = SaveAuditLog(logName);
       if (mode != Mode::Copy) clearList();
-      setStatus(successText(mode, result.count));
+      setStatus(endText(mode, result.tally, common::joinPath(Globals1.ROOTPATH, logName), saved));
     }
   } else if (auto* archive = dynamic_cast<ArchiveJob*>(&worker_->job())) {
     const archive::ArchiveWriteResult& r = archive->result();

@@ -1,5 +1,6 @@
 #include "vardex/transfer/ftp/FtpNodes.h"
 
+#include "common/displayname.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "platform/archive/SafeName.h"
@@ -9,14 +10,21 @@ namespace vardex::ftpwindow {
 
 FtpNode nodeFor(const ftp::Entry& entry) {
   FtpNode node;
-  node.text = entry.line;
+  node.text = common::oneLine(entry.name);
   node.name = entry.name;
   const QString ext = common::upperExtension(node.name);
   const bool hasExtension = ext.size() > 1;
   const int kind = hasExtension ? kindimages::imageForExtension(ext) : kindimages::kUnknown;
-  const bool folder = entry.line.contains(QStringLiteral("<DIR>")) ||
-                      (entry.recognised && entry.kind == ftp::Entry::Kind::Folder);
-  if (folder)
+  if (entry.recognised) {
+    // The listing says what the entry is. A link may lead to a folder: without an extension it
+    // can be tried as one.
+    const bool folder = entry.kind == ftp::Entry::Kind::Folder ||
+                        (entry.kind == ftp::Entry::Kind::Link && !hasExtension);
+    node.image = folder ? kindimages::kFolder : kind;
+    return node;
+  }
+  // A line no format matches: "<DIR>" or a name without extension may be a folder.
+  if (entry.line.contains(QStringLiteral("<DIR>")))
     node.image = kind != kindimages::kUnknown ? kind : kindimages::kFolder;
   else
     node.image = hasExtension ? kind : kindimages::kFolder;

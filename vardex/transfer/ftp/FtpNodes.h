@@ -6,17 +6,19 @@
 
 namespace vardex::ftpwindow {
 
-// One node of the FTP window's tree: the listing line as the server sent it, the entry's name
-// (what every command and a download use) and its position in the main window's kind images.
+// One node of the FTP window's tree: the entry's name on one line (control characters shown as
+// escapes), the name itself (what every command and a download use) and its position in the
+// main window's kind images.
 struct FtpNode {
   QString text;
   QString name;
   int image = 0;
 };
 
-// The node of a listing entry. A folder is a "<DIR>" line or a line the parser reads as a
-// folder; it shows the folder image unless its name's extension is of a known kind. A file whose
-// name has no extension shows the folder image too ("README"), so it can be tried as a folder.
+// The node of a listing entry. Where the listing says what the entry is, a folder shows the
+// folder image and a file the image of its extension's kind ("README" is a file of no known
+// kind). A line no format matches keeps the old guesses: "<DIR>" or a name without extension is
+// taken for a folder, so it can be tried as one.
 FtpNode nodeFor(const ftp::Entry& entry);
 
 // The file of server addresses that were reached, in the data folder: one address a line.

@@ -318,15 +318,21 @@ void TFTPForm1::OKBtn1Click() {
   setBusy(true);
   client_.setTls(net::TlsSettings{loadSecrets(Globals1.ROOTPATH).value(kExtraCAFile).trimmed()});
   // A failed sign-on, or a listing that fails right after it, leaves the window as it was and
-  // says nothing; whatever was opened is closed.
+  // says why; whatever was opened is closed.
   client_.connectTo({address, Text2->text(), Text3->text()}, [this, address](const ftp::Result& r) {
     if (!r.ok) {
-      client_.quit([this](const ftp::Result&) { finish(); });
+      client_.quit([this, r](const ftp::Result&) {
+        finish();
+        report(r);
+      });
       return;
     }
     client_.list([this, address](const ftp::Result& listed) {
       if (!listed.ok) {
-        client_.quit([this](const ftp::Result&) { finish(); });
+        client_.quit([this, listed](const ftp::Result&) {
+          finish();
+          report(listed);
+        });
         return;
       }
       BuildFTPTreeList();

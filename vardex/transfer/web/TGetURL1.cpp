@@ -22,6 +22,7 @@
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/transfer/web/UrlList.h"
@@ -68,6 +69,9 @@ TGetURL1::TGetURL1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(mai
   setObjectName(QStringLiteral("TGetURL1"));
   setWindowTitle(QStringLiteral("Get Pictures and Multimedia Files on the Internet"));
   setModal(false);
+  connect(&WebPictureOpener::of(main_), &WebPictureOpener::opened, this, [this](const QString& address) {
+    if (Globals1.FRMGETURL_FLG) addSuccessfulUrl(address);
+  });
 
   Frame1 = new GradientPanel(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -195,24 +199,20 @@ void TGetURL1::openAddress() {
     return;
   }
   moveToTop(400);
-  // A file of that name opens from the disk, as the dispatch prefers files to addresses.
-  Globals1.URLFILE_FLG = !datafolder::isRegularFile(address);
   Globals1.CURRENT_FILE = address;
+  // A web picture is fetched first and listed when its window opens (WebPictureOpener::opened); a file
+  // of that name opens from the disk, as the dispatch prefers files to addresses, and is listed
+  // once its picture is shown. An address that fails is not kept.
   const QList<QPointer<TMDIChild1>> before = pictureWindows(main_.mdiArea());
   main_.ProcessFile(address);
-  bool picture = false;
   for (const QPointer<TMDIChild1>& w : pictureWindows(main_.mdiArea())) {
     if (!w || before.contains(w)) continue;
-    picture = true;
-    // Listed only once the picture is there: an address that fails is not kept.
     if (w->loaded())
       addSuccessfulUrl(address);
     else
       connect(w.data(), &TMDIChild1::pictureShown, this,
               [this, address] { addSuccessfulUrl(address); }, Qt::SingleShotConnection);
   }
-  // No picture window took the flag: it must not make a later picture from disk a web one.
-  if (!picture) Globals1.URLFILE_FLG = false;
 }
 
 void TGetURL1::OKBtn1Click() { openAddress(); }

@@ -293,7 +293,9 @@ TReSize1::TReSize1(QWidget* parent) : QDialog(parent) {
   SpinWidth1->setObjectName(QStringLiteral("SpinWidth1"));
   SpinWidth1->setToolTip(QStringLiteral("Enter or Select Picture Width"));
   for (QSpinBox* s : {SpinHeight1, SpinWidth1}) {
-    s->setRange(1, 32767);
+    // A size of 0 would leave no picture; the larger ones are checked against free memory when
+    // the picture is resized.
+    s->setRange(1, kMaxPictureSide);
     s->installEventFilter(this);
   }
   CHKASPECT = new QCheckBox(QStringLiteral("Maintain Picture Aspect Ratio (Width / Height) Relative Positions"), this);
@@ -325,7 +327,11 @@ TReSize1::TReSize1(QWidget* parent) : QDialog(parent) {
 
 void TReSize1::FormShow() {
   Globals1.RESAMPLE_FLG = true;
-  // One ratio both ways: the size offered, which is the picture (or selection) as it shows.
+  // A height typed keeps the ratio of the picture as its window opened; a width typed keeps the
+  // ratio of the size offered (the same unless the picture changed shape since).
+  originalRatio_ = Globals1.PICTORG_HEIGHT > 0 && Globals1.PICTORG_WIDTH > 0
+                       ? double(Globals1.PICTORG_WIDTH) / Globals1.PICTORG_HEIGHT
+                       : 0;
   ratio_ = Globals1.PICT_HEIGHT > 0 ? double(Globals1.PICT_WIDTH) / Globals1.PICT_HEIGHT : 0;
   guard_ = true;
   SpinHeight1->setValue(Globals1.PICT_HEIGHT);
@@ -336,9 +342,9 @@ void TReSize1::FormShow() {
 }
 
 void TReSize1::SpinHeight1Change() {
-  if (guard_ || !CHKASPECT->isChecked() || ratio_ <= 0) return;
+  if (guard_ || !CHKASPECT->isChecked() || originalRatio_ <= 0) return;
   guard_ = true;
-  SpinWidth1->setValue(int(std::lround(SpinHeight1->value() * ratio_)));
+  SpinWidth1->setValue(int(std::lround(SpinHeight1->value() * originalRatio_)));
   guard_ = false;
 }
 

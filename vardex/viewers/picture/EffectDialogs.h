@@ -62,7 +62,11 @@ class TImagPrmpt1 : public QDialog {
   bool settingUp_ = false;
 };
 
-// "ReSize Picture or Image": height and width, the aspect kept by one ratio both ways.
+// The largest height or width the resize dialog takes.
+constexpr int kMaxPictureSide = 999999;
+
+// "ReSize Picture or Image": height and width, a typed height keeping the ratio of the picture
+// as its window opened and a typed width that of the size offered.
 class TReSize1 : public QDialog {
   Q_OBJECT
  public:
@@ -89,7 +93,8 @@ class TReSize1 : public QDialog {
 
  private:
   bool guard_ = false;
-  double ratio_ = 0;  // width per height of the size offered
+  double ratio_ = 0;          // width per height of the size offered
+  double originalRatio_ = 0;  // width per height of the picture as its window opened
 };
 
 // "Add Motion Blur": radius (track) and angle (dial), previewed on ROOTPATH/Temp/a.jpg.

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -29,7 +30,7 @@
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
 #include "platform/webfetch/Address.h"
-#include "platform/webfetch/PictureFetch.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
@@ -39,6 +40,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/tools/SysInfo.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -53,6 +55,18 @@ namespace vardex {
 namespace edit = filters::edit;
 
 namespace {
+
+// Whether a picture of w x h pixels fits in the memory free now, beside the picture it
+// replaces (kept for Undo) and the copy the view paints. Without the system's figures, the
+// limit the picture readers keep.
+bool resizeFitsInMemory(qint64 w, qint64 h) {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  const sysinfo::Memory m = meminfo.open(QIODevice::ReadOnly)
+                                ? sysinfo::parseMemInfo(QString::fromLatin1(meminfo.readAll()))
+                                : sysinfo::Memory{};
+  if (!m.read || m.available <= 0) return picture::sizeAllowed(w, h);
+  return w * h * 4 * 3 <= m.available;
+}
 
 const char* const kButtons[] = {"TNormalBtn", "TStretchBtn", "TMagBtn",  "TBrightBtn", "TContrastBtn",
                                 "TResizeBtn", "TFlipBtn",    "GammaBtn", "TResolBtn",  "TRotateBtn",
@@ -295,8 +309,7 @@ void TMDIChild1::FormShow() {
   if (file.isEmpty()) return;
   web_ = web;
   if (web) {
-    // The web picture is fetched without blocking the window; the window shows at once and
-    // paints the picture when it arrives, or closes saying why.
+    // The main window fetched the picture before it opened this window.
     PICTFILE_SIZE = 0;
     const qsizetype slash = file.lastIndexOf(u'/');
     PICTSHORT_NAME = slash >= 0 ? file.mid(slash) : file;
@@ -311,11 +324,7 @@ void TMDIChild1::FormShow() {
     Globals1.TIPS_TOPIC = QStringLiteral("P");
     if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
     subWindowActivated(main_.mdiArea()->activeSubWindow());
-    webFetch_ = new webfetch::PictureFetch(this);
-    connect(webFetch_, &webfetch::PictureFetch::finished, this, [this, file](const webfetch::PictureResult& r) {
-      pictureArrived(file, r.image, r.fetch.ok ? r.decodeError : r.fetch.error);
-    });
-    webFetch_->fetch(QUrl(file));
+    pictureArrived(file, WebPictureOpener::of(main_).take(), QStringLiteral("the picture did not arrive"));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
@@ -377,6 +386,7 @@ void TMDIChild1::handOver() {
   if (!main_.Image1) return;
   main_.Image1->setPixmap(QPixmap::fromImage(picture()));
   main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
+  main_.Image1->setProperty("path", windowTitle());
 }
 
 void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
@@ -564,8 +574,11 @@ void TMDIChild1::ResizeImage1Click() {
   ui::prompter().exec(dialog);
   if (Globals1.CANCEL_FLG) return;
   const int w = Globals1.PICT_WIDTH, h = Globals1.PICT_HEIGHT;
-  if (!picture::sizeAllowed(w, h)) {
-    ui::warning(this, applicationTitle(), QStringLiteral("A picture of %1 x %2 pixels is too large.").arg(w).arg(h));
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || !resizeFitsInMemory(w, h)) {
+    ui::warning(this, applicationTitle(),
+                QStringLiteral("A picture of %1 x %2 pixels needs more memory than is free.")
+                    .arg(w)
+                    .arg(h));
     return;
   }
   const bool resample = Globals1.RESAMPLE_FLG;

@@ -20,10 +20,6 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 
-namespace webfetch {
-class PictureFetch;
-}
-
 namespace vardex {
 
 class PictureView;
@@ -144,7 +140,6 @@ class TMDIChild1 : public QWidget {
   QImage mask_;
   bool shown_ = false, closing_ = false, loaded_ = false;
   bool web_ = false;  // the picture came from a web address (the caption)
-  webfetch::PictureFetch* webFetch_ = nullptr;
   QString lastError_;
   KeyClaim keys_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;

@@ -1,0 +1,65 @@
+#include "brontel/viewers/SheetModel.h"
+
+namespace brontel {
+
+void SheetModel::setSheet(db::Sheet sheet) {
+  beginResetModel();
+  sheet_ = std::move(sheet);
+  endResetModel();
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : sheet_.rowCount;
+}
+
+int SheetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max(1, sheet_.columnCount);
+}
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  return sheet_.cell(index.row(), index.column());
+}
+
+bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount() ||
+      index.column() >= columnCount())
+    return false;
+  sheet_.setCell(index.row(), index.column(), value.toString());
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  return true;
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+bool SheetModel::insertRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || count < 1 || row < 0 || row > sheet_.rowCount ||
+      sheet_.rowCount + count > db::Sheet::kMaxRows)
+    return false;
+  beginInsertRows(parent, row, row + count - 1);
+  QMap<int, QMap<int, QString>> moved;
+  for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it)
+    moved.insert(it.key() < row ? it.key() : it.key() + count, it.value());
+  sheet_.cells = moved;
+  sheet_.rowCount += count;
+  endInsertRows();
+  return true;
+}
+
+bool SheetModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || count < 1 || row < 0 || row + count > sheet_.rowCount) return false;
+  beginRemoveRows(parent, row, row + count - 1);
+  QMap<int, QMap<int, QString>> kept;
+  for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it) {
+    if (it.key() >= row && it.key() < row + count) continue;
+    kept.insert(it.key() < row ? it.key() : it.key() - count, it.value());
+  }
+  sheet_.cells = kept;
+  sheet_.rowCount -= count;
+  endRemoveRows();
+  return true;
+}
+
+}  // namespace brontel

@@ -1,0 +1,208 @@
+// Hostile workbooks made here, a few hundred bytes each (one unpacks large): each gives a
+// message or opens as it should, in a child whose memory may grow only so far.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Workbook.h"
+#include "tests/support/MakeZip.h"
+#include "tests/support/MemoryLimit.h"
+
+using testing_support::runWithinMemory;
+
+namespace {
+
+// Far more than a bounded reader needs; far less than one that reserves a part's limit.
+constexpr qint64 kAllowance = qint64(640) << 20;
+
+QByteArray sheetXml(const QByteArray& rows) {
+  return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// A workbook of a hostile sheet "Bad" and a plain sheet "Good" after it.
+void makeBook(const QString& path, const QByteArray& badSheet, const QByteArray& styles = {}) {
+  QList<testing_support::ZipEntry> entries = {
+      {"xl/workbook.xml",
+       "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+       "<sheet name=\"Bad\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Good\" sheetId=\"2\" r:id=\"rId2\"/>"
+       "</sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+       "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml", badSheet},
+      {"xl/worksheets/sheet2.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>good</t></is></c></row>")},
+  };
+  if (!styles.isEmpty()) entries << testing_support::ZipEntry{"xl/styles.xml", styles};
+  testing_support::makeZip(path, entries);
+}
+
+QByteArray repeated(const QByteArray& piece, int times) {
+  QByteArray out;
+  out.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// What a read says, in one line: the error, or each sheet's extent, cells and first cell.
+QString readSummary(const QString& path) {
+  db::Sheets sheets;
+  QString error;
+  if (!db::readWorkbook(path, &sheets, &error)) return QStringLiteral("refused: ") + error;
+  QStringList parts;
+  for (const db::Sheet& s : sheets) {
+    QString first;
+    if (!s.cells.isEmpty() && !s.cells.first().isEmpty()) first = s.cells.first().first();
+    parts << QStringLiteral("%1 %2x%3 %4 %5").arg(s.name).arg(s.rowCount).arg(s.columnCount).arg(s.cellCount()).arg(first);
+  }
+  return parts.join(QStringLiteral("; "));
+}
+
+TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
+  const QByteArray dateStyles =
+      "<styleSheet><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+  struct Case {
+    const char* name;
+    QByteArray sheet;
+    bool opens;
+    QString expected;  // the message holds this text, or the summary starts with it
+    QByteArray styles = {};
+  };
+  const Case cases[] = {
+      {"row past the last, as far as an int goes",
+       sheetXml("<row r=\"2147483647\"><c r=\"A2147483647\"><v>1</v></c></row>"), false,
+       "\"%1\" cannot be opened. The sheet \"Bad\" is damaged: it names row 2147483647"},
+      {"row fifty million", sheetXml("<row r=\"50000000\"><c><v>1</v></c></row>"), false, "it names row 50000000"},
+      {"row with more digits than any number",
+       sheetXml("<row r=\"99999999999999999999999\"><c><v>1</v></c></row>"), false, "it names row 99999999999999999999999"},
+      {"rows counted on past the last", sheetXml(repeated("<row/>", db::Sheet::kMaxRows + 1)), false, "it names row 1048577"},
+      {"column of many letters", sheetXml("<row r=\"1\"><c r=\"AAAAAAA1\"><v>1</v></c></row>"), false,
+       "its cell \"AAAAAAA1\" lies past the last column (XFD)"},
+      {"column one past the last", sheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), false,
+       "its cell \"XFE1\" lies past the last column"},
+      {"cells counted on past the last column", sheetXml("<row r=\"1\">" + repeated("<c><v>1</v></c>", 16385) + "</row>"), false,
+       "a row holds more than 16,384 cells"},
+      {"one cell in the far corner",
+       sheetXml("<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>far</t></is></c></row>"), true,
+       "Bad 1048576x16384 1 far; Good 1x1 1 good"},
+      {"a date no calendar holds", sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1e300</v></c></row>"), true,
+       "Bad 1x1 1 1e+300; Good", dateStyles},
+      {"a shared string that is not there", sheetXml("<row r=\"1\"><c r=\"B1\" t=\"s\"><v>99999999</v></c></row>"), true,
+       "Bad 1x2 1 ; Good"},
+      {"a sheet that unpacks past the bound", sheetXml(QByteArray((100 << 20) + 16, ' ')), false,
+       "its part \"xl/worksheets/sheet1.xml\" unpacks to more than 100 MB"},
+      {"more cells than the bound",
+       sheetXml(repeated("<row>" + repeated("<c><v>7</v></c>", 1000) + "</row>", 2001)), false,
+       "holds more than 2,000,000 cells"},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath("hostile.xlsx");
+    QFile::remove(path);
+    makeBook(path, c.sheet, c.styles);
+    // Well under a kilobyte on disk but for the two that are large by design.
+    const testing_support::BoundedRun run = runWithinMemory(kAllowance, [&] { return readSummary(path); });
+    ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+    const QString expected = QString(c.expected).replace(QStringLiteral("%1"), path);
+    if (c.opens)
+      EXPECT_TRUE(run.said.startsWith(expected)) << run.said.toStdString();
+    else
+      EXPECT_TRUE(run.said.startsWith(QStringLiteral("refused: ")) && run.said.contains(expected))
+          << run.said.toStdString();
+  }
+}
+
+// The same far cell through the table source the database views read: it opens at once, its
+// pages cost what they hold, and the header row names a typed column.
+TEST(WorkbookLimits, FarCornerSheetAsATableReadsWithinBoundedMemory) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("far.xlsx");
+  makeBook(path, sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Label</t></is></c>"
+                          "<c r=\"XFD1\" t=\"inlineStr\"><is><t>Amount</t></is></c></row>"
+                          "<row r=\"1048576\"><c r=\"XFD1048576\"><v>42</v></c></row>"));
+  for (const bool header : {false, true}) {
+    SCOPED_TRACE(header ? "first row names" : "letters");
+    const auto run = runWithinMemory(kAllowance, [&] {
+      db::Refusal why;
+      QStringList params = db::paramsForFile(path);
+      if (header) params << QStringLiteral("FirstRowNames=Yes");
+      auto c = db::connect(params, &why);
+      if (!c) return QStringLiteral("refused: ") + why.message;
+      QString error;
+      auto t = c->open(QStringLiteral("Bad"), &error);
+      if (!t) return QStringLiteral("refused: ") + error;
+      const int last = t->count() - 1;
+      QStringList seen{QString::number(t->count()), QString::number(t->columns().size()),
+                       t->columns().last().name, t->value(last, 16383).toString()};
+      // Every page of the sheet, top to bottom, as a grid scrolled through it would ask.
+      for (int r = 0; r < t->count(); r += db::Table::kPageRows) t->value(r, 0);
+      seen << QString::number(t->value(0, 0).isNull());
+      return seen.join(QLatin1Char(' '));
+    });
+    ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+    EXPECT_EQ(run.said, header ? "1048575 16384 Amount 42 1" : "1048576 16384 XFD 42 0");
+  }
+}
+
+// Mutations of a small workbook's parts (bytes flipped, digits and letters planted, pieces
+// repeated): every read ends with sheets or a message. FUZZ_RUNS sets how many (200 by default).
+TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
+  const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 200;
+  const QByteArray sheet = sheetXml(
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45000.5</v></c>"
+      "<c r=\"C1\" t=\"b\"><v>1</v></c></row><row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>x</t></is></c>"
+      "<c><v>7</v></c><c r=\"AB3\"><f>1+1</f><v>2</v></c></row>");
+  const QByteArray styles =
+      "<styleSheet><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+      "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/></cellXfs></styleSheet>";
+  const QByteArray shared = "<sst><si><t>one</t></si><si><r><t>t</t></r><rPh><t>no</t></rPh></si></sst>";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mutated.xlsx");
+  const auto run = runWithinMemory(kAllowance, [&] {
+    quint32 seed = 20261217;
+    auto next = [&seed](quint32 n) {
+      seed = seed * 1664525u + 1013904223u;
+      return n ? (seed >> 8) % n : 0;
+    };
+    auto mutate = [&](QByteArray b) {
+      const int edits = 1 + int(next(4));
+      for (int e = 0; e < edits && !b.isEmpty(); ++e) {
+        const int at = int(next(quint32(b.size())));
+        switch (next(5)) {
+          case 0: b[at] = char(next(256)); break;
+          case 1: b.insert(at, QByteArray::number(next(2000000000))); break;
+          case 2: b.insert(at, "XFDZZ"); break;
+          case 3: b.insert(at, b.mid(at, int(next(64)))); break;
+          default: b.remove(at, int(next(16))); break;
+        }
+      }
+      return b;
+    };
+    int opened = 0, refused = 0;
+    for (int i = 0; i < runs; ++i) {
+      QFile::remove(path);
+      const int part = int(next(3));
+      QList<testing_support::ZipEntry> entries = {
+          {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                              "<sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+          {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+          {"xl/worksheets/sheet1.xml", part == 0 ? mutate(sheet) : sheet},
+          {"xl/styles.xml", part == 1 ? mutate(styles) : styles},
+          {"xl/sharedStrings.xml", part == 2 ? mutate(shared) : shared}};
+      testing_support::makeZip(path, entries);
+      db::Sheets sheets;
+      QString error;
+      if (db::readWorkbook(path, &sheets, &error)) ++opened;
+      else if (!error.isEmpty()) ++refused;
+    }
+    return QStringLiteral("%1").arg(opened + refused);
+  });
+  ASSERT_TRUE(run.finished) << "a read died with signal " << run.signal;
+  EXPECT_EQ(run.said, QString::number(runs));
+}
+
+}  // namespace
