@@ -1,7 +1,8 @@
-// bench-transitions [A B]: prepares two pictures as the slide show does (fitted on black into a
-// 1920 x 1080 canvas; two generated ones by default), then computes every transition at each
-// progress 0..100 on this one thread and prints "NAME fps F", counted in the thread's own
-// processor time.
+// bench-transitions [--effects] [A B]: prepares two pictures as the slide show does (fitted on
+// black into a 1920 x 1080 canvas; two generated ones by default), then computes every transition
+// at each progress 0..100 on this one thread and prints "NAME fps F", counted in the thread's own
+// processor time. The numbered transition effects of the classic edition are left out then;
+// --effects times those instead and prints "NUMBER<TAB>F<TAB>NAME" for each.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include "brontel/viewers/SlideShow.h"
 #include "platform/filters/Filter.h"
+#include "platform/filters/TransitionEffects.h"
 
 namespace {
 
@@ -48,10 +50,12 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   QTemporaryDir work;
+  QStringList args = app.arguments().mid(1);
+  const bool effects = args.removeAll(QStringLiteral("--effects")) > 0;
   QString a, b;
-  if (argc == 3) {
-    a = QString::fromLocal8Bit(argv[1]);
-    b = QString::fromLocal8Bit(argv[2]);
+  if (args.size() == 2) {
+    a = args.at(0);
+    b = args.at(1);
   } else {
     a = work.filePath(QStringLiteral("a.png"));
     b = work.filePath(QStringLiteral("b.png"));
@@ -65,7 +69,26 @@ int main(int argc, char** argv) {
     err << "cannot read the pictures: " << error << "\n";
     return 1;
   }
+  if (effects) {
+    const QStringList names = filters::transitionEffectNames();
+    for (int n = 1; n <= names.size(); ++n) {
+      qint64 sink = 0;
+      // The first frame makes the effect's pattern for this size: it is part of the run, as in
+      // a show.
+      const double started = threadSeconds();
+      for (int progress = 0; progress <= 100; ++progress)
+        sink += filters::transitionEffect(n, from, to, progress / 100.0).pixel(progress, progress);
+      const double seconds = threadSeconds() - started;
+      out << n << "\t" << QString::number(101 / seconds, 'f', 1) << "\t" << names.at(n - 1) << "\n";
+      out.flush();
+      if (sink == 42) err << "";  // keeps the outputs alive
+    }
+    return 0;
+  }
+  // The numbered effects also stand among the named transitions; --effects times them.
+  const QStringList numbered = filters::transitionEffectNames();
   for (const QString& name : filters::Filter::transitionNames()) {
+    if (numbered.contains(name)) continue;
     auto filter = filters::Filter::transition(name);
     filter->setInput(from);
     filter->setTarget(to);

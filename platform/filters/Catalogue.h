@@ -1,6 +1,7 @@
 #pragma once
 // The registry behind Filter: each filter is a description plus one pure function.
 #include <QList>
+#include <functional>
 
 #include "platform/filters/Filter.h"
 
@@ -17,7 +18,7 @@ class Args {
   const QList<QVariant>& values_;
 };
 
-using FilterFn = QImage (*)(const QImage& input, const QImage& target, const Args& args);
+using FilterFn = std::function<QImage(const QImage& input, const QImage& target, const Args& args)>;
 
 struct FilterDef {
   FilterRec rec;

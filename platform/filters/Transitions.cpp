@@ -7,6 +7,7 @@
 
 #include "platform/filters/Catalogue.h"
 #include "platform/filters/Pixels.h"
+#include "platform/filters/TransitionEffects.h"
 
 namespace filters {
 namespace {
@@ -300,6 +301,15 @@ void addTransitions(QList<FilterDef>& out) {
   out << transition("Circle", "The next picture grows from the middle in a circle", circle);
   out << transition("Pixelate", "Breaks up into blocks and comes together as the next picture", pixelate);
   out << transition("SwirlTransition", "Swirls from one picture into the next", swirlTransition);
+  // The numbered transition effects follow under their own names, so a slide show that picks
+  // its transition by name can play them too.
+  const QStringList effects = transitionEffectNames();
+  for (int n = 1; n <= effects.size(); ++n)
+    out << FilterDef{{effects.at(n - 1), kTransitionCategory, QStringLiteral("Transition effect %1").arg(n),
+                      {number("Progress", 0, 100, 0)}},
+                     [n](const QImage& input, const QImage& target, const Args& a) {
+                       return transitionEffect(n, input, target, progress(a));
+                     }};
 }
 
 }  // namespace filters

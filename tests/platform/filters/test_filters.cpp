@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "platform/filters/Filter.h"
 #include "platform/filters/Pixels.h"
+#include "platform/filters/TransitionEffects.h"
 
 using filters::Filter;
 
@@ -197,8 +199,14 @@ TEST(FilterLookup, NamesIgnoreCaseAndCategoriesStayApart) {
   EXPECT_FALSE(Filter::transition("Swirl").has_value());
   for (const QString& t : Filter::transitionNames())
     for (const QString& e : Filter::effectNames()) EXPECT_NE(t.compare(e, Qt::CaseInsensitive), 0);
-  EXPECT_EQ(Filter::transitionNames(),
+  // The platform's own transitions, then the numbered transition effects in their order.
+  const QStringList names = Filter::transitionNames();
+  EXPECT_EQ(names.mid(0, 8),
             (QStringList{"Fade", "Dissolve", "Slide", "Wipe", "Blinds", "Circle", "Pixelate", "SwirlTransition"}));
+  EXPECT_EQ(names.mid(8), filters::transitionEffectNames());
+  QSet<QString> distinct;
+  for (const QString& n : names) distinct.insert(n.toLower());  // looked up ignoring case
+  EXPECT_EQ(distinct.size(), names.size());
 }
 
 // The parameter each button moves, at its position in the description.

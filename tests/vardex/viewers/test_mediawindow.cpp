@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -22,7 +23,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "platform/filters/Filter.h"
+#include "platform/filters/TransitionEffects.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
@@ -34,6 +35,7 @@
 #include "vardex/app/TMDIChild9.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/organizer/ListPlayer.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
@@ -411,11 +413,8 @@ TEST(MediaWindow, TheListsWindowShowsTheAlbumTickByTick) {
   EXPECT_TRUE(m->Image1->transitionRunning());
   m->Image1->setProgress(50);
   const QSize box = m->Image1->size();
-  std::optional<filters::Filter> blend = filters::Filter::transition(filters::Filter::transitionNames().first());
-  blend->setInput(picture::readScaled(pictures[1], box));
-  blend->setTarget(picture::readScaled(pictures[2], box));
-  blend->setValue("Progress", 50);
-  EXPECT_EQ(m->Image1->shownImage(), blend->output());
+  EXPECT_EQ(m->Image1->shownImage(), filters::transitionEffect(1, picture::readScaled(pictures[1], box),
+                                                                picture::readScaled(pictures[2], box), 0.5));
   m->Image1->setProgress(100);
   EXPECT_EQ(shown(m), QColor(Qt::blue));
 
@@ -424,6 +423,53 @@ TEST(MediaWindow, TheListsWindowShowsTheAlbumTickByTick) {
   EXPECT_FALSE(Globals1.SLIDESHOW_FLG);
   m->Timer1Timer();
   EXPECT_EQ(m->SHADER_STEP, 1);
+}
+
+// A sound list played as the organizer plays it: the user picks a transition in the Quick Slide
+// Show, and the show blends each picture in by the effect numbered the chosen row plus one.
+TEST(MediaWindow, TheSlideShowPlaysTheEffectNumberedByTheChosenRow) {
+  VardexSession s;
+  const QStringList pictures = writeAlbums(s);
+  vardex::TTamsel1& w = s.start();
+  media::ManualAudioOutput audio;
+  vardex::MediaDevices::of(w).setAudioOutput(&audio);
+  const QString song = copyClip(s, "tone1-440.wav", "song.wav");
+  int row = 0;
+  s.prompter.onExec = [&row](QDialog* d) {
+    d->show();
+    auto* list = d->findChild<QListWidget*>("ListBox1");
+    EXPECT_EQ(list->count(), filters::transitionEffectCount());
+    EXPECT_EQ(list->item(0)->text(), "Cross Fade");
+    list->setCurrentRow(row);
+    auto* album = d->findChild<QComboBox*>("CMBALBUM");
+    album->setCurrentIndex(album->findText("X"));
+    d->findChild<QPushButton*>("OKBtn1")->click();
+    return d->result();
+  };
+  QList<QImage> halfway;
+  for (int chosen : {0, 1, 104, 211}) {
+    SCOPED_TRACE(chosen);
+    row = chosen;
+    ASSERT_TRUE(vardex::playWholeList(w, {song}, false));
+    TMDIChild3* m = nullptr;  // the window the list opened
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+      if (auto* media = qobject_cast<TMDIChild3*>(sub->widget())) m = media;
+    ASSERT_NE(m, nullptr);
+    m->Timer1->stop();  // the test ticks it
+    EXPECT_EQ(shown(m), QColor(Qt::red));
+    m->Timer1Timer();
+    EXPECT_TRUE(m->Image1->transitionRunning());
+    m->Image1->setProgress(50);
+    const QSize box = m->Image1->size();
+    const QImage expected = filters::transitionEffect(chosen + 1, picture::readScaled(pictures[0], box),
+                                                      picture::readScaled(pictures[1], box), 0.5);
+    EXPECT_EQ(m->Image1->shownImage(), expected);
+    for (const QImage& other : halfway) EXPECT_NE(expected, other);
+    halfway << expected;
+    m->Image1->setProgress(100);
+    EXPECT_EQ(shown(m), QColor(Qt::green));
+    closeWindow(m);
+  }
 }
 
 TEST(MediaWindow, AnUnknownAlbumShowsNothing) {

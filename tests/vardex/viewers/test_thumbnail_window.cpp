@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <ostream>
 
-#include "platform/filters/Filter.h"
+#include "platform/filters/TransitionEffects.h"
 #include "platform/picture/Picture.h"
 #include "platform/thumbs/TileModel.h"
 #include "tests/support/TestFiles.h"
@@ -278,9 +278,9 @@ TEST(QuickSlideShow, HandsBackTimeAlbumAndTransitionAndCancelChangesNothing) {
   QStringList albums;
   for (int i = 0; i < show->CMBALBUM->count(); ++i) albums << show->CMBALBUM->itemText(i);
   EXPECT_EQ(albums, (QStringList{"Holiday", "Trip"}));
-  EXPECT_EQ(show->ListBox1->count(), filters::Filter::transitionNames().size());
+  EXPECT_EQ(show->ListBox1->count(), filters::transitionEffectCount());
   EXPECT_EQ(show->transitionNumber(), 3);
-  EXPECT_TRUE(filters::Filter::transition(show->transitionName()).has_value());
+  EXPECT_EQ(show->transitionName(), filters::transitionEffectNames().at(2));
 }
 
 TEST(QuickSlideShow, WithoutAlbumsOkHandsBackAnEmptyAlbum) {

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "platform/filters/TransitionEffects.h"
 #include "platform/picture/Scaled.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
 
@@ -64,11 +65,8 @@ void SlideView::showPicture(const QImage& picture, int transition) {
     p.end();
     from_ = canvas;
   }
-  transition_.reset();
-  const QStringList names = filters::Filter::transitionNames();
-  if (transition >= 1 && transition <= names.size() && !from_.isNull())
-    transition_ = filters::Filter::transition(names.at(transition - 1));
-  if (transition_) {
+  effect_ = transition >= 1 && transition <= filters::transitionEffectCount() && !from_.isNull() ? transition : 0;
+  if (effect_ != 0) {
     progress_ = 0;
     compose();
     animation_.start();
@@ -93,15 +91,11 @@ void SlideView::setProgress(int progress) {
 }
 
 void SlideView::compose() {
-  if (!transition_ || progress_ >= 100 || from_.isNull()) {
+  if (effect_ == 0 || progress_ >= 100 || from_.isNull()) {
     shown_ = to_;
   } else {
     try {
-      filters::Filter& f = *transition_;
-      f.setInput(from_);
-      f.setTarget(to_);
-      f.setValue(QStringLiteral("Progress"), progress_);
-      shown_ = f.output();
+      shown_ = filters::transitionEffect(effect_, from_, to_, progress_ / 100.0);
     } catch (const std::exception&) {
       shown_ = to_;  // a blend that cannot be made: the new picture at once
     }

@@ -3,9 +3,6 @@
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <optional>
-
-#include "platform/filters/Filter.h"
 
 class QTreeWidget;
 
@@ -39,8 +36,8 @@ class SlideView : public QWidget {
 
   explicit SlideView(QWidget* parent = nullptr);
 
-  // Shows a picture. With a transition number (1..: platform/filters' transitions in their
-  // order) and a picture already on show, blends from it; 0 shows it at once.
+  // Shows a picture. With a transition effect's number (1 .. filters::transitionEffectCount())
+  // and a picture already on show, blends from it; 0 (or a number out of range) shows it at once.
   void showPicture(const QImage& picture, int transition);
   // Reads a picture at the view's size and shows it; false (nothing changes) when it cannot be read.
   bool showFile(const QString& path, int transition);
@@ -65,7 +62,7 @@ class SlideView : public QWidget {
   QImage from_;
   QImage to_;
   QImage shown_;
-  std::optional<filters::Filter> transition_;
+  int effect_ = 0;  // the transition effect running, 0 for none
   QVariantAnimation animation_;
   int progress_ = 100;
   bool fit_ = true;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/filters/Filter.h"
+#include "platform/filters/TransitionEffects.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/settings/GradientPanel.h"
@@ -95,7 +95,7 @@ void TQuikShow1::showEvent(QShowEvent* event) {
 void TQuikShow1::FormShow() {
   colors::applySchemeColoring(this, coloring(), Globals1);
   ListBox1->clear();
-  ListBox1->addItems(filters::Filter::transitionNames());
+  ListBox1->addItems(filters::transitionEffectNames());
   CMBSSTIME->clear();
   for (int i = 1; i <= kTimes; ++i) CMBSSTIME->addItem(QStringLiteral("%1 Seconds").arg(i * 5));
   CMBALBUM->clear();

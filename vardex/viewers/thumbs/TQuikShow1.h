@@ -25,8 +25,9 @@ class TQuikShow1 : public QDialog {
   // The photo albums offered, in tree order (the main window gives them).
   std::function<QStringList()> albumNames;
 
-  // The transition chosen: the number the media window hands to platform/filters, which is
-  // the row of ListBox1 plus one (0 when none is chosen), and its name.
+  // The transition chosen: the number of the transition effect the media window plays (the
+  // row of ListBox1 plus one, ListBox1 listing the effects in their order; 0 when none is
+  // chosen), and its name.
   int transitionNumber() const;
   QString transitionName() const;
 
