@@ -39,6 +39,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def send_forever(self, block):
+        # Until the client gives up: the answers of a server that never ends.
+        try:
+            while True:
+                self.wfile.write(block)
+        except OSError:
+            pass
+
     def zeros(self, declared):
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
@@ -48,24 +56,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
-        block = b"\0" * 65536
-        try:
-            while True:
-                self.wfile.write(block)
-        except OSError:
-            pass
+        self.send_forever(b"\0" * 65536)
 
     def chunks(self):
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
-        block = b"%x\r\n" % 65536 + b"\0" * 65536 + b"\r\n"
-        try:
-            while True:
-                self.wfile.write(block)
-        except OSError:
-            pass
+        self.send_forever(b"%x\r\n" % 65536 + b"\0" * 65536 + b"\r\n")
         self.close_connection = True
 
     def drip(self):
@@ -87,12 +85,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.close_connection = True
-        block = b"\0" * 65536
-        try:
-            while True:
-                self.wfile.write(block)
-        except OSError:
-            pass
+        self.send_forever(b"\0" * 65536)
 
     def do_GET(self):
         self.log_path()

@@ -32,6 +32,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
@@ -186,12 +187,7 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
 
 TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {
   const QString file = path("forever.sdb");
-  sqlite(file,
-         "CREATE TABLE kept (v TEXT); INSERT INTO kept VALUES ('still here');"
-         "CREATE VIEW sorted AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-         "SELECT x FROM n ORDER BY x DESC;"
-         "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-         "SELECT x FROM n;");
+  sqlite(file, kEndlessViewsSql);
   w.window->ProcessFile(file);
   auto* combo = find<QComboBox>("CMBDATATBL");
   auto* grid = find<QTableView>("Grid1");

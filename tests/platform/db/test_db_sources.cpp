@@ -14,6 +14,7 @@
 #include "platform/db/ResultRows.h"
 #include "platform/db/Stage.h"
 #include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
@@ -97,13 +98,7 @@ TEST_F(SourcesTest, SqliteTablesKindsValuesAndQuotedNames) {
 
 TEST_F(SourcesTest, ViewsThatNeverEndStopWithAMessageAndTheRestReads) {
   const QString file = path("forever.sdb");
-  // One never gives its first row (it sorts an endless list); one gives rows without end.
-  sqlite(file,
-         "CREATE TABLE kept (v TEXT); INSERT INTO kept VALUES ('still here');"
-         "CREATE VIEW sorted AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-         "SELECT x FROM n ORDER BY x DESC;"
-         "CREATE VIEW endless AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-         "SELECT x FROM n;");
+  sqlite(file, kEndlessViewsSql);
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
   for (const char* name : {"sorted", "endless"}) {
