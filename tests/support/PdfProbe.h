@@ -35,6 +35,22 @@ inline int pdfPages(const QString& pdf) {
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The PDF engine draws "fi", "ff", "fl" ... as one glyph, and pdftotext hands back that glyph's
+// own character (U+FB00 ...): words are compared as they were typed.
+inline QString withoutLigatures(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0xFB00 && c <= 0xFB06) {
+      const QString spelled = QChar(c).decomposition();
+      if (!spelled.isEmpty()) {
+        text.replace(i, 1, spelled);
+        i += spelled.size() - 1;
+      }
+    }
+  }
+  return text;
+}
+
 // The text of one page (1-based) as lines, layout kept, blank lines dropped and each trimmed.
 inline QStringList pdfLines(const QString& pdf, int page) {
   QByteArray out;
@@ -44,7 +60,7 @@ inline QStringList pdfLines(const QString& pdf, int page) {
              &out);
   QStringList lines;
   for (const QString& line : QString::fromUtf8(out).split(u'\n')) {
-    const QString t = line.trimmed().remove(u'\f');
+    const QString t = withoutLigatures(line.trimmed().remove(u'\f'));
     if (!t.isEmpty()) lines << t;
   }
   return lines;
@@ -80,7 +96,7 @@ inline QList<PdfWord> pdfWords(const QString& pdf) {
       continue;
     }
     if (!wm.hasMatch()) break;
-    words << PdfWord{page, wm.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+    words << PdfWord{page, withoutLigatures(wm.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&"))),
                      wm.captured(1).toDouble(), wm.captured(2).toDouble(), wm.captured(3).toDouble(),
                      wm.captured(4).toDouble(), w, h};
     at = wm.capturedEnd();

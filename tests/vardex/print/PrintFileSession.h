@@ -93,21 +93,9 @@ inline QString writeDbf(const QString& path, const QList<DbfField>& fields, cons
   return path;
 }
 
-// The printed font joins "fi" and "fl" into one glyph, which pdftotext gives back as a ligature
-// character: the words and lines read back with the letters apart again.
-inline QString unligated(QString text) {
-  return text.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
-}
-inline QList<PdfWord> printedWords(const QString& pdf) {
-  QList<PdfWord> words = pdfWords(pdf);
-  for (PdfWord& w : words) w.text = unligated(w.text);
-  return words;
-}
-inline QStringList printedLines(const QString& pdf, int page) {
-  QStringList lines = pdfLines(pdf, page);
-  for (QString& l : lines) l = unligated(l);
-  return lines;
-}
+// The words and lines read back, ligatures spelled out (see pdfWords).
+inline QList<PdfWord> printedWords(const QString& pdf) { return pdfWords(pdf); }
+inline QStringList printedLines(const QString& pdf, int page) { return pdfLines(pdf, page); }
 
 // The words of a PDF in inches from the page's top left.
 struct Placed {
