@@ -10,6 +10,14 @@ namespace filters::fx {
 
 namespace {
 
+// One picture drawn over a copy of the other into where: every motion that moves a single
+// picture over a still one.
+QImage motionOver(const QImage& under, const QImage& top, const QRect& where) {
+  QImage out = under.copy();
+  drawScaled(out, top, where);
+  return out;
+}
+
 int scaledBy(double share, int length) { return int(std::lround(share * length)); }
 
 QImage blackLike(const Frames& f) {
@@ -26,17 +34,13 @@ QRect rowsOf(const Frames& f, int top, int height) { return QRect(0, top, f.w, h
 
 Effect slideIn(int dx, int dy) {
   return [dx, dy](const Frames& f, double t) {
-    QImage out = f.from.copy();
-    drawScaled(out, f.to, QRect(scaledBy((1 - t) * dx, f.w), scaledBy((1 - t) * dy, f.h), f.w, f.h));
-    return out;
+    return motionOver(f.from, f.to, QRect(scaledBy((1 - t) * dx, f.w), scaledBy((1 - t) * dy, f.h), f.w, f.h));
   };
 }
 
 Effect slideOut(int dx, int dy) {
   return [dx, dy](const Frames& f, double t) {
-    QImage out = f.to.copy();
-    drawScaled(out, f.from, QRect(scaledBy(t * dx, f.w), scaledBy(t * dy, f.h), f.w, f.h));
-    return out;
+    return motionOver(f.to, f.from, QRect(scaledBy(t * dx, f.w), scaledBy(t * dy, f.h), f.w, f.h));
   };
 }
 
@@ -102,24 +106,19 @@ QRect fromSide(const Frames& f, int dx, int dy, double share) {
 
 Effect stretchIn(int dx, int dy) {
   return [dx, dy](const Frames& f, double t) {
-    QImage out = f.from.copy();
-    drawScaled(out, f.to, fromSide(f, dx, dy, t));
-    return out;
+    return motionOver(f.from, f.to, fromSide(f, dx, dy, t));
   };
 }
 
 Effect squeezeOut(int dx, int dy) {
   return [dx, dy](const Frames& f, double t) {
-    QImage out = f.to.copy();
-    drawScaled(out, f.from, fromSide(f, dx, dy, 1 - t));
-    return out;
+    return motionOver(f.to, f.from, fromSide(f, dx, dy, 1 - t));
   };
 }
 
 Effect stretchPush(int dx, int dy) {
   return [dx, dy](const Frames& f, double t) {
-    QImage out = f.from.copy();
-    drawScaled(out, f.from, fromSide(f, -dx, -dy, 1 - t));
+    QImage out = motionOver(f.from, f.from, fromSide(f, -dx, -dy, 1 - t));
     drawScaled(out, f.to, fromSide(f, dx, dy, t));
     return out;
   };
@@ -186,17 +185,13 @@ void mixInto(QImage& out, const QImage& a, const QImage& b, double t) {
 
 Effect zoomIn(int ax, int ay) {
   return [ax, ay](const Frames& f, double t) {
-    QImage out = f.from.copy();
-    drawScaled(out, f.to, aroundAnchor(f, ax, ay, t));
-    return out;
+    return motionOver(f.from, f.to, aroundAnchor(f, ax, ay, t));
   };
 }
 
 Effect zoomOut(int ax, int ay) {
   return [ax, ay](const Frames& f, double t) {
-    QImage out = f.to.copy();
-    drawScaled(out, f.from, aroundAnchor(f, ax, ay, 1 - t));
-    return out;
+    return motionOver(f.to, f.from, aroundAnchor(f, ax, ay, 1 - t));
   };
 }
 

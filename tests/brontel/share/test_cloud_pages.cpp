@@ -514,22 +514,37 @@ TEST(CloudPanel, MoveCopiesTheReceivedPictureAndOpenLoadsThePictureToSend) {
   EXPECT_EQ(w.prompter.lastSelectedFilter.left(4), "Jpg ");
 }
 
-TEST(CloudPanel, SendHandsThePictureToSendToTheConnectedPeer) {
-  const quint16 port = 47910;
-  CloudWindow w(true, [&](CloudWindow& c) {
+// The window's sharing settings: this access code, peers looked for on loopback at port.
+std::function<void(CloudWindow&)> sharingOnLoopback(quint16 port, const QString& code) {
+  return [port, code](CloudWindow& c) {
     QSettings ini(c.path("Secrets.ini"), QSettings::IniFormat);
-    ini.setValue("Network/AccessCode", "1234");
+    ini.setValue("Network/AccessCode", code);
     ini.setValue("Network/DiscoveryScope", "loopback");
     ini.setValue("Network/DiscoveryPort", port);
-  });
-  // Another program of ours on loopback, with the same access code.
+  };
+}
+
+// Another program of ours on loopback that proves the given access code.
+struct LoopbackPeer {
+  LoopbackPeer(quint16 port, const QString& code)
+      : manager("Lumadexia", {port, true, 300}), profile(&manager, "LumadexiaApp1:Bo 7", "a") {
+    manager.setPasswordSource([code](const QString&) { return code; });
+    manager.setTemporaryFolder(temp.path());
+    profile.setEnabled(true);
+    manager.setEnabled(true);
+  }
   QTemporaryDir temp;
-  tethering::Manager manager("Lumadexia", {port, true, 300});
-  tethering::AppProfile profile(&manager, "LumadexiaApp1:Bo 7", "a");
-  manager.setPasswordSource([](const QString&) { return QStringLiteral("1234"); });
-  manager.setTemporaryFolder(temp.path());
-  profile.setEnabled(true);
-  manager.setEnabled(true);
+  tethering::Manager manager;
+  tethering::AppProfile profile;
+};
+
+TEST(CloudPanel, SendHandsThePictureToSendToTheConnectedPeer) {
+  const quint16 port = 47910;
+  CloudWindow w(true, sharingOnLoopback(port, "1234"));
+  // Another program of ours on loopback, with the same access code.
+  LoopbackPeer peer(port, "1234");
+  tethering::Manager& manager = peer.manager;
+  tethering::AppProfile& profile = peer.profile;
   w.window->show();
   ASSERT_TRUE(waitFor([&] { return w.window->Connected && manager.remoteProfiles().size() == 1; }));
 
@@ -562,19 +577,9 @@ TEST(CloudPanel, ASendThatNoPeerAnswersTellsTheSender) {
   const quint16 port = 47912;
   for (const char* code : {"1234", ""}) {
     SCOPED_TRACE(code);
-    CloudWindow w(true, [&](CloudWindow& c) {
-      QSettings ini(c.path("Secrets.ini"), QSettings::IniFormat);
-      ini.setValue("Network/AccessCode", code);
-      ini.setValue("Network/DiscoveryScope", "loopback");
-      ini.setValue("Network/DiscoveryPort", port);
-    });
-    QTemporaryDir temp;
-    tethering::Manager manager("Lumadexia", {port, true, 300});
-    tethering::AppProfile profile(&manager, "LumadexiaApp1:Bo 7", "a");
-    manager.setPasswordSource([](const QString&) { return QStringLiteral("9999"); });
-    manager.setTemporaryFolder(temp.path());
-    profile.setEnabled(true);
-    manager.setEnabled(true);
+    CloudWindow w(true, sharingOnLoopback(port, code));
+    LoopbackPeer peer(port, "9999");
+    tethering::AppProfile& profile = peer.profile;
     bool arrived = false;
     QObject::connect(&profile, &tethering::AppProfile::resourceReceived,
                      [&](const tethering::ReceivedResource&) { arrived = true; });
