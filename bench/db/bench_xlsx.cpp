@@ -22,10 +22,11 @@ int main(int argc, char** argv) {
   }
   qint64 rows = 0, cells = 0;
   for (const db::Sheet& s : sheets)
-    for (const QStringList& r : s.rows) {
-      ++rows;
+  {
+    rows += s.rowCount;
+    for (const auto& r : s.cells)
       for (const QString& c : r) cells += c.isEmpty() ? 0 : 1;
-    }
+  }
   std::printf("rows %lld\ncells %lld\nms %lld\n", rows, cells, clock.elapsed());
   return 0;
 }
