@@ -1,7 +1,10 @@
 // bench-catalog ROOT FILE.sdb   builds a catalog of every file under ROOT (sub-folders on) into
 //                               FILE.sdb with the program's own build code, and prints the rows
 //                               added, the walk and database times and the peak memory.
-// bench-catalog --window ROOT   the same build started from the real windows (window.cpp).
+// bench-catalog --window ROOT   the same build started from the real windows (window.cpp, the
+//                               program bench-catalog-window beside this one).
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -14,10 +17,15 @@
 
 using namespace vardex::catalog;
 
-int runWindow(int argc, char** argv, const QString& root);
-
 int main(int argc, char** argv) {
-  if (argc == 3 && QByteArray(argv[1]) == "--window") return runWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && QByteArray(argv[1]) == "--window") {
+    const QByteArray self = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    const QByteArray window = self.left(self.lastIndexOf('/') + 1) + "bench-catalog-window";
+    char* const windowArgs[] = {const_cast<char*>(window.constData()), argv[2], nullptr};
+    ::execv(window.constData(), windowArgs);
+    QTextStream(stderr) << "cannot start " << window << "\n";
+    return 1;
+  }
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   QTextStream out(stdout);

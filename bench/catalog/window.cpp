@@ -1,4 +1,4 @@
-// bench-catalog --window ROOT: the same build started from the real windows (a private data
+// bench-catalog-window ROOT (or bench-catalog --window ROOT): the same build started from the real windows (a private data
 // folder, the catalog dialog filled with ROOT and OK pressed), left running so that one can look
 // at the dialog and the Catalog page while it builds.
 #include <QApplication>
@@ -12,7 +12,9 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/TCataLog1.h"
 
-int runWindow(int argc, char** argv, const QString& root) {
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const QString root = QString::fromLocal8Bit(argv[1]);
   ui::GuardedApplication app(argc, argv);
   QTemporaryDir data;
   if (qEnvironmentVariableIsEmpty("VARDEX_ROOT")) qputenv("VARDEX_ROOT", data.path().toLocal8Bit());
