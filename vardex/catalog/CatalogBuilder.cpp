@@ -1,9 +1,9 @@
 #include "vardex/catalog/CatalogBuilder.h"
 
 #include <QElapsedTimer>
-
 #include <QFileInfo>
 
+#include "common/batchwriter.h"
 #include "platform/finder/WildFileFinder.h"
 #include "vardex/catalog/CatalogTypes.h"
 
@@ -46,6 +46,20 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   db.onCommit = onCommit;
   db.writeHeader(request.header);  // a header that cannot be written is left out
 
+  // Rows are written on a thread of their own while the walk lists and reads the next files;
+  // the connection is the writer's alone until it has finished.
+  qint64 writeNs = 0;
+  common::BatchWriter<PackedRows> writer(
+      [&db, &writeNs](PackedRows& rows) {
+        QElapsedTimer t;
+        t.start();
+        db.addRows(rows);  // a row that cannot be added is skipped
+        writeNs += t.nsecsElapsed();
+        return true;
+      },
+      kWaitingBatches);
+  PackedRows rows;
+
   auto stop = [&] { return stopRequested && stopRequested(); };
   finder::WildFileFinder finder;
   finder.setRecurse(request.recurse);
@@ -59,12 +73,6 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   sinceBatch.start();
   QElapsedTimer clock;
   clock.start();
-  qint64 mark = clock.nsecsElapsed();
-  auto lap = [&](qint64& into) {
-    const qint64 now = clock.nsecsElapsed();
-    into += now - mark;
-    mark = now;
-  };
 
   // No pattern means no file: the finder would otherwise take an empty list for every file.
   const QStringList folders = request.patterns.isEmpty() ? QStringList() : request.folders;
@@ -91,10 +99,11 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
         ++result.skipped;
         continue;
       }
-      const CatalogRow row = maker.make(path, size, modified);
-      lap(result.walkNs);
-      db.addRow(row);  // a row that cannot be added is skipped
-      lap(result.databaseNs);
+      rows.append(maker.make(path, size, modified));
+      if (rows.size() >= kRowsPerBatch) {
+        writer.push(std::move(rows));
+        rows = {};
+      }
       ++result.added;
       if (request.reportPaths && onPaths) {
         batch << path;
@@ -106,14 +115,17 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       }
       if (onCount && result.added % kCountEvery == 0) onCount(result.added);
     }
-    lap(result.walkNs);
   }
+  if (!rows.empty()) writer.push(std::move(rows));
+  result.walkNs = clock.nsecsElapsed();
+  writer.finish();
+  const qint64 closing = clock.nsecsElapsed();
   db.finish();
   // The tree that usually follows reads through this index; made once, after the rows, it
   // costs far less than keeping it up to date row by row.
   if (!request.sortOrder.isEmpty()) db.ensureOrderIndex(request.sortOrder);
   db.close();
-  lap(result.databaseNs);
+  result.databaseNs = writeNs + (clock.nsecsElapsed() - closing);
   if (onPaths && !batch.isEmpty()) onPaths(batch);
   return result;
 }

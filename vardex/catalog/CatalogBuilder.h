@@ -29,13 +29,16 @@ struct BuildResult {
   qint64 skipped = 0;  // files left out: their names are not valid UTF-8, so no path names them
   QString lastPath;  // the last file the finder gave
   QString error;
-  qint64 walkNs = 0;      // time spent walking and reading file data
-  qint64 databaseNs = 0;  // time spent writing rows
+  // The walk (listing, reading file data, making rows) and the writing overlap: each is the
+  // time its own thread spent, the writing's with the last commit and the order index.
+  qint64 walkNs = 0;
+  qint64 databaseNs = 0;
 };
 
-// The build itself, with no thread or window: writes the header, walks every start folder with
-// the wildcard finder and adds a row per regular file. Sizes and dates come from lstat, never
-// from opening the file.
+// The build itself, with no window: writes the header, walks every start folder with the
+// wildcard finder and adds a row per regular file. Sizes and dates come from lstat, never from
+// opening the file. Rows are written on a thread of the build's own while the walk goes on;
+// the callbacks below run on the calling thread, except onCommit, which runs on the writer's.
 class CatalogBuilder {
  public:
   // Asked before each file; true stops every folder's walk (the rows so far stay).
@@ -49,6 +52,9 @@ class CatalogBuilder {
 
   static constexpr int kBatchMs = 100;
   static constexpr int kCountEvery = 250;
+  // Rows handed to the writer at a time, and how many such batches may wait for it.
+  static constexpr std::size_t kRowsPerBatch = 512;
+  static constexpr std::size_t kWaitingBatches = 4;
 
   BuildResult run(const BuildRequest& request);
 };
