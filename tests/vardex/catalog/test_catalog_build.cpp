@@ -263,6 +263,9 @@ TEST(CatalogBuild, PathsAreHandedOverInBatchesAndAllArrive) {
   EXPECT_EQ(QSet<QString>(got.begin(), got.end()).size(), 600);
   EXPECT_EQ(counts, (QList<qint64>{250, 500}));
   EXPECT_EQ(r.added, 600);
+  // More rows than the writer takes at a time: every batch reaches the file.
+  ASSERT_GT(600u, CatalogBuilder::kRowsPerBatch);
+  EXPECT_EQ(f.rows().size(), 600);
 }
 
 TEST(CatalogBuild, ACatalogThatCannotBeOpenedAddsNothing) {
