@@ -33,6 +33,13 @@ class RowMaker {
   bool haveLast_ = false;
 };
 
+// A file the walk found, as the writer needs it to make its row.
+struct FoundFile {
+  QString path;
+  qint64 size = 0;
+  qint64 modified = 0;
+};
+
 }  // namespace
 
 BuildResult CatalogBuilder::run(const BuildRequest& request) {
@@ -46,19 +53,22 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   db.onCommit = onCommit;
   db.writeHeader(request.header);  // a header that cannot be written is left out
 
-  // Rows are written on a thread of their own while the walk lists and reads the next files;
-  // the connection is the writer's alone until it has finished.
+  // The walk lists and reads files; a thread of the build's own makes their rows and writes
+  // them meanwhile. The connection is the writer's alone until it has finished.
   qint64 writeNs = 0;
-  common::BatchWriter<PackedRows> writer(
-      [&db, &writeNs](PackedRows& rows) {
+  RowMaker maker(request.locale);
+  common::BatchWriter<std::vector<FoundFile>> writer(
+      [&db, &writeNs, &maker](std::vector<FoundFile>& files) {
         QElapsedTimer t;
         t.start();
-        db.addRows(rows);  // a row that cannot be added is skipped
+        for (const FoundFile& f : files)
+          db.addRow(maker.make(f.path, f.size, f.modified));  // a row that cannot be added is skipped
         writeNs += t.nsecsElapsed();
         return true;
       },
       kWaitingBatches);
-  PackedRows rows;
+  std::vector<FoundFile> rows;
+  rows.reserve(kRowsPerBatch);
 
   auto stop = [&] { return stopRequested && stopRequested(); };
   finder::WildFileFinder finder;
@@ -67,7 +77,6 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   finder.isCancelled = stop;
   finder.setWantStat(true);
 
-  RowMaker maker(request.locale);
   QStringList batch;
   QElapsedTimer sinceBatch;
   sinceBatch.start();
@@ -99,10 +108,11 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
         ++result.skipped;
         continue;
       }
-      rows.append(maker.make(path, size, modified));
+      rows.push_back({path, size, modified});
       if (rows.size() >= kRowsPerBatch) {
         writer.push(std::move(rows));
         rows = {};
+        rows.reserve(kRowsPerBatch);
       }
       ++result.added;
       if (request.reportPaths && onPaths) {

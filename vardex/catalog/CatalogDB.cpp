@@ -66,27 +66,31 @@ QString columnText(sqlite3_stmt* s, int at) {
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, at)) : QString();
 }
 
-// The text columns of a row in column order, and the statement parameter of each: the one
-// column that is no text, UseDescription, comes between Comments and Date.
-std::array<const QString*, 13> textColumns(const CatalogRow& r) {
-  return {&r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon, &r.FileKeyword,
-          &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize, &r.Comments,
-          &r.Date, &r.Time, &r.DateTimeCreated};
-}
-constexpr int kUseDescriptionParam = 11;
-int textParam(int column) { return column < kUseDescriptionParam - 1 ? column + 1 : column + 2; }
-
-// Binds a row without copying its texts: SQLite reads them from the row, which outlives the
-// statement's run.
-void bindRow(sqlite3_stmt* s, const CatalogRow& r) {
-  const auto texts = textColumns(r);
-  for (int i = 0; i < int(texts.size()); ++i) {
-    const QString& v = *texts[std::size_t(i)];
-    // A null pointer would bind NULL; every column holds text, "" at least.
-    const void* chars = v.isNull() ? static_cast<const void*>(u"") : v.utf16();
-    sqlite3_bind_text16(s, textParam(i), chars, static_cast<int>(v.size() * 2), SQLITE_STATIC);
+// Binds a row's texts as UTF-8 (the file's own encoding, so SQLite converts nothing), all
+// encoded into one buffer that is kept from row to row: adding rows in bulk then allocates
+// nothing per row. The buffer must stay untouched until the statement has run.
+void bindRow(sqlite3_stmt* s, const CatalogRow& r, QByteArray& buffer) {
+  const std::array<const QString*, 13> texts = {
+      &r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon, &r.FileKeyword,
+      &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize, &r.Comments,
+      &r.Date, &r.Time, &r.DateTimeCreated};
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  qsizetype room = 0;
+  for (const QString* v : texts) room += utf8.requiredSpace(v->size());
+  if (buffer.size() < room) buffer.resize(room);
+  char* const start = buffer.data();
+  char* at = start;
+  std::array<qsizetype, 14> ends{};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    at = utf8.appendToBuffer(at, *texts[i]);
+    ends[i + 1] = at - start;
   }
-  sqlite3_bind_int(s, kUseDescriptionParam, r.UseDescription ? 1 : 0);
+  // UseDescription, the one column that is no text, comes between Comments and Date.
+  int param = 1;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (param == 11) sqlite3_bind_int(s, param++, r.UseDescription ? 1 : 0);
+    sqlite3_bind_text(s, param++, start + ends[i], int(ends[i + 1] - ends[i]), SQLITE_STATIC);
+  }
 }
 
 CatalogRow readRow(sqlite3_stmt* s) {
@@ -325,22 +329,21 @@ bool TCatalogDB::beginIfNeeded() {
   return true;
 }
 
-bool TCatalogDB::prepareInsert() {
-  if (insert_) return true;
-  const QString sql =
-      QStringLiteral("INSERT INTO \"FileTable\" (%1) VALUES (?%2)")
-          .arg(columnList(fileColumns()),
-               QStringLiteral(", ?").repeated(static_cast<int>(fileColumns().size()) - 2));
-  if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &insert_, nullptr) != SQLITE_OK) {
-    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-    insert_ = nullptr;
-    return false;
+bool TCatalogDB::addRow(const CatalogRow& row) {
+  if (!db_) return false;
+  if (!insert_) {
+    const QString sql =
+        QStringLiteral("INSERT INTO \"FileTable\" (%1) VALUES (?%2)")
+            .arg(columnList(fileColumns()),
+                 QStringLiteral(", ?").repeated(static_cast<int>(fileColumns().size()) - 2));
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &insert_, nullptr) != SQLITE_OK) {
+      error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+      insert_ = nullptr;
+      return false;
+    }
   }
-  return true;
-}
-
-// Runs the bound insert and commits when enough rows or time have gone by.
-bool TCatalogDB::stepInsert() {
+  if (!beginIfNeeded()) return false;
+  bindRow(insert_, row, rowText_);
   const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
@@ -348,42 +351,6 @@ bool TCatalogDB::stepInsert() {
   else ++addedOk_;
   if (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs) finish();
   return ok;
-}
-
-bool TCatalogDB::addRow(const CatalogRow& row) {
-  if (!db_ || !prepareInsert() || !beginIfNeeded()) return false;
-  bindRow(insert_, row);
-  return stepInsert();
-}
-
-void PackedRows::append(const CatalogRow& row) {
-  QStringEncoder utf8(QStringEncoder::Utf8);
-  for (const QString* v : textColumns(row)) {
-    const qsizetype at = text_.size();
-    text_.resize(at + utf8.requiredSpace(v->size()));
-    const char* end = utf8.appendToBuffer(text_.data() + at, *v);
-    text_.resize(end - text_.constData());
-    ends_.push_back(text_.size());
-  }
-  useDescription_.push_back(row.UseDescription);
-}
-
-bool TCatalogDB::addRows(const PackedRows& rows) {
-  bool all = true;
-  const char* text = rows.text_.constData();
-  qsizetype begin = 0;
-  auto end = rows.ends_.cbegin();
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (!db_ || !prepareInsert() || !beginIfNeeded()) return false;
-    // The texts stay in rows, which outlives the statement's run: SQLite need not copy them.
-    for (int i = 0; i < PackedRows::kTexts; ++i, ++end) {
-      sqlite3_bind_text(insert_, textParam(i), text + begin, int(*end - begin), SQLITE_STATIC);
-      begin = *end;
-    }
-    sqlite3_bind_int(insert_, kUseDescriptionParam, rows.useDescription_[r] ? 1 : 0);
-    if (!stepInsert()) all = false;
-  }
-  return all;
 }
 
 bool TCatalogDB::finish() {
@@ -521,7 +488,7 @@ bool TCatalogDB::saveRow(CatalogRow& row) {
   }
   Statement s(db_, sql);
   if (!s) return fail();
-  bindRow(s.s, row);
+  bindRow(s.s, row, rowText_);
   if (row.id > 0) sqlite3_bind_int64(s.s, static_cast<int>(fileColumns().size()), row.id);
   if (sqlite3_step(s.s) != SQLITE_DONE) return fail();
   if (row.id <= 0) row.id = sqlite3_last_insert_rowid(db_);

@@ -26,22 +26,6 @@ struct CatalogRow {
   QString Date, Time, DateTimeCreated;
 };
 
-// Rows made ready to write, so that making them and writing them can run on two threads: the
-// texts of every row as UTF-8, back to back in one buffer.
-class PackedRows {
- public:
-  void append(const CatalogRow& row);
-  std::size_t size() const { return useDescription_.size(); }
-  bool empty() const { return useDescription_.empty(); }
-
- private:
-  friend class TCatalogDB;
-  static constexpr int kTexts = 13;  // every column but the row number and UseDescription
-  QByteArray text_;
-  std::vector<qsizetype> ends_;  // kTexts a row: where each text ends in text_
-  std::vector<bool> useDescription_;
-};
-
 // The stored column layout, described once: the schema is written from it.
 struct ColumnDef {
   const char* name;
@@ -103,8 +87,6 @@ class TCatalogDB {
   static constexpr int kCommitRows = 5000;
   static constexpr int kCommitMs = 1000;
   bool addRow(const CatalogRow& row);
-  // Adds every row as addRow does; false when one or more could not be added (they are skipped).
-  bool addRows(const PackedRows& rows);
   bool finish();
   // Called after each commit of added rows with the number of rows added and committed so far.
   std::function<void(qint64 committed)> onCommit;
@@ -148,8 +130,6 @@ class TCatalogDB {
   bool exec(const char* sql);
   bool fail();
   bool beginIfNeeded();
-  bool prepareInsert();
-  bool stepInsert();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
@@ -159,6 +139,7 @@ class TCatalogDB {
   qint64 addedOk_ = 0;      // rows added in this connection's current transaction
   qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;
+  QByteArray rowText_;  // the texts of the row being written, kept to be reused
   QString error_;
   int errorCode_ = 0;  // SQLite's result code of the last failure
   OpenProblem openProblem_ = OpenProblem::None;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/support/CutOffSave.h"
@@ -246,62 +245,49 @@ TEST(CatalogDatabase, ValuesLongerThanTheirWidthAreStoredWhole) {
   EXPECT_EQ(back->FileExt, "JPEG2000");
 }
 
-TEST(CatalogDatabase, PackedRowsReadBackAsTheRowsAddedOneByOne) {
+TEST(CatalogDatabase, EveryColumnReadsBackAsWrittenWhateverTheRowBeforeIt) {
   Catalogs c;
-  QList<CatalogRow> rows;
-  for (const char* location : {"/a/plain.txt", "/b/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.jpg",
-                               "/c/\xf0\x9f\x93\xb7 photo", "/d/'quoted' \"name\"", "/e/x"}) {
-    CatalogRow r = rowAt(QString::fromUtf8(location));
-    r.FileDescription = r.FileName + " Description";
-    r.FileType = "Picture";
-    r.FileSize = "                 123";
-    r.Comments = QString::fromUtf8("na\xc3\xafve\nsecond line");
-    r.Date = "20240305";
-    r.Time = "3:04:05 PM";
-    r.DateTimeCreated = "3/5/24 3:04:05 PM";
-    rows << r;
-  }
-  rows[1].UseDescription = true;
-  rows[4] = CatalogRow{};  // every text empty or null
-  rows[4].FileLocation = "/e/x";
-  const QString one = c.make("One"), packed = c.make("Packed");
-  {
-    TCatalogDB db;
-    ASSERT_TRUE(db.open(one));
-    for (const CatalogRow& r : rows) ASSERT_TRUE(db.addRow(r));
-    ASSERT_TRUE(db.finish());
-  }
-  {
-    PackedRows batch;
-    for (const CatalogRow& r : rows) batch.append(r);
-    EXPECT_EQ(batch.size(), std::size_t(rows.size()));
-    TCatalogDB db;
-    ASSERT_TRUE(db.open(packed));
-    ASSERT_TRUE(db.addRows(batch));
-    ASSERT_TRUE(db.finish());
-  }
-  const QString everything = "SELECT quote(ID), " + QStringList{
-      "FileName", "FileLocation", "FileDescription", "FileIcon", "FileKeyword", "FilePriority",
-      "FileExt", "FileType", "FileSize", "Comments", "UseDescription", "Date", "Time",
-      "DateTimeCreated"}.replaceInStrings(QRegularExpression("^(.*)$"), "quote(\\1)").join(", ") +
-      " FROM FileTable ORDER BY ID";
-  const QString expected = sqlcli(one, everything);
-  EXPECT_EQ(sqlcli(packed, everything).toStdString(), expected.toStdString());
-  EXPECT_TRUE(expected.contains(QString::fromUtf8("'/b/caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.jpg'")));
-  EXPECT_EQ(sqlcli(packed, "SELECT count(*) FROM FileTable WHERE typeof(FileIcon) = 'text'"), "5");
-}
-
-TEST(CatalogDatabase, PackedRowsAreCommittedInTheSameBlocks) {
-  Catalogs c;
-  const QString path = c.make("Big");
-  PackedRows batch;
-  for (int i = 0; i <= TCatalogDB::kCommitRows; ++i) batch.append(rowAt(QString("/f/%1").arg(i)));
   TCatalogDB db;
-  ASSERT_TRUE(db.open(path));
-  QList<qint64> commits;
-  db.onCommit = [&](qint64 n) { commits << n; };
-  ASSERT_TRUE(db.addRows(batch));
-  EXPECT_EQ(sqlcli(path, "SELECT count(*) FROM FileTable"), QString::number(TCatalogDB::kCommitRows));
+  ASSERT_TRUE(db.open(c.make("Texts")));
+  auto full = [](const QString& tag) {
+    CatalogRow r;
+    QString* texts[] = {&r.FileName, &r.FileLocation, &r.FileDescription, &r.FileIcon,
+                        &r.FileKeyword, &r.FilePriority, &r.FileExt, &r.FileType, &r.FileSize,
+                        &r.Comments, &r.Date, &r.Time, &r.DateTimeCreated};
+    int i = 0;
+    for (QString* t : texts) *t = QString("%1 %2").arg(tag).arg(i++);
+    r.UseDescription = true;
+    return r;
+  };
+  // Long texts, then short ones and empty ones: nothing of a longer row before may show; then
+  // letters outside ASCII, up to those beyond the first 65,536.
+  QList<CatalogRow> rows = {full(QString(400, 'x')), full("s"), CatalogRow{},
+                            full(QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x93\xb7"))};
+  rows[2].FileLocation = "/empty";
+  for (const CatalogRow& r : rows) ASSERT_TRUE(db.addRow(r));
   ASSERT_TRUE(db.finish());
-  EXPECT_EQ(commits, (QList<qint64>{TCatalogDB::kCommitRows, TCatalogDB::kCommitRows + 1}));
+  CatalogRow updated = full("updated");
+  updated.id = 2;
+  updated.UseDescription = false;
+  ASSERT_TRUE(db.saveRow(updated));
+  rows[1] = updated;
+  for (qint64 id = 1; id <= rows.size(); ++id) {
+    const std::optional<CatalogRow> back = db.rowById(id);
+    ASSERT_TRUE(back.has_value()) << id;
+    const CatalogRow& want = rows[int(id - 1)];
+    const QStringList got = {back->FileName, back->FileLocation, back->FileDescription,
+                             back->FileIcon, back->FileKeyword, back->FilePriority, back->FileExt,
+                             back->FileType, back->FileSize, back->Comments, back->Date,
+                             back->Time, back->DateTimeCreated};
+    const QStringList wanted = {want.FileName, want.FileLocation, want.FileDescription,
+                                want.FileIcon, want.FileKeyword, want.FilePriority, want.FileExt,
+                                want.FileType, want.FileSize, want.Comments, want.Date,
+                                want.Time, want.DateTimeCreated};
+    EXPECT_EQ(got, wanted) << id;
+    EXPECT_EQ(back->UseDescription, want.UseDescription) << id;
+  }
+  // Empty columns are empty texts, never NULL.
+  EXPECT_EQ(sqlcli(catalogFilePath(c.root, "Texts"),
+                   "SELECT count(*) FROM FileTable WHERE FileIcon IS NULL OR Comments IS NULL"),
+            "0");
 }
