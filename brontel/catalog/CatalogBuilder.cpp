@@ -5,16 +5,13 @@
 #include <QHash>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <optional>
-#include <thread>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "brontel/browse/FolderRules.h"
 #include "brontel/catalog/CatalogFiles.h"
+#include "common/batchwriter.h"
 #include "common/dates.h"
 #include "common/displayname.h"
 #include "common/paths.h"
@@ -78,76 +75,61 @@ class DateTexts {
   QHash<qint64, QString> cache_;
 };
 
-// Writes batches of rows on a thread of its own, so the next files are listed and read while the
-// last ones are written. Batches are written (each committed) in the order given; at most two
-// wait, so memory stays that of a few batches however large the tree.
-class RowWriter {
- public:
-  RowWriter(cds::Dataset& detail, CatalogBuildResult& result) : detail_(detail), result_(result) {
-    thread_ = std::thread([this] { run(); });
-  }
-  ~RowWriter() { finish(); }
+// A regular file the walk found and read, as the writer needs it to make its row.
+struct FoundFile {
+  QString name;
+  QString path;
+  QString folderName;  // the folder as the tree shows it
+  QDateTime listed;    // when its folder was listed
+  qint64 size = 0;
+  qint64 modified = 0;
+};
 
-  // Hands a batch over; false once a write has failed (nothing more is written then).
-  bool push(QList<QVector<QVariant>>&& rows) {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return queue_.size() < kWaiting || failed_; });
-    if (failed_) return false;
-    queue_.push_back(std::move(rows));
-    ready_.notify_one();
-    return true;
-  }
-  // Writes what waits and ends the thread; the failure, if any, with the detail file's message.
-  QString finish() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-      ready_.notify_one();
+// Makes the rows of found files: their kind, texts and dates. Runs on the writer's thread, so
+// that listing and reading files is all the walk does.
+class RowMaker {
+ public:
+  explicit RowMaker(const CatalogBuildRequest& req) : req_(req), dates_(req.locale) {}
+
+  QList<QVector<QVariant>> rowsOf(const std::vector<FoundFile>& files) {
+    QList<QVector<QVariant>> rows;
+    rows.reserve(qsizetype(files.size()));
+    for (const FoundFile& f : files) {
+      QString ext;
+      const int kind = kindOf(f.name, &ext);
+      QVector<QVariant> row(catalogEntryFields().size());
+      row[pos(EntryField::FileType)] = req_.tables.CATLTYPE_ARR.value(kind);
+      row[pos(EntryField::FileName)] = f.name;
+      row[pos(EntryField::FilePath)] = f.path;
+      row[pos(EntryField::FileDescription)] = f.name + QStringLiteral(" Description");
+      row[pos(EntryField::FileExt)] = ext;
+      row[pos(EntryField::FileSize)] = QString::number(f.size);
+      row[pos(EntryField::Folder)] = f.folderName;
+      row[pos(EntryField::SearchWord)] = f.name;
+      row[pos(EntryField::DateCreated)] = dates_.text(f.modified);
+      row[pos(EntryField::LastUpdated)] = f.listed;
+      rows.append(std::move(row));
     }
-    if (thread_.joinable()) thread_.join();
-    return error_;
+    return rows;
   }
 
  private:
-  static constexpr std::size_t kWaiting = 2;
-
-  void run() {
-    for (;;) {
-      QList<QVector<QVariant>> rows;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
-        if (queue_.empty()) return;
-        rows = std::move(queue_.front());
-        queue_.pop_front();
-        room_.notify_one();
-      }
-      QElapsedTimer t;
-      t.start();
-      const bool ok = detail_.appendRows(rows);
-      result_.databaseNs += t.nsecsElapsed();
-      if (ok) {
-        result_.added += rows.size();
-        continue;
-      }
-      std::lock_guard lock(mutex_);
-      error_ = QStringLiteral("Cannot write %1: %2").arg(result_.detailPath, detail_.errorString());
-      failed_ = true;
-      queue_.clear();
-      room_.notify_all();
-      return;
+  // The kind of a file name; kinds are kept by extension, since a tree holds few of them.
+  int kindOf(const QString& name, QString* ext) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) {
+      ext->clear();
+      return 0;
     }
+    *ext = name.mid(dot + 1).toUpper();
+    auto it = kinds_.constFind(*ext);
+    if (it == kinds_.constEnd()) it = kinds_.insert(*ext, catalogKindIndex(req_.tables, name));
+    return *it;
   }
 
-  cds::Dataset& detail_;
-  CatalogBuildResult& result_;  // added and databaseNs: this thread's until finish()
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable ready_, room_;
-  std::deque<QList<QVector<QVariant>>> queue_;
-  bool done_ = false;
-  bool failed_ = false;
-  QString error_;
+  const CatalogBuildRequest& req_;
+  DateTexts dates_;
+  QHash<QString, int> kinds_;
 };
 
 struct Build {
@@ -156,36 +138,40 @@ struct Build {
   CatalogBuildResult& result;
   Throttle filesSaid;
   cds::Dataset detail{catalogEntryFields()};
-  QList<QVector<QVariant>> pending;
-  qint64 handed = 0;  // rows given to the writer
-  std::optional<RowWriter> writer;  // started once the detail file is open
+  std::vector<FoundFile> pending;
+  qint64 handed = 0;  // files given to the writer
+  RowMaker rows;
+  // Writes batches of rows on a thread of its own (each batch committed), so the next files
+  // are listed and read while the last ones are written; started once the detail file is open.
+  std::optional<common::BatchWriter<std::vector<FoundFile>>> writer;
   QElapsedTimer sinceCommit;
-  QElapsedTimer phase;
-  DateTexts dates;
-  QString failed;
+  QString failed;  // the writer's, read once it has finished
 
   Build(const CatalogBuildRequest& r, const std::atomic<bool>& s, CatalogBuildResult& out,
         const CatalogBuilder::Progress& progress)
-      : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), dates(r.locale) {}
+      : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), rows(r) {}
 
-  // The kind of a file name; kinds are kept by extension, since a tree holds few of them.
-  QHash<QString, int> kinds;
-  int kindOf(const QString& name, QString* ext) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0) {
-      ext->clear();
-      return 0;
-    }
-    *ext = name.mid(dot + 1).toUpper();
-    auto it = kinds.constFind(*ext);
-    if (it == kinds.constEnd()) it = kinds.insert(*ext, catalogKindIndex(req.tables, name));
-    return *it;
+  void startWriter() {
+    // added and databaseNs are the writer's until it has finished.
+    writer.emplace([this](std::vector<FoundFile>& files) {
+      QElapsedTimer t;
+      t.start();
+      const QList<QVector<QVariant>> made = rows.rowsOf(files);
+      const bool ok = detail.appendRows(made);
+      result.databaseNs += t.nsecsElapsed();
+      if (ok) {
+        result.added += made.size();
+        return true;
+      }
+      failed = QStringLiteral("Cannot write %1: %2").arg(result.detailPath, detail.errorString());
+      return false;
+    });
   }
 
   // Hands the waiting rows to the writer; false once a write has failed.
   bool flush() {
-    if (pending.isEmpty()) return true;
-    handed += pending.size();
+    if (pending.empty()) return true;
+    handed += qint64(pending.size());
     const bool ok = writer->push(std::move(pending));
     pending = {};
     sinceCommit.restart();
@@ -242,25 +228,12 @@ struct Build {
       // Read relative to the open folder and without following links: only what is still a
       // regular file is catalogued, and nothing is opened.
       if (!dir.statFile(n.raw, &size, &modified)) continue;
-      QString ext;
-      const int kind = kindOf(n.text, &ext);
-      QVector<QVariant> row(catalogEntryFields().size());
-      row[pos(EntryField::FileType)] = req.tables.CATLTYPE_ARR.value(kind);
-      row[pos(EntryField::FileName)] = n.text;
-      row[pos(EntryField::FilePath)] = path;
-      row[pos(EntryField::FileDescription)] = n.text + QStringLiteral(" Description");
-      row[pos(EntryField::FileExt)] = ext;
-      row[pos(EntryField::FileSize)] = QString::number(size);
-      row[pos(EntryField::Folder)] = folderName;
-      row[pos(EntryField::SearchWord)] = n.text;
-      row[pos(EntryField::DateCreated)] = dates.text(modified);
-      row[pos(EntryField::LastUpdated)] = now;
-      pending.append(std::move(row));
+      pending.push_back({n.text, path, folderName, now, size, modified});
       ++listed;
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(handed + pending.size());
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(handed + qint64(pending.size()));
       });
-      if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
+      if (qsizetype(pending.size()) >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
         result.walkNs += listing.nsecsElapsed();
         if (!flush()) return false;
         listing.restart();
@@ -363,7 +336,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     return result;
   }
   result.databaseNs += headerTime.nsecsElapsed();
-  build.writer.emplace(build.detail, result);
+  build.startWriter();
   build.sinceCommit.start();
   for (int i = 0; i < walk.count(); ++i) {
     const QString folder = walk.at(i);
@@ -381,7 +354,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   }
   if (stop.load()) result.stopped = true;
   build.flush();
-  build.failed = build.writer->finish();
+  build.writer->finish();
   QElapsedTimer closing;
   closing.start();
   build.detail.close();

@@ -67,8 +67,8 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
         return true;
       },
       kWaitingBatches);
-  std::vector<FoundFile> rows;
-  rows.reserve(kRowsPerBatch);
+  std::vector<FoundFile> found;
+  found.reserve(kRowsPerBatch);
 
   auto stop = [&] { return stopRequested && stopRequested(); };
   finder::WildFileFinder finder;
@@ -108,11 +108,11 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
         ++result.skipped;
         continue;
       }
-      rows.push_back({path, size, modified});
-      if (rows.size() >= kRowsPerBatch) {
-        writer.push(std::move(rows));
-        rows = {};
-        rows.reserve(kRowsPerBatch);
+      found.push_back({path, size, modified});
+      if (found.size() >= kRowsPerBatch) {
+        writer.push(std::move(found));
+        found = {};
+        found.reserve(kRowsPerBatch);
       }
       ++result.added;
       if (request.reportPaths && onPaths) {
@@ -126,7 +126,7 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       if (onCount && result.added % kCountEvery == 0) onCount(result.added);
     }
   }
-  if (!rows.empty()) writer.push(std::move(rows));
+  if (!found.empty()) writer.push(std::move(found));
   result.walkNs = clock.nsecsElapsed();
   writer.finish();
   const qint64 closing = clock.nsecsElapsed();

@@ -52,7 +52,7 @@ class CatalogBuilder {
 
   static constexpr int kBatchMs = 100;
   static constexpr int kCountEvery = 250;
-  // Rows handed to the writer at a time, and how many such batches may wait for it.
+  // Files handed to the writer at a time, and how many such batches may wait for it.
   static constexpr std::size_t kRowsPerBatch = 512;
   static constexpr std::size_t kWaitingBatches = 4;
 
