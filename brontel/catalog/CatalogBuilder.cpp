@@ -12,6 +12,7 @@
 #include "brontel/browse/FolderRules.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "common/batchwriter.h"
+#include "common/orderedwork.h"
 #include "common/dates.h"
 #include "common/displayname.h"
 #include "common/paths.h"
@@ -23,6 +24,10 @@ namespace {
 
 // Longest full path catalogued (a longer one is skipped, never the end of the folder).
 constexpr int kMaxPath = 255;
+// Threads reading folders at once while files are added, and how many folders they may run
+// ahead of the adding.
+constexpr int kReadingThreads = 3;
+constexpr int kReadAhead = 64;
 
 // "Lower-cased path equals" tests of the walk and the file loop.
 bool isPath(const QString& folder, QLatin1String lowerPath) {
@@ -83,7 +88,73 @@ struct FoundFile {
   QDateTime listed;    // when its folder was listed
   qint64 size = 0;
   qint64 modified = 0;
+  bool tooLong = false;  // left out: the path does not fit the record
 };
+
+// One folder's files, listed, sorted and read, as the build adds them.
+struct ListedFolder {
+  QString folder;
+  bool passed = false;  // not a folder whose files are catalogued
+  bool opened = false;
+  qint64 leftOutNames = 0;
+  bool leftOutFolder = false;
+  std::vector<FoundFile> files;  // in name order; what is filtered out or gone is not here
+};
+
+// Lists, sorts and reads the regular files directly in one folder, leaving out what the filter
+// leaves out and what is no longer a regular file. Runs on the reading threads, several folders
+// at a time: it reads only the request and the folder. seen: the names the walk saw in it
+// (NUL-terminated, back to back); the folder is listed again only when the walk saw none.
+ListedFolder readFolder(const CatalogBuildRequest& req, const QString& folder, QByteArrayView seen) {
+  ListedFolder out;
+  out.folder = folder;
+  const finder::Folder dir(folder);
+  if (!dir.isOpen()) {
+    // The walk keeps names as text; a folder name that is not UTF-8 came back with
+    // replacement characters and names no folder on disk.
+    out.leftOutFolder = folder.contains(QChar::ReplacementCharacter);
+    return out;
+  }
+  out.opened = true;
+  struct Name {
+    QString text;
+    const char* raw;
+  };
+  std::vector<Name> names;
+  QByteArray relisted;
+  if (seen.isEmpty()) {
+    dir.forEach([&](const char* name, finder::EntryKind kind) {
+      if (kind == finder::EntryKind::File) relisted.append(name, qsizetype(std::strlen(name) + 1));
+      return true;
+    });
+    seen = relisted;
+  }
+  for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1) {
+    if (!common::isValidUtf8(QByteArray::fromRawData(at, qsizetype(std::strlen(at))))) {
+      ++out.leftOutNames;
+      continue;
+    }
+    names.push_back({finder::decodeName(at), at});
+  }
+  std::sort(names.begin(), names.end(),
+            [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
+  const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
+  out.files.reserve(names.size());
+  for (const Name& n : names) {
+    const QString path = common::joinPath(folder, n.text);
+    if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
+    if (path.size() >= kMaxPath) {
+      out.files.push_back({n.text, path, {}, {}, 0, 0, true});
+      continue;
+    }
+    qint64 size = 0, modified = 0;
+    // Read relative to the open folder and without following links: only what is still a
+    // regular file is catalogued, and nothing is opened.
+    if (!dir.statFile(n.raw, &size, &modified)) continue;
+    out.files.push_back({n.text, path, folderName, {}, size, modified, false});
+  }
+  return out;
+}
 
 // Makes the rows of found files: their kind, texts and dates. Runs on the writer's thread, so
 // that listing and reading files is all the walk does.
@@ -178,68 +249,27 @@ struct Build {
     return ok;
   }
 
-  // Catalogues the regular files directly in one folder; a file that fails is skipped.
-  // seen: the names the walk saw in it (NUL-terminated, back to back); the folder is listed
-  // again only when the walk saw none.
-  bool addFolderFiles(const QString& folder, QByteArrayView seen) {
-    QElapsedTimer listing;
-    listing.start();
-    const finder::Folder dir(folder);
-    if (!dir.isOpen()) {
-      // The walk keeps names as text; a folder name that is not UTF-8 came back with
-      // replacement characters and names no folder on disk.
-      if (folder.contains(QChar::ReplacementCharacter)) ++result.leftOutFolders;
-      return true;
-    }
-    struct Name {
-      QString text;
-      const char* raw;
-    };
-    std::vector<Name> names;
-    QByteArray relisted;
-    if (seen.isEmpty()) {
-      dir.forEach([&](const char* name, finder::EntryKind kind) {
-        if (kind == finder::EntryKind::File) relisted.append(name, qsizetype(std::strlen(name) + 1));
-        return true;
-      });
-      seen = relisted;
-    }
-    for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1) {
-      if (!common::isValidUtf8(QByteArray::fromRawData(at, qsizetype(std::strlen(at))))) {
-        ++result.leftOutNames;
-        continue;
-      }
-      names.push_back({finder::decodeName(at), at});
-    }
-    std::sort(names.begin(), names.end(),
-              [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
-    const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
+  // Catalogues one folder's files as read; a stop ends it at the next file.
+  bool addFolderFiles(ListedFolder& listed) {
+    result.leftOutFolders += listed.leftOutFolder ? 1 : 0;
+    if (!listed.opened) return true;
+    result.leftOutNames += listed.leftOutNames;
     const QDateTime now = req.clock();
-    qint64 listed = 0;
-    for (const Name& n : names) {
+    for (FoundFile& f : listed.files) {
       if (stop.load(std::memory_order_relaxed)) break;
-      const QString path = common::joinPath(folder, n.text);
-      if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
-      if (path.size() >= kMaxPath) {
+      if (f.tooLong) {
         ++result.leftOutLong;
         continue;
       }
-      qint64 size = 0, modified = 0;
-      // Read relative to the open folder and without following links: only what is still a
-      // regular file is catalogued, and nothing is opened.
-      if (!dir.statFile(n.raw, &size, &modified)) continue;
-      pending.push_back({n.text, path, folderName, now, size, modified});
-      ++listed;
+      f.listed = now;
+      pending.push_back(std::move(f));
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(folder).arg(handed + qint64(pending.size()));
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(listed.folder).arg(handed + qint64(pending.size()));
       });
       if (qsizetype(pending.size()) >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
-        result.walkNs += listing.nsecsElapsed();
         if (!flush()) return false;
-        listing.restart();
       }
     }
-    result.walkNs += listing.nsecsElapsed();
     return true;
   }
 };
@@ -338,20 +368,36 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   result.databaseNs += headerTime.nsecsElapsed();
   build.startWriter();
   build.sinceCommit.start();
-  for (int i = 0; i < walk.count(); ++i) {
+  // Folders are read a few at a time, ahead of the loop that adds their files in list order:
+  // reading mostly waits on the file system, and the waits overlap.
+  QElapsedTimer filesTime;
+  filesTime.start();
+  const int folderCount = walk.count();
+  common::OrderedWork<ListedFolder> reading(folderCount, kReadingThreads, kReadAhead, [&](int i) {
+    ListedFolder out;
     const QString folder = walk.at(i);
-    if (folder.trimmed().isEmpty() || isPath(folder, QLatin1String("/documents and settings"))) continue;
+    if (stop.load(std::memory_order_relaxed) || folder.trimmed().isEmpty() ||
+        isPath(folder, QLatin1String("/documents and settings"))) {
+      out.passed = true;
+      return out;
+    }
+    QByteArrayView seen;
+    if (std::size_t(i) < listedFiles.size()) {
+      const auto [begin, end] = listedFiles[std::size_t(i)];
+      seen = QByteArrayView(fileNames).sliced(begin, end - begin);
+    }
+    return readFolder(req, folder, seen);
+  });
+  for (int i = 0; i < folderCount; ++i) {
+    ListedFolder listed = reading.take();
     if (stop.load()) {
       result.stopped = true;
       break;
     }
-    QByteArrayView listed;
-    if (std::size_t(i) < listedFiles.size()) {
-      const auto [begin, end] = listedFiles[std::size_t(i)];
-      listed = QByteArrayView(fileNames).sliced(begin, end - begin);
-    }
-    if (!build.addFolderFiles(folder, listed)) break;
+    if (listed.passed) continue;
+    if (!build.addFolderFiles(listed)) break;
   }
+  result.walkNs += filesTime.nsecsElapsed();
   if (stop.load()) result.stopped = true;
   build.flush();
   build.writer->finish();
