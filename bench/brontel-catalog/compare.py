@@ -3,6 +3,9 @@
 
   compare.py [--work DIR] [--bin PATH] [--runs N]
 
+  --bin: the bench-brontel-catalog to time (a build's bin folder's), so that two builds can be
+  compared on the same trees.
+
 For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
 warmed, then, in the same run and N times each (the best of the N reported, on a shared machine the
 figure least disturbed by others):
@@ -11,7 +14,7 @@ figure least disturbed by others):
   - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
   - sqlite3 importing that file into a table of the catalog detail layout;
   - sqlite3 reading the catalog's rows in the tree's Type order (the columns the tree shows).
-The catalog's FilePath set is checked against find's. Targets: the build within 1.5 x
+The catalog's FilePath set is checked against find's. Targets: the build within 1.0 x
 (find + import); time growing linearly (20,000 against 5,000 folders); peak memory flat; the
 200,000-entry tree within 2 x of sqlite3's ordered read.
 """
@@ -33,6 +36,9 @@ DETAIL = ("CREATE TABLE detail(ID INTEGER, FileType TEXT, FileName TEXT, FilePat
 # What the tree reads, in its Type order: ID, FileName, FileDescription, Folder, LastUpdated,
 # FilePath, FileIconPath, FileExt and the key FileType, sorted by FileType, FileName.
 TREE_READ = "SELECT c0, c2, c4, c8, c11, c3, c7, c5, c1 FROM cds_rows ORDER BY c1, c2, rowid;"
+
+
+TARGET = 1.0  # the build's time over find's and the import's together
 
 
 def main():
@@ -104,7 +110,7 @@ def main():
         ratio = build_s / (t_find + t_import)
         tratio = tree_s / t_read
         rows[name] = (build_s, int(last["peak-rss-kb"]))
-        ok = ok and same and ratio <= 1.5
+        ok = ok and same and ratio <= TARGET
         if name.startswith("20k"):
             ok = ok and tratio <= 2.0
         print("%-8s %7d %7.3f %8.3f %8.3f %7.3f %7.3f %6.2f %8.3f %8.3f %6.2f %9s %5s" % (
@@ -116,6 +122,8 @@ def main():
     print("growth 20k/5k: %.2f (4.00 is linear); build peak memory 20k/5k: %.2f; tree peak %s kb"
           % (growth, big_kb / small_kb, last["tree-peak-rss-kb"]))
     ok = ok and growth <= 5.0
+    print("targets: ratio <= %.1f, tree ratio <= 2.0, growth <= 5.0, same rows: %s"
+          % (TARGET, "met" if ok else "NOT MET"))
     return 0 if ok else 1
 
 

@@ -3,14 +3,19 @@
 
   compare.py [--work DIR] [--bin PATH] [--runs N]
 
+  --bin: the bench-catalog to time (a build's bin folder's, e.g. build/bin/bench-catalog), so
+  that two builds can be compared on the same trees.
+
 For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
-warmed, then, in the same run and N times each (median reported):
+warmed, then, in the same run and N times each (the best of the N reported, on a shared machine
+the figure least disturbed by others):
   - bench-catalog ROOT FILE.sdb, which prints its walk and database times and peak memory;
   - find ROOT -type f -printf '%p\\t%s\\t%T@\\n' into a file;
   - sqlite3 importing that file into a table of the catalog's schema (an empty catalog made by
     bench-catalog), rows put into FileTable with its index.
 The catalog's FileLocation set is checked against find's. Target: bench-catalog within
-1.5 x (find + import), time growing linearly, peak memory flat.
+1.0 x (find + import), time growing linearly, peak memory flat. bench_s is the whole process;
+walk_s and db_s are its two threads' times (they overlap).
 """
 import argparse
 import os
@@ -22,6 +27,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import treegen  # noqa: E402
 from benchtime import timed  # noqa: E402
+
+
+TARGET = 1.0  # bench-catalog's time over find's and the import's together
 
 
 def main():
@@ -67,9 +75,9 @@ def main():
             out = subprocess.run([a.bin, root, db], check=True, stdout=subprocess.PIPE).stdout
             last.update(dict(line.split() for line in out.decode().splitlines()))
 
-        t_find = timed(run_find, a.runs)
-        t_import = timed(run_import, a.runs, fresh_import)
-        t_bench = timed(run_bench, a.runs, fresh_bench)
+        t_find = timed(run_find, a.runs, pick=min)
+        t_import = timed(run_import, a.runs, fresh_import, pick=min)
+        t_bench = timed(run_bench, a.runs, fresh_bench, pick=min)
         with open(tsv, "rb") as f:
             found = {line.split(b"\t")[0].decode() for line in f if line.strip()}
         con = sqlite3.connect(db)
@@ -77,10 +85,11 @@ def main():
         con.close()
         same = found == stored
         ratio = t_bench / (t_find + t_import)
-        ok = ok and same and ratio <= 1.5
+        ok = ok and same and ratio <= TARGET
         print("%-8s %7d %8.3f %8.3f %8.3f %8s %8s %8.2f %9s %6s" % (
             name, len(found), t_find, t_import, t_bench, last["walk_s"], last["database_s"],
             ratio, last["peak_kb"], "yes" if same else "NO"))
+    print("target: ratio <= %.1f, same rows: %s" % (TARGET, "met" if ok else "NOT MET"))
     return 0 if ok else 1
 
 
