@@ -51,6 +51,8 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   }
   result.opened = true;
   db.onCommit = onCommit;
+  // Rows committed on the way are for a window that shows them while they are added.
+  db.setCommitInBlocks(request.reportPaths);
   db.writeHeader(request.header);  // a header that cannot be written is left out
 
   // The walk lists and reads files; a thread of the build's own makes their rows and writes

@@ -349,7 +349,8 @@ bool TCatalogDB::addRow(const CatalogRow& row) {
   sqlite3_clear_bindings(insert_);
   if (!ok) error_ = QString::fromUtf8(sqlite3_errmsg(db_));
   else ++addedOk_;
-  if (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs) finish();
+  if (commitInBlocks_ && (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs))
+    finish();
   return ok;
 }
 

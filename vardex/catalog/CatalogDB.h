@@ -86,6 +86,9 @@ class TCatalogDB {
   // kCommitRows rows or every kCommitMs milliseconds, whichever comes first, and at finish().
   static constexpr int kCommitRows = 5000;
   static constexpr int kCommitMs = 1000;
+  // Off: the rows wait for finish() in one transaction, for a build that nobody reads until
+  // it has ended (committing costs a sync of the disk each time).
+  void setCommitInBlocks(bool on) { commitInBlocks_ = on; }
   bool addRow(const CatalogRow& row);
   bool finish();
   // Called after each commit of added rows with the number of rows added and committed so far.
@@ -136,6 +139,7 @@ class TCatalogDB {
   sqlite3_stmt* byId_ = nullptr;
   bool inTransaction_ = false;
   int pending_ = 0;
+  bool commitInBlocks_ = true;
   qint64 addedOk_ = 0;      // rows added in this connection's current transaction
   qint64 committedRows_ = 0;
   QElapsedTimer sinceCommit_;

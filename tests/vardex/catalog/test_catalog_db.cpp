@@ -197,6 +197,22 @@ TEST(CatalogDatabase, RowsAreCommittedInBlocksOfFiveThousandAndAtFinish) {
             QString::number(TCatalogDB::kCommitRows + 1));
 }
 
+TEST(CatalogDatabase, WithoutBlockCommitsTheRowsWaitForFinishInOneTransaction) {
+  Catalogs c;
+  const QString path = c.make("Whole");
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(path));
+  db.setCommitInBlocks(false);
+  QList<qint64> commits;
+  db.onCommit = [&](qint64 n) { commits << n; };
+  for (int i = 0; i <= TCatalogDB::kCommitRows; ++i)
+    ASSERT_TRUE(db.addRow(rowAt(QString("/f/%1").arg(i))));
+  EXPECT_EQ(sqlcli(path, "SELECT count(*) FROM FileTable"), "0");
+  ASSERT_TRUE(db.finish());
+  EXPECT_EQ(commits, QList<qint64>{TCatalogDB::kCommitRows + 1});
+  EXPECT_EQ(sqlcli(path, "SELECT count(*) FROM FileTable"), QString::number(TCatalogDB::kCommitRows + 1));
+}
+
 TEST(CatalogDatabase, RowsComeInTheFixedOrdersOnly) {
   Catalogs c;
   TCatalogDB db;
