@@ -58,9 +58,10 @@ WildFileFinder::Step WildFileFinder::next() {
         m_stack.pop_back();
         continue;
       }
-      const Entry entry = top.entries[top.next++];
+      const Entry& entry = top.entries[top.next++];
       const QString path = common::joinPath(top.path, entry.name);
       if (entry.kind == EntryKind::Folder) {
+        // Opening pushes onto the stack, which moves top and entry: nothing of them is read after.
         if (m_recurse) open(path, joinRaw(top.raw, entry.raw));
         continue;
       }
@@ -102,7 +103,7 @@ bool WildFileFinder::open(const QString& path, const QByteArray& raw) {
     Entry entry{decodeName(name), QByteArray(name), kind};
     if (m_wantStat && kind == EntryKind::File) {
       // Only the files that will be reported are stat'ed; the others are left out here.
-      if (!matches(common::joinPath(path, entry.name))) return true;
+      if (!matchesAll() && !matches(common::joinPath(path, entry.name))) return true;
       entry.statted = dir.statFile(name, &entry.size, &entry.modified);
     }
     frame.entries.push_back(std::move(entry));
@@ -112,6 +113,10 @@ bool WildFileFinder::open(const QString& path, const QByteArray& raw) {
             [](const Entry& a, const Entry& b) { return nameLess(a.name, b.name); });
   m_stack.push_back(std::move(frame));
   return true;
+}
+
+bool WildFileFinder::matchesAll() const {
+  return m_includes.isEmpty() || m_includes.contains(QStringLiteral("*.*"));
 }
 
 bool WildFileFinder::matches(const QString& path) const {

@@ -94,6 +94,8 @@ class WildFileFinder {
 
   bool open(const QString& path, const QByteArray& raw);
   bool matches(const QString& path) const;
+  // True when every path matches ("*.*" among the masks, or none): no path need be made to ask.
+  bool matchesAll() const;
   bool onStack(const FolderId& id) const;
 
   QString m_start;
