@@ -118,7 +118,7 @@ class VardexFrameHost : public vardex::FrameHost {
   int FindOrganizerNode(const QString&) const override { return -1; }
   QStringList albumPictures(int) const override { return {}; }
   bool organizerBold() const override { return false; }
-  void openOrganizerEditor() override {}
+  void openOrganizerEditor() override { openChild(vardex::ChildKind::AlbumEditor, true); }
   void setCatalogRunning(bool) override {}
 
  private:
