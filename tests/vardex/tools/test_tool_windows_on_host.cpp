@@ -21,7 +21,9 @@
 #include "vardex/print/TORPrint1.h"
 #include "vardex/print/TPrintFile1.h"
 #include "vardex/settings/TSetConf1.h"
+#include "vardex/transfer/Transfer.h"
 #include "vardex/transfer/ftp/TFTPForm1.h"
+#include "vardex/transfer/web/TGetURL1.h"
 
 namespace {
 
@@ -74,4 +76,18 @@ TEST(ToolWindowsOnHost, EachShowsAndItsHelpButtonAsksTheFrameForItsPage) {
     help->click();
     EXPECT_EQ(host.help, QStringList{c.help}) << c.name;
   }
+}
+
+TEST(ToolWindowsOnHost, TheWebWindowPutInPlaceAmongTheFramesToolsAsksTheFrameForHelp) {
+  QTemporaryDir dir;
+  testing_support::ScriptedPrompter prompter;
+  vardex::Globals1 = vardex::TGlobals{};
+  vardex::Globals1.ROOTPATH = dir.path();
+  testing_support::VardexFrameHost host;
+  vardex::installTransferWindows(host);
+  auto* web = qobject_cast<vardex::TGetURL1*>(host.tools().GetURL1);
+  ASSERT_TRUE(web);
+  web->show();
+  web->findChild<QAbstractButton*>("HelpBtn")->click();
+  EXPECT_EQ(host.help, QStringList{"view pictures on the internet.htm"});
 }
