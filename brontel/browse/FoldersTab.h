@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "brontel/app/TabHost.h"
 #include "brontel/browse/FileSearch.h"
 #include "brontel/browse/Volumes.h"
 #include "platform/finder/FolderWalk.h"
@@ -20,7 +21,7 @@ namespace brontel {
 
 class FolderTreeModel;
 class TNewFldr1;
-class TTamsel1;
+struct SharedState;
 
 // The settings the Folders tab's open dialog keeps between uses (title, filter, several files
 // at once); the dialog itself is run through the prompter.
@@ -55,7 +56,7 @@ struct OpenDialogHooks {
 class FoldersTab : public QWidget {
   Q_OBJECT
  public:
-  explicit FoldersTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit FoldersTab(TabHost& host, QWidget* parent = nullptr);
   ~FoldersTab() override;
 
   // Start-up.
@@ -143,7 +144,7 @@ class FoldersTab : public QWidget {
   void expandTopLevel();
   void showFolderExpanded(const QString& folder);
   // Sets the open dialog's filter for a tab; false when the dialog is not to be shown.
-  bool prepareOpenDialog(QWidget* tab);
+  bool prepareOpenDialog(TabHost::Tab tab);
   void openMediaFiles(const QStringList& files, bool video);
   bool refuseWhileBusy();
   void endSearchButtons();
@@ -152,7 +153,9 @@ class FoldersTab : public QWidget {
   bool pump(bool force = false);
   void setStatus(const QString& text);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QComboBox* CMBDRVS_;
   QComboBox* CMBFILTER_;
   QComboBox* CMBHIST_;
