@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/browse/FolderRules.h"

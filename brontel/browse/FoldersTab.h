@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "brontel/app/TabHost.h"
+#include "brontel/browse/OpenDialogSettings.h"
 #include "brontel/browse/FileSearch.h"
 #include "brontel/browse/Volumes.h"
 #include "platform/finder/FolderWalk.h"
@@ -22,18 +23,6 @@ namespace brontel {
 class FolderTreeModel;
 class TNewFldr1;
 struct SharedState;
-
-// The settings the Folders tab's open dialog keeps between uses (title, filter, several files
-// at once); the dialog itself is run through the prompter.
-class OpenDialogSettings : public QObject {
-  Q_OBJECT
- public:
-  explicit OpenDialogSettings(QObject* parent = nullptr) : QObject(parent) {}
-  QString title;
-  QString filter;
-  bool multiSelect = true;
-  QString folder;  // where the dialog opens; the folder of the last file chosen
-};
 
 // What the shared open dialog hands over to tabs whose rooms are built elsewhere. Each tab sets
 // its part when it is made; a part left empty does nothing.

@@ -9,14 +9,12 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/organizer/Organizer.h"
 #include "brontel/browse/ThumbnailRules.h"
 #include "brontel/browse/TileGrid.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "brontel/organizer/OrganizerLayout.h"
-#include "brontel/viewers/PhotosTab.h"
 #include "platform/finder/FolderFiles.h"
 #include "platform/thumbs/TileModel.h"
 #include "platform/thumbs/TileProvider.h"

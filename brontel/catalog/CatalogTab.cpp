@@ -20,12 +20,10 @@
 #include <algorithm>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTree.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "common/paths.h"
 #include "platform/picture/Scaled.h"
 #include "platform/thumbs/TileProvider.h"

@@ -8,10 +8,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTab.h"

@@ -15,10 +15,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "brontel/organizer/OrganizerRules.h"
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "platform/ui/Guard.h"

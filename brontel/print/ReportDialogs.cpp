@@ -10,7 +10,6 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogFiles.h"

@@ -13,10 +13,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "brontel/organizer/OrganizerLayout.h"
 #include "brontel/app/TetheringShare.h"
 #include "brontel/share/cloud/CloudRules.h"

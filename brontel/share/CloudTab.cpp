@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/share/AuthorizeDialog.h"

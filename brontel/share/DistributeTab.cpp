@@ -14,10 +14,8 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 

@@ -15,7 +15,6 @@
 #include <cstdio>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"

@@ -9,7 +9,6 @@
 #include <QSplitter>
 #include <QTableView>
 
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"

@@ -7,7 +7,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DocumentsTab.h"

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <memory>
 
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DocumentsTab.h"

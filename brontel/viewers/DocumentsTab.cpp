@@ -20,10 +20,9 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/ShellOpen.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/browse/OpenDialogSettings.h"
 #include "brontel/viewers/HtmlHighlighter.h"
 #include "brontel/viewers/TDocFind1.h"
 #include "common/paths.h"

@@ -11,10 +11,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/MediaBars.h"
 #include "brontel/viewers/PlayLists.h"
 #include "brontel/viewers/SlideView.h"

@@ -13,10 +13,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/PhotosEffects.h"
 #include "brontel/viewers/PhotosSave.h"
 #include "brontel/viewers/PhotosView.h"

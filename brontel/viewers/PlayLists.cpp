@@ -6,10 +6,8 @@
 #include <stdexcept>
 
 #include "brontel/app/SharedState.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "brontel/organizer/Organizer.h"
 #include "brontel/viewers/SlideShow.h"
 #include "platform/media/Player.h"

@@ -11,12 +11,9 @@
 #include <cmath>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/MediaBars.h"
-#include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/PlayLists.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"

@@ -24,8 +24,6 @@
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/share/web/WebList.h"
-#include "brontel/viewers/PhotosTab.h"
-#include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
 #include "platform/media/Player.h"
 #include "platform/ui/Prompter.h"

@@ -11,7 +11,7 @@
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/browse/OpenDialogSettings.h"
 #include "brontel/organizer/Organizer.h"
 #include "platform/finder/FolderWalk.h"
 #include "platform/media/Player.h"
