@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -19,6 +22,8 @@
 #include "brontel/viewers/MusicTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/VideosTab.h"
+#include "platform/picture/Picture.h"
+#include "platform/thumbs/TileModel.h"
 #include "tests/brontel/support/TestHost.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -85,4 +90,31 @@ TEST(TabsOnATestHost, TheFoldersOpenButtonHandsTheChosenFileToTheDispatch) {
   EXPECT_EQ(host.opened, QStringList{file});
   EXPECT_EQ(host.state().SETFOLDER, host.path("pictures") + u'/');
   EXPECT_EQ(host.currentTab(), TabHost::Tab::Folders);
+}
+
+TEST(TabsOnATestHost, TheThumbNailsFilterReloadsTheFolderTheStatusLineNames) {
+  testing_support::ScriptedPrompter prompter;
+  TestHost host;
+  QDir().mkpath(host.path("pictures"));
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(picture::write(red, host.path("pictures/a.png")));
+  ASSERT_TRUE(picture::write(red, host.path("pictures/b.jpg")));
+  ThumbnailsTab tab(host);
+  tab.fillPictureFilter();  // as the window does at start-up
+  tab.show();
+  host.showStatus(host.path("pictures"));
+  auto* filter = tab.findChild<QComboBox*>(QStringLiteral("CMBFILTER2"));
+  ASSERT_NE(filter, nullptr);
+  const int all = filter->count() - 1;
+  filter->setCurrentIndex(all);
+  emit filter->activated(all);
+  thumbs::TileModel* tiles = tab.tileModel();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles->isSettled(); }, 30000));
+  QStringList names;
+  for (int r = 0; r < tiles->rowCount(); ++r) names << tiles->index(r).data().toString();
+  EXPECT_EQ(names, (QStringList{"a.png", "b.jpg"}));
+  // The folder the status line named is now the current one, and the line names it as loaded.
+  EXPECT_EQ(host.state().SETFOLDER, host.path("pictures") + u'/');
+  EXPECT_EQ(host.statusText(), host.path("pictures") + u'/');
 }
