@@ -16,7 +16,6 @@
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/organizer/OrganizerLayout.h"
-#include "brontel/app/TetheringShare.h"
 #include "brontel/share/cloud/CloudRules.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
@@ -124,8 +123,10 @@ QString CloudPanel::Label43() const { return Label43_->text(); }
 void CloudPanel::setLabel44(const QString& text) { Label44_->setText(text); }
 void CloudPanel::setSendEnabled(bool on) { CldSndBtn_->setEnabled(on); }
 
+// Label24 is the mail page's, beside this panel on the Cloud/EMail tab.
 void CloudPanel::setLabel24(const QString& text) {
-  if (auto* label = parentWidget() ? parentWidget()->findChild<QLabel*>(QStringLiteral("Label24")) : nullptr) label->setText(text);
+  QWidget* tab = parentWidget();
+  if (auto* label = tab ? tab->findChild<QLabel*>(QStringLiteral("Label24")) : nullptr) label->setText(text);
 }
 
 void CloudPanel::CldOpenBtnClick() {
