@@ -118,3 +118,26 @@ TEST(TabsOnATestHost, TheThumbNailsFilterReloadsTheFolderTheStatusLineNames) {
   EXPECT_EQ(host.state().SETFOLDER, host.path("pictures") + u'/');
   EXPECT_EQ(host.statusText(), host.path("pictures") + u'/');
 }
+
+TEST(TabsOnATestHost, TheDocumentsOpenButtonUsesTheSharedOpenSettingsAndHandsTheFileOn) {
+  testing_support::ScriptedPrompter prompter;
+  TestHost host;
+  QDir().mkpath(host.path("texts"));
+  const QString first = host.path("texts/a.txt"), second = host.path("texts/b.txt");
+  for (const QString& f : {first, second}) QFile(f).open(QIODevice::WriteOnly);
+  prompter.files = {first, second};
+  DocumentsTab tab(host);
+  tab.show();
+  auto* open = tab.findChild<QAbstractButton*>(QStringLiteral("DocOpenBtn"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->isVisible());
+  open->click();
+  // Nothing chosen before: the chooser starts in the current folder.
+  EXPECT_EQ(prompter.lastOpenFolder, host.state().SETFOLDER);
+  EXPECT_EQ(prompter.lastOpenFilter, qtFilterText(host.state(), 15));
+  EXPECT_EQ(host.openDialogSettings().folder, host.path("texts"));
+  open->click();
+  // The next time it starts where the last file was chosen, as the shared Open command does.
+  EXPECT_EQ(prompter.lastOpenFolder, host.path("texts"));
+  EXPECT_EQ(host.opened, (QStringList{first, second}));
+}
