@@ -234,8 +234,8 @@ class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
   TTetherWin1* tetherWin1_ = nullptr;
   PrintCommands* printing_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
-  QPointer<archive::ExtractTask> extraction_;
-  bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any
+  QPointer<archive::ExtractTask> extraction_;  // the zip extraction running, if any
+  bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up
   TetheringAppProfile* profile_ = nullptr;
   TetheringManager* manager_ = nullptr;
   TetheringShare* tethering_ = nullptr;

@@ -95,8 +95,8 @@ void TTamsel1::setCurrentListChoice(ListKind kind, int index) {
 }
 
 void TTamsel1::selectFirstTransition() {
-  if (auto* transitions = findChild<QListWidget*>(QStringLiteral("ListBox1")); transitions && transitions->count() > 0)
-    transitions->setCurrentRow(0);
+  auto* transitions = findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  if (transitions && transitions->count() > 0) transitions->setCurrentRow(0);
 }
 
 finder::FolderWalk& TTamsel1::FIND_ARR() { return folders_->FIND_ARR(); }

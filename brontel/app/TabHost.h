@@ -28,7 +28,10 @@ class OpenDialogSettings;
 class TabHost {
  public:
   // The tabs, in tab order.
-  enum class Tab { Folders, Thumbnails, Photos, Videos, Music, Documents, Database, Organize, Catalog, Cloud, Distribute };
+  enum class Tab {
+    Folders, Thumbnails, Photos, Videos, Music, Documents, Database, Organize, Catalog, Cloud,
+    Distribute
+  };
   // The kinds of lists whose names the other tabs offer in their combo boxes.
   enum class ListKind { Albums, MusicLists, VideoLists };
 
