@@ -80,12 +80,11 @@ class DateTexts {
   QHash<qint64, QString> cache_;
 };
 
-// A regular file the walk found and read, as the writer needs it to make its row.
+// A regular file the walk found and read, as its row is made from it.
 struct FoundFile {
   QString name;
   QString path;
   QString folderName;  // the folder as the tree shows it
-  QDateTime listed;    // when its folder was listed
   qint64 size = 0;
   qint64 modified = 0;
   bool tooLong = false;  // left out: the path does not fit the record
@@ -144,44 +143,39 @@ ListedFolder readFolder(const CatalogBuildRequest& req, const QString& folder, Q
     const QString path = common::joinPath(folder, n.text);
     if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
     if (path.size() >= kMaxPath) {
-      out.files.push_back({n.text, path, {}, {}, 0, 0, true});
+      out.files.push_back({n.text, path, {}, 0, 0, true});
       continue;
     }
     qint64 size = 0, modified = 0;
     // Read relative to the open folder and without following links: only what is still a
     // regular file is catalogued, and nothing is opened.
     if (!dir.statFile(n.raw, &size, &modified)) continue;
-    out.files.push_back({n.text, path, folderName, {}, size, modified, false});
+    out.files.push_back({n.text, path, folderName, size, modified, false});
   }
   return out;
 }
 
-// Makes the rows of found files: their kind, texts and dates. Runs on the writer's thread, so
-// that listing and reading files is all the walk does.
+// Makes the rows of found files: their kind, texts and dates. Runs on the thread that adds the
+// files, while the reading threads read the next folders and the writer writes the last rows.
 class RowMaker {
  public:
   explicit RowMaker(const CatalogBuildRequest& req) : req_(req), dates_(req.locale) {}
 
-  QList<QVector<QVariant>> rowsOf(const std::vector<FoundFile>& files) {
-    QList<QVector<QVariant>> rows;
-    rows.reserve(qsizetype(files.size()));
-    for (const FoundFile& f : files) {
-      QString ext;
-      const int kind = kindOf(f.name, &ext);
-      QVector<QVariant> row(catalogEntryFields().size());
-      row[pos(EntryField::FileType)] = req_.tables.CATLTYPE_ARR.value(kind);
-      row[pos(EntryField::FileName)] = f.name;
-      row[pos(EntryField::FilePath)] = f.path;
-      row[pos(EntryField::FileDescription)] = f.name + QStringLiteral(" Description");
-      row[pos(EntryField::FileExt)] = ext;
-      row[pos(EntryField::FileSize)] = QString::number(f.size);
-      row[pos(EntryField::Folder)] = f.folderName;
-      row[pos(EntryField::SearchWord)] = f.name;
-      row[pos(EntryField::DateCreated)] = dates_.text(f.modified);
-      row[pos(EntryField::LastUpdated)] = f.listed;
-      rows.append(std::move(row));
-    }
-    return rows;
+  QVector<QVariant> rowOf(const FoundFile& f, const QDateTime& listed) {
+    QString ext;
+    const int kind = kindOf(f.name, &ext);
+    QVector<QVariant> row(catalogEntryFields().size());
+    row[pos(EntryField::FileType)] = req_.tables.CATLTYPE_ARR.value(kind);
+    row[pos(EntryField::FileName)] = f.name;
+    row[pos(EntryField::FilePath)] = f.path;
+    row[pos(EntryField::FileDescription)] = f.name + QStringLiteral(" Description");
+    row[pos(EntryField::FileExt)] = ext;
+    row[pos(EntryField::FileSize)] = QString::number(f.size);
+    row[pos(EntryField::Folder)] = f.folderName;
+    row[pos(EntryField::SearchWord)] = f.name;
+    row[pos(EntryField::DateCreated)] = dates_.text(f.modified);
+    row[pos(EntryField::LastUpdated)] = listed;
+    return row;
   }
 
  private:
@@ -209,12 +203,12 @@ struct Build {
   CatalogBuildResult& result;
   Throttle filesSaid;
   cds::Dataset detail{catalogEntryFields()};
-  std::vector<FoundFile> pending;
-  qint64 handed = 0;  // files given to the writer
+  QList<QVector<QVariant>> pending;
+  qint64 handed = 0;  // rows given to the writer
   RowMaker rows;
   // Writes batches of rows on a thread of its own (each batch committed), so the next files
   // are listed and read while the last ones are written; started once the detail file is open.
-  std::optional<common::BatchWriter<std::vector<FoundFile>>> writer;
+  std::optional<common::BatchWriter<QList<QVector<QVariant>>>> writer;
   QElapsedTimer sinceCommit;
   QString failed;  // the writer's, read once it has finished
 
@@ -224,10 +218,9 @@ struct Build {
 
   void startWriter() {
     // added and databaseNs are the writer's until it has finished.
-    writer.emplace([this](std::vector<FoundFile>& files) {
+    writer.emplace([this](QList<QVector<QVariant>>& made) {
       QElapsedTimer t;
       t.start();
-      const QList<QVector<QVariant>> made = rows.rowsOf(files);
       const bool ok = detail.appendRows(made);
       result.databaseNs += t.nsecsElapsed();
       if (ok) {
@@ -241,8 +234,8 @@ struct Build {
 
   // Hands the waiting rows to the writer; false once a write has failed.
   bool flush() {
-    if (pending.empty()) return true;
-    handed += qint64(pending.size());
+    if (pending.isEmpty()) return true;
+    handed += pending.size();
     const bool ok = writer->push(std::move(pending));
     pending = {};
     sinceCommit.restart();
@@ -255,18 +248,17 @@ struct Build {
     if (!listed.opened) return true;
     result.leftOutNames += listed.leftOutNames;
     const QDateTime now = req.clock();
-    for (FoundFile& f : listed.files) {
+    for (const FoundFile& f : listed.files) {
       if (stop.load(std::memory_order_relaxed)) break;
       if (f.tooLong) {
         ++result.leftOutLong;
         continue;
       }
-      f.listed = now;
-      pending.push_back(std::move(f));
+      pending.append(rows.rowOf(f, now));
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(listed.folder).arg(handed + qint64(pending.size()));
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(listed.folder).arg(handed + pending.size());
       });
-      if (qsizetype(pending.size()) >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
+      if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
         if (!flush()) return false;
       }
     }
