@@ -18,7 +18,9 @@ int readAll(const QString& path) {
   }
   const int fields = int(table.fields().size());
   const int length = table.header().recordLength;
-  const quint32 chunk = quint32(qMax(1, (1 << 20) / length));
+  // 64 KiB at a time into one buffer: it stays in the cache, and each fresh page of a larger
+  // buffer costs a page fault that is dearer than the read.
+  const quint32 chunk = quint32(qMax(1, (64 << 10) / length));
   QByteArray raw;
   qint64 live = 0, checksum = 0;
   for (quint32 first = 0; first < table.recordCount(); first += chunk) {
