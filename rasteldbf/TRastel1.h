@@ -68,6 +68,7 @@ class TRastel1 : public QMainWindow {
   QString DBFTABLE_NAME;
   bool shown_ = false;
   bool movingBack_ = false;
+  QString notice_;  // the last notice, shown after the encoding
   dbf::OpenOptions openOptions_;
 
   QWidget* TMSFNCToolBarButton1;

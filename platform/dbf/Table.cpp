@@ -63,11 +63,14 @@ void Table::close() {
 }
 
 const CodePage& Table::codePage() const {
-  if (codePageUndecided_) {
-    codePageUndecided_ = false;
-    if (characterFieldsAreUtf8()) codePage_ = std::make_unique<CodePage>("UTF-8");
-  }
+  if (codePageUndecided_) settleCodePage(characterFieldsAreUtf8());
   return *codePage_;
+}
+
+void Table::settleCodePage(bool utf8) const {
+  if (!codePageUndecided_) return;
+  codePageUndecided_ = false;
+  if (utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
 }
 
 const CodePage& Table::codePageFor(const char* bytes, qsizetype size) const {
