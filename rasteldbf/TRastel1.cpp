@@ -85,8 +85,6 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
             if (!model_->edit(index.row())) showNotice(model_->errorString());
           });
   updateNavigator();
-
-  HelpWin1 = new THelpWin1(this);
 }
 
 TRastel1::~TRastel1() = default;
@@ -214,6 +212,8 @@ void TRastel1::Timer1Timer() {
 }
 
 void TRastel1::HelpBtnClick() {
+  // Made on first use: most sessions never open it, and its font costs the first screen.
+  if (!HelpWin1) HelpWin1 = new THelpWin1(this);
   HelpWin1->show();
   HelpWin1->raise();
 }
@@ -225,7 +225,7 @@ void TRastel1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  HelpWin1->close();
+  if (HelpWin1) HelpWin1->close();
   QMainWindow::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -25,27 +26,44 @@ double nowEpochSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Calls back once, on the next turn of the event loop after the first paint that draws rows.
+// Calls back once, right after the window has painted and flushed a frame in which the grid
+// drew rows: the window's update is handed on from inside the filter, so the time is taken the
+// moment it is done, before anything else queued (the row scan's reports) runs.
 class FirstRowsPainted : public QObject {
  public:
-  FirstRowsPainted(QTableView* grid, std::function<void()> then)
-      : grid_(grid), then_(std::move(then)) {
+  FirstRowsPainted(QWidget* window, QTableView* grid, std::function<void()> then)
+      : window_(window), grid_(grid), then_(std::move(then)) {
     grid_->viewport()->installEventFilter(this);
+    window_->windowHandle()->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !fired_ && grid_->model() &&
-        grid_->model()->rowCount() > 0) {
-      fired_ = true;
-      QTimer::singleShot(0, this, then_);
+    if (fired_) return false;
+    if (watched == grid_->viewport()) {
+      if (event->type() == QEvent::Paint && grid_->model() && grid_->model()->rowCount() > 0)
+        rowsPainted_ = true;
+      return false;
     }
-    return QObject::eventFilter(watched, event);
+    // The first frame comes from the window's expose, later ones from update requests.
+    if ((event->type() != QEvent::UpdateRequest && event->type() != QEvent::Expose) || inside_)
+      return false;
+    inside_ = true;
+    QCoreApplication::sendEvent(watched, event);
+    inside_ = false;
+    if (rowsPainted_) {
+      fired_ = true;
+      then_();
+    }
+    return true;
   }
 
  private:
+  QWidget* window_;
   QTableView* grid_;
   std::function<void()> then_;
+  bool inside_ = false;
+  bool rowsPainted_ = false;
   bool fired_ = false;
 };
 
@@ -74,12 +92,12 @@ int main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("RastelDBF"));
   auto* window = new rasteldbf::TRastel1({path});
   double firstScreen = 0;
-  FirstRowsPainted probe(window->findChild<QTableView*>(QStringLiteral("DBGrid1")), [&] {
+  QTimer::singleShot(30000, &app, [&] { app.exit(1); });  // a table that never shows rows
+  window->show();
+  FirstRowsPainted probe(window, window->findChild<QTableView*>(QStringLiteral("DBGrid1")), [&] {
     firstScreen = nowEpochSeconds();
     app.quit();
   });
-  QTimer::singleShot(30000, &app, [&] { app.exit(1); });  // a table that never shows rows
-  window->show();
   if (app.exec() != 0) {
     std::fprintf(stderr, "no rows were painted\n");
     return 1;

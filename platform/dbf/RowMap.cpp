@@ -39,8 +39,10 @@ void RowMap::start(const Table& table, quint32 firstChunk) {
   std::optional<Utf8Check> check;
   if (!table.isCodePageSettled()) check.emplace(table.fields(), length);
   bool readAll = head == 0 || table.readRecords(0, head, &raw);
+  // Room for every record at once: growing the map as the scan goes on would copy it again and
+  // again on the window's thread.
+  rows_.reserve(count);
   if (head > 0 && readAll) {
-    rows_.reserve(head);
     for (quint32 r = 0; r < head; ++r)
       if (raw[qsizetype(r) * length] != kDeleted) rows_.push_back(r);
     if (check) check->look(raw.constData(), head);
