@@ -441,3 +441,18 @@ TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   g->scrollToTop();  // never narrowed again
   EXPECT_EQ(g->horizontalHeader()->sectionSize(0), widened);
 }
+
+TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
+  // Its only non-ASCII text lies past the records read at open.
+  TableSpec s;
+  s.fields = {{"NAME", 'C', 20}};
+  for (int i = 0; i < 5000; ++i)
+    s.records << record(s, {i == 4800 ? QByteArray("Z\xC3\xBCrich") : QByteArray("Bern")});
+  const QString path = dir.filePath(QStringLiteral("large.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  QTRY_VERIFY(w->model()->isScanComplete());
+  QTRY_VERIFY(panel(*w, 2).startsWith("Text: UTF-8"));
+  w->model()->fetchAll();
+  EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
+}
