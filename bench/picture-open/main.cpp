@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 #include "platform/picture/Picture.h"
@@ -61,10 +63,17 @@ int main(int argc, char** argv) {
     paintMs = clock.elapsed();
     if (snapshotMs >= 0) app.quit();
   });
-  QObject::connect(window, &vardex::TMDIChild1::pictureShown, &app, [&] {
+  // Snapshot 1 is written by the window's background writer: wait for it off this thread, so
+  // the wait does not hold back the first paint.
+  auto* written = new QFutureWatcher<void>(&app);
+  QObject::connect(written, &QFutureWatcher<void>::finished, &app, [&] {
     const QString snap = QDir(root.filePath("Temp")).filePath(window->undoList()->entry(1));
     if (QFileInfo::exists(snap)) snapshotMs = clock.elapsed();
     if (paintMs >= 0) app.quit();
+  });
+  QObject::connect(window, &vardex::TMDIChild1::pictureShown, &app, [&] {
+    const vardex::UndoList* undo = window->undoList();
+    written->setFuture(QtConcurrent::run([undo] { undo->waitForWrites(); }));
   });
   QTimer::singleShot(120000, &app, &QCoreApplication::quit);
   app.exec();
