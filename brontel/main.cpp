@@ -1,6 +1,4 @@
-#include <QDir>
-
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/Startup.h"
 #include "platform/ui/Guard.h"
 #include "platform/webview/WebBrowser.h"
 
@@ -8,10 +6,5 @@ int main(int argc, char** argv) {
   webview::prepareApplication();  // the services' sign-in pages are shown in a web view
   ui::GuardedApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Brontel"));
-  brontel::TTamsel1 window;
-  // The data root is the folder the program is started in; a file named on the command line
-  // is shown alone.
-  if (!window.startUp(QDir::currentPath(), app.arguments().mid(1))) return 1;
-  window.show();
-  return app.exec();
+  return brontel::runBrontel(app);
 }

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QUrl>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/TabHost.h"
 #include "platform/ui/LaunchCheck.h"
 #include "platform/ui/Prompter.h"
 
@@ -19,9 +19,9 @@ QString handToDesktop(const QString& path) {
   return {};
 }
 
-bool ShellOpenFile(TTamsel1& main, const QString& path) {
+bool ShellOpenFile(TabHost& host, const QString& path) {
   const QString reason = handToDesktop(path);
-  if (!reason.isEmpty()) main.showStatus(reason);
+  if (!reason.isEmpty()) host.showStatus(reason);
   return reason.isEmpty();
 }
 

@@ -3,7 +3,7 @@
 
 namespace brontel {
 
-class TTamsel1;
+class TabHost;
 
 // Opens a file with the program the desktop associates with it (the desktop's "open", never a
 // shell), after the one launch check: programs, scripts and launchers are refused. Returns why
@@ -12,6 +12,6 @@ QString handToDesktop(const QString& path);
 
 // The same, with the reason put in the status label. The Documents tab and the mail reader both
 // hand files over through these.
-bool ShellOpenFile(TTamsel1& main, const QString& path);
+bool ShellOpenFile(TabHost& host, const QString& path);
 
 }  // namespace brontel

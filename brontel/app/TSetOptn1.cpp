@@ -24,7 +24,7 @@
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/organizer/OrganizeTab.h"
 #include "brontel/share/Tethering.h"
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {

@@ -19,7 +19,7 @@
 #include "brontel/app/TSetOptn1.h"
 #include "brontel/app/TTamsel1.h"
 #include "brontel/share/LanOptions.h"
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 #include "platform/cds/TableModel.h"
 
 namespace brontel {

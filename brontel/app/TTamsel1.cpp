@@ -43,13 +43,14 @@
 #include "brontel/share/CloudTab.h"
 #include "brontel/share/DistributeTab.h"
 #include "brontel/share/Tethering.h"
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 #include "brontel/share/TTetherWin1.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/MusicTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/PlayLists.h"
+#include "brontel/viewers/TRastel1.h"
 #include "brontel/viewers/VideosTab.h"
 #include "platform/cds/Dataset.h"
 #include "platform/ui/Guard.h"
@@ -336,6 +337,13 @@ void TTamsel1::createDialogs() {
   messageWin1_ = new TMessageWin1(*this, this);
   printing_ = new PrintCommands(*this);
   printing_->createDialogs();
+  // The tabs' print buttons.
+  connect(photos_, &PhotosTab::printRequested, printing_, &PrintCommands::mnuPrntFileClick);
+  connect(documents_, &DocumentsTab::printRequested, printing_, &PrintCommands::showPrintFiles);
+  connect(catalog_, &CatalogTab::printRequested, printing_, &PrintCommands::mnuPrntCatlClick);
+  if (TRastel1* workbook = database_->Rastel1())
+    connect(workbook, &TRastel1::printRequested, printing_,
+            [this, workbook](const QString& title) { printing_->printWorkbookGrid(*workbook, title); });
   about1_ = new TAbout1(*this, this);
   tetherWin1_ = new TTetherWin1(*this, this);
   auto* ftpFM1 = new TFTPFM1(*this, this);  // found by its object name "TFTPFM1"

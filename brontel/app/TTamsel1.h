@@ -7,6 +7,7 @@
 #include "brontel/app/SecretSettings.h"
 #include "platform/archive/ExtractTask.h"
 #include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 
 class QAction;
 class QLabel;
@@ -48,8 +49,9 @@ class VolumeSource;
 
 // The main window and the program's shared state (the public fields of SharedState). It holds
 // the tab control, start-up and close; each tab is a class of its own that owns its controls,
-// and the window reaches a tab only through the tab's public operations.
-class TTamsel1 : public QMainWindow, public SharedState {
+// and the window reaches a tab only through the tab's public operations. The tabs see it only
+// as their TabHost.
+class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
   Q_OBJECT
  public:
   explicit TTamsel1(QWidget* parent = nullptr);
@@ -60,7 +62,7 @@ class TTamsel1 : public QMainWindow, public SharedState {
   // data folder could not be created); the user has been told why.
   bool startUp(const QString& root, const QStringList& arguments);
 
-  bool singleFileMode() const { return singleFile_; }
+  bool singleFileMode() const override { return singleFile_; }
 
   // The tabs, in tab order.
   QTabWidget* TabControl1() const { return tabControl_; }
@@ -102,11 +104,11 @@ class TTamsel1 : public QMainWindow, public SharedState {
   // The zip extraction running off the window's thread, if any (tests wait on it).
   archive::ExtractTask* extraction() const { return extraction_; }
   QLabel* Label2() const { return label2_; }
-  void showStatus(const QString& text);
+  void showStatus(const QString& text) override;
 
   // Secret settings (cloud keys, store page, database account, access code).
   const SecretSettings& secrets() const { return secrets_; }
-  SecretSettings& secrets() { return secrets_; }
+  SecretSettings& secrets() override { return secrets_; }
 
   // The volume list the drive box is filled from (the system's by default; not owned).
   void setVolumeSource(const VolumeSource* source) { volumes_ = source; }
@@ -115,27 +117,53 @@ class TTamsel1 : public QMainWindow, public SharedState {
   QString optionsPath() const;
 
   // Dispatch: classify and open a file in the tab for its kind.
-  void DetermineMedia(const QString& upperExtWithDot);
-  void ProcessFile(const QString& path);
-  void ClearTempFiles();
+  void DetermineMedia(const QString& upperExtWithDot) override;
+  void ProcessFile(const QString& path) override;
+  void ClearTempFiles() override;
 
   // Organizer: adds a file to the album or list named by CURRENT_GROUP and CURRENTGRP_NAME
   // (warns when none is chosen); callers rebuild the tree with organize()->rebuildTree().
-  bool AddFileToGroup(const QString& fileName, const QString& filePath);
+  bool AddFileToGroup(const QString& fileName, const QString& filePath) override;
 
   // Asks an OK/Cancel question through the confirmation window; true when OK was pressed.
-  bool confirm(const QString& question);
+  bool confirm(const QString& question) override;
 
   // Options.
   void SetDefaultOptions();
   void OpenOptions();
   bool UpDateOptionsFile();
   void SaveWindowOptions();
-  void SetGridColor();
+  void SetGridColor() override;
   // Opens "FldrIcons.cds" (created empty when missing) and keeps it open.
   void OpenIconOptions();
   cds::Dataset* ClientDataSet9() const { return iconFolders_.get(); }
   void applyStyle(const QString& styleName);
+
+  // What the tabs ask of the window (TabHandOvers.cpp).
+  SharedState& state() override { return *this; }
+  QWidget& dialogParent() override { return *this; }
+  QString statusText() const override;
+  Tab currentTab() const override;
+  void showTab(Tab tab) override;
+  void openFiles() override;
+  OpenDialogSettings& openDialogSettings() override;
+  Organizer& organizer() override;
+  void rebuildOrganizerTree() override;
+  void OrganizerReload(bool withCombos) override;
+  QStringList listChoices(ListKind kind) const override;
+  void setListChoices(ListKind kind, const QStringList& names) override;
+  void addListChoice(ListKind kind, const QString& name) override;
+  void setCurrentListChoice(ListKind kind, int index) override;
+  void selectFirstTransition() override;
+  finder::FolderWalk& FIND_ARR() override;
+  bool& folderListBuilt() override;
+  bool ChkSaveEdits() override;
+  void showPictureWithoutFile(const QImage& picture, const QString& path) override;
+  void loadNewPicture(const QImage& picture) override;
+  media::Player& mediaPlayer(Tab tab) override;
+  void openMedia(Tab tab, const QString& pathOrAddress) override;
+  QString openTableName() const override;
+  bool SendToPeer(const QImage& picture) override;
 
  public slots:
   void TabControl1Change(int index);
@@ -146,15 +174,15 @@ class TTamsel1 : public QMainWindow, public SharedState {
   void mnuExitClick();
   void mnuThumbClick();
   void OrgBtnClick();
-  void AboutBtnClick();
+  void AboutBtnClick() override;
   void MenuItem2Click();
-  void mnuHelpContClick();
+  void mnuHelpContClick() override;
   // Prints by the active tab: PRINT_PATH (the Print Files dialog), the organizer or a catalog.
-  void mnuPrntFileClick();
-  void mnuPrntOrgClick();
+  void mnuPrntFileClick() override;
+  void mnuPrntOrgClick() override;
   void mnuPrntCatlClick();
-  void mnuSetOptionsClick();
-  void OptionsBtnClick();
+  void mnuSetOptionsClick() override;
+  void OptionsBtnClick() override;
   void FormMouseMove();
 
  protected:
@@ -206,8 +234,8 @@ class TTamsel1 : public QMainWindow, public SharedState {
   TTetherWin1* tetherWin1_ = nullptr;
   PrintCommands* printing_ = nullptr;
   QPointer<THelpWin1> helpWin1_;
-  QPointer<archive::ExtractTask> extraction_;
-  bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up  // the zip extraction running, if any
+  QPointer<archive::ExtractTask> extraction_;  // the zip extraction running, if any
+  bool optionsRefused_ = false;  // "Options.cds" could not be read at start-up
   TetheringAppProfile* profile_ = nullptr;
   TetheringManager* manager_ = nullptr;
   TetheringShare* tethering_ = nullptr;

@@ -4,14 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/browse/FolderRules.h"
 #include "brontel/browse/FoldersTab.h"
-#include "brontel/organizer/OrganizeTab.h"
-#include "brontel/share/DistributeTab.h"
-#include "brontel/viewers/MusicTab.h"
-#include "brontel/viewers/PhotosTab.h"
-#include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
 #include "platform/media/Player.h"
 #include "platform/ui/Prompter.h"
@@ -28,20 +24,20 @@ QStringList qtFilters(const FileTypeTables& t, int first, int last) {
 
 }  // namespace
 
-bool FoldersTab::prepareOpenDialog(QWidget* tab) {
+bool FoldersTab::prepareOpenDialog(TabHost::Tab tab) {
   QStringList filters;
   int choice = 0;  // 1-based; 0 keeps the one offered last time
-  if (tab == main_.photos()) {
-    filters = qtFilters(main_, 0, 8);
+  if (tab == TabHost::Tab::Photos) {
+    filters = qtFilters(state_, 0, 8);
     choice = 1;
-  } else if (tab == main_.videos() || tab == main_.music()) {
-    filters = qtFilters(main_, 9, 12);
-    choice = tab == main_.videos() ? 3 : 2;
+  } else if (tab == TabHost::Tab::Videos || tab == TabHost::Tab::Music) {
+    filters = qtFilters(state_, 9, 12);
+    choice = tab == TabHost::Tab::Videos ? 3 : 2;
   } else {
-    filters = qtFilters(main_, 0, main_.TOTAL_FILTERS - 1);
-    if (tab == main_.organize() && hooks_.organizeFilterChoice) {
+    filters = qtFilters(state_, 0, state_.TOTAL_FILTERS - 1);
+    if (tab == TabHost::Tab::Organize && hooks_.organizeFilterChoice) {
       choice = hooks_.organizeFilterChoice();
-    } else if (tab == main_.distribute()) {
+    } else if (tab == TabHost::Tab::Distribute) {
       choice = hooks_.distributeFilterChoice ? hooks_.distributeFilterChoice() : 0;
       if (choice <= 0) {
         ui::warning(this, QStringLiteral("Brontel Express"),
@@ -59,10 +55,10 @@ bool FoldersTab::prepareOpenDialog(QWidget* tab) {
 }
 
 void FoldersTab::mnuOpenClick() {
-  QWidget* tab = main_.activeTab();
+  const TabHost::Tab tab = host_.currentTab();
   if (!prepareOpenDialog(tab)) return;
   const QString folder = OpenDialog1_->folder.isEmpty()
-                             ? withDrive(main_.WKDRV, main_.SETFOLDER.trimmed())
+                             ? withDrive(state_.WKDRV, state_.SETFOLDER.trimmed())
                              : OpenDialog1_->folder;
   QStringList files =
       ui::prompter().openFileNames(this, OpenDialog1_->title, folder, OpenDialog1_->filter);
@@ -70,41 +66,41 @@ void FoldersTab::mnuOpenClick() {
   if (!OpenDialog1_->multiSelect) files = files.mid(0, 1);
   OpenDialog1_->folder = common::folderOf(files.first());
 
-  if (tab == main_.videos() || tab == main_.music()) {
-    openMediaFiles(files, tab == main_.videos());
-  } else if (tab == main_.organize()) {
+  if (tab == TabHost::Tab::Videos || tab == TabHost::Tab::Music) {
+    openMediaFiles(files, tab == TabHost::Tab::Videos);
+  } else if (tab == TabHost::Tab::Organize) {
     if (hooks_.AddOpenedFilesToGroup) hooks_.AddOpenedFilesToGroup(files);
-  } else if (tab == main_.distribute()) {
+  } else if (tab == TabHost::Tab::Distribute) {
     if (hooks_.AddOpenedFilesToDistribution) hooks_.AddOpenedFilesToDistribution(files);
-  } else if (tab == this) {
-    main_.ProcessFile(files.first());
-    main_.SETFOLDER = folderWithSeparator(files.first());
-    if (main_.SHOFLDTHUMS_FLG) ShowFolderTree(main_.SETFOLDER);
+  } else if (tab == TabHost::Tab::Folders) {
+    host_.ProcessFile(files.first());
+    state_.SETFOLDER = folderWithSeparator(files.first());
+    if (state_.SHOFLDTHUMS_FLG) ShowFolderTree(state_.SETFOLDER);
   } else {
     // The Photos tab, and the tabs without a branch of their own: the file opens where its
     // kind belongs.
-    main_.ProcessFile(files.first());
+    host_.ProcessFile(files.first());
   }
 }
 
 void FoldersTab::openMediaFiles(const QStringList& chosen, bool video) {
-  main_.PLAY_VLIST_FLG = false;
-  main_.PLAY_MLIST_FLG = false;
-  media::Player* videoPlayer = main_.videos()->MediaPlayer1();
+  state_.PLAY_VLIST_FLG = false;
+  state_.PLAY_MLIST_FLG = false;
+  media::Player* videoPlayer = &host_.mediaPlayer(TabHost::Tab::Videos);
   // Options a stream left on the player would apply to the file.
   auto open = [&](const QString& path) {
     if (video) {
       videoPlayer->setOptions(QString());
-      main_.videos()->openMedia(path);
+      host_.openMedia(TabHost::Tab::Videos, path);
     } else {
-      main_.music()->MediaPlayer2()->setOptions(QString());
-      main_.music()->openMedia(path);
+      host_.mediaPlayer(TabHost::Tab::Music).setOptions(QString());
+      host_.openMedia(TabHost::Tab::Music, path);
     }
   };
   if (chosen.size() == 1) {
-    main_.CURRENT_PATH = chosen.first();
+    state_.CURRENT_PATH = chosen.first();
     open(chosen.first());
-    main_.MPLAY_CTN = 0;
+    state_.MPLAY_CTN = 0;
   } else {
     const QStringList files = chosen.mid(0, SharedState::kPlayListSlots);
     if (video) {
@@ -114,23 +110,23 @@ void FoldersTab::openMediaFiles(const QStringList& chosen, bool video) {
     }
     // A list of either kind stops the video that plays.
     videoPlayer->pause();
-    main_.MEDIA_CTN = static_cast<int>(files.size());
+    state_.MEDIA_CTN = static_cast<int>(files.size());
     const double duration = videoPlayer->duration();
     if (videoPlayer->isOpen() && (duration > 0.0 || std::isnan(duration))) videoPlayer->close();
     if (video) {
-      main_.PLAY_VLIST_FLG = true;
+      state_.PLAY_VLIST_FLG = true;
       open(files.first());
-      main_.CURRVIDEO_PATH = files.first();
-      main_.MPLAY_CTN = 0;  // the entry now playing
+      state_.CURRVIDEO_PATH = files.first();
+      state_.MPLAY_CTN = 0;  // the entry now playing
     } else {
-      main_.PLAY_MLIST_FLG = true;
+      state_.PLAY_MLIST_FLG = true;
       open(files.first());
-      main_.CURRMUSIC_PATH = files.first();
-      main_.MPLAY_CTN = 1;  // the entry to open next
+      state_.CURRMUSIC_PATH = files.first();
+      state_.MPLAY_CTN = 1;  // the entry to open next
     }
-    main_.CURRENT_PATH = files.first();
+    state_.CURRENT_PATH = files.first();
   }
-  main_.FRMOPEN_FLG = true;
+  state_.FRMOPEN_FLG = true;
 }
 
 }  // namespace brontel

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/browse/FolderRules.h"
 #include "brontel/browse/FolderTreeModel.h"
 #include "brontel/browse/FoldersTab.h"
@@ -34,7 +35,7 @@ bool FoldersTab::pump(bool force) {
     QCoreApplication::processEvents();
     pumpClock_.restart();
   }
-  return main_.CANCEL_FLG;
+  return state_.CANCEL_FLG;
 }
 
 bool FoldersTab::refuseWhileBusy() {
@@ -46,7 +47,7 @@ bool FoldersTab::refuseWhileBusy() {
 void FoldersTab::FindBtnClick() {
   FRMSRCH_FLG = QStringLiteral("S");
   if (Edit1_->text().trimmed().isEmpty()) {
-    main_.confirm(QStringLiteral(" You must Enter a File Name or File Type as *.JPG to Search."));
+    host_.confirm(QStringLiteral(" You must Enter a File Name or File Type as *.JPG to Search."));
     Edit1_->setText(QStringLiteral("*.Txt"));
     Edit1_->setFocus();
     return;
@@ -54,7 +55,7 @@ void FoldersTab::FindBtnClick() {
   if (BLDFINDARRRUN_FLG) {
     // Find pressed while its own search runs is the Stop button.
     window()->unsetCursor();
-    main_.CANCEL_FLG = true;
+    state_.CANCEL_FLG = true;
     FindBtn_->setText(QStringLiteral("Find"));
     FindBtn_->setEnabled(true);
     FindNxtBtn_->setEnabled(true);
@@ -69,9 +70,9 @@ void FoldersTab::FindBtnClick() {
   BLDFINDARRRUN_FLG = true;
   busy_ = Busy::Finding;
   // Cleared here rather than when the run starts, so a Stop pressed before then still counts.
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
   FILESEARCH = Edit1_->text();
-  search_.finder().setStartFolder(main_.WKDRV + main_.FILE_DELIM);
+  search_.finder().setStartFolder(state_.WKDRV + state_.FILE_DELIM);
   search_.finder().setRecurse(true);
   QMetaObject::invokeMethod(this, &FoldersTab::FindFile, Qt::QueuedConnection);
 }
@@ -87,7 +88,7 @@ void FoldersTab::FindNxtBtnClick() {
   window()->setCursor(Qt::WaitCursor);
   FindNxtBtn_->setEnabled(false);
   busy_ = Busy::Finding;
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
   search_.finder().setRecurse(true);
   setStatus(QStringLiteral("Searching..."));
   QMetaObject::invokeMethod(this, &FoldersTab::FindFile, Qt::QueuedConnection);
@@ -97,7 +98,7 @@ void FoldersTab::FindFile() {
   if (busy_ != Busy::Finding) return;
   FindNxtBtn_->setEnabled(false);
   if (FileSearch::plan(FILESEARCH).kind == FileSearch::Kind::Name)
-    CMBFILTER_INDEX = main_.TOTAL_FILTERS;
+    CMBFILTER_INDEX = state_.TOTAL_FILTERS;
   QPointer<FoldersTab> alive(this);
   bool first = true;
   const auto stepped = [&](const QString& path) {
@@ -111,10 +112,10 @@ void FoldersTab::FindFile() {
   if (!alive) return;
   if (outcome == FileSearch::Outcome::Found) {
     const QString folder = folderWithSeparator(search_.found());
-    if (CMBFILTER_INDEX == main_.TOTAL_FILTERS) CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
-    main_.SETFOLDER = folder;
+    if (CMBFILTER_INDEX == state_.TOTAL_FILTERS) CMBFILTER_->setCurrentIndex(state_.TOTAL_FILTERS);
+    state_.SETFOLDER = folder;
     showFolderExpanded(folder);
-    main_.RELOADTHMBS_FLG = true;
+    state_.RELOADTHMBS_FLG = true;
     setStatus(search_.found());
   } else if (outcome == FileSearch::Outcome::Exhausted) {
     setStatus(QStringLiteral("No further file matches %1.").arg(FILESEARCH));
@@ -136,27 +137,27 @@ void FoldersTab::endSearchButtons() {
 }
 
 void FoldersTab::MapBtnClick() {
-  OpenDialog1_->folder = main_.WKDRV + main_.FILE_DELIM;
+  OpenDialog1_->folder = state_.WKDRV + state_.FILE_DELIM;
   FindBtn_->setEnabled(true);
   FindNxtBtn_->setEnabled(true);
   FindBtn_->setText(QStringLiteral("Find"));
   window()->unsetCursor();
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   pump(true);
   // A search in progress applies the new start only once its current step has returned.
   search_.finder().setRecurse(false);
-  search_.finder().setStartFolder(main_.WKDRV + main_.FILE_DELIM);
-  ShowFolderTree(main_.FILE_DELIM);
+  search_.finder().setStartFolder(state_.WKDRV + state_.FILE_DELIM);
+  ShowFolderTree(state_.FILE_DELIM);
 }
 
-void FoldersTab::MapBtnDblClick() { ShowFolderTree(main_.FILE_DELIM); }
+void FoldersTab::MapBtnDblClick() { ShowFolderTree(state_.FILE_DELIM); }
 
 bool FoldersTab::runWalk(const QString& start, bool storeStart) {
   if (refuseWhileBusy()) return false;
   busy_ = Busy::Walking;
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
   QPointer<FoldersTab> alive(this);
-  walk_.setLimit(static_cast<int>(std::clamp<qint64>(main_.TOTFINDARR, 0, INT_MAX)));
+  walk_.setLimit(static_cast<int>(std::clamp<qint64>(state_.TOTFINDARR, 0, INT_MAX)));
   walk_.onAdded = [&](const QString& path, int slot, int position) {
     if (!pumpClock_.isValid() || pumpClock_.elapsed() >= kPumpMs)
       setStatus(QStringLiteral("Adding Folder - %1 to Search List - %2 - %3")

@@ -18,7 +18,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/browse/FolderRules.h"
 #include "brontel/browse/FolderTreeModel.h"
 #include "brontel/browse/TNewFldr1.h"
@@ -28,7 +29,7 @@
 
 namespace brontel {
 
-FoldersTab::FoldersTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+FoldersTab::FoldersTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabFolder"));
   buildControls();
   connectHandlers();
@@ -122,7 +123,7 @@ void FoldersTab::buildControls() {
 
   model_ = new FolderTreeModel(this);
   model_->colourOf = [this](const QString& type) -> std::optional<QColor> {
-    if (const std::optional<QRgb> rgb = nodeColour(main_, type)) return QColor::fromRgba(*rgb);
+    if (const std::optional<QRgb> rgb = nodeColour(state_, type)) return QColor::fromRgba(*rgb);
     return std::nullopt;
   };
   DirectryView1_ = makeNamed<QTreeView>(this, "DirectryView1");
@@ -149,12 +150,12 @@ void FoldersTab::buildControls() {
   OpenDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
   OpenDialog1_->title = QStringLiteral("Open Files to View");
 
-  NewFldr1_ = new TNewFldr1(main_, this);
+  NewFldr1_ = new TNewFldr1(state_, this);
   NewFldr1_->hide();
 
-  connect(options, &QPushButton::clicked, &main_, &TTamsel1::OptionsBtnClick);
-  connect(about, &QPushButton::clicked, &main_, &TTamsel1::AboutBtnClick);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(options, &QPushButton::clicked, this, [this] { host_.OptionsBtnClick(); });
+  connect(about, &QPushButton::clicked, this, [this] { host_.AboutBtnClick(); });
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(prior, &QPushButton::clicked, this, ui::guard(this, [this](bool) { PriorBtnClick(); }));
   connect(next, &QPushButton::clicked, this, ui::guard(this, [this](bool) { NextBtnClick(); }));
   connect(root, &QPushButton::clicked, this, ui::guard(this, [this](bool) { ExploreBtnClick(); }));
@@ -203,15 +204,15 @@ bool FoldersTab::eventFilter(QObject* watched, QEvent* event) {
 // ---- start-up ----
 
 void FoldersTab::fillTypeFilter() {
-  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
+  const QScopedValueRollback<bool> skip(state_.SKIP_FLG, true);
   CMBFILTER_->clear();
-  CMBFILTER_->addItems(main_.FILELABEL_ARR);
-  CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS);
-  CMBFILTER_INDEX = main_.TOTAL_FILTERS;
-  OpenDialog1_->filter = qtFilterText(main_, 15);
+  CMBFILTER_->addItems(state_.FILELABEL_ARR);
+  CMBFILTER_->setCurrentIndex(state_.TOTAL_FILTERS);
+  CMBFILTER_INDEX = state_.TOTAL_FILTERS;
+  OpenDialog1_->filter = qtFilterText(state_, 15);
 }
 
-void FoldersTab::selectAllFilesFilter() { CMBFILTER_->setCurrentIndex(main_.TOTAL_FILTERS); }
+void FoldersTab::selectAllFilesFilter() { CMBFILTER_->setCurrentIndex(state_.TOTAL_FILTERS); }
 
 void FoldersTab::clearDrives() { CMBDRVS_->clear(); }
 
@@ -252,21 +253,21 @@ void FoldersTab::setBoldText(bool bold) {
 // ---- the tree ----
 
 void FoldersTab::ShowFolderTree(const QString& folder) {
-  const QString path = withDrive(main_.WKDRV, folder.trimmed());
+  const QString path = withDrive(state_.WKDRV, folder.trimmed());
   DirectryView1_->setUpdatesEnabled(false);
   {
     // The reset clears the selection; that is no choice of the user's.
-    const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
+    const QScopedValueRollback<bool> skip(state_.SKIP_FLG, true);
     model_->setRootPath(path);
   }
   DirectryView1_->setUpdatesEnabled(true);
   lastShown_ = path;
   setStatus(path);
-  main_.RELOADTHMBS_FLG = true;
+  state_.RELOADTHMBS_FLG = true;
 }
 
 void FoldersTab::DirectryView1AfterSelectNode() {
-  if (main_.SKIP_FLG) return;
+  if (state_.SKIP_FLG) return;
   const QModelIndexList chosen = DirectryView1_->selectionModel()->selectedRows();
   if (chosen.isEmpty()) return;
   OpenTreeSelection(chosen.first());
@@ -282,9 +283,9 @@ void FoldersTab::OpenTreeSelection(const QModelIndex& index) {
   const QString ext = common::upperExtension(path);
   if (ext.isEmpty() || ext == QLatin1String(".")) return;
   if (!QFileInfo(path.trimmed()).isFile()) return;
-  main_.ProcessFile(path);
+  host_.ProcessFile(path);
   AddToHistory(path);
-  if (path.contains(main_.FILE_DELIM2)) main_.SETFOLDER = folderWithSeparator(path).trimmed();
+  if (path.contains(state_.FILE_DELIM2)) state_.SETFOLDER = folderWithSeparator(path).trimmed();
 }
 
 void FoldersTab::AddToHistory(const QString& path) {
@@ -314,11 +315,11 @@ void FoldersTab::SetFolderFromNode(const QModelIndex& index) {
     refuseInexact(index);
     return;
   }
-  QString path = NormalizeUserPath(model_->filePath(index), main_.ROOT_USER);
-  if (!path.startsWith(main_.FILE_DELIM)) path.prepend(main_.FILE_DELIM);
+  QString path = NormalizeUserPath(model_->filePath(index), state_.ROOT_USER);
+  if (!path.startsWith(state_.FILE_DELIM)) path.prepend(state_.FILE_DELIM);
   setStatus(path);
-  main_.SETFOLDER = path;
-  main_.RELOADTHMBS_FLG = true;
+  state_.SETFOLDER = path;
+  state_.RELOADTHMBS_FLG = true;
 }
 
 void FoldersTab::PriorBtnClick() { expandTopLevel(); }
@@ -343,33 +344,33 @@ void FoldersTab::NextBtnClick() { DirectryView1_->collapseAll(); }
 // ---- drives, history, type filter ----
 
 void FoldersTab::CMBDRVSChange(int index) {
-  if (main_.SKIP_FLG || CMBDRVS_->count() == 0 || index < 0) return;
+  if (state_.SKIP_FLG || CMBDRVS_->count() == 0 || index < 0) return;
   QString drive = CMBDRVS_->itemText(index);
   const qsizetype open = drive.indexOf(u'('), close = drive.indexOf(u')');
   if (open >= 0 && close > open) drive = drive.mid(open + 1, close - open - 1).trimmed();
   while (drive.endsWith(u'/')) drive.chop(1);
   // The root volume's text is "": it is a drive like any other.
-  main_.WKDRV = drive;
-  ShowFolderTree(main_.WKDRV + main_.FILE_DELIM);
-  main_.SETFOLDER = main_.WKDRV + main_.FILE_DELIM;
+  state_.WKDRV = drive;
+  ShowFolderTree(state_.WKDRV + state_.FILE_DELIM);
+  state_.SETFOLDER = state_.WKDRV + state_.FILE_DELIM;
 }
 
 void FoldersTab::CMBHISTChange(int index) {
   if (CMBHIST_->count() == 0 || index < 0) return;
-  main_.ProcessFile(CMBHIST_->itemText(index));
+  host_.ProcessFile(CMBHIST_->itemText(index));
 }
 
 void FoldersTab::CMBFILTERChange() {
-  if (main_.SKIP_FLG) return;
+  if (state_.SKIP_FLG) return;
   applyTypeFilter(CMBFILTER_->currentIndex(), CMBFILTER_->currentText());
 }
 
 void FoldersTab::applyTypeFilter(int index, const QString& typed) {
-  if (main_.SKIP_FLG) return;
-  const QScopedValueRollback<bool> skip(main_.SKIP_FLG, true);
+  if (state_.SKIP_FLG) return;
+  const QScopedValueRollback<bool> skip(state_.SKIP_FLG, true);
   CMBFILTER_INDEX = index;
   const QString patterns =
-      index < 0 || index >= main_.FILEFILTR_ARR.size() ? typed : main_.FILEFILTR_ARR.at(index);
+      index < 0 || index >= state_.FILEFILTR_ARR.size() ? typed : state_.FILEFILTR_ARR.at(index);
   model_->setNameFilters(treeFilterPatterns(patterns));
   setStatus(lastShown_);
 }
@@ -393,15 +394,15 @@ void FoldersTab::Edit1Change(const QString& text) {
 // ---- jumps and new folder ----
 
 void FoldersTab::ExploreBtnClick() {
-  main_.START_THUMBNAILS = main_.FILE_DELIM;
-  main_.SETFOLDER = main_.WKDRV + main_.FILE_DELIM;
-  ShowFolderTree(main_.SETFOLDER);
+  state_.START_THUMBNAILS = state_.FILE_DELIM;
+  state_.SETFOLDER = state_.WKDRV + state_.FILE_DELIM;
+  ShowFolderTree(state_.SETFOLDER);
 }
 
 void FoldersTab::showStandardFolder(int location) {
-  main_.SETFOLDER =
+  state_.SETFOLDER =
       QStandardPaths::writableLocation(static_cast<QStandardPaths::StandardLocation>(location));
-  ShowFolderTree(main_.SETFOLDER);
+  ShowFolderTree(state_.SETFOLDER);
 }
 
 void FoldersTab::mnuDocumentsClick() { showStandardFolder(QStandardPaths::DocumentsLocation); }
@@ -414,12 +415,12 @@ void FoldersTab::NewFldrBtnClick() {
   ui::prompter().exec(NewFldr1_);
 }
 
-void FoldersTab::setStatus(const QString& text) { main_.showStatus(text); }
+void FoldersTab::setStatus(const QString& text) { host_.showStatus(text); }
 
-void FoldersTab::PrintBtnClick() { main_.mnuPrntFileClick(); }
+void FoldersTab::PrintBtnClick() { host_.mnuPrntFileClick(); }
 
 bool FoldersTab::FilterFiles(const QString& file, int index) const {
-  return brontel::FilterFiles(main_, file, index);
+  return brontel::FilterFiles(state_, file, index);
 }
 
 }  // namespace brontel

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "brontel/app/TabHost.h"
+#include "brontel/browse/OpenDialogSettings.h"
 #include "brontel/browse/FileSearch.h"
 #include "brontel/browse/Volumes.h"
 #include "platform/finder/FolderWalk.h"
@@ -20,19 +22,7 @@ namespace brontel {
 
 class FolderTreeModel;
 class TNewFldr1;
-class TTamsel1;
-
-// The settings the Folders tab's open dialog keeps between uses (title, filter, several files
-// at once); the dialog itself is run through the prompter.
-class OpenDialogSettings : public QObject {
-  Q_OBJECT
- public:
-  explicit OpenDialogSettings(QObject* parent = nullptr) : QObject(parent) {}
-  QString title;
-  QString filter;
-  bool multiSelect = true;
-  QString folder;  // where the dialog opens; the folder of the last file chosen
-};
+struct SharedState;
 
 // What the shared open dialog hands over to tabs whose rooms are built elsewhere. Each tab sets
 // its part when it is made; a part left empty does nothing.
@@ -55,7 +45,7 @@ struct OpenDialogHooks {
 class FoldersTab : public QWidget {
   Q_OBJECT
  public:
-  explicit FoldersTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit FoldersTab(TabHost& host, QWidget* parent = nullptr);
   ~FoldersTab() override;
 
   // Start-up.
@@ -143,7 +133,7 @@ class FoldersTab : public QWidget {
   void expandTopLevel();
   void showFolderExpanded(const QString& folder);
   // Sets the open dialog's filter for a tab; false when the dialog is not to be shown.
-  bool prepareOpenDialog(QWidget* tab);
+  bool prepareOpenDialog(TabHost::Tab tab);
   void openMediaFiles(const QStringList& files, bool video);
   bool refuseWhileBusy();
   void endSearchButtons();
@@ -152,7 +142,9 @@ class FoldersTab : public QWidget {
   bool pump(bool force = false);
   void setStatus(const QString& text);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QComboBox* CMBDRVS_;
   QComboBox* CMBFILTER_;
   QComboBox* CMBHIST_;

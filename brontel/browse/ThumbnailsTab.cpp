@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
+#include "brontel/organizer/Organizer.h"
 #include "brontel/browse/ThumbnailRules.h"
 #include "brontel/browse/TileGrid.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "brontel/organizer/OrganizerLayout.h"
-#include "brontel/viewers/PhotosTab.h"
 #include "platform/finder/FolderFiles.h"
 #include "platform/thumbs/TileModel.h"
 #include "platform/thumbs/TileProvider.h"
@@ -43,7 +43,7 @@ thumbs::TileProvider::Options providerOptions() {
 
 }  // namespace
 
-ThumbnailsTab::ThumbnailsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+ThumbnailsTab::ThumbnailsTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabThmbs"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -74,7 +74,7 @@ ThumbnailsTab::ThumbnailsTab(TTamsel1& main, QWidget* parent) : QWidget(parent),
   connect(CMBALBUM2_, &QComboBox::activated, this, &ThumbnailsTab::CMBALBUM2Change);
   connect(CMBFILTER2_, &QComboBox::activated, this, &ThumbnailsTab::CMBFILTER2Change);
   connect(current, &QPushButton::clicked, this, &ThumbnailsTab::THFoldrBtnClick);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(ListBox3_, &QListView::clicked, this, &ThumbnailsTab::ListBox3Click);
   connect(ListBox3_, &QListView::doubleClicked, this, &ThumbnailsTab::ListBox3DblClick);
   connect(ListBox3_, &TileGrid::openRequested, this, &ThumbnailsTab::ListBox3DblClick);
@@ -88,20 +88,20 @@ ThumbnailsTab::~ThumbnailsTab() {
 }
 
 void ThumbnailsTab::fillPictureFilter() {
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   CMBFILTER2_->clear();
-  CMBFILTER2_->addItems(main_.THUMBFILTER_ITEMS);
-  CMBFILTER2_->setCurrentIndex(int(main_.THUMBFILTER_ITEMS.size()) - 1);
-  main_.SKIP_FLG = false;
+  CMBFILTER2_->addItems(state_.THUMBFILTER_ITEMS);
+  CMBFILTER2_->setCurrentIndex(int(state_.THUMBFILTER_ITEMS.size()) - 1);
+  state_.SKIP_FLG = false;
 }
 
-bool ThumbnailsTab::IsThumbnailType(const QString& ext) const { return brontel::IsThumbnailType(main_, ext); }
+bool ThumbnailsTab::IsThumbnailType(const QString& ext) const { return brontel::IsThumbnailType(state_, ext); }
 
 void ThumbnailsTab::LoadThumbnails() {
-  const std::optional<QString> folder = thumbnailFolder(main_.SETFOLDER);
+  const std::optional<QString> folder = thumbnailFolder(state_.SETFOLDER);
   if (!folder) return;
   BusyCursor busy(this);
-  main_.SETFOLDER = *folder;
+  state_.SETFOLDER = *folder;
   // Every name the folder holds gets its tile, a device or a dangling link included (marked).
   const std::vector<QString> files = finder::entriesIn(*folder);
   if (files.empty()) return;  // an empty folder leaves the tiles as they were
@@ -113,44 +113,44 @@ void ThumbnailsTab::LoadThumbnails() {
   // A picture that cannot be read keeps its tile, marked, so the folder's count and order hold.
   model_->setTiles(tiles, false);
   ListBox3_->scrollToTop();
-  main_.CURRENT_THUMBS = main_.SETFOLDER;
-  main_.showStatus(main_.CURRENT_THUMBS);
+  state_.CURRENT_THUMBS = state_.SETFOLDER;
+  host_.showStatus(state_.CURRENT_THUMBS);
   ListBox3_->setUpdatesEnabled(true);
-  main_.RELOADTHMBS_FLG = false;
+  state_.RELOADTHMBS_FLG = false;
 }
 
 void ThumbnailsTab::AddAlbumThumbnail(const QString& path) { model_->append({nameOf(path), path}); }
 
 void ThumbnailsTab::CMBALBUM2Change(int index) {
-  if (main_.SKIP_FLG || index < 0) return;
+  if (state_.SKIP_FLG || index < 0) return;
   const QString album = CMBALBUM2_->itemText(index);
-  main_.CURRENT_PHOTOALBUM = album;
+  state_.CURRENT_PHOTOALBUM = album;
   ListBox3_->setUpdatesEnabled(false);
   delegate_->setWrapNames(true);
   model_->clear();
   // A structured read in file-name order: no filter is built from the name, none is left behind.
-  for (const ItemRecord& item : main_.organize()->organizer().itemsOf(topGroupText(PHOTO_ALBUMS), album))
+  for (const ItemRecord& item : host_.organizer().itemsOf(topGroupText(PHOTO_ALBUMS), album))
     AddAlbumThumbnail(item.filePath);
   ListBox3_->scrollToTop();
-  main_.CURRENT_THUMBS = album;
-  main_.showStatus(album);
+  state_.CURRENT_THUMBS = album;
+  host_.showStatus(album);
   ListBox3_->setUpdatesEnabled(true);
 }
 
 void ThumbnailsTab::CMBFILTER2Change(int index) {
-  if (main_.SKIP_FLG || index < 0) return;
+  if (state_.SKIP_FLG || index < 0) return;
   BusyCursor busy(CMBFILTER2_);
-  applyThumbnailFilter(main_, index);
+  applyThumbnailFilter(state_, index);
   // The status label names the folder shown, or an album: only a real file or folder is loaded,
   // so an album's name never becomes the current folder. The choice applies to the next load.
-  const QString named = main_.Label1()->text();
+  const QString named = host_.statusText();
   if (!named.startsWith(u'/') || !QFileInfo::exists(named)) return;
-  main_.SETFOLDER = named;
+  state_.SETFOLDER = named;
   LoadThumbnails();
 }
 
 void ThumbnailsTab::THFoldrBtnClick() {
-  if (main_.Label1()->text().isEmpty()) main_.showStatus(QString(main_.FILE_DELIM2));
+  if (host_.statusText().isEmpty()) host_.showStatus(QString(state_.FILE_DELIM2));
   LoadThumbnails();
 }
 
@@ -162,12 +162,12 @@ void ThumbnailsTab::ListBox3DblClick() {
   const QModelIndex current = ListBox3_->currentIndex();
   if (!current.isValid()) return;
   const QString path = current.data(thumbs::TileModel::PathRole).toString();
-  main_.HLDPATH = main_.CURRENT_PATH;
-  main_.CURRENT_PATH = path;
-  main_.ProcessFile(path);
+  state_.HLDPATH = state_.CURRENT_PATH;
+  state_.CURRENT_PATH = path;
+  host_.ProcessFile(path);
   // An album may list any file: it opens by its kind, and the Photos tab comes forward after,
   // as for a picture.
-  main_.setActiveTab(main_.photos());
+  host_.showTab(TabHost::Tab::Photos);
 }
 
 }  // namespace brontel

@@ -11,7 +11,8 @@ class TileProvider;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class TileDelegate;
 class TileGrid;
 
@@ -20,7 +21,7 @@ class TileGrid;
 class ThumbnailsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit ThumbnailsTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit ThumbnailsTab(TabHost& host, QWidget* parent = nullptr);
   ~ThumbnailsTab() override;
 
   // Fills the filter box with the picture types and selects "All Picture Files Supported".
@@ -42,7 +43,8 @@ class ThumbnailsTab : public QWidget {
   void ListBox3DblClick();
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   QComboBox* CMBALBUM2_;
   QComboBox* CMBFILTER2_;
   TileGrid* ListBox3_;

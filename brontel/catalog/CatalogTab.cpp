@@ -20,10 +20,10 @@
 #include <algorithm>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTree.h"
-#include "brontel/organizer/OrganizeTab.h"
 #include "common/paths.h"
 #include "platform/picture/Scaled.h"
 #include "platform/thumbs/TileProvider.h"
@@ -68,7 +68,7 @@ thumbs::TileProvider::Options iconOptions() {
 
 }  // namespace
 
-CatalogTab::CatalogTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+CatalogTab::CatalogTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabCatlg"));
   buildControls();
 }
@@ -173,10 +173,10 @@ void CatalogTab::buildControls() {
   connect(CTStopBtn_, &QPushButton::clicked, this, [this] { CTStopBtnClick(); });
   connect(CTPrintBtn_, &QPushButton::clicked, this, [this] { CTPrintBtnClick(); });
   connect(CAddFavBtn_, &QPushButton::clicked, this, ui::guard(this, [this](bool) { CAddFavBtnClick(); }));
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   for (int i = 0; i < sortButtons_.size(); ++i)
     connect(sortButtons_[i], &QPushButton::clicked, this, ui::guard(this, [this, i](bool) {
-              main_.CATLCHGINDX_FLG = true;
+              state_.CATLCHGINDX_FLG = true;
               LoadCatlTree(i);
             }));
   connect(CCMBCATLG_, &QComboBox::textActivated, this,
@@ -203,9 +203,9 @@ void CatalogTab::buildControls() {
 }
 
 CatalogFiles& CatalogTab::files() {
-  if (!files_ || files_->folder() != main_.CATALOG_FPATH) {
+  if (!files_ || files_->folder() != state_.CATALOG_FPATH) {
     if (files_) files_->close();
-    files_ = std::make_unique<CatalogFiles>(main_.CATALOG_FPATH);
+    files_ = std::make_unique<CatalogFiles>(state_.CATALOG_FPATH);
   }
   return *files_;
 }
@@ -268,31 +268,31 @@ void CatalogTab::CCMBCATLGChange(const QString& text) {
     return;
   }
   setCursor(Qt::WaitCursor);
-  main_.CATLCHGINDX_FLG = false;
-  if (openCatalog(QDir(main_.CATALOG_FPATH).filePath(text))) LoadCatlTree(0);
-  main_.showStatus(text);
+  state_.CATLCHGINDX_FLG = false;
+  if (openCatalog(QDir(state_.CATALOG_FPATH).filePath(text))) LoadCatlTree(0);
+  host_.showStatus(text);
   unsetCursor();
 }
 
 void CatalogTab::CTOpenBtnClick() {
   if (building()) return;
-  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), main_.CATALOG_FPATH,
+  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), state_.CATALOG_FPATH,
                                                      QStringLiteral("Catalog Files (*.cds)"));
   if (chosen.isEmpty()) {
-    main_.CANCEL_FLG = true;
+    state_.CANCEL_FLG = true;
   } else {
-    main_.CATALOG_PATH = chosen;
+    state_.CATALOG_PATH = chosen;
     const QString path = detailPathForChosen(chosen);
     CTOpenBtn_->setEnabled(false);
     setCursor(Qt::WaitCursor);
-    main_.CATLCHGINDX_FLG = false;
+    state_.CATLCHGINDX_FLG = false;
     if (openCatalog(path)) LoadCatlTree(0);
-    main_.showStatus(path);
+    host_.showStatus(path);
     CTOpenBtn_->setEnabled(true);
     CTNewBtn_->setEnabled(true);
     unsetCursor();
   }
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
 }
 
 void CatalogTab::LoadCatlTree(int sortIndex) {
@@ -303,13 +303,13 @@ void CatalogTab::LoadCatlTree(int sortIndex) {
     model_->clear();
     return;
   }
-  if (main_.CATLCHGINDX_FLG) {
+  if (state_.CATLCHGINDX_FLG) {
     order_ = QString::fromLatin1(catalogOrders().at(std::clamp(sortIndex, 0, CATALOG_ORDER_COUNT - 1)).indexNames);
-    main_.CATLCHGINDX_FLG = false;
+    state_.CATLCHGINDX_FLG = false;
   }
   TreeView2_->setUpdatesEnabled(false);
-  if (!model_->load(data, order_, sortIndex, main_, main_.CATLICON_ARR))
-    main_.showStatus(QStringLiteral("The catalog's entries cannot be read: %1").arg(data.errorString()));
+  if (!model_->load(data, order_, sortIndex, state_, state_.CATLICON_ARR))
+    host_.showStatus(QStringLiteral("The catalog's entries cannot be read: %1").arg(data.errorString()));
   TreeView2_->expandAll();
   TreeView2_->setUpdatesEnabled(true);
   setTreeWidth(kFoldedTreeWidth);
@@ -361,7 +361,7 @@ void CatalogTab::showEntry(int id) {
   }
   const QString path = data.asString(brontel::pos(EntryField::FilePath));
   const QString ext = common::upperExtension(path);
-  if (QFileInfo(path).isFile() && ext.size() > 1 && DetermineMedia(main_, ext).IMAGEFILE_FLG) showPicture(path);
+  if (QFileInfo(path).isFile() && ext.size() > 1 && DetermineMedia(state_, ext).IMAGEFILE_FLG) showPicture(path);
 }
 
 void CatalogTab::showPicture(const QString& path) {
@@ -382,8 +382,8 @@ void CatalogTab::writeField(EntryField field, QLineEdit* box) {
 void CatalogTab::Edit11DblClick() {
   if (shownId_ < 0 || building() || !ClientDataSet5().isOpen()) return;
   QStringList filters;
-  for (int i = 0; i < 9; ++i) filters << qtFilterText(main_, i);
-  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), main_.SETFOLDER,
+  for (int i = 0; i < 9; ++i) filters << qtFilterText(state_, i);
+  const QString chosen = ui::prompter().openFileName(this, QStringLiteral("Open"), state_.SETFOLDER,
                                                      filters.join(QStringLiteral(";;")));
   if (chosen.isEmpty()) return;
   Edit11_->setText(chosen);
@@ -395,20 +395,20 @@ void CatalogTab::TreeView2DblClick(const QModelIndex& index) {
   cds::Dataset& data = ClientDataSet5();
   if (!data.locate({fieldName(EntryField::ID)}, {index.data(CatalogTreeModel::IdRole).toInt()})) return;
   const QString path = data.asString(brontel::pos(EntryField::FilePath));
-  if (QFileInfo::exists(path)) main_.ProcessFile(path);
+  if (QFileInfo::exists(path)) host_.ProcessFile(path);
 }
 
 // --- Add Favorites and Print ---------------------------------------------------------------
 
 void CatalogTab::CAddFavBtnClick() {
   if (model_->rowCount() == 0 || building()) return;
-  if (main_.CURRENTGRP_NAME.trimmed().isEmpty()) {
+  if (state_.CURRENTGRP_NAME.trimmed().isEmpty()) {
     ui::warning(this, TITLE, QStringLiteral("You must Select a List or Album to Add Files."));
     return;
   }
-  main_.setActiveTab(main_.organize());
+  host_.showTab(TabHost::Tab::Organize);
   const auto answer = ui::question(
-      this, TITLE, QStringLiteral("Do you want to Add the Selected Files to - %1 ?").arg(main_.CURRENTGRP_NAME));
+      this, TITLE, QStringLiteral("Do you want to Add the Selected Files to - %1 ?").arg(state_.CURRENTGRP_NAME));
   if (answer == QMessageBox::No) return;
   QModelIndexList chosen;
   for (const QModelIndex& i : TreeView2_->selectionModel()->selectedIndexes())
@@ -419,16 +419,16 @@ void CatalogTab::CAddFavBtnClick() {
   for (const QModelIndex& i : chosen) {
     const QString path = i.data(CatalogTreeModel::TagStringRole).toString();
     const qsizetype slash = path.lastIndexOf(u'/');
-    main_.AddFileToGroup(slash < 0 ? path : path.mid(slash + 1).trimmed(), path);
+    host_.AddFileToGroup(slash < 0 ? path : path.mid(slash + 1).trimmed(), path);
   }
-  main_.organize()->OrganizerReload(true);
+  host_.OrganizerReload(true);
 }
 
 void CatalogTab::CTPrintBtnClick() {
   if (isSignalConnected(QMetaMethod::fromSignal(&CatalogTab::printRequested)))
     emit printRequested();
   else
-    main_.showStatus(QStringLiteral("Printing is not available yet"));
+    host_.showStatus(QStringLiteral("Printing is not available yet"));
 }
 
 }  // namespace brontel

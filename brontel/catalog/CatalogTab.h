@@ -23,7 +23,8 @@ class TileProvider;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class TCatalog1;
 class CatalogFiles;
 class CatalogTreeModel;
@@ -36,7 +37,7 @@ enum class EntryField;
 class CatalogTab : public QWidget {
   Q_OBJECT
  public:
-  explicit CatalogTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit CatalogTab(TabHost& host, QWidget* parent = nullptr);
   ~CatalogTab() override;
 
   // Lists the catalogs of folder.
@@ -89,7 +90,9 @@ class CatalogTab : public QWidget {
   bool stopBuildAndWait();
   void setTreeWidth(int width);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   std::unique_ptr<CatalogFiles> files_;
   CatalogTreeModel* model_ = nullptr;
   thumbs::TileProvider* icons_ = nullptr;

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTab.h"
@@ -40,7 +40,7 @@ struct CatalogBuildJob {
 };
 
 TCatalog1* CatalogTab::Catalog1() {
-  if (!prompt_) prompt_ = new TCatalog1(main_, this);
+  if (!prompt_) prompt_ = new TCatalog1(host_, this);
   return prompt_;
 }
 
@@ -56,25 +56,25 @@ void CatalogTab::setBuilding(bool on) {
 
 void CatalogTab::CTNewBtnClick() {
   if (building()) return;
-  if (!Catalog1()->ask() || main_.CANCEL_FLG) return;
+  if (!Catalog1()->ask() || state_.CANCEL_FLG) return;
   auto job = std::make_shared<CatalogBuildJob>();
   CatalogBuildRequest& r = job->request;
   Catalog1()->fillRequest(r);
-  r.catalogsFolder = main_.CATALOG_FPATH;
-  r.folderLimit = main_.TOTFINDARR;
-  r.tables = main_;
+  r.catalogsFolder = state_.CATALOG_FPATH;
+  r.folderLimit = state_.TOTFINDARR;
+  r.tables = state_;
   r.locale = QLocale();
   const std::optional<CatalogNames> names = catalogNames(r.typedName, nullptr);
   if (!names) return;  // the prompt has refused it already
   CCMBCATLG_->addItem(names->detailFile);
-  main_.SETFOLDER = r.startFolder;
+  state_.SETFOLDER = r.startFolder;
 
   // The tree goes while its file grows; the open catalog is closed for the build.
   clearEntry();
   model_->clear();
   files().close();
   setBuilding(true);
-  main_.showStatus(QStringLiteral("Building Catalog - This may take a several minutes."));
+  host_.showStatus(QStringLiteral("Building Catalog - This may take a several minutes."));
 
   job_ = job;
   job->thread = QThread::create([job] {
@@ -94,7 +94,7 @@ void CatalogTab::CTNewBtnClick() {
         QMutexLocker hold(&job_->lock);
         text.swap(job_->latest);
       }
-      if (!text.isEmpty()) main_.showStatus(text);
+      if (!text.isEmpty()) host_.showStatus(text);
     });
   }
   progressTimer_->start();
@@ -110,20 +110,20 @@ void CatalogTab::finishBuild() {
   setBuilding(false);
   const CatalogBuildResult& result = job->result;
   // The walk's folder list is the build's own: a listing that wanted the shared one walks again.
-  main_.folders()->BLDFINDARR_FLG = false;
+  host_.folderListBuilt() = false;
   if (result.ok) {
-    main_.CATALOG_PATH = result.detailPath;
+    state_.CATALOG_PATH = result.detailPath;
     // The new catalog is the open one; the tree shows it when the user asks for it.
     files().OpenCatalogDtlFile(result.detailPath);
     order_ = CATALOG_ENTRY_SORT;
   }
-  main_.showStatus(CatalogBuilder::completionText(result, job->request.folderLimit));
+  host_.showStatus(CatalogBuilder::completionText(result, job->request.folderLimit));
   if (!result.ok) ui::warning(this, TITLE, result.error);
   emit buildFinished();
 }
 
 void CatalogTab::CTStopBtnClick() {
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   if (job_) job_->stop = true;
 }
 

@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogBuilder.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "platform/ui/Guard.h"
@@ -20,7 +21,7 @@
 
 namespace brontel {
 
-TCatalog1::TCatalog1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TCatalog1::TCatalog1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TCatalog1"));
   setWindowTitle(QStringLiteral("Create Catalog of Files"));
   resize(520, 330);
@@ -78,15 +79,15 @@ bool TCatalog1::ask() {
   const int result = ui::prompter().exec(this);
   // The confirmation window the checks use sets and clears CANCEL_FLG itself; only this
   // prompt's own answer counts.
-  main_.CANCEL_FLG = result != QDialog::Accepted;
+  state_.CANCEL_FLG = result != QDialog::Accepted;
   return result == QDialog::Accepted;
 }
 
 void TCatalog1::FormShow() {
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   CMBFILTER_->clear();
-  for (int i = 0; i <= main_.TOTAL_FILTERS && i < main_.FILELABEL_ARR.size(); ++i)
-    CMBFILTER_->addItem(main_.FILELABEL_ARR.at(i));
+  for (int i = 0; i <= state_.TOTAL_FILTERS && i < state_.FILELABEL_ARR.size(); ++i)
+    CMBFILTER_->addItem(state_.FILELABEL_ARR.at(i));
   CMBFILTER_->setCurrentIndex(-1);
   Edit1_->setFocus();
 }
@@ -109,14 +110,14 @@ bool TCatalog1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCatalog1::Edit3DblClick() {
-  const QString start = Edit3_->text().trimmed().isEmpty() ? main_.FILE_DELIM : Edit3_->text().trimmed();
+  const QString start = Edit3_->text().trimmed().isEmpty() ? state_.FILE_DELIM : Edit3_->text().trimmed();
   const QString folder = ui::prompter().existingFolder(
       this, QStringLiteral("Select Folder and click Open or Press Enter or Return"), start);
   if (!folder.isEmpty()) Edit3_->setText(folder);
 }
 
 bool TCatalog1::refuse(QLineEdit* field, const QString& message) {
-  main_.confirm(message);
+  host_.confirm(message);
   field->setFocus();
   return false;
 }
@@ -128,11 +129,11 @@ bool TCatalog1::ValidateCatalogPrompt() {
   if (Edit2_->text().trimmed().isEmpty())
     return refuse(Edit2_, QStringLiteral(" You must Enter a Catalog Description."));
   if (Edit3_->text().trimmed().isEmpty()) {
-    Edit3_->setText(main_.FILE_DELIM);
+    Edit3_->setText(state_.FILE_DELIM);
     return refuse(Edit3_, QStringLiteral(" You must Select a Starting Path - Double Click for Dialog Selection."));
   }
   if (!QFileInfo(Edit3_->text().trimmed()).isDir()) {
-    Edit3_->setText(main_.FILE_DELIM);
+    Edit3_->setText(state_.FILE_DELIM);
     return refuse(Edit3_, QStringLiteral(" Starting Path Invalid - Double Click for Dialog Selection."));
   }
   return true;
@@ -140,15 +141,15 @@ bool TCatalog1::ValidateCatalogPrompt() {
 
 void TCatalog1::OKBtnClick() {
   if (!ValidateCatalogPrompt()) return;
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
   accept();
 }
 
 void TCatalog1::CancelBtnClick() {
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   reject();
 }
 
-void TCatalog1::HelpBtnClick() { main_.mnuHelpContClick(); }
+void TCatalog1::HelpBtnClick() { host_.mnuHelpContClick(); }
 
 }  // namespace brontel

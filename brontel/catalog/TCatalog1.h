@@ -7,7 +7,8 @@ class QLineEdit;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 struct CatalogBuildRequest;
 
 // "Create Catalog of Files": the name, description, start folder and choices of a new catalog.
@@ -15,7 +16,7 @@ struct CatalogBuildRequest;
 class TCatalog1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TCatalog1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TCatalog1(TabHost& host, QWidget* parent = nullptr);
 
   // Runs the prompt through the prompter; true when the user confirmed a valid catalog.
   bool ask();
@@ -37,7 +38,9 @@ class TCatalog1 : public QDialog {
   bool ValidateCatalogPrompt();
   bool refuse(QLineEdit* field, const QString& message);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QLineEdit* Edit1_;
   QLineEdit* Edit2_;
   QLineEdit* Edit3_;

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/organizer/OrganizerRules.h"
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "platform/ui/Guard.h"
@@ -33,22 +33,9 @@ constexpr int NEW_LIST_PANEL_HEIGHT = 128;
 // The order of the type radio buttons in their box (positions in TOP_GROUPS).
 constexpr int RADIO_ORDER[TOP_GROUP_COUNT] = {0, 1, 2, 3, 5, 6, 4, 7};
 
-const char* const ALBUM_COMBOS[] = {"CMBALBUM", "CMBALBUM2", "CMBALBUMS2"};
-
-int indexIn(const QComboBox* box, const QString& name) {
-  return box ? box->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
-}
-
-void fillCombo(QComboBox* box, const QStringList& names) {
-  if (!box) return;
-  box->clear();
-  box->addItems(names);
-  if (box->count() > 0) box->setCurrentIndex(0);
-}
-
 }  // namespace
 
-OrganizeTab::OrganizeTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+OrganizeTab::OrganizeTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabOrgnz"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -80,7 +67,7 @@ OrganizeTab::OrganizeTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   Splitter1_->setStretchFactor(0, 1);
   Splitter1_->setChildrenCollapsible(false);
 
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(OrNewBtn_, &QPushButton::clicked, this, &OrganizeTab::OrNewBtnClick);
   connect(OrSaveBtn_, &QPushButton::clicked, this, &OrganizeTab::OrSaveBtnClick);
   connect(ORAddBtn_, &QPushButton::clicked, this, &OrganizeTab::ORAddBtnClick);
@@ -147,12 +134,12 @@ void OrganizeTab::InitOrganizerTree() {
 }
 
 void OrganizeTab::OpenDataFile() {
-  organizer_.setRootPath(main_.ROOTPATH);
+  organizer_.setRootPath(state_.ROOTPATH);
   if (!organizer_.openGroups()) showOpenError();
 }
 
 void OrganizeTab::OpenDataFile2() {
-  organizer_.setRootPath(main_.ROOTPATH);
+  organizer_.setRootPath(state_.ROOTPATH);
   if (!organizer_.openItems()) showOpenError();
 }
 
@@ -186,44 +173,39 @@ void OrganizeTab::OrganizerReload(bool withCombos) {
 }
 
 void OrganizeTab::LoadListCombos() {
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   const QStringList albums = organizer_.namesIn(topGroupText(PHOTO_ALBUMS));
-  for (const char* name : ALBUM_COMBOS) fillCombo(main_.findChild<QComboBox*>(name), albums);
-  fillCombo(main_.findChild<QComboBox*>(QStringLiteral("CMBPLYLST")),
-            organizer_.namesIn(topGroupText(MUSIC_PLAY_LISTS)));
-  fillCombo(main_.findChild<QComboBox*>(QStringLiteral("CMBVPLST")),
-            organizer_.namesIn(topGroupText(VIDEO_PLAY_LISTS)));
-  if (auto* transitions = main_.findChild<QListWidget*>(QStringLiteral("ListBox1")); transitions && transitions->count() > 0)
-    transitions->setCurrentRow(0);
-  main_.SKIP_FLG = false;
-  if (!main_.START_MUSPHLBM.isEmpty())
-    if (auto* box = main_.findChild<QComboBox*>(QStringLiteral("CMBALBUM")))
-      box->setCurrentIndex(GetAPListIndex(main_.START_MUSPHLBM));
-  if (!main_.START_MUSICLST.isEmpty())
-    if (auto* box = main_.findChild<QComboBox*>(QStringLiteral("CMBPLYLST")))
-      box->setCurrentIndex(GetMPListIndex(main_.START_MUSICLST));
+  host_.setListChoices(TabHost::ListKind::Albums, albums);
+  host_.setListChoices(TabHost::ListKind::MusicLists, organizer_.namesIn(topGroupText(MUSIC_PLAY_LISTS)));
+  host_.setListChoices(TabHost::ListKind::VideoLists, organizer_.namesIn(topGroupText(VIDEO_PLAY_LISTS)));
+  host_.selectFirstTransition();
+  state_.SKIP_FLG = false;
+  if (!state_.START_MUSPHLBM.isEmpty())
+    host_.setCurrentListChoice(TabHost::ListKind::Albums, GetAPListIndex(state_.START_MUSPHLBM));
+  if (!state_.START_MUSICLST.isEmpty())
+    host_.setCurrentListChoice(TabHost::ListKind::MusicLists, GetMPListIndex(state_.START_MUSICLST));
 }
 
 int OrganizeTab::GetAPListIndex(const QString& name) const {
-  return indexIn(main_.findChild<QComboBox*>(QStringLiteral("CMBALBUM")), name);
+  return int(host_.listChoices(TabHost::ListKind::Albums).indexOf(name));
 }
 
 int OrganizeTab::GetMPListIndex(const QString& name) const {
-  return indexIn(main_.findChild<QComboBox*>(QStringLiteral("CMBPLYLST")), name);
+  return int(host_.listChoices(TabHost::ListKind::MusicLists).indexOf(name));
 }
 
 int OrganizeTab::GetVPListIndex(const QString& name) const {
-  return indexIn(main_.findChild<QComboBox*>(QStringLiteral("CMBVPLST")), name);
+  return int(host_.listChoices(TabHost::ListKind::VideoLists).indexOf(name));
 }
 
 // --- Adding files ------------------------------------------------------------------------------
 
 bool OrganizeTab::AddFileToGroup(const QString& fileName, const QString& filePath) {
-  if (main_.CURRENTGRP_NAME.isEmpty()) {
+  if (state_.CURRENTGRP_NAME.isEmpty()) {
     ui::warning(this, TITLE, organizer_text::selectGroupToAddFiles());
     return false;
   }
-  if (organizer_.addFileToGroup(main_.CURRENT_GROUP, main_.CURRENTGRP_NAME, fileName, filePath) >= 0) return true;
+  if (organizer_.addFileToGroup(state_.CURRENT_GROUP, state_.CURRENTGRP_NAME, fileName, filePath) >= 0) return true;
   ui::warning(this, TITLE, organizer_.errorString());
   return false;
 }
@@ -234,7 +216,7 @@ void OrganizeTab::AddOpenedFilesToGroup(const QStringList& paths) {
   cds::Dataset& items = organizer_.itemsDataset();
   const bool batch = items.isOpen() && items.beginBatch();
   for (const QString& path : paths) {
-    const int slash = path.lastIndexOf(main_.FILE_DELIM2);
+    const int slash = path.lastIndexOf(state_.FILE_DELIM2);
     AddFileToGroup(slash < 0 ? path : path.mid(slash + 1), path);
   }
   if (batch && !items.endBatch()) ui::warning(this, TITLE, items.errorString());
@@ -243,7 +225,7 @@ void OrganizeTab::AddOpenedFilesToGroup(const QStringList& paths) {
 
 int OrganizeTab::addFilesFilterIndex() const { return TOP_GROUPS[checkedTopGroup()].openFilterIndex; }
 
-void OrganizeTab::ORAddBtnClick() { main_.folders()->mnuOpenClick(); }
+void OrganizeTab::ORAddBtnClick() { host_.openFiles(); }
 
 // --- Selection ---------------------------------------------------------------------------------
 
@@ -254,7 +236,7 @@ int OrganizeTab::checkedTopGroup() const {
 }
 
 void OrganizeTab::SetGroupRadio() {
-  const int i = topGroupIndex(main_.CURRENT_GROUP);
+  const int i = topGroupIndex(state_.CURRENT_GROUP);
   if (i >= 0) radios_[i]->setChecked(true);
 }
 
@@ -272,26 +254,26 @@ void OrganizeTab::TreeView1Click() {
   Label5_->setText(QStringLiteral("Icon Path: (Double Click Field)"));
   switch (nodeLevel(node)) {
     case NodeLevel::TopGroup:
-      main_.CURRENT_GROUP = topGroupText(TreeView1_->indexOfTopLevelItem(node));
+      state_.CURRENT_GROUP = topGroupText(TreeView1_->indexOfTopLevelItem(node));
       SetGroupRadio();
       break;
     case NodeLevel::Group:
       newListPending_ = false;
       if (const auto g = organizer_.group(nodeId(node))) {
-        main_.CURRENT_GROUP = g->group;
+        state_.CURRENT_GROUP = g->group;
         Edit2_->setText(g->name);
         Edit3_->setText(g->desc);
         Edit4_->setText(g->iconPath);
         SetGroupRadio();
       }
       // The stored name, not the shown line: names may hold " - " or edge blanks.
-      main_.CURRENTGRP_NAME = nodeTag(node);
+      state_.CURRENTGRP_NAME = nodeTag(node);
       break;
     case NodeLevel::File:
       newListPending_ = false;
       if (const auto f = organizer_.item(nodeId(node))) {
-        main_.CURRENT_GROUP = f->group;
-        main_.CURRENTGRP_NAME = f->groupName;
+        state_.CURRENT_GROUP = f->group;
+        state_.CURRENTGRP_NAME = f->groupName;
         Edit2_->setText(f->fileName);
         Edit3_->setText(f->fileDesc);
         Edit4_->setText(f->filePath);
@@ -305,12 +287,12 @@ void OrganizeTab::TreeView1Click() {
   }
   const QTreeWidgetItem* parent = node->parent();
   const int index = parent ? parent->indexOfChild(node) : TreeView1_->indexOfTopLevelItem(node);
-  main_.showStatus(main_.CURRENTGRP_NAME + QStringLiteral("   ") + QString::number(index));
+  host_.showStatus(state_.CURRENTGRP_NAME + QStringLiteral("   ") + QString::number(index));
 }
 
 void OrganizeTab::TreeView1DblClick() {
   QTreeWidgetItem* node = TreeView1_->currentItem();
-  if (nodeLevel(node) == NodeLevel::File) main_.ProcessFile(nodeTag(node));
+  if (nodeLevel(node) == NodeLevel::File) host_.ProcessFile(nodeTag(node));
 }
 
 bool OrganizeTab::eventFilter(QObject* watched, QEvent* event) {
@@ -322,7 +304,7 @@ bool OrganizeTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OrganizeTab::Edit4DblClick() {
-  const QString path = ui::prompter().openFileName(this, QStringLiteral("Open"), main_.SETFOLDER, {});
+  const QString path = ui::prompter().openFileName(this, QStringLiteral("Open"), state_.SETFOLDER, {});
   if (!path.isEmpty()) Edit4_->setText(path);
 }
 
@@ -330,7 +312,7 @@ void OrganizeTab::Edit4DblClick() {
 
 void OrganizeTab::OrNewBtnClick() {
   if (!TreeView1_->currentItem()) {
-    main_.confirm(organizer_text::selectItemFirst());
+    host_.confirm(organizer_text::selectItemFirst());
     return;
   }
   QList<int> sizes = Splitter1_->sizes();
@@ -352,7 +334,7 @@ void OrganizeTab::OrSaveBtnClick() {
   bool saved = false;
   switch (saveActionFor(nodeLevel(node), newListPending_)) {
     case SaveAction::Refuse:
-      main_.confirm(organizer_text::selectItemFirst());
+      host_.confirm(organizer_text::selectItemFirst());
       return;
     case SaveAction::PostNewGroup:
       saved = saveGroup(-1);
@@ -385,9 +367,9 @@ bool OrganizeTab::saveGroup(qint64 id) {
   addToPlayListCombo(group, name);
   if (old && (old->group != group || old->name != name)) {
     // The chosen album moved with its record, so files added next still reach it.
-    if (main_.CURRENT_GROUP == old->group && main_.CURRENTGRP_NAME == old->name) {
-      main_.CURRENT_GROUP = group;
-      main_.CURRENTGRP_NAME = name;
+    if (state_.CURRENT_GROUP == old->group && state_.CURRENTGRP_NAME == old->name) {
+      state_.CURRENT_GROUP = group;
+      state_.CURRENTGRP_NAME = name;
     }
     LoadListCombos();
   }
@@ -395,12 +377,10 @@ bool OrganizeTab::saveGroup(qint64 id) {
 }
 
 void OrganizeTab::addToPlayListCombo(const QString& group, const QString& name) {
-  const char* box = group == topGroupText(VIDEO_PLAY_LISTS)   ? "CMBVPLST"
-                    : group == topGroupText(MUSIC_PLAY_LISTS) ? "CMBPLYLST"
-                                                              : nullptr;
-  if (!box) return;
-  auto* combo = main_.findChild<QComboBox*>(QString::fromLatin1(box));
-  if (combo && indexIn(combo, name) < 0) combo->addItem(name);
+  if (group == topGroupText(VIDEO_PLAY_LISTS))
+    host_.addListChoice(TabHost::ListKind::VideoLists, name);
+  else if (group == topGroupText(MUSIC_PLAY_LISTS))
+    host_.addListChoice(TabHost::ListKind::MusicLists, name);
 }
 
 bool OrganizeTab::saveItem(qint64 id) {
@@ -422,7 +402,7 @@ void OrganizeTab::ORDeltBtnClick() {
     default:
       break;
   }
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
 }
 
 void OrganizeTab::deleteGroupNode(QTreeWidgetItem* node) {
@@ -431,10 +411,10 @@ void OrganizeTab::deleteGroupNode(QTreeWidgetItem* node) {
   if (!g) return;
   const QString name = nodeTag(node);
   if (organizer_.hasItems(g->group, g->name)) {
-    main_.confirm(organizer_text::cannotDeleteWithFiles(name));
+    host_.confirm(organizer_text::cannotDeleteWithFiles(name));
     return;
   }
-  if (!main_.confirm(organizer_text::confirmDeleteGroup(name))) return;
+  if (!host_.confirm(organizer_text::confirmDeleteGroup(name))) return;
   if (organizer_.deleteGroup(id) != Organizer::DeleteResult::Deleted) {
     ui::warning(this, TITLE, organizer_.errorString());
     return;
@@ -442,9 +422,9 @@ void OrganizeTab::deleteGroupNode(QTreeWidgetItem* node) {
   newListPending_ = false;
   removeNodes({node});
   // Files added next must not go to an album that is no longer there.
-  if (main_.CURRENT_GROUP == g->group && main_.CURRENTGRP_NAME == g->name &&
+  if (state_.CURRENT_GROUP == g->group && state_.CURRENTGRP_NAME == g->name &&
       !organizer_.namesIn(g->group).contains(g->name))
-    main_.CURRENTGRP_NAME.clear();
+    state_.CURRENTGRP_NAME.clear();
 }
 
 void OrganizeTab::removeNodes(const QList<QTreeWidgetItem*>& nodes) {
@@ -461,7 +441,7 @@ void OrganizeTab::deleteFileNode(QTreeWidgetItem* node) {
   const qint64 id = nodeId(node);
   const std::optional<ItemRecord> f = organizer_.item(id);
   if (!f) return;
-  if (!main_.confirm(organizer_text::confirmDeleteItem(f->fileName, nodeTag(node->parent())))) return;
+  if (!host_.confirm(organizer_text::confirmDeleteItem(f->fileName, nodeTag(node->parent())))) return;
   if (organizer_.deleteItem(id) != Organizer::DeleteResult::Deleted) {
     ui::warning(this, TITLE, organizer_.errorString());
     return;
@@ -481,6 +461,6 @@ void OrganizeTab::deleteFileNode(QTreeWidgetItem* node) {
 
 void OrganizeTab::ORRefreshBtnClick() { OrganizerReload(false); }
 
-void OrganizeTab::ORPrintBtnClick() { main_.mnuPrntOrgClick(); }
+void OrganizeTab::ORPrintBtnClick() { host_.mnuPrntOrgClick(); }
 
 }  // namespace brontel

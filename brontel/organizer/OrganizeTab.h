@@ -16,14 +16,15 @@ class QTreeWidgetItem;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Organize" tab: photo albums and play lists kept in the organizer files, shown as a tree
 // of top groups, albums or lists and files, with the panel that creates, renames and fills them.
 class OrganizeTab : public QWidget {
   Q_OBJECT
  public:
-  explicit OrganizeTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit OrganizeTab(TabHost& host, QWidget* parent = nullptr);
 
   // Start-up, in this order: the fixed top groups, the two organizer files, the tree.
   void InitOrganizerTree();
@@ -93,7 +94,9 @@ class OrganizeTab : public QWidget {
   void removeNodes(const QList<QTreeWidgetItem*>& nodes);
   QStringList namesUnderTopGroup(int position) const;
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   Organizer organizer_;
   bool newListPending_ = false;  // New List was pressed and Save List has not posted it yet
   bool rebuilding_ = false;      // the tree's selection moves by program, not by the user

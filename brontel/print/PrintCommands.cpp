@@ -3,43 +3,33 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
-#include "brontel/catalog/CatalogTab.h"
-#include "brontel/organizer/OrganizeTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/print/FilePrints.h"
 #include "brontel/print/PrintStart.h"
 #include "brontel/print/ReportDialogs.h"
 #include "brontel/print/TPrintFle1.h"
-#include "brontel/viewers/DatabaseTab.h"
-#include "brontel/viewers/DocumentsTab.h"
-#include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/TRastel1.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
 
-PrintCommands::PrintCommands(TTamsel1& main) : QObject(&main), main_(main) {}
+PrintCommands::PrintCommands(TabHost& host) : QObject(&host.dialogParent()), host_(host), state_(host.state()) {}
 
 void PrintCommands::createDialogs() {
-  printFle1_ = new TPrintFle1(main_, &main_);
-  orgnPrnt1_ = new TOrgnPrnt1(main_, &main_);
-  catlPrnt1_ = new TCatlPrnt1(main_, &main_);
-  connect(main_.photos(), &PhotosTab::printRequested, this, &PrintCommands::mnuPrntFileClick);
-  connect(main_.documents(), &DocumentsTab::printRequested, this, &PrintCommands::showPrintFiles);
-  connect(main_.catalog(), &CatalogTab::printRequested, this, &PrintCommands::mnuPrntCatlClick);
-  if (TRastel1* workbook = main_.database()->Rastel1())
-    connect(workbook, &TRastel1::printRequested, this,
-            [this, workbook](const QString& title) { printWorkbookGrid(*workbook, title); });
+  printFle1_ = new TPrintFle1(host_, &host_.dialogParent());
+  orgnPrnt1_ = new TOrgnPrnt1(host_, &host_.dialogParent());
+  catlPrnt1_ = new TCatlPrnt1(host_, &host_.dialogParent());
 }
 
 void PrintCommands::mnuPrntFileClick() {
-  QWidget* tab = main_.activeTab();
-  if (tab == main_.folders() || tab == main_.photos() || tab == main_.documents() || tab == main_.database())
+  using Tab = TabHost::Tab;
+  const Tab tab = host_.currentTab();
+  if (tab == Tab::Folders || tab == Tab::Photos || tab == Tab::Documents || tab == Tab::Database)
     showPrintFiles();
-  else if (tab == main_.organize())
+  else if (tab == Tab::Organize)
     mnuPrntOrgClick();
-  else if (tab == main_.catalog())
+  else if (tab == Tab::Catalog)
     mnuPrntCatlClick();
 }
 
@@ -65,7 +55,7 @@ void PrintCommands::mnuPrntCatlClick() {
 
 void PrintCommands::printWorkbookGrid(TRastel1& window, const QString& title) {
   if (gridRun_) {
-    main_.showStatus(QStringLiteral("A print of the grid is still running"));
+    host_.showStatus(QStringLiteral("A print of the grid is still running"));
     return;
   }
   const SheetModel& grid = *window.sheetModel();
@@ -78,7 +68,7 @@ void PrintCommands::printWorkbookGrid(TRastel1& window, const QString& title) {
   }
   GridPrint r;
   r.title = title;
-  r.factor = main_.MULTPLYFONT;
+  r.factor = state_.MULTPLYFONT;
   for (int c = 0; c < grid.columnCount(); ++c)
     r.columns << grid.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
   for (int row = 0; row < grid.rowCount(); ++row) {
@@ -92,9 +82,9 @@ void PrintCommands::printWorkbookGrid(TRastel1& window, const QString& title) {
   gridRun_ = run;
   QPointer<TRastel1> alive(&window);
   connect(run, &print::PrintRun::finished, this, [this, alive](const print::Outcome& outcome) {
-    const QString text = reportOutcome(alive ? static_cast<QWidget*>(alive.data()) : &main_,
+    const QString text = reportOutcome(alive ? static_cast<QWidget*>(alive.data()) : &host_.dialogParent(),
                                        QStringLiteral("Print"), outcome);
-    main_.showStatus(text);
+    host_.showStatus(text);
   });
   run->start();
 }

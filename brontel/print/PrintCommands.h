@@ -6,7 +6,8 @@
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class TPrintFle1;
 class TOrgnPrnt1;
 class TCatlPrnt1;
@@ -17,7 +18,7 @@ class TRastel1;
 class PrintCommands : public QObject {
   Q_OBJECT
  public:
-  explicit PrintCommands(TTamsel1& main);
+  explicit PrintCommands(TabHost& host);
 
   // Creates the three dialogs (children of the main window) and connects the tabs' buttons.
   void createDialogs();
@@ -38,7 +39,8 @@ class PrintCommands : public QObject {
   void printWorkbookGrid(TRastel1& window, const QString& title);
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   TPrintFle1* printFle1_ = nullptr;
   TOrgnPrnt1* orgnPrnt1_ = nullptr;
   TCatlPrnt1* catlPrnt1_ = nullptr;

@@ -10,7 +10,8 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/organizer/OrganizerLayout.h"
 #include "brontel/print/PrintStart.h"
@@ -21,8 +22,8 @@ namespace brontel {
 
 // ---- shared ----
 
-ReportDialog::ReportDialog(TTamsel1& main, QWidget* parent, const char* name, const QString& caption)
-    : QDialog(parent), main_(main) {
+ReportDialog::ReportDialog(TabHost& host, QWidget* parent, const char* name, const QString& caption)
+    : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(caption);
   new QVBoxLayout(this);
@@ -78,8 +79,8 @@ void ReportDialog::runFinished(const print::Outcome& outcome) {
 
 // ---- albums and play lists ----
 
-TOrgnPrnt1::TOrgnPrnt1(TTamsel1& main, QWidget* parent)
-    : ReportDialog(main, parent, "TOrgnPrnt1", QStringLiteral("Print Photo Albums and Play Lists")) {
+TOrgnPrnt1::TOrgnPrnt1(TabHost& host, QWidget* parent)
+    : ReportDialog(host, parent, "TOrgnPrnt1", QStringLiteral("Print Photo Albums and Play Lists")) {
   auto* group = makeNamed<QGroupBox>(this, "GroupBox1", QStringLiteral(" Print Photo Albums or Play Lists "));
   auto* column = new QVBoxLayout(group);
   RDOPTION1_ = makeNamed<QRadioButton>(group, "RDOPTION1", QStringLiteral("Print Photo Album and Play List Report"));
@@ -103,8 +104,7 @@ TOrgnPrnt1::TOrgnPrnt1(TTamsel1& main, QWidget* parent)
 
 void TOrgnPrnt1::FormShow() {
   CMBALBUMS_->clear();
-  if (auto* albums = main_.findChild<QComboBox*>(QStringLiteral("CMBALBUM")))
-    for (int i = 0; i < albums->count(); ++i) CMBALBUMS_->addItem(albums->itemText(i));
+  CMBALBUMS_->addItems(host_.listChoices(TabHost::ListKind::Albums));
   if (CMBALBUMS_->count() > 0) CMBALBUMS_->setCurrentIndex(0);
 }
 
@@ -119,8 +119,8 @@ void TOrgnPrnt1::RDOPTION2Click() {
 }
 
 void TOrgnPrnt1::OKBtnClick() {
-  const double factor = main_.MULTPLYFONT;
-  const QString root = main_.ROOTPATH + main_.FILE_DELIM;
+  const double factor = state_.MULTPLYFONT;
+  const QString root = state_.ROOTPATH + state_.FILE_DELIM;
   if (RDOPTION2_->isChecked()) {
     if (CMBALBUMS_->currentText().isEmpty()) {
       ui::information(this, windowTitle(), QStringLiteral("There is no photo album to print: choose one first."));
@@ -135,19 +135,19 @@ void TOrgnPrnt1::OKBtnClick() {
 }
 
 void TOrgnPrnt1::HelpBtnClick() {
-  main_.FRMORGPRINT_FLG = true;
-  main_.HelpWin1()->showHelp(false);
+  state_.FRMORGPRINT_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 void TOrgnPrnt1::done(int result) {
-  main_.FRMORGPRINT_FLG = false;
+  state_.FRMORGPRINT_FLG = false;
   ReportDialog::done(result);
 }
 
 // ---- catalogs ----
 
-TCatlPrnt1::TCatlPrnt1(TTamsel1& main, QWidget* parent)
-    : ReportDialog(main, parent, "TCatlPrnt1", QStringLiteral("Print Catalogs")) {
+TCatlPrnt1::TCatlPrnt1(TabHost& host, QWidget* parent)
+    : ReportDialog(host, parent, "TCatlPrnt1", QStringLiteral("Print Catalogs")) {
   layout()->addWidget(new QLabel(QStringLiteral("Select Catalog"), this));
   CMBREPORT_ = makeNamed<QComboBox>(this, "CMBREPORT");
   CMBREPORT_->setToolTip(QStringLiteral("Select Catalog to Print"));
@@ -167,7 +167,7 @@ TCatlPrnt1::TCatlPrnt1(TTamsel1& main, QWidget* parent)
 void TCatlPrnt1::FormShow() { LoadCatalogNames(); }
 
 void TCatlPrnt1::LoadCatalogNames() {
-  const QStringList names = printableCatalogs(main_.CATALOG_FPATH);
+  const QStringList names = printableCatalogs(state_.CATALOG_FPATH);
   if (!names.isEmpty()) {
     CMBREPORT_->clear();
     CMBREPORT_->addItems(names);
@@ -182,7 +182,7 @@ void TCatlPrnt1::OKBtnClick() {
     ui::information(this, windowTitle(), QStringLiteral("There is no catalog to print: build one first."));
     return;
   }
-  const QString folder = main_.CATALOG_FPATH;
+  const QString folder = state_.CATALOG_FPATH;
   // The listing reads copies of its own: the Catalog tab's open catalog and CATALOG_PATH stay as
   // they are.
   CatalogListingRequest r;
@@ -190,17 +190,17 @@ void TCatlPrnt1::OKBtnClick() {
   r.detailPath = folder + name + CATALOG_DETAIL_SUFFIX;
   r.order = FIELD_TYPE_ARR.value(CMBFIELD_->currentIndex(), catalogPrintOrders().first());
   r.title = QStringLiteral("Brontel Catalog List for ") + name;
-  r.factor = main_.MULTPLYFONT;
+  r.factor = state_.MULTPLYFONT;
   startRun([r](print::PrintJob& job, print::RunContext& c) { return printCatalogListing(job, c, r); });
 }
 
 void TCatlPrnt1::HelpBtnClick() {
-  main_.FRMCATPRINT_FLG = true;
-  main_.HelpWin1()->showHelp(false);
+  state_.FRMCATPRINT_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 void TCatlPrnt1::done(int result) {
-  main_.FRMCATPRINT_FLG = false;
+  state_.FRMCATPRINT_FLG = false;
   ReportDialog::done(result);
 }
 

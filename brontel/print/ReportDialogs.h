@@ -12,7 +12,8 @@ class QRadioButton;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // What the two report dialogs share: OK starts the report on a worker (OK disabled, Cancel
 // reads "Stop" until it ends), Cancel closes or stops, Help sets the dialog's help flag.
@@ -30,13 +31,15 @@ class ReportDialog : public QDialog {
   void CancelBtnClick();
 
  protected:
-  ReportDialog(TTamsel1& main, QWidget* parent, const char* name, const QString& caption);
+  ReportDialog(TabHost& host, QWidget* parent, const char* name, const QString& caption);
   // Adds the OK, Cancel and Help buttons below the controls.
   void addButtons(const QString& okHint, const QString& cancelHint, const QString& helpHint);
   void startRun(print::Body body);
   void done(int result) override;
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QPushButton *OKBtn_ = nullptr, *CancelBtn_ = nullptr, *HelpBtn_ = nullptr;
   QLabel* progress_ = nullptr;
 
@@ -50,7 +53,7 @@ class ReportDialog : public QDialog {
 class TOrgnPrnt1 : public ReportDialog {
   Q_OBJECT
  public:
-  explicit TOrgnPrnt1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TOrgnPrnt1(TabHost& host, QWidget* parent = nullptr);
 
  public slots:
   void FormShow();
@@ -72,7 +75,7 @@ class TOrgnPrnt1 : public ReportDialog {
 class TCatlPrnt1 : public ReportDialog {
   Q_OBJECT
  public:
-  explicit TCatlPrnt1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TCatlPrnt1(TabHost& host, QWidget* parent = nullptr);
 
   QStringList FIELD_TYPE_ARR;
 

@@ -29,12 +29,9 @@
 #include <stdexcept>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
-#include "brontel/viewers/DatabaseTab.h"
-#include "brontel/viewers/DocumentsTab.h"
-#include "brontel/viewers/PhotosTab.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "platform/db/Connection.h"
@@ -57,7 +54,7 @@ void requireRegularFile(const QString& path) {
 
 }  // namespace
 
-TPrintFle1::TPrintFle1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TPrintFle1::TPrintFle1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("PrintFle1"));
   setWindowTitle(TITLE);
   setModal(false);
@@ -247,15 +244,15 @@ void TPrintFle1::FormShow() {
       ui::warning(this, TITLE, QString::fromUtf8(e.what()));
     }
   };
-  MULTPLYFONT = main_.MULTPLYFONT;
+  MULTPLYFONT = state_.MULTPLYFONT;
   CMBFILTER_->clear();
-  CMBFILTER_->addItems(main_.FILELABEL_ARR.mid(0, main_.TOTAL_FILTERS));
+  CMBFILTER_->addItems(state_.FILELABEL_ARR.mid(0, state_.TOTAL_FILTERS));
   CMBFILTER_->setCurrentIndex(CMBFILTER_->count() > 0 ? 0 : -1);
   RDTYPES_->setChecked(true);
-  const QString path = main_.PRINT_PATH;
-  QWidget* tab = main_.activeTab();
-  if (tab == static_cast<QWidget*>(main_.folders())) main_.DetermineMedia(common::upperExtension(path));
-  if (tab == static_cast<QWidget*>(main_.photos()) || main_.IMAGEFILE_FLG) {
+  const QString path = state_.PRINT_PATH;
+  const TabHost::Tab tab = host_.currentTab();
+  if (tab == TabHost::Tab::Folders) host_.DetermineMedia(common::upperExtension(path));
+  if (tab == TabHost::Tab::Photos || state_.IMAGEFILE_FLG) {
     step([&] { loadPicture(path); });
     Edit1_->setText(QStringLiteral("Picture of ") + path);
     Edit2_->setText(path + QStringLiteral(" Description"));
@@ -265,12 +262,12 @@ void TPrintFle1::FormShow() {
     RDPOS_FLG = false;
     setActivePage(Pictures);
   }
-  if (tab == static_cast<QWidget*>(main_.documents()) || main_.TEXTFILE_FLG) {
+  if (tab == TabHost::Tab::Documents || state_.TEXTFILE_FLG) {
     step([&] { loadText(path); });
     Edit3_->setText(path);
     setActivePage(TextDocuments);
   }
-  if (tab == static_cast<QWidget*>(main_.database()) || main_.DATABASE_FLG) {
+  if (tab == TabHost::Tab::Database || state_.DATABASE_FLG) {
     if (!path.isEmpty() && QFileInfo::exists(path)) {
       ListBox1_->clear();
       ListBox2_->clear();
@@ -283,7 +280,7 @@ void TPrintFle1::FormShow() {
     setActivePage(FolderSearch);
   } else {
     Label8_->setText(path);
-    SELECTED_FILE = path.mid(path.lastIndexOf(main_.FILE_DELIM2) + 1);
+    SELECTED_FILE = path.mid(path.lastIndexOf(state_.FILE_DELIM2) + 1);
   }
 }
 
@@ -319,9 +316,9 @@ void TPrintFle1::loadTable(const QString& path) {
   if (ext == QLatin1String(".DB"))
     tableParams_ = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};
   else if (ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB"))
-    tableParams_ = db::paramsForFile(path, main_.secrets().value(Secret::DatabaseUser),
-                                     main_.secrets().value(Secret::DatabasePassword),
-                                     main_.secrets().value(Secret::DatabaseServer));
+    tableParams_ = db::paramsForFile(path, host_.secrets().value(Secret::DatabaseUser),
+                                     host_.secrets().value(Secret::DatabasePassword),
+                                     host_.secrets().value(Secret::DatabaseServer));
   else
     tableParams_ = db::paramsForFile(path);
   db::Refusal why;
@@ -330,7 +327,7 @@ void TPrintFle1::loadTable(const QString& path) {
     throw std::runtime_error(QStringLiteral("%1 cannot be opened as a table: %2").arg(path, why.message).toStdString());
   // The table the Database tab shows for this file, else the first one.
   QString name;
-  if (main_.DATABASE_FILE == path && main_.database()->FDTable1()) name = main_.database()->FDTable1()->name();
+  if (state_.DATABASE_FILE == path) name = host_.openTableName();
   const QStringList names = connection_->tables();
   if (!names.isEmpty() && !names.contains(name)) name = names.first();
   if (name.isEmpty()) name = common::fileNameOf(path);
@@ -426,8 +423,8 @@ bool TPrintFle1::eventFilter(QObject* watched, QEvent* event) {
 // ---- buttons ----
 
 void TPrintFle1::HelpBtnClick() {
-  main_.FRMPRINT_FLG = true;
-  main_.HelpWin1()->showHelp(false);
+  state_.FRMPRINT_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 void TPrintFle1::CancelBtnClick() {

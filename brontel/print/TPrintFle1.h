@@ -30,7 +30,8 @@ class Table;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "Print Files": prints the main window's current file (PRINT_PATH) as a picture page, as text
 // lines or as fields of a table's records, or lists every location of one file or file type on
@@ -42,7 +43,7 @@ class TPrintFle1 : public QDialog {
   // The pages, in tab order.
   enum Page { Pictures, TextDocuments, Database, FolderSearch };
 
-  explicit TPrintFle1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TPrintFle1(TabHost& host, QWidget* parent = nullptr);
   ~TPrintFle1() override;
 
   Page activePage() const;
@@ -102,7 +103,9 @@ class TPrintFle1 : public QDialog {
   void startRun(print::Body body, const QString& what);
   void runFinished(const print::Outcome& outcome);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QTabWidget* pages_;
   // Pictures
   QFrame* Panel1_;

@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
+#include "platform/finder/FolderWalk.h"
 #include "brontel/print/PrintStart.h"
 #include "brontel/print/TPrintFle1.h"
 #include "platform/db/Table.h"
@@ -42,17 +43,17 @@ ListingRequest TPrintFle1::listingRequest() {
   r.selectedFile = SELECTED_FILE;
   r.filterIndex = CMBFILTER_->currentIndex();
   r.title = QStringLiteral("Print - ") + (r.singleFile ? SELECTED_FILE : CMBFILTER_->currentText());
-  r.tables = static_cast<const FileTypeTables&>(main_);
-  r.root = main_.WKDRV + QStringLiteral("/");
-  r.limit = static_cast<int>(std::clamp<qint64>(main_.TOTFINDARR, 1, finder::FolderWalk::kSlots));
-  finder::FolderWalk& shared = main_.folders()->FIND_ARR();
-  if (main_.folders()->BLDFINDARR_FLG && shared.count() > 0) {
+  r.tables = static_cast<const FileTypeTables&>(state_);
+  r.root = state_.WKDRV + QStringLiteral("/");
+  r.limit = static_cast<int>(std::clamp<qint64>(state_.TOTFINDARR, 1, finder::FolderWalk::kSlots));
+  finder::FolderWalk& shared = host_.FIND_ARR();
+  if (host_.folderListBuilt() && shared.count() > 0) {
     r.reuse = true;
     for (int i = 0; i < shared.count(); ++i) r.folders << shared.at(i);
   }
-  r.workFile = main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("PrntFile.Txt");
+  r.workFile = state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("PrntFile.Txt");
   // The listing prints with the program's font factor, not the dialog's spin box.
-  r.factor = main_.MULTPLYFONT;
+  r.factor = state_.MULTPLYFONT;
   return r;
 }
 
@@ -122,13 +123,13 @@ void TPrintFle1::runFinished(const print::Outcome& outcome) {
   RunControls{this, OKBtn_, CancelBtn_, progress_}.showIdle();
   if (listing_ && listing_->walked) {
     // Only a complete, uncancelled walk becomes the shared folder list that later listings reuse.
-    FoldersTab& folders = *main_.folders();
-    folders.BLDFINDARR_FLG = false;
+    bool& built = host_.folderListBuilt();
+    built = false;
     if (listing_->complete) {
-      finder::FolderWalk& shared = folders.FIND_ARR();
+      finder::FolderWalk& shared = host_.FIND_ARR();
       shared.clear();
       for (const QString& folder : listing_->folders) shared.store(folder);
-      folders.BLDFINDARR_FLG = true;
+      built = true;
     }
   }
   QString text = reportOutcome(this, TITLE, outcome);

@@ -8,7 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "brontel/share/cloud/CloudRules.h"
 #include "platform/ui/Prompter.h"
@@ -16,8 +18,8 @@
 
 namespace brontel {
 
-CloudPage::CloudPage(TTamsel1& main, CloudPanel& panel, const char* name, QWidget* parent)
-    : QWidget(parent), main_(main), panel_(panel), network_(*new cloud::CloudNetwork(this)) {
+CloudPage::CloudPage(TabHost& host, CloudPanel& panel, const char* name, QWidget* parent)
+    : QWidget(parent), host_(host), state_(host.state()), panel_(panel), network_(*new cloud::CloudNetwork(this)) {
   setObjectName(QString::fromLatin1(name));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -86,13 +88,13 @@ void CloudPage::missingKeys(const QString& opening, std::initializer_list<Secret
   message(QStringLiteral("%1.\n\nThis service needs keys of your own from its maker: fill in %2 in the "
                          "settings file %3, then press Connect again.")
               .arg(opening, keys.join(QStringLiteral(" and ")),
-                   QDir(main_.ROOTPATH).filePath(SecretSettings::fileName())));
+                   QDir(state_.ROOTPATH).filePath(SecretSettings::fileName())));
 }
 
-QString CloudPage::secret(Secret which) const { return main_.secrets().value(which).trimmed(); }
+QString CloudPage::secret(Secret which) const { return host_.secrets().value(which).trimmed(); }
 
 QString CloudPage::tokenFile(const char* name) const {
-  return QDir(main_.ROOTPATH).filePath(QString::fromLatin1(name));
+  return QDir(state_.ROOTPATH).filePath(QString::fromLatin1(name));
 }
 
 bool CloudPage::prepareNetwork() {

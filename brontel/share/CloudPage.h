@@ -23,7 +23,8 @@ class PictureFetch;
 namespace brontel {
 
 class CloudPanel;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 namespace cloud {
 class CloudNetwork;
@@ -32,7 +33,7 @@ class CloudNetwork;
 class CloudPage : public QWidget {
   Q_OBJECT
  public:
-  CloudPage(TTamsel1& main, CloudPanel& panel, const char* name, QWidget* parent = nullptr);
+  CloudPage(TabHost& host, CloudPanel& panel, const char* name, QWidget* parent = nullptr);
 
   bool busy() const { return busy_ > 0; }
   // Stops what the page has running (Escape).
@@ -65,7 +66,9 @@ class CloudPage : public QWidget {
   // running is given up first. done follows unless the load is given up or stopped.
   void loadPicture(const QUrl& url, std::function<void(const QImage& picture)> done);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   CloudPanel& panel_;
   cloud::CloudNetwork& network_;
 

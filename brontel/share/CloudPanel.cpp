@@ -13,10 +13,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/organizer/OrganizeTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/organizer/OrganizerLayout.h"
-#include "brontel/share/TetheringShare.h"
 #include "brontel/share/cloud/CloudRules.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
@@ -39,7 +38,7 @@ QLabel* pictureBox(QWidget* parent, const char* name, const QString& hint) {
 
 }  // namespace
 
-CloudPanel::CloudPanel(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+CloudPanel::CloudPanel(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("CloudPanel"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -124,14 +123,16 @@ QString CloudPanel::Label43() const { return Label43_->text(); }
 void CloudPanel::setLabel44(const QString& text) { Label44_->setText(text); }
 void CloudPanel::setSendEnabled(bool on) { CldSndBtn_->setEnabled(on); }
 
+// Label24 is the mail page's, beside this panel on the Cloud/EMail tab.
 void CloudPanel::setLabel24(const QString& text) {
-  if (auto* label = main_.findChild<QLabel*>(QStringLiteral("Label24"))) label->setText(text);
+  QWidget* tab = parentWidget();
+  if (auto* label = tab ? tab->findChild<QLabel*>(QStringLiteral("Label24")) : nullptr) label->setText(text);
 }
 
 void CloudPanel::CldOpenBtnClick() {
   const QString filter = cloud::qtFilter(cloud::kPictureOpenFilter);
   const QString chosen = ui::prompter().openFileNameWith(
-      this, QStringLiteral("Open Pictures To Send or Add Received To Organizer"), main_.SAVETOFLDR,
+      this, QStringLiteral("Open Pictures To Send or Add Received To Organizer"), state_.SAVETOFLDR,
       filter, cloud::filterAt(filter, 3));
   if (chosen.isEmpty()) return;
   QString error;
@@ -147,7 +148,7 @@ void CloudPanel::CldMovBtnClick() { setToSend(received_, Edit14_->text()); }
 
 void CloudPanel::CAddAlbBtnClick() {
   QString error;
-  const QString path = cloud::addTargetPath(main_.SAVETOFLDR, Edit14_->text(), &error);
+  const QString path = cloud::addTargetPath(state_.SAVETOFLDR, Edit14_->text(), &error);
   if (path.isEmpty()) {
     ui::warning(this, kTitle, error);
     return;
@@ -163,23 +164,23 @@ void CloudPanel::CAddAlbBtnClick() {
       return;
     }
   }
-  if (main_.AddFileToGroup(path.mid(path.lastIndexOf(u'/') + 1), path)) main_.organize()->rebuildTree();
+  if (host_.AddFileToGroup(path.mid(path.lastIndexOf(u'/') + 1), path)) host_.rebuildOrganizerTree();
 }
 
 void CloudPanel::CMBALBUMS2Change(int index) {
   if (index < 0) return;
-  main_.CURRENT_GROUP = topGroupText(PHOTO_ALBUMS);
-  main_.CURRENTGRP_NAME = CMBALBUMS2_->itemText(index);
+  state_.CURRENT_GROUP = topGroupText(PHOTO_ALBUMS);
+  state_.CURRENTGRP_NAME = CMBALBUMS2_->itemText(index);
 }
 
-void CloudPanel::CldSndBtnClick() { main_.tethering()->SendToPeer(toSend_); }
+void CloudPanel::CldSndBtnClick() { host_.SendToPeer(toSend_); }
 
 void CloudPanel::downloadReceived() {
-  const QString filter = cloud::qtFilter(main_.WKFILTER);
+  const QString filter = cloud::qtFilter(state_.WKFILTER);
   QString selected = cloud::filterAt(filter, 3);
   const QString chosen = ui::prompter().saveFileName(
       this, QStringLiteral("Save Photo from Social Network"),
-      main_.WKDWNLD_PATH + Edit14_->text() + QStringLiteral(".jpg"), filter, &selected);
+      state_.WKDWNLD_PATH + Edit14_->text() + QStringLiteral(".jpg"), filter, &selected);
   if (chosen.isEmpty()) return;
   const QString name = cloud::downloadName(chosen);
   QString error;
@@ -189,7 +190,7 @@ void CloudPanel::downloadReceived() {
     ui::critical(this, kTitle, error);
     return;
   }
-  main_.WKDWNLD_PATH = cloud::downloadFolder(name);
+  state_.WKDWNLD_PATH = cloud::downloadFolder(name);
   setLabel24(name);
 }
 

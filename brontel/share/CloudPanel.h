@@ -12,12 +12,13 @@ class QPushButton;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 class CloudPanel : public QWidget {
   Q_OBJECT
  public:
-  CloudPanel(TTamsel1& main, QWidget* parent = nullptr);
+  CloudPanel(TabHost& host, QWidget* parent = nullptr);
 
   QImage toSend() const { return toSend_; }
   QImage received() const { return received_; }
@@ -52,7 +53,9 @@ class CloudPanel : public QWidget {
  private:
   void showPicture(QLabel* label, const QImage& picture);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QImage toSend_;
   QImage received_;
   QLabel* Image13_;

@@ -5,7 +5,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/AuthorizeDialog.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/DropboxPage.h"
@@ -16,18 +17,18 @@
 
 namespace brontel {
 
-CloudTab::CloudTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+CloudTab::CloudTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabEMail"));
   cloud::setDefaultSignInBrowser([] { return new WebSignInBrowser; });
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 4, 4, 4);
   auto* cloudSide = new QVBoxLayout;
   TabControl3_ = makeNamed<QTabWidget>(this, "TabControl3");
-  panel_ = new CloudPanel(main_, this);
-  google_ = new GooglePage(main_, *panel_, TabControl3_);
-  flickr_ = new FlickrPage(main_, *panel_, TabControl3_);
-  facebook_ = new FacebookPage(main_, *panel_, TabControl3_);
-  dropbox_ = new DropboxPage(main_, *panel_, TabControl3_);
+  panel_ = new CloudPanel(host_, this);
+  google_ = new GooglePage(host_, *panel_, TabControl3_);
+  flickr_ = new FlickrPage(host_, *panel_, TabControl3_);
+  facebook_ = new FacebookPage(host_, *panel_, TabControl3_);
+  dropbox_ = new DropboxPage(host_, *panel_, TabControl3_);
   TabControl3_->addTab(google_, QStringLiteral("Google"));
   TabControl3_->addTab(flickr_, QStringLiteral("flickr"));
   TabControl3_->addTab(facebook_, QStringLiteral("Facebook"));
@@ -35,7 +36,7 @@ CloudTab::CloudTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   cloudSide->addWidget(TabControl3_, 1);
   cloudSide->addWidget(panel_);
   row->addLayout(cloudSide, 1);
-  mail_ = new MailPage(main_, this);
+  mail_ = new MailPage(host_, this);
   row->addWidget(mail_, 1);
 }
 

@@ -11,13 +11,14 @@ class FacebookPage;
 class FlickrPage;
 class GooglePage;
 class MailPage;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Cloud/EMail" tab: a page per cloud service with their shared panel, and the e-mail panel.
 class CloudTab : public QWidget {
   Q_OBJECT
  public:
-  explicit CloudTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit CloudTab(TabHost& host, QWidget* parent = nullptr);
 
   // E-mail at start-up: the password alphabet, the accounts file, the address book.
   void InitPasswordAlphabet();
@@ -43,7 +44,8 @@ class CloudTab : public QWidget {
   QTabWidget* TabControl3() const { return TabControl3_; }
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   QTabWidget* TabControl3_;
   CloudPanel* panel_;
   GooglePage* google_;

@@ -14,8 +14,8 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 
@@ -56,7 +56,7 @@ QString nameAfterSeparator(const QString& path, const QString& separator) {
 
 }  // namespace
 
-DistributeTab::DistributeTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+DistributeTab::DistributeTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabDist"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -89,7 +89,7 @@ DistributeTab::DistributeTab(TTamsel1& main, QWidget* parent) : QWidget(parent),
   column->addWidget(TreeView3_, 1);
 
   connect(open, &QPushButton::clicked, this,
-          ui::guard(this, [this](bool) { main_.folders()->mnuOpenClick(); }));
+          ui::guard(this, [this](bool) { host_.openFiles(); }));
   connect(copy, &QPushButton::clicked, this, ui::guard(this, [this](bool) { DstCopyBtnClick(); }));
   connect(move, &QPushButton::clicked, this, ui::guard(this, [this](bool) { DstMoveBtnClick(); }));
   connect(zip, &QPushButton::clicked, this, ui::guard(this, [this](bool) { DstZipBtnClick(); }));
@@ -111,7 +111,7 @@ void DistributeTab::stopRun() {
 void DistributeTab::InitDistributionTree() {
   TreeView3_->clear();
   list_.clear();
-  main_.DISTPATH_COUNT = 0;
+  state_.DISTPATH_COUNT = 0;
   for (int g = 0; g < kDistributionGroups; ++g) {
     auto* item = new QTreeWidgetItem(TreeView3_);
     item->setText(0, QStringLiteral("   ") + distributionGroupCaption(g));
@@ -135,13 +135,13 @@ int DistributeTab::distributeFilterChoice() const {
 void DistributeTab::AddOpenedFilesToDistribution(const QStringList& files) {
   TreeView3_->setUpdatesEnabled(false);
   for (const QString& path : files)
-    AddDistributionFile(nameAfterSeparator(path, main_.FILE_DELIM), path);
+    AddDistributionFile(nameAfterSeparator(path, state_.FILE_DELIM), path);
   TreeView3_->setUpdatesEnabled(true);
   TreeView3_->expandAll();
 }
 
 void DistributeTab::AddDistributionFile(const QString& name, const QString& fullPath) {
-  const int group = distributionGroup(main_, fullPath);
+  const int group = distributionGroup(state_, fullPath);
   if (group < 0) return;
   auto* item = new QTreeWidgetItem(groups_[group]);
   item->setText(0, QStringLiteral("    ") + fullPath);
@@ -151,11 +151,11 @@ void DistributeTab::AddDistributionFile(const QString& name, const QString& full
   item->setData(0, Qt::UserRole + 1, name);
   // The tree shows every add; the list keeps each file once.
   list_.add(fullPath);
-  main_.DISTPATH_COUNT = list_.count();
+  state_.DISTPATH_COUNT = list_.count();
 }
 
 void DistributeTab::setMode(const QString& letter) {
-  main_.DIST_MODE = letter;
+  state_.DIST_MODE = letter;
   Label30_->setText(distributionModeCaption(distributionModeOf(letter)));
 }
 
@@ -164,7 +164,7 @@ void DistributeTab::DstMoveBtnClick() { setMode(QStringLiteral("M")); }
 void DistributeTab::DstZipBtnClick() { setMode(QStringLiteral("Z")); }
 void DistributeTab::DstClrBtnClick() { InitDistributionTree(); }
 
-void DistributeTab::DstHelpBtnClick() { main_.HelpWin1()->showHelp(false); }
+void DistributeTab::DstHelpBtnClick() { host_.mnuHelpContClick(); }
 
 bool DistributeTab::CheckDistribution() {
   if (list_.count() == 0) {
@@ -189,7 +189,7 @@ void DistributeTab::DstGoBtnClick() {
     return;
   }
   if (!CheckDistribution()) return;
-  if (distributionModeOf(main_.DIST_MODE) == DistributionMode::Zip && !zipLocationAgreed()) return;
+  if (distributionModeOf(state_.DIST_MODE) == DistributionMode::Zip && !zipLocationAgreed()) return;
   startRun();
 }
 
@@ -212,7 +212,7 @@ bool DistributeTab::zipLocationAgreed() {
 }
 
 void DistributeTab::startRun() {
-  const DistributionMode mode = distributionModeOf(main_.DIST_MODE);
+  const DistributionMode mode = distributionModeOf(state_.DIST_MODE);
   QString location = Edit13_->text();
   if (mode != DistributionMode::Zip) {
     location = DistributionRun::folderLocation(location);
@@ -220,7 +220,7 @@ void DistributeTab::startRun() {
   }
   job_ = std::make_shared<Job>(mode, list_.paths(), location);
   const int total = job_->run.total();
-  main_.showStatus(QStringLiteral("0 of %1").arg(total));
+  host_.showStatus(QStringLiteral("0 of %1").arg(total));
   QPointer<DistributeTab> self(this);
   std::shared_ptr<Job> job = job_;
   worker_ = QThread::create([job, self] {
@@ -228,7 +228,7 @@ void DistributeTab::startRun() {
       QMetaObject::invokeMethod(
           self.data(),
           [self, done, all] {
-            if (self && self->worker_) self->main_.showStatus(QStringLiteral("%1 of %2").arg(done).arg(all));
+            if (self && self->worker_) self->host_.showStatus(QStringLiteral("%1 of %2").arg(done).arg(all));
           },
           Qt::QueuedConnection);
     });
@@ -249,12 +249,12 @@ void DistributeTab::runEnded() {
   DstGoBtn_->setText(tr("OK"));
   if (!outcome.ok) {
     // A zip that failed or was stopped leaves the former archive and status.
-    main_.showStatus(main_.DIST_STATUS);
+    host_.showStatus(state_.DIST_STATUS);
     if (!outcome.error.isEmpty())
       ui::critical(this, QStringLiteral("Brontel Express"), outcome.error);
   } else {
-    main_.DIST_STATUS = outcome.status;
-    main_.showStatus(main_.DIST_STATUS);
+    state_.DIST_STATUS = outcome.status;
+    host_.showStatus(state_.DIST_STATUS);
     const QString leftOut = distributionLeftOutText(mode, location, outcome);
     if (!leftOut.isEmpty()) ui::information(this, QStringLiteral("Brontel Express"), leftOut);
   }
@@ -262,7 +262,7 @@ void DistributeTab::runEnded() {
 }
 
 void DistributeTab::Edit13DblClick() {
-  if (distributionModeOf(main_.DIST_MODE) == DistributionMode::Zip) {
+  if (distributionModeOf(state_.DIST_MODE) == DistributionMode::Zip) {
     // Whether an archive there may be replaced is asked when the run starts, whether the name
     // was chosen here or typed.
     const QString file = ui::prompter().newFileName(this, QStringLiteral("Select Any File"),
@@ -281,7 +281,7 @@ void DistributeTab::Edit13DblClick() {
 void DistributeTab::TreeView3DblClick() {
   QTreeWidgetItem* item = TreeView3_->currentItem();
   if (!item || !item->parent()) return;
-  main_.ProcessFile(item->text(0).trimmed());
+  host_.ProcessFile(item->text(0).trimmed());
 }
 
 bool DistributeTab::eventFilter(QObject* watched, QEvent* event) {

@@ -15,14 +15,15 @@ class QTreeWidgetItem;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Distribute" tab: files chosen with Open are gathered into eight type groups, then copied,
 // moved or zipped into one place in a run that goes on beside the window.
 class DistributeTab : public QWidget {
   Q_OBJECT
  public:
-  explicit DistributeTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit DistributeTab(TabHost& host, QWidget* parent = nullptr);
   ~DistributeTab() override;
 
   // Empties the list and the tree down to the eight groups.
@@ -64,7 +65,9 @@ class DistributeTab : public QWidget {
   void runEnded();
   void stopRun();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QTreeWidget* TreeView3_;
   QLineEdit* Edit13_;
   QLabel* Label30_;

@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "brontel/share/cloud/CloudRules.h"
@@ -33,8 +35,8 @@ QString sizeText(qint64 bytes) { return QString::number(bytes); }
 
 }  // namespace
 
-DropboxPage::DropboxPage(TTamsel1& main, CloudPanel& panel, QWidget* parent)
-    : CloudPage(main, panel, "DropBoxPage", parent), signIn_(new cloud::OAuth2SignIn(network_, this)) {
+DropboxPage::DropboxPage(TabHost& host, CloudPanel& panel, QWidget* parent)
+    : CloudPage(host, panel, "DropBoxPage", parent), signIn_(new cloud::OAuth2SignIn(network_, this)) {
   QWidget* bar = toolBarWidget();
   DBCrtFolderBtn_ = makeButton(bar, "DBCrtFolderBtn", QStringLiteral("Folder"), QStringLiteral("Create Folder"));
   DBDownloadBtn_ = makeButton(bar, "DBDownloadBtn", QStringLiteral("Download"), QStringLiteral("Download File"));
@@ -246,7 +248,7 @@ void DropboxPage::ShowDropBoxItem() {
 void DropboxPage::previewFailed(const cloud::DropboxEntry& e) {
   // The picture itself, as "a.jpg" in the download folder; a file of that name that an earlier
   // preview did not write is the user's and is kept: the picture takes a free name beside it.
-  const QDir folder(main_.WKDWNLD_PATH);
+  const QDir folder(state_.WKDWNLD_PATH);
   QString local = folder.filePath(QStringLiteral("a.jpg"));
   for (int n = 2; QFileInfo::exists(local) && local != previewFile_; ++n)
     local = folder.filePath(QStringLiteral("a-%1.jpg").arg(n));
@@ -272,12 +274,12 @@ void DropboxPage::DBDownloadBtnClick() {
   if (e.name.isEmpty() || e.folder || !client_) return;
   // Only the kind of the file: it is not here yet, so nothing may be opened by its name.
   const QString suffix = QFileInfo(e.name).suffix();
-  main_.DetermineMedia(suffix.isEmpty() ? QString() : u'.' + suffix.toUpper());
-  filter_ = main_.IMAGEFILE_FLG ? cloud::kDropboxPictureFilter : cloud::kDropboxFileFilter;
+  host_.DetermineMedia(suffix.isEmpty() ? QString() : u'.' + suffix.toUpper());
+  filter_ = state_.IMAGEFILE_FLG ? cloud::kDropboxPictureFilter : cloud::kDropboxFileFilter;
   const QString qt = cloud::qtFilter(filter_);
   QString selected = cloud::filterAt(qt, 2);
   QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save Dropbox File"),
-                                               main_.WKDWNLD_PATH + e.name, qt, &selected);
+                                               state_.WKDWNLD_PATH + e.name, qt, &selected);
   if (chosen.isEmpty()) return;
   if (!QFileInfo(chosen).fileName().contains(u'.')) chosen += QStringLiteral(".jpg");
   ProgressBar1_->setValue(0);
@@ -292,7 +294,7 @@ void DropboxPage::DBDownloadBtnClick() {
       if (!stopped_) reportError(error);
       return;
     }
-    main_.ProcessFile(chosen);
+    host_.ProcessFile(chosen);
     message(QStringLiteral("File ") + e.name + QStringLiteral(" downloaded"));
   });
 }
@@ -307,7 +309,7 @@ void DropboxPage::DBUploadBtnClick() {
   // A file chosen in the tree stands for the folder it is in.
   uploadFolder_ = e.folder ? e.path : cloud::remoteParent(e.path);
   const QStringList files = ui::prompter().openFileNames(this, QStringLiteral("Upload Files to Dropbox"),
-                                                         main_.WKDWNLD_PATH, QString());
+                                                         state_.WKDWNLD_PATH, QString());
   if (files.isEmpty()) return;
   uploads_ = files;
   stopped_ = false;

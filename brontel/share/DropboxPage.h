@@ -24,7 +24,7 @@ class OAuth2SignIn;
 class DropboxPage : public CloudPage {
   Q_OBJECT
  public:
-  DropboxPage(TTamsel1& main, CloudPanel& panel, QWidget* parent = nullptr);
+  DropboxPage(TabHost& host, CloudPanel& panel, QWidget* parent = nullptr);
 
   // The key, secret and token file the main window hands over at start-up.
   void setup(const QString& key, const QString& secret, const QString& tokenFile);

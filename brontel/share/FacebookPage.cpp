@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
@@ -27,8 +29,8 @@ QString shortDate(const QDateTime& when) {
 
 }  // namespace
 
-FacebookPage::FacebookPage(TTamsel1& main, CloudPanel& panel, QWidget* parent)
-    : CloudPage(main, panel, "FacebookPage", parent), signIn_(new cloud::ImplicitSignIn(this)) {
+FacebookPage::FacebookPage(TabHost& host, CloudPanel& panel, QWidget* parent)
+    : CloudPage(host, panel, "FacebookPage", parent), signIn_(new cloud::ImplicitSignIn(this)) {
   QWidget* bar = toolBarWidget();
   FBConnectBtn_ = makeButton(bar, "FBConnectBtn", QStringLiteral("Connect"));
   FBDownloadBtn_ = makeButton(bar, "FBDownloadBtn", QStringLiteral("Download"), QStringLiteral("Download Photo"));
@@ -66,7 +68,7 @@ void FacebookPage::FBConnectBtnClick() {
     if (!store().clear(&error)) reportError(error);
     signIn_->cancel();
     tokens_ = {};
-    main_.FCONNECTED_FLG = false;
+    state_.FCONNECTED_FLG = false;
     FBConnectBtn_->setText(QStringLiteral("Connect"));
     panel_.setSendEnabled(false);
     return;
@@ -91,7 +93,7 @@ void FacebookPage::FBConnectBtnClick() {
                    });
   };
   auto valid = [this] {
-    main_.FCONNECTED_FLG = true;
+    state_.FCONNECTED_FLG = true;
     ShowFacebookAccount();
   };
   if (tokens_.empty()) {
@@ -130,7 +132,7 @@ void FacebookPage::ReceivedAccessToken(const cloud::Tokens& tokens) {
   if (!store().save(tokens, &error)) reportError(error);
   for (QPushButton* b : {FBUploadBtn_, FBDownloadBtn_, FBFeedBtn_}) b->setEnabled(true);
   FBConnectBtn_->setText(QStringLiteral("Disconnect"));
-  main_.FCONNECTED_FLG = true;
+  state_.FCONNECTED_FLG = true;
   panel_.setSendEnabled(true);
   ShowFacebookAccount();
 }
@@ -155,7 +157,7 @@ void FacebookPage::ShowFacebookAccount() {
 }
 
 void FacebookPage::LoadFacebookAlbums(std::function<void()> then) {
-  main_.FBSKIP_FLG = true;
+  state_.FBSKIP_FLG = true;
   begin();
   client_->albums([this, then](const QList<cloud::FacebookAlbum>& albums, const QString& error) {
     end();
@@ -167,7 +169,7 @@ void FacebookPage::LoadFacebookAlbums(std::function<void()> then) {
         item->setData(0, Qt::UserRole, i);
       }
     }
-    main_.FBSKIP_FLG = false;
+    state_.FBSKIP_FLG = false;
     emit albumsLoaded();
     if (then) then();
   });
@@ -179,7 +181,7 @@ void FacebookPage::LoadFacebookPictures() {
   const int index = item->data(0, Qt::UserRole).toInt();
   if (index < 0 || index >= albums_.size()) return;
   const cloud::FacebookAlbum album = albums_[index];
-  main_.FBSKIP_FLG = true;
+  state_.FBSKIP_FLG = true;
   if (!album.coverUrl.isEmpty())
     loadPicture(QUrl(album.coverUrl), [this](const QImage& picture) {
       if (!picture.isNull()) cover_ = picture.scaled(250, 182, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -189,7 +191,7 @@ void FacebookPage::LoadFacebookPictures() {
   begin();
   client_->pictures(album.id, [this](const QList<cloud::FacebookPicture>& pictures, const QString& error) {
     end();
-    main_.FBSKIP_FLG = false;
+    state_.FBSKIP_FLG = false;
     if (!error.isEmpty()) return;
     pictures_ = pictures;
     for (int i = 0; i < pictures_.size(); ++i) {
@@ -215,11 +217,11 @@ void FacebookPage::LoadFacebookFeed() {
 }
 
 void FacebookPage::CloudListView3Click() {
-  if (!main_.FBSKIP_FLG) LoadFacebookPictures();
+  if (!state_.FBSKIP_FLG) LoadFacebookPictures();
 }
 
 void FacebookPage::CloudListView4Click() {
-  if (main_.FBSKIP_FLG) return;
+  if (state_.FBSKIP_FLG) return;
   QTreeWidgetItem* item = CloudListView4_->currentItem();
   if (!item) return;
   const int index = item->data(0, Qt::UserRole).toInt();

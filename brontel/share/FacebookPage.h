@@ -13,7 +13,7 @@ namespace brontel {
 class FacebookPage : public CloudPage {
   Q_OBJECT
  public:
-  FacebookPage(TTamsel1& main, CloudPanel& panel, QWidget* parent = nullptr);
+  FacebookPage(TabHost& host, CloudPanel& panel, QWidget* parent = nullptr);
   QString account() const { return account_; }
 
  signals:

@@ -6,15 +6,17 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
 
 namespace brontel {
 
-FlickrPage::FlickrPage(TTamsel1& main, CloudPanel& panel, QWidget* parent)
-    : CloudPage(main, panel, "flickrPage", parent), signIn_(new cloud::OAuth1SignIn(network_, this)) {
+FlickrPage::FlickrPage(TabHost& host, CloudPanel& panel, QWidget* parent)
+    : CloudPage(host, panel, "flickrPage", parent), signIn_(new cloud::OAuth1SignIn(network_, this)) {
   QWidget* bar = toolBarWidget();
   flickrConnectBtn_ = makeButton(bar, "flickrConnectBtn", QStringLiteral("Connect"));
   flDownloadBtn_ = makeButton(bar, "flDownloadBtn", QStringLiteral("Download"), QStringLiteral("Download Photo"));
@@ -54,7 +56,7 @@ void FlickrPage::flickrConnectBtnClick() {
     if (!store().clear(&error)) reportError(error);
     signIn_->cancel();
     tokens_ = {};
-    main_.YCONNECTED_FLG = false;
+    state_.YCONNECTED_FLG = false;
     flickrConnectBtn_->setText(QStringLiteral("Connect"));
     panel_.setSendEnabled(false);
     return;
@@ -96,7 +98,7 @@ void FlickrPage::flickrConnectBtnClick() {
 }
 
 void FlickrPage::becomeConnected() {
-  main_.YCONNECTED_FLG = true;
+  state_.YCONNECTED_FLG = true;
   flUploadBtn_->setEnabled(true);
   flDownloadBtn_->setEnabled(true);
   flickrConnectBtn_->setText(QStringLiteral("Disconnect"));
@@ -244,8 +246,8 @@ void FlickrPage::flUploadBtnClick() {
 }
 
 void FlickrPage::CldFlHelpBtnClick() {
-  main_.SOCNETWIN_FLG = true;
-  main_.mnuHelpContClick();
+  state_.SOCNETWIN_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 }  // namespace brontel

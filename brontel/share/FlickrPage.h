@@ -13,7 +13,7 @@ namespace brontel {
 class FlickrPage : public CloudPage {
   Q_OBJECT
  public:
-  FlickrPage(TTamsel1& main, CloudPanel& panel, QWidget* parent = nullptr);
+  FlickrPage(TabHost& host, CloudPanel& panel, QWidget* parent = nullptr);
   const QList<cloud::FlickrPhoto>& photoStream() const { return stream_; }
 
  signals:

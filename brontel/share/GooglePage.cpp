@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/CloudPanel.h"
 #include "brontel/share/cloud/CloudNetwork.h"
 #include "platform/ui/Guard.h"
@@ -23,8 +25,8 @@ const QString kScope = QStringLiteral(
 
 }  // namespace
 
-GooglePage::GooglePage(TTamsel1& main, CloudPanel& panel, QWidget* parent)
-    : CloudPage(main, panel, "GooglePage", parent), signIn_(new cloud::OAuth2SignIn(network_, this)) {
+GooglePage::GooglePage(TabHost& host, CloudPanel& panel, QWidget* parent)
+    : CloudPage(host, panel, "GooglePage", parent), signIn_(new cloud::OAuth2SignIn(network_, this)) {
   QWidget* bar = toolBarWidget();
   GConnectBtn_ = makeButton(bar, "GConnectBtn", QStringLiteral("Connect"));
   GDownloadBtn_ = makeButton(bar, "GDownloadBtn", QStringLiteral("Download"), QStringLiteral("Download Photo"));
@@ -65,7 +67,7 @@ void GooglePage::GConnectBtnClick() {
     if (!store().clear(&error)) reportError(error);
     signIn_->cancel();
     tokens_ = {};
-    main_.GCONNECTED_FLG = false;
+    state_.GCONNECTED_FLG = false;
     GConnectBtn_->setText(QStringLiteral("Connect"));
     panel_.setSendEnabled(false);
     return;
@@ -117,7 +119,7 @@ void GooglePage::GConnectBtnClick() {
 }
 
 void GooglePage::becomeConnected() {
-  main_.GCONNECTED_FLG = true;
+  state_.GCONNECTED_FLG = true;
   GUploadBtn_->setEnabled(true);
   GDownloadBtn_->setEnabled(true);
   GConnectBtn_->setText(QStringLiteral("Disconnect"));
@@ -226,8 +228,8 @@ void GooglePage::uploadInto(const QString& workFile, const QString& albumId) {
 }
 
 void GooglePage::CldHelpBtnClick() {
-  main_.SOCNETWIN_FLG = true;
-  main_.mnuHelpContClick();
+  state_.SOCNETWIN_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 }  // namespace brontel

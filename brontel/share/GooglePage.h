@@ -13,7 +13,7 @@ namespace brontel {
 class GooglePage : public CloudPage {
   Q_OBJECT
  public:
-  GooglePage(TTamsel1& main, CloudPanel& panel, QWidget* parent = nullptr);
+  GooglePage(TabHost& host, CloudPanel& panel, QWidget* parent = nullptr);
 
   const QList<cloud::GoogleAlbum>& albums() const { return albums_; }
   // The index of the first album of the collection titled exactly title; -1 when none.

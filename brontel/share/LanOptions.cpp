@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 
 namespace brontel {
 
-LanOptionControls makeLanOptions(TTamsel1& main, QWidget* parent) {
+LanOptionControls makeLanOptions(TabHost& host, QWidget* parent) {
   LanOptionControls c;
   c.page = makeNamed<QWidget>(parent, "TabOptions");
   auto* column = new QVBoxLayout(c.page);
@@ -34,15 +36,15 @@ LanOptionControls makeLanOptions(TTamsel1& main, QWidget* parent) {
   code->setMaxLength(4);
   code->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), code));
   code->setToolTip(QStringLiteral("The same four digits on every computer that shares"));
-  code->setText(main.secrets().value(Secret::NetworkCode));
+  code->setText(host.secrets().value(Secret::NetworkCode));
   form->addRow(QStringLiteral("Access code:"), code);
   column->addLayout(form);
   column->addStretch(1);
 
-  QObject::connect(code, &QLineEdit::textEdited, code, [&main, code](const QString& text) {
+  QObject::connect(code, &QLineEdit::textEdited, code, [&host, code](const QString& text) {
     if (text.size() != 4 && !text.isEmpty()) return;  // only a whole code, or none
     QString error;
-    if (!main.secrets().setValue(Secret::NetworkCode, text, &error)) main.showStatus(error);
+    if (!host.secrets().setValue(Secret::NetworkCode, text, &error)) host.showStatus(error);
   });
   return c;
 }

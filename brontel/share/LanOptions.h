@@ -5,7 +5,8 @@ class QWidget;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 struct LanOptionControls {
   QWidget* page = nullptr;
@@ -15,6 +16,6 @@ struct LanOptionControls {
 
 // The local-network part of the options dialog's "Options" page: the peer list, the Connect
 // button and the access code (masked, four digits, saved as soon as it is complete or cleared).
-LanOptionControls makeLanOptions(TTamsel1& main, QWidget* parent);
+LanOptionControls makeLanOptions(TabHost& host, QWidget* parent);
 
 }  // namespace brontel

@@ -15,8 +15,8 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/viewers/PhotosTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "common/paths.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
@@ -72,7 +72,7 @@ QString TTetherWin1::pictureFilter() {
   return filters.join(QStringLiteral(";;"));
 }
 
-TTetherWin1::TTetherWin1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TTetherWin1::TTetherWin1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TTetherWin1"));
   setWindowTitle(tr("Photos Sent from another Computer or Device"));
   setModal(false);
@@ -150,8 +150,8 @@ void TTetherWin1::FormShow() {
   saveDialog1_.filter = WKFILTER;
   saveDialog1_.title = QStringLiteral("Save Photo in ThumbNail to Folder");
   saveDialog1_.filterIndex = 3;
-  dialogFolder_ = main_.SAVETOFLDR;
-  saveDialog1_.fileName = common::joinPath(main_.SAVETOFLDR, QStringLiteral("any name"));
+  dialogFolder_ = state_.SAVETOFLDR;
+  saveDialog1_.fileName = common::joinPath(state_.SAVETOFLDR, QStringLiteral("any name"));
 }
 
 QString TTetherWin1::MakeThumbName(const QString& prefix) const {
@@ -202,13 +202,13 @@ void TTetherWin1::SelctBtnClick() {
   if (pictures_.isEmpty()) return;
   WKTHMBNAME = MakeThumbName(QStringLiteral("LAN"));
   const QString path = common::joinPath(
-      main_.TEMP_PATH, QStringLiteral("Picture") +
+      state_.TEMP_PATH, QStringLiteral("Picture") +
                            QString::number(QRandomGenerator::global()->bounded(350)) +
                            QStringLiteral(".jpg"));
   // An edited picture is offered for saving first; when that save fails it stays.
-  if (!main_.photos()->ChkSaveEdits()) return;
-  main_.photos()->showPictureWithoutFile(image1_, path);
-  main_.CURRENT_PATH = WKTHMBNAME;
+  if (!host_.ChkSaveEdits()) return;
+  host_.showPictureWithoutFile(image1_, path);
+  state_.CURRENT_PATH = WKTHMBNAME;
 }
 
 QString TTetherWin1::runSaveDialog() {
@@ -247,7 +247,7 @@ void TTetherWin1::SaveAllBtnClick() {
   saveDialog1_.title = QStringLiteral("Save All Photos in ThumbNails to Selected Folder");
   const QString chosen = runSaveDialog();
   if (chosen.isEmpty()) return;
-  const qsizetype slash = chosen.lastIndexOf(main_.FILE_DELIM2);
+  const qsizetype slash = chosen.lastIndexOf(state_.FILE_DELIM2);
   const QString folder = slash < 0 ? QString(QLatin1Char('.')) : chosen.left(slash + 1);
   const ReceivedPictures::SaveAllResult result = pictures_.saveAll(folder);
   Label1_->setText(saveAllText(result));
@@ -256,8 +256,8 @@ void TTetherWin1::SaveAllBtnClick() {
 }
 
 void TTetherWin1::HelpBtnClick() {
-  main_.FRMTETH_FLG = true;
-  main_.HelpWin1()->showHelp(false);
+  state_.FRMTETH_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 }  // namespace brontel

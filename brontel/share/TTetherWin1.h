@@ -15,7 +15,8 @@ class QPushButton;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "Photos Sent from another Computer or Device": the pictures received from peers, shown
 // modeless; each can be saved, all can be saved into one folder, and one can be handed to the
@@ -28,7 +29,7 @@ class TTetherWin1 : public QDialog {
   static constexpr int kCaptionWidth = 180;
   static constexpr int kCaptionHeight = 25;
 
-  explicit TTetherWin1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TTetherWin1(TabHost& host, QWidget* parent = nullptr);
 
   // Shows the window with a picture just received and adds it to the list.
   void showReceived(const QImage& picture);
@@ -76,7 +77,9 @@ class TTetherWin1 : public QDialog {
   // Runs the save dialog with its current settings; the chosen path, "" when cancelled.
   QString runSaveDialog();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QLabel* Image1_;
   QListWidget* ListBox1_;
   QPushButton* SaveBtn_;

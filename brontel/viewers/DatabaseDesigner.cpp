@@ -15,7 +15,8 @@
 #include <cstdio>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "common/paths.h"
 #include "platform/archive/SafeName.h"
@@ -137,15 +138,15 @@ void DatabaseTab::DBSave2BtnClick() {
   QString size = Edit7_->text();
   switch (FieldDesigner::addField(&rows, Edit6_->text(), CMBFIELDTYP_->currentIndex(), &size)) {
     case FieldDesigner::Added::NameExists:
-      main_.confirm(FieldDesigner::nameExistsText());
+      host_.confirm(FieldDesigner::nameExistsText());
       Edit6_->setFocus();
       return;
     case FieldDesigner::Added::BadSize:
-      main_.confirm(FieldDesigner::badSizeText());
+      host_.confirm(FieldDesigner::badSizeText());
       Edit7_->setFocus();
       return;
     case FieldDesigner::Added::NoType:
-      main_.confirm(FieldDesigner::noTypeText());
+      host_.confirm(FieldDesigner::noTypeText());
       CMBFIELDTYP_->setFocus();
       return;
     case FieldDesigner::Added::Yes:
@@ -174,14 +175,14 @@ void DatabaseTab::StringGrid1Click() {
   if (row < 0) return;
   const DesignRow r = designRows().value(row);
   Edit6_->setText(r.name);
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   CMBFIELDTYP_->setCurrentIndex(FieldDesigner::FieldTypeIndex(r.type));
-  main_.SKIP_FLG = false;
+  state_.SKIP_FLG = false;
   Edit7_->setText(r.size);
 }
 
 void DatabaseTab::CMBFIELDTYPChange() {
-  if (main_.SKIP_FLG) return;
+  if (state_.SKIP_FLG) return;
   if (CMBFIELDTYP_->currentIndex() != FieldDesigner::kStringPosition) Edit7_->clear();
 }
 
@@ -193,14 +194,14 @@ void DatabaseTab::Edit5DblClick() {
 
 void DatabaseTab::createDesignedFile() {
   if (Edit5_->text().trimmed().isEmpty()) {
-    main_.confirm(FieldDesigner::noFileNameText());
+    host_.confirm(FieldDesigner::noFileNameText());
     Edit5_->setFocus();
     return;
   }
   // The typed name becomes a file name: one plain name inside the database folder.
   const QString fileName = Edit5_->text() + QStringLiteral(".cds");
   if (!archive::isSafeFileName(fileName)) {
-    main_.confirm(tr(" The File Name must not hold a folder or control characters."));
+    host_.confirm(tr(" The File Name must not hold a folder or control characters."));
     Edit5_->setFocus();
     return;
   }
@@ -210,9 +211,9 @@ void DatabaseTab::createDesignedFile() {
     ui::critical(this, QCoreApplication::applicationName(), error);
     return;
   }
-  const QString path = common::joinPath(main_.DATABASE_FPATH, fileName);
+  const QString path = common::joinPath(state_.DATABASE_FPATH, fileName);
   if (QFileInfo::exists(path) &&
-      !main_.confirm(tr(" The File %1 already exists. Replace it?").arg(fileName)))
+      !host_.confirm(tr(" The File %1 already exists. Replace it?").arg(fileName)))
     return;
   // Built beside the target under another name, then renamed over it in one step, so a failure
   // leaves an old file whole.
@@ -239,13 +240,13 @@ void DatabaseTab::createDesignedFile() {
   }
   ClientDataSet3_ = std::make_unique<cds::Dataset>();
   if (!ClientDataSet3_->open(path)) {
-    main_.showStatus(ClientDataSet3_->errorString());
+    host_.showStatus(ClientDataSet3_->errorString());
     return;
   }
   cdsModel_ = new cds::TableModel(ClientDataSet3_.get(), this);
   Grid2_->setModel(cdsModel_);
-  main_.DATABASE_FILE = path;
-  main_.showStatus(path);
+  state_.DATABASE_FILE = path;
+  host_.showStatus(path);
 }
 
 }  // namespace brontel

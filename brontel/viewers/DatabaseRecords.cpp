@@ -9,7 +9,8 @@
 #include <QSplitter>
 #include <QTableView>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
 #include "common/paths.h"
@@ -79,7 +80,7 @@ void DatabaseTab::DBAddBtnClick() {
   if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
   ClientDataSet3_->append();
   if (!ClientDataSet3_->post()) {
-    main_.showStatus(ClientDataSet3_->errorString());
+    host_.showStatus(ClientDataSet3_->errorString());
     return;
   }
   cdsModel_->reload();
@@ -96,7 +97,7 @@ void DatabaseTab::DBEditBtnClick() {
 void DatabaseTab::DBDeleteBtnClick() {
   if (!ClientDataSet3_ || !ClientDataSet3_->isOpen() || ClientDataSet3_->isEmpty()) return;
   if (Grid2_->currentIndex().isValid()) ClientDataSet3_->moveTo(Grid2_->currentIndex().row());
-  if (!ClientDataSet3_->remove()) main_.showStatus(ClientDataSet3_->errorString());
+  if (!ClientDataSet3_->remove()) host_.showStatus(ClientDataSet3_->errorString());
   cdsModel_->reload();
   selectRow(Grid2_, ClientDataSet3_->recNo());
 }
@@ -119,7 +120,7 @@ void DatabaseTab::DBSaveBtnClick() {
     return;
   }
   if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
-  if (!ClientDataSet3_->post()) main_.showStatus(ClientDataSet3_->errorString());
+  if (!ClientDataSet3_->post()) host_.showStatus(ClientDataSet3_->errorString());
   cdsModel_->reload();
 }
 
@@ -130,7 +131,7 @@ void DatabaseTab::Grid1SelChanged() {
   const int row = Grid1_->currentIndex().row();
   grid1Row_ = row;
   if (row < 0) return;
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   DbMemo1_->clear();
   bool met = false;
   // The window follows the selected row itself, never a search by the first field's value.
@@ -139,7 +140,7 @@ void DatabaseTab::Grid1SelChanged() {
     const QVariant v = FDTable1_->value(row, c);
     if (cols[c].kind == db::Kind::Memo) {
       DbMemo1_->showMemo(v.toString());
-      main_.HLDFIELD_INDEX = c;
+      state_.HLDFIELD_INDEX = c;
       met = true;
     } else if (db::isBinary(cols[c].kind)) {
       DbMemo1_->showPicture(v.toByteArray());
@@ -147,7 +148,7 @@ void DatabaseTab::Grid1SelChanged() {
     }
   }
   if (met) DbMemo1_->Panel4()->show();
-  main_.SKIP_FLG = false;
+  state_.SKIP_FLG = false;
 }
 
 void DatabaseTab::Grid2SelChanged() {
@@ -156,28 +157,28 @@ void DatabaseTab::Grid2SelChanged() {
   // Leaving a row posts what was changed in it (a picture put in from the memo window).
   if (at.isValid()) ClientDataSet3_->moveTo(at.row());
   if (!DbMemo1_->isVisible() || !at.isValid()) return;
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   DbMemo1_->clear();
   const cds::FieldDef& f = ClientDataSet3_->fields()[at.column()];
   const QVariant v = ClientDataSet3_->value(at.column());
   if (f.type == cds::FieldType::Memo) {
     DbMemo1_->showMemo(v.toString());
-    main_.HLDFIELD_INDEX = at.column();
+    state_.HLDFIELD_INDEX = at.column();
   } else if (isPictureField(f.type)) {
     DbMemo1_->showPicture(v.toByteArray());
   }
-  main_.SKIP_FLG = false;
+  state_.SKIP_FLG = false;
 }
 
 void DatabaseTab::Image6DblClick() {
-  const QString file = ui::prompter().openFileName(DbMemo1_, tr("Open Picture"), main_.PICTFOLDER,
+  const QString file = ui::prompter().openFileName(DbMemo1_, tr("Open Picture"), state_.PICTFOLDER,
                                                    kPictureFilter);
   if (file.isEmpty()) return;
   QFile in(file);
   QByteArray bytes;
   if (in.open(QIODevice::ReadOnly)) bytes = in.read(256 << 20);
   if (!DbMemo1_->showPicture(bytes)) {
-    main_.showStatus(tr("\"%1\" is no picture.").arg(file));
+    host_.showStatus(tr("\"%1\" is no picture.").arg(file));
     return;
   }
   if (!FDTable1_ && ClientDataSet3_ && ClientDataSet3_->isOpen() && !ClientDataSet3_->isReadOnly()) {
@@ -207,7 +208,7 @@ void DatabaseTab::storePendingPicture() {
   }
   const PendingPicture p = pending_;
   pending_ = {};
-  if (!FDTable1_->setValue(p.row, p.column, p.bytes)) main_.showStatus(FDTable1_->errorString());
+  if (!FDTable1_->setValue(p.row, p.column, p.bytes)) host_.showStatus(FDTable1_->errorString());
 }
 
 }  // namespace brontel

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/TDBLogin1.h"
 #include "brontel/viewers/TDbMemo1.h"
 #include "brontel/viewers/TRastel1.h"
@@ -50,7 +52,7 @@ ProgramCall rastelCall(const QString& programFolder, const QString& tablePath) {
   return {programFolder + QStringLiteral("/rasteldbf"), {tablePath}};
 }
 
-DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabDatabase"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -102,9 +104,9 @@ DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   hideGrids();
   setRecordButtons(false);
 
-  DbMemo1_ = new TDbMemo1(main_, this);
+  DbMemo1_ = new TDbMemo1(host_, this);
   DbMemo1_->setWindowFlag(Qt::Window);
-  Rastel1_ = new TRastel1(main_, *this);
+  Rastel1_ = new TRastel1(host_, *this);
 
   connect(DBOpenBtn_, &QPushButton::clicked, this, &DatabaseTab::DBOpenBtnClick);
   connect(DBPrintBtn_, &QPushButton::clicked, this, &DatabaseTab::DBPrintBtnClick);
@@ -115,7 +117,7 @@ DatabaseTab::DatabaseTab(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   connect(DBAddBtn_, &QPushButton::clicked, this, &DatabaseTab::DBAddBtnClick);
   connect(DBPriorBtn_, &QPushButton::clicked, this, &DatabaseTab::DBPriorBtnClick);
   connect(DBNextBtn_, &QPushButton::clicked, this, &DatabaseTab::DBNextBtnClick);
-  connect(DBHelpBtn_, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(DBHelpBtn_, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(DBSendBtn_, &QPushButton::clicked, this, &DatabaseTab::DBSendBtnClick);
   connect(CMBDATATBL_, &QComboBox::activated, this, &DatabaseTab::CMBDATATBLChange);
   connect(DbMemo1_, &TDbMemo1::Image6DblClick, this, &DatabaseTab::Image6DblClick);
@@ -127,7 +129,7 @@ DatabaseTab::~DatabaseTab() {
 }
 
 void DatabaseTab::readStopped(const QString& why) {
-  main_.showStatus(why);
+  host_.showStatus(why);
   ui::critical(this, QCoreApplication::applicationName(), why);
 }
 
@@ -172,9 +174,9 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   DBPrintBtn_->setEnabled(false);
   // "New" stays: a new file can be designed whatever is open.
   hideGrids();
-  main_.SKIP_FLG = true;
+  state_.SKIP_FLG = true;
   CMBDATATBL_->clear();
-  main_.SKIP_FLG = false;
+  state_.SKIP_FLG = false;
   DbMemo1_->close();
   const QString ext = common::upperExtension(path);
   if (ext == QLatin1String(".CDS")) return openRecordFile(path);
@@ -182,7 +184,7 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   closeSources();
   if (ext == QLatin1String(".DBF")) {
     const ProgramCall call = rastelCall(QCoreApplication::applicationDirPath(), path);
-    main_.DBASE_FLG = true;
+    state_.DBASE_FLG = true;
     // A silent failure here would leave the user waiting for a window that never comes.
     if (!QProcess::startDetached(call.program, call.arguments))
       ui::warning(this, QCoreApplication::applicationName(),
@@ -190,7 +192,7 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
     return true;
   }
   if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
-    main_.DATABASE_FILE = path;
+    state_.DATABASE_FILE = path;
     Rastel1_->FormShow();
     Rastel1_->show();
     Rastel1_->raise();
@@ -201,14 +203,14 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
 
 bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
   const bool firebird = ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB");
-  const QString server = main_.secrets().value(Secret::DatabaseServer);
+  const QString server = host_.secrets().value(Secret::DatabaseServer);
   const QString fileName = common::fileNameOf(path);
   QStringList params;
   if (ext == QLatin1String(".DB"))
     params = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};
   else if (firebird)
-    params = db::paramsForFile(path, main_.secrets().value(Secret::DatabaseUser),
-                               main_.secrets().value(Secret::DatabasePassword), server);
+    params = db::paramsForFile(path, host_.secrets().value(Secret::DatabaseUser),
+                               host_.secrets().value(Secret::DatabasePassword), server);
   else
     params = db::paramsForFile(path);
 
@@ -216,20 +218,20 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
   FDConnection1_ = db::connect(params, &why);
   if (!FDConnection1_ && why.credentialsMayHelp &&
       (firebird || ext == QLatin1String(".MDB"))) {
-    TDBLogin1 login(main_, this);
+    TDBLogin1 login(host_, this);
     if (firebird) {
-      main_.USER_ID = main_.secrets().value(Secret::DatabaseUser);
-      main_.PASSWORD = main_.secrets().value(Secret::DatabasePassword);
+      state_.USER_ID = host_.secrets().value(Secret::DatabaseUser);
+      state_.PASSWORD = host_.secrets().value(Secret::DatabasePassword);
     }
     login.setUserAsked(firebird);
     login.FormActivate();
-    if (ui::prompter().exec(&login) != QDialog::Accepted || main_.CANCEL_FLG) {
-      main_.CANCEL_FLG = true;
+    if (ui::prompter().exec(&login) != QDialog::Accepted || state_.CANCEL_FLG) {
+      state_.CANCEL_FLG = true;
       FDConnection1_.reset();
       return fail(QString());
     }
-    params = firebird ? db::paramsForFile(path, main_.USER_ID, main_.PASSWORD, server)
-                      : db::paramsForFile(path, QString(), main_.PASSWORD);
+    params = firebird ? db::paramsForFile(path, state_.USER_ID, state_.PASSWORD, server)
+                      : db::paramsForFile(path, QString(), state_.PASSWORD);
     FDConnection1_ = db::connect(params, &why);
   }
   if (!FDConnection1_) return fail(why.message);
@@ -239,10 +241,10 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
     const QStringList names = FDConnection1_->tables();
     if (!names.isEmpty()) {
       table = names.first();
-      main_.SKIP_FLG = true;
+      state_.SKIP_FLG = true;
       CMBDATATBL_->addItems(names);
       CMBDATATBL_->setCurrentIndex(-1);
-      main_.SKIP_FLG = false;
+      state_.SKIP_FLG = false;
     }
   }
   if (!openTable(table)) return false;
@@ -282,14 +284,14 @@ void DatabaseTab::setColumnWidths() {
 }
 
 void DatabaseTab::CMBDATATBLChange() {
-  if (main_.SKIP_FLG || CMBDATATBL_->currentIndex() < 0) return;
+  if (state_.SKIP_FLG || CMBDATATBL_->currentIndex() < 0) return;
   Grid1_->hide();
   DbMemo1_->close();
   if (!openTable(CMBDATATBL_->currentText())) {
-    main_.showStatus(lastError_);
+    host_.showStatus(lastError_);
     return;
   }
-  main_.showStatus(statusFor(main_.DATABASE_FILE));
+  host_.showStatus(statusFor(state_.DATABASE_FILE));
 }
 
 QString DatabaseTab::statusFor(const QString& path) const {
@@ -297,24 +299,24 @@ QString DatabaseTab::statusFor(const QString& path) const {
 }
 
 void DatabaseTab::DBSendBtnClick() {
-  const QString path = main_.DATABASE_FILE;
+  const QString path = state_.DATABASE_FILE;
   if (!path.trimmed().isEmpty() && QFileInfo(path).isFile()) emit sendRequested(path);
 }
 
 void DatabaseTab::DBOpenBtnClick() {
   // The file type chosen last comes first, so the dialog opens on it.
   QStringList filters = kOpenFilter.split(QStringLiteral(";;"));
-  const int last = main_.HLDDATAB_INDEX - 1;
+  const int last = state_.HLDDATAB_INDEX - 1;
   if (last > 0 && last < filters.size()) filters.prepend(filters.takeAt(last));
-  const QString path = ui::prompter().openFileName(this, tr("Open Database File"), main_.DATABASE_FPATH,
+  const QString path = ui::prompter().openFileName(this, tr("Open Database File"), state_.DATABASE_FPATH,
                                                    filters.join(QStringLiteral(";;")));
   if (path.isEmpty()) return;
   const int position = filterPosition(common::upperExtension(path));
-  if (position > 0) main_.HLDDATAB_INDEX = position;
+  if (position > 0) state_.HLDDATAB_INDEX = position;
   const bool ok = OpenDatabaseFile(path);
-  main_.DATABASE_FILE = path;
-  main_.PRINT_PATH = path;
-  main_.showStatus(ok ? statusFor(path) : path);
+  state_.DATABASE_FILE = path;
+  state_.PRINT_PATH = path;
+  host_.showStatus(ok ? statusFor(path) : path);
   if (!ok && !lastError_.isEmpty())
     ui::critical(this, QCoreApplication::applicationName(), failureText(path));
 }
@@ -326,18 +328,18 @@ QString DatabaseTab::failureText(const QString& path) const {
 
 void DatabaseTab::DBPrintBtnClick() {
   // A workbook prints from its own window.
-  const QString ext = common::upperExtension(main_.PRINT_PATH);
+  const QString ext = common::upperExtension(state_.PRINT_PATH);
   if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
-    main_.showStatus(QStringLiteral("Print the workbook from its window"));
+    host_.showStatus(QStringLiteral("Print the workbook from its window"));
     return;
   }
-  main_.mnuPrntFileClick();
+  host_.mnuPrntFileClick();
 }
 
 void DatabaseTab::showSheetGrid() {
   hideGrids();
   Grid3_->show();
-  main_.setActiveTab(this);
+  host_.showTab(TabHost::Tab::Database);
 }
 
 bool DatabaseTab::eventFilter(QObject* watched, QEvent* event) {

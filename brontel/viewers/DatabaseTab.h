@@ -26,7 +26,8 @@ class Table;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class TDbMemo1;
 class TRastel1;
 
@@ -45,7 +46,7 @@ ProgramCall rastelCall(const QString& programFolder, const QString& tablePath);
 class DatabaseTab : public QWidget {
   Q_OBJECT
  public:
-  explicit DatabaseTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit DatabaseTab(TabHost& host, QWidget* parent = nullptr);
   ~DatabaseTab() override;
 
   // Opens a database file by its kind. False when it could not be opened; lastError() says why
@@ -119,7 +120,9 @@ class DatabaseTab : public QWidget {
   bool fail(const QString& why);
   void readStopped(const QString& why);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QPushButton *DBOpenBtn_, *DBPrintBtn_, *DBNewBtn_, *DBEditBtn_, *DBSaveBtn_, *DBDeleteBtn_,
       *DBAddBtn_, *DBPriorBtn_, *DBNextBtn_, *DBHelpBtn_, *DBViewBtn_, *DBSendBtn_;
   QComboBox* CMBDATATBL_;

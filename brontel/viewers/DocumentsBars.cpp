@@ -7,7 +7,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "platform/ui/Prompter.h"
 

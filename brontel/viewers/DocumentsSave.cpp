@@ -5,7 +5,8 @@
 #include <iterator>
 #include <memory>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "common/paths.h"
 #include "common/textfile.h"
@@ -79,7 +80,7 @@ QByteArray DocumentsTab::encode(bool memo, SaveFormat format, const QString& pat
     memoDoc = memoAsDocument();
     doc = memoDoc.get();
   }
-  const QString shown = main_.DOCFILE.isEmpty() ? path : main_.DOCFILE;
+  const QString shown = state_.DOCFILE.isEmpty() ? path : state_.DOCFILE;
   switch (format) {
     case SaveFormat::Rtf:
       return richtext::writeRtf(*doc);
@@ -120,7 +121,7 @@ QString DocumentsTab::askSavePath(bool memo, QString* selected) {
       memo ? QStringLiteral("Select Text Edit Files for Enhancement Save. Please Include File Extension.")
            : QStringLiteral(
                  "Select Rich Text Edit Files for Enhancement Save. Please Include File Extension.");
-  const QString start = main_.DOCFILE.isEmpty() ? main_.SETFOLDER : common::folderOf(main_.DOCFILE);
+  const QString start = state_.DOCFILE.isEmpty() ? state_.SETFOLDER : common::folderOf(state_.DOCFILE);
   for (;;) {
     const QString path = ui::prompter().saveFileName(this, title, start, filterList(), selected);
     if (path.isEmpty() || !shown_.cut || !sameSavedFile(path, shown_.path)) return path;
@@ -158,7 +159,7 @@ void DocumentsTab::saveEditor(bool memo) {
                 QStringLiteral("The file %1 could not be saved: %2").arg(path, error));
     return;
   }
-  main_.showStatus(QStringLiteral("Saved %1").arg(path));
+  host_.showStatus(QStringLiteral("Saved %1").arg(path));
 }
 
 }  // namespace brontel

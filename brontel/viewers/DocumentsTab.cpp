@@ -20,8 +20,9 @@
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/ShellOpen.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
+#include "brontel/browse/OpenDialogSettings.h"
 #include "brontel/viewers/HtmlHighlighter.h"
 #include "brontel/viewers/TDocFind1.h"
 #include "common/paths.h"
@@ -53,7 +54,7 @@ QFont memoFont() {
 
 }  // namespace
 
-DocumentsTab::DocumentsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+DocumentsTab::DocumentsTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabDocs"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -97,9 +98,9 @@ DocumentsTab::DocumentsTab(TTamsel1& main, QWidget* parent) : QWidget(parent), m
   column->addWidget(Memo1_, 1);
 
   // A window of its own, as the other prompts: its Edit1 must not be taken for the Folders tab's.
-  DocFind1_ = new TDocFind1(main_);
+  DocFind1_ = new TDocFind1(state_);
 
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(find, &QPushButton::clicked, this, &DocumentsTab::DocFindBtnClick);
   connect(findNext, &QPushButton::clicked, this, &DocumentsTab::DocFindNxtBtnClick);
   connect(send, &QPushButton::clicked, this, &DocumentsTab::SendTextBtnClick);
@@ -192,9 +193,9 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
   }
   DocViewBtn_->setEnabled(true);
   shown_ = {path, load.truncated, load.lineEnd, load.bom};
-  main_.DOCFILE = path;
-  main_.PRINT_PATH = path;
-  main_.showStatus(load.truncated ? QStringLiteral("%1 (only its first %2 MB are shown)")
+  state_.DOCFILE = path;
+  state_.PRINT_PATH = path;
+  host_.showStatus(load.truncated ? QStringLiteral("%1 (only its first %2 MB are shown)")
                                         .arg(path)
                                         .arg(richtext::kViewBytes / (1024 * 1024))
                                   : path);
@@ -248,14 +249,14 @@ void DocumentsTab::offerDesktopProgram(const QString& path) {
   const QString cannot = QStringLiteral("%1 is not a text file and cannot be shown here.").arg(path);
   const QString refusal = ui::launchRefusal(path);
   if (!refusal.isEmpty()) {
-    main_.showStatus(cannot + QLatin1Char(' ') + refusal);
+    host_.showStatus(cannot + QLatin1Char(' ') + refusal);
     return;
   }
-  main_.showStatus(cannot);
+  host_.showStatus(cannot);
   if (ui::question(this, QStringLiteral("Brontel Express"),
                    cannot + QStringLiteral("\nOpen it with the desktop's program for it?")) ==
       QMessageBox::Yes)
-    ShellOpenFile(main_, path);
+    ShellOpenFile(host_, path);
 }
 
 void DocumentsTab::hideFileButtons() {
@@ -286,42 +287,42 @@ bool findIn(Editor* editor, int start, const QString& text, int* nextStart) {
 }  // namespace
 
 bool DocumentsTab::FindInRichEditor(int start, const QString& text) {
-  return findIn(RichEditor1_, start, text, &main_.LASTSEARCH_POSITION);
+  return findIn(RichEditor1_, start, text, &state_.LASTSEARCH_POSITION);
 }
 
 bool DocumentsTab::FindInMemo(int start, const QString& text) {
-  return findIn(Memo1_, start, text, &main_.LASTSEARCH_POSITION);
+  return findIn(Memo1_, start, text, &state_.LASTSEARCH_POSITION);
 }
 
 void DocumentsTab::DocFindBtnClick() {
   DocFind1_->FormShow();
   ui::prompter().exec(DocFind1_);
-  if (main_.CANCEL_FLG) return;
+  if (state_.CANCEL_FLG) return;
   DocFindNxtBtnClick();
 }
 
 void DocumentsTab::DocFindNxtBtnClick() {
-  const QString ext = common::upperExtension(main_.DOCFILE).trimmed();
+  const QString ext = common::upperExtension(state_.DOCFILE).trimmed();
   if (ext.isEmpty()) return;
   // The file's kind chooses the editor, as the dispatcher chose it when the file came in.
-  main_.DetermineMedia(ext);
-  if (ext == QLatin1String(".RTE")) main_.TEXTFILE_FLG = true;
-  if (!main_.TEXTFILE_FLG || main_.DOCUMENT_FLG)
-    FindInMemo(main_.LASTSEARCH_POSITION, main_.SEARCHSTRING);
+  host_.DetermineMedia(ext);
+  if (ext == QLatin1String(".RTE")) state_.TEXTFILE_FLG = true;
+  if (!state_.TEXTFILE_FLG || state_.DOCUMENT_FLG)
+    FindInMemo(state_.LASTSEARCH_POSITION, state_.SEARCHSTRING);
   else
-    FindInRichEditor(main_.LASTSEARCH_POSITION, main_.SEARCHSTRING);
+    FindInRichEditor(state_.LASTSEARCH_POSITION, state_.SEARCHSTRING);
 }
 
 // ---- opening, viewing, hand-overs ------------------------------------------------------------
 
 void DocumentsTab::DOCOpenBtnClick() {
-  OpenDialogSettings* dialog = main_.folders()->OpenDialog1();
-  dialog->filter = qtFilterText(main_, 15);
-  const QString folder = dialog->folder.isEmpty() ? main_.SETFOLDER : dialog->folder;
+  OpenDialogSettings* dialog = &host_.openDialogSettings();
+  dialog->filter = qtFilterText(state_, 15);
+  const QString folder = dialog->folder.isEmpty() ? state_.SETFOLDER : dialog->folder;
   const QString path = ui::prompter().openFileName(this, dialog->title, folder, dialog->filter);
   if (path.isEmpty()) return;
   dialog->folder = common::folderOf(path);
-  main_.ProcessFile(path);
+  host_.ProcessFile(path);
 }
 
 bool DocumentsTab::SaveMemoText(const QString& path, QString* error) {
@@ -330,17 +331,17 @@ bool DocumentsTab::SaveMemoText(const QString& path, QString* error) {
 }
 
 void DocumentsTab::DocViewBtnClick() {
-  const QString path = main_.DOCFILE;
+  const QString path = state_.DOCFILE;
   const QString ext = common::upperExtension(path).trimmed();
   if (ext.isEmpty()) return;
-  main_.DetermineMedia(ext);
-  if (main_.HTMLFILE_FLG) {
+  host_.DetermineMedia(ext);
+  if (state_.HTMLFILE_FLG) {
     if (ext == QLatin1String(".PDF")) {
-      ShellOpenFile(main_, path);
+      ShellOpenFile(host_, path);
       return;
     }
     // The browser is given the memo as it stands, edits included.
-    const QString folder = main_.singleFileMode() ? main_.TEMP_PATH : main_.ROOTPATH;
+    const QString folder = host_.singleFileMode() ? state_.TEMP_PATH : state_.ROOTPATH;
     const QString page = QDir(folder).filePath(QStringLiteral("a.htm"));
     QString error;
     if (!SaveMemoText(page, &error)) {
@@ -348,8 +349,8 @@ void DocumentsTab::DocViewBtnClick() {
                   QStringLiteral("The page could not be written to %1: %2").arg(page, error));
       return;
     }
-    ShellOpenFile(main_, page);
-    main_.PRINT_PATH = path;
+    ShellOpenFile(host_, page);
+    state_.PRINT_PATH = path;
     return;
   }
   Request request;
@@ -361,19 +362,19 @@ void DocumentsTab::DocViewBtnClick() {
                : ext == QLatin1String(".RTE") ? richtext::ViewAs::OwnFormat
                                               : richtext::ViewAs::Rich;
   startLoad(request);
-  main_.setActiveTab(this);
+  host_.showTab(TabHost::Tab::Documents);
 }
 
 bool DocumentsTab::handedOver(const QMetaMethod& signal, const QString& missing) {
   if (isSignalConnected(signal)) return true;
-  main_.showStatus(missing);
+  host_.showStatus(missing);
   return false;
 }
 
 void DocumentsTab::PrntTxtBtnClick() {
   if (handedOver(QMetaMethod::fromSignal(&DocumentsTab::printRequested),
                  QStringLiteral("Printing is not available yet")))
-    emit printRequested(main_.PRINT_PATH);
+    emit printRequested(state_.PRINT_PATH);
 }
 
 void DocumentsTab::SendTextBtnClick() {

@@ -20,7 +20,8 @@ namespace brontel {
 
 class HtmlHighlighter;
 class TDocFind1;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Documents" tab: a rich editor for text files and a source memo (with HTML colouring) for
 // documents and web pages, one of them visible at a time. Files are read and their documents
@@ -28,7 +29,7 @@ class TTamsel1;
 class DocumentsTab : public QWidget {
   Q_OBJECT
  public:
-  explicit DocumentsTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit DocumentsTab(TabHost& host, QWidget* parent = nullptr);
   ~DocumentsTab() override;
 
   // What the dispatcher found the file to be.
@@ -115,7 +116,9 @@ class DocumentsTab : public QWidget {
   void showCharFormat(const QTextCharFormat& format);
   void chooseTextColour();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QTextEdit* RichEditor1_;
   QPlainTextEdit* Memo1_;
   QToolBar* formatBar_;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/MediaBars.h"
 #include "brontel/viewers/PlayLists.h"
 #include "brontel/viewers/SlideView.h"
@@ -21,7 +21,7 @@
 
 namespace brontel {
 
-MusicTab::MusicTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+MusicTab::MusicTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabMusic"));
   player_ = new media::Player(this);
   player_->setObjectName(QStringLiteral("MediaPlayer2"));
@@ -97,9 +97,9 @@ MusicTab::MusicTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(mai
   connect(stop, &QPushButton::clicked, this, &MusicTab::StopBtn2Click);
   connect(TrackBar3_, &MediaTrackBar::changed, this, &MusicTab::TrackBar3Change);
   connect(TrackBar4_, &MediaTrackBar::changed, this, &MusicTab::TrackBar4Change);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
-  connect(open, &QPushButton::clicked, this, [this] { main_.folders()->mnuOpenClick(); });
-  connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { main_.showStatus(m); });
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
+  connect(open, &QPushButton::clicked, this, [this] { host_.openFiles(); });
+  connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { host_.showStatus(m); });
   connect(go->findChild<QPushButton*>(), &QPushButton::clicked, this, &MusicTab::MGoBTNClick);
   connect(imgeStop, &QPushButton::clicked, this, &MusicTab::MStopBtnClick);
   connect(add, &QPushButton::clicked, this, &MusicTab::MAddBtnClick);
@@ -119,7 +119,7 @@ void MusicTab::wirePlayLists(PlayLists& lists) {
   // error for a file that could not be opened would otherwise stay under a playing file).
   connect(&lists, &PlayLists::musicOpened, this, [this] {
     bars_->opened();
-    main_.showStatus(player_->source());
+    host_.showStatus(player_->source());
   });
   connect(&lists, &PlayLists::showStarted, this, [this] {
     Image3_->show();
@@ -157,7 +157,7 @@ void MusicTab::MStopBtnClick() {
 
 void MusicTab::MAddBtnClick() {
   if (CMBPLYLST_->count() == 0 || CMBPLYLST_->currentIndex() < 0) return;
-  addPlayingToList(main_, PlayLists::kMusicLists, CMBPLYLST_->currentText(), main_.CURRMUSIC_PATH);
+  addPlayingToList(host_, PlayLists::kMusicLists, CMBPLYLST_->currentText(), state_.CURRMUSIC_PATH);
 }
 
 void MusicTab::CMBPLYLSTChange() {
@@ -179,8 +179,8 @@ void MusicTab::TrackBar5Change() {
 }
 
 void MusicTab::SendMusBtnClick() {
-  if (isSignalConnected(QMetaMethod::fromSignal(&MusicTab::sendRequested))) emit sendRequested(main_.CURRMUSIC_PATH);
-  else main_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
+  if (isSignalConnected(QMetaMethod::fromSignal(&MusicTab::sendRequested))) emit sendRequested(state_.CURRMUSIC_PATH);
+  else host_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
 }
 
 MusicTab::~MusicTab() = default;

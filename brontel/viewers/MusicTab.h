@@ -20,14 +20,15 @@ class MediaTrackBar;
 class PlayerBars;
 class PlayLists;
 class SlideView;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Music" tab: the music player (MediaPlayer2) with its position and volume bars, and the
 // slide show of an album with a music play list.
 class MusicTab : public QWidget {
   Q_OBJECT
  public:
-  explicit MusicTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit MusicTab(TabHost& host, QWidget* parent = nullptr);
   ~MusicTab() override;
 
   // Opens a music file and starts playing it. Returns false, leaving what played before, when
@@ -73,7 +74,8 @@ class MusicTab : public QWidget {
   void SendMusBtnClick();
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   media::Player* player_;
   MediaTrackBar* TrackBar3_;
   MediaTrackBar* TrackBar4_;

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/PhotosEffects.h"
 #include "brontel/viewers/PhotosSave.h"
 #include "brontel/viewers/PhotosView.h"
@@ -27,7 +27,7 @@
 
 namespace brontel {
 
-PhotosTab::PhotosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+PhotosTab::PhotosTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabPhotos"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -94,59 +94,59 @@ bool PhotosTab::loadPicture(const QString& path) {
   QString error, damage;
   const QImage image = picture::read(path, &error, &damage);
   if (image.isNull()) {
-    main_.showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
+    host_.showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
     // The picture on show stays; its undo list starts again from it.
     if (!picture_.isNull() && undo_.position() == 0) PushUndoSnapshot();
     return false;
   }
-  main_.DRAW_FLG = false;
-  main_.MOUSEDOWN_FLG = false;
+  state_.DRAW_FLG = false;
+  state_.MOUSEDOWN_FLG = false;
   Image1_->setRubberBand({});
   ++generation_;
   original_ = image;
   setPicture(image);
   saveTarget_ = path;
-  main_.NEEDSAVE_FLG = false;
+  state_.NEEDSAVE_FLG = false;
   SetupImage(path);
-  if (!damage.isEmpty()) main_.showStatus(QStringLiteral("%1 - %2").arg(path, damage));
+  if (!damage.isEmpty()) host_.showStatus(QStringLiteral("%1 - %2").arg(path, damage));
   return true;
 }
 
 void PhotosTab::loadNewPicture(const QImage& picture) {
   if (!ChkSaveEdits()) return;
-  main_.ClearTempFiles();
-  main_.DRAW_FLG = false;
-  main_.MOUSEDOWN_FLG = false;
+  host_.ClearTempFiles();
+  state_.DRAW_FLG = false;
+  state_.MOUSEDOWN_FLG = false;
   original_ = picture;
   setPicture(picture);
   saveTarget_.clear();
-  main_.PICTFILEPATH.clear();
-  main_.CURRENT_PATH.clear();
+  state_.PICTFILEPATH.clear();
+  state_.CURRENT_PATH.clear();
   PICTFILENAME = QStringLiteral("Capture.png");
   PushUndoSnapshot();
-  main_.NEEDSAVE_FLG = true;
-  main_.showStatus(QStringLiteral("Captured picture (not saved yet)"));
-  main_.setActiveTab(this);
+  state_.NEEDSAVE_FLG = true;
+  host_.showStatus(QStringLiteral("Captured picture (not saved yet)"));
+  host_.showTab(TabHost::Tab::Photos);
 }
 
 void PhotosTab::showPictureWithoutFile(const QImage& picture, const QString& path) {
-  main_.DRAW_FLG = false;
-  main_.MOUSEDOWN_FLG = false;
+  state_.DRAW_FLG = false;
+  state_.MOUSEDOWN_FLG = false;
   Image1_->setRubberBand({});
   ++generation_;
   original_ = picture;
   setPicture(picture);
   saveTarget_.clear();
-  main_.NEEDSAVE_FLG = false;
+  state_.NEEDSAVE_FLG = false;
   SetupImage(path);
 }
 
 void PhotosTab::SetupImage(const QString& path) {
-  main_.PICTFILEPATH = path;
-  const int pos = common::InStrRev(path, main_.FILE_DELIM2);
+  state_.PICTFILEPATH = path;
+  const int pos = common::InStrRev(path, state_.FILE_DELIM2);
   PICTFILENAME = pos < 1 ? path : path.mid(pos);
   PushUndoSnapshot();
-  main_.showStatus(path);
+  host_.showStatus(path);
 }
 
 void PhotosTab::setPicture(const QImage& picture) {
@@ -155,12 +155,12 @@ void PhotosTab::setPicture(const QImage& picture) {
   Image2_->setPixmap(QPixmap::fromImage(original_.scaled(50, 50, Qt::KeepAspectRatio)));
 }
 
-bool PhotosTab::needSave() const { return main_.NEEDSAVE_FLG; }
+bool PhotosTab::needSave() const { return state_.NEEDSAVE_FLG; }
 
 bool PhotosTab::ChkSaveEdits() {
-  if (main_.NEEDSAVE_FLG && !picture_.isNull()) {
+  if (state_.NEEDSAVE_FLG && !picture_.isNull()) {
     const bool ok =
-        main_.confirm(QStringLiteral("Do you want to Save Changes to the File - %1 ?").arg(PICTFILENAME));
+        host_.confirm(QStringLiteral("Do you want to Save Changes to the File - %1 ?").arg(PICTFILENAME));
     if (ok) {
       // A picture without a file (a captured frame), or from a file of a kind we cannot
       // write, is offered the Save dialog instead.
@@ -168,7 +168,7 @@ bool PhotosTab::ChkSaveEdits() {
       if (!(ask ? saveAs() : saveTo(saveTarget_))) return false;
     }
   }
-  main_.NEEDSAVE_FLG = false;
+  state_.NEEDSAVE_FLG = false;
   return true;
 }
 
@@ -179,7 +179,7 @@ bool PhotosTab::saveTo(const QString& path) {
                 QStringLiteral("The picture could not be saved to %1.\n%2").arg(path, error));
     return false;
   }
-  main_.NEEDSAVE_FLG = false;
+  state_.NEEDSAVE_FLG = false;
   return true;
 }
 
@@ -215,13 +215,13 @@ bool PhotosTab::saveAs() {
   }
   if (!saveTo(chosen)) return false;
   saveTarget_ = chosen;
-  const int pos = common::InStrRev(chosen, main_.FILE_DELIM2);
+  const int pos = common::InStrRev(chosen, state_.FILE_DELIM2);
   HLDPATH2 = pos < 1 ? chosen : chosen.left(pos - 1);
   return true;
 }
 
 int PhotosTab::pictureHeight() const {
-  return picture_.isNull() ? main_.IMAGE1_HEIGHT : Image1_->height();
+  return picture_.isNull() ? state_.IMAGE1_HEIGHT : Image1_->height();
 }
 
 // ---- undo ------------------------------------------------------------------------------------
@@ -229,19 +229,19 @@ int PhotosTab::pictureHeight() const {
 void PhotosTab::restartUndo() {
   ++generation_;  // an edit still running belongs to the picture before
   undo_.reset();
-  main_.IMAGE_ARRPOS = 0;
+  state_.IMAGE_ARRPOS = 0;
 }
 
 void PhotosTab::PushUndoSnapshot() {
-  undo_.setFolder(main_.PICTFOLDER);
+  undo_.setFolder(state_.PICTFOLDER);
   undo_.push(picture_, PICTFILENAME);
-  main_.IMAGE_ARRPOS = undo_.position();
+  state_.IMAGE_ARRPOS = undo_.position();
 }
 
 void PhotosTab::UndoLastEdit() {
   if (busy_) return;
   const auto back = undo_.undo();
-  main_.IMAGE_ARRPOS = undo_.position();
+  state_.IMAGE_ARRPOS = undo_.position();
   if (!back) return;
   original_ = *back;
   setPicture(*back);
@@ -253,19 +253,19 @@ void PhotosTab::UndoBtnClick() { UndoLastEdit(); }
 
 bool PhotosTab::runPrompt() {
   if (picture_.isNull()) return false;
-  prompt_->prepare(main_.FRMEDIT_FLG, picture_);
-  main_.PICPRMPT_FLG = true;
-  main_.CANCEL_FLG = true;
+  prompt_->prepare(state_.FRMEDIT_FLG, picture_);
+  state_.PICPRMPT_FLG = true;
+  state_.CANCEL_FLG = true;
   const int result = ui::prompter().exec(prompt_);
-  main_.PICPRMPT_FLG = false;
+  state_.PICPRMPT_FLG = false;
   if (result != QDialog::Accepted) return false;
-  main_.CANCEL_FLG = false;
-  main_.NEEDSAVE_FLG = true;
+  state_.CANCEL_FLG = false;
+  state_.NEEDSAVE_FLG = true;
   return true;
 }
 
 void PhotosTab::valueEffect(const QString& letter) {
-  main_.FRMEDIT_FLG = letter;
+  state_.FRMEDIT_FLG = letter;
   if (!runPrompt()) return;
   const double value = prompt_->value();
   runEdit([letter, value](const QImage& p) { return applyPhotoEffect(letter, p, value); });
@@ -287,7 +287,7 @@ void PhotosTab::runEdit(std::function<QImage(const QImage&)> work) {
     if (generation == generation_ && !result.isNull()) {
       setPicture(result);
       PushUndoSnapshot();
-      main_.NEEDSAVE_FLG = true;
+      state_.NEEDSAVE_FLG = true;
     }
     emit editFinished();
   });
@@ -329,11 +329,11 @@ void PhotosTab::InvertBtnClick() { plainEffect("Invert"); }
 void PhotosTab::GrayBtnClick() { plainEffect("Monochrome"); }
 
 void PhotosTab::ResizeBtnClick() {
-  main_.FRMEDIT_FLG = QStringLiteral("R");
+  state_.FRMEDIT_FLG = QStringLiteral("R");
   if (!runPrompt()) return;
   PushUndoSnapshot();
   ResizePicture(prompt_->newWidth(), prompt_->newHeight());
-  main_.NEEDSAVE_FLG = true;
+  state_.NEEDSAVE_FLG = true;
 }
 
 void PhotosTab::ResizePicture(int width, int height) {
@@ -346,28 +346,28 @@ void PhotosTab::ResizePicture(int width, int height) {
 
 void PhotosTab::CropBtnClick() {
   if (picture_.isNull()) return;
-  main_.NEEDSAVE_FLG = true;
-  main_.DRAW_FLG = true;
+  state_.NEEDSAVE_FLG = true;
+  state_.DRAW_FLG = true;
 }
 
 void PhotosTab::Image1MouseDown(QPointF pos, Qt::MouseButton button) {
   if (busy_) return;
   if (button == Qt::RightButton) {
-    main_.DRAW_FLG = false;
-    main_.MOUSEDOWN_FLG = false;
+    state_.DRAW_FLG = false;
+    state_.MOUSEDOWN_FLG = false;
     Image1_->setRubberBand({});
     return;
   }
-  if (!main_.DRAW_FLG) return;
+  if (!state_.DRAW_FLG) return;
   WKBGNREG_X = WKENDREG_X = float(pos.x());
   WKBGNREG_Y = WKENDREG_Y = float(pos.y());
-  main_.MOUSEDOWN_FLG = true;
+  state_.MOUSEDOWN_FLG = true;
   original_ = picture_;
   WKRECT = QRectF(pos, QSizeF(1, 1));
 }
 
 void PhotosTab::Image1MouseMove(QPointF pos) {
-  if (!main_.DRAW_FLG || !main_.MOUSEDOWN_FLG) return;
+  if (!state_.DRAW_FLG || !state_.MOUSEDOWN_FLG) return;
   WKENDREG_X = float(pos.x());
   WKENDREG_Y = float(pos.y());
   // The far corner is where the pointer is, whichever way the drag goes.
@@ -377,9 +377,9 @@ void PhotosTab::Image1MouseMove(QPointF pos) {
 
 void PhotosTab::Image1MouseUp(QPointF pos) {
   // Every release ends the crop drag, even one that cuts nothing.
-  const bool dragging = main_.DRAW_FLG && main_.MOUSEDOWN_FLG;
-  main_.DRAW_FLG = false;
-  main_.MOUSEDOWN_FLG = false;
+  const bool dragging = state_.DRAW_FLG && state_.MOUSEDOWN_FLG;
+  state_.DRAW_FLG = false;
+  state_.MOUSEDOWN_FLG = false;
   Image1_->setRubberBand({});
   if (busy_ || !dragging) return;
   WKENDREG_X = float(pos.x());
@@ -400,23 +400,23 @@ void PhotosTab::Image1DblClick() {
 
 // ---- other tabs and windows ------------------------------------------------------------------
 
-void PhotosTab::mnuHelpContClick() { main_.mnuHelpContClick(); }
+void PhotosTab::mnuHelpContClick() { host_.mnuHelpContClick(); }
 
 bool PhotosTab::handedOver(const QMetaMethod& signal, const QString& missing) {
   if (isSignalConnected(signal)) return true;
-  main_.showStatus(missing);
+  host_.showStatus(missing);
   return false;
 }
 
 void PhotosTab::mnuPrntFileClick() {
   if (handedOver(QMetaMethod::fromSignal(&PhotosTab::printRequested), QStringLiteral("Printing is not available yet")))
-    emit printRequested(main_.PRINT_PATH);
+    emit printRequested(state_.PRINT_PATH);
 }
 
 void PhotosTab::SendPictBtnClick() {
   if (handedOver(QMetaMethod::fromSignal(&PhotosTab::sendRequested),
                  QStringLiteral("Sending to a peer is not available yet")))
-    emit sendRequested(main_.PICTFILEPATH);
+    emit sendRequested(state_.PICTFILEPATH);
 }
 
 void PhotosTab::InternetBtnClick() {
@@ -425,6 +425,6 @@ void PhotosTab::InternetBtnClick() {
     emit internetRequested();
 }
 
-void PhotosTab::mnuOpenClick() { main_.folders()->mnuOpenClick(); }
+void PhotosTab::mnuOpenClick() { host_.openFiles(); }
 
 }  // namespace brontel

@@ -14,7 +14,8 @@ class QVBoxLayout;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class TPictPrmt1;
 class PhotosView;
 
@@ -24,7 +25,7 @@ class PhotosView;
 class PhotosTab : public QWidget {
   Q_OBJECT
  public:
-  explicit PhotosTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit PhotosTab(TabHost& host, QWidget* parent = nullptr);
 
   // Loads a picture file into the view (Image1 and its copy Image2) and prepares the view for
   // it (SetupImage). Returns false, leaving the previous picture and a status text, when the
@@ -126,7 +127,9 @@ class PhotosTab : public QWidget {
   // Save as; false only when a chosen file could not be written.
   bool saveAs();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   QScrollArea* ScrollBox1_;
   PhotosView* Image1_;
   QLabel* Image2_;

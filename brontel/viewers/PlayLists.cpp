@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "brontel/app/SharedState.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/organizer/OrganizeTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/organizer/Organizer.h"
 #include "brontel/viewers/SlideShow.h"
 #include "platform/media/Player.h"
@@ -286,16 +286,16 @@ void PlayLists::MusicListStep(bool ended) {
 
 // --- Add ---------------------------------------------------------------------------------------
 
-void addPlayingToList(TTamsel1& main, const QString& topGroup, const QString& listName, const QString& path) {
+void addPlayingToList(TabHost& host, const QString& topGroup, const QString& listName, const QString& path) {
   if (listName.isEmpty()) return;
   if (path.trimmed().isEmpty()) {
-    main.showStatus(QObject::tr("Nothing is playing to add to the list."));
+    host.showStatus(QObject::tr("Nothing is playing to add to the list."));
     return;
   }
-  main.CURRENT_GROUP = topGroup;
-  main.CURRENTGRP_NAME = listName;
-  const int slash = path.lastIndexOf(main.FILE_DELIM2);
-  if (main.AddFileToGroup(slash < 0 ? path : path.mid(slash + 1), path)) main.organize()->rebuildTree();
+  host.state().CURRENT_GROUP = topGroup;
+  host.state().CURRENTGRP_NAME = listName;
+  const int slash = path.lastIndexOf(host.state().FILE_DELIM2);
+  if (host.AddFileToGroup(slash < 0 ? path : path.mid(slash + 1), path)) host.rebuildOrganizerTree();
 }
 
 }  // namespace brontel

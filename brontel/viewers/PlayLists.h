@@ -19,7 +19,8 @@ namespace brontel {
 
 class Organizer;
 class SlideShow;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 struct SharedState;
 
 // The play lists and the slide show: a video list of the organizer played one video after
@@ -108,6 +109,6 @@ class PlayLists : public QObject {
 
 // The media tabs' "Add": the playing file goes into the chosen list of `topGroup` and the
 // organizer tree is rebuilt. Nothing is added when nothing has played.
-void addPlayingToList(TTamsel1& main, const QString& topGroup, const QString& listName, const QString& path);
+void addPlayingToList(TabHost& host, const QString& topGroup, const QString& listName, const QString& path);
 
 }  // namespace brontel

@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 
 namespace brontel {
 
-TDBLogin1::TDBLogin1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TDBLogin1::TDBLogin1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TDBLogin1"));
   setWindowTitle(QStringLiteral("Sign onto Database"));
   resize(325, 156);
@@ -57,9 +58,9 @@ void TDBLogin1::setUserAsked(bool asked) {
 }
 
 void TDBLogin1::FormActivate() {
-  UserID_->setText(main_.USER_ID);
-  Password_->setText(main_.PASSWORD);
-  main_.CANCEL_FLG = false;
+  UserID_->setText(state_.USER_ID);
+  Password_->setText(state_.PASSWORD);
+  state_.CANCEL_FLG = false;
   if (!userAsked_ || !UserID_->text().trimmed().isEmpty())
     Password_->setFocus();
   else
@@ -67,17 +68,17 @@ void TDBLogin1::FormActivate() {
 }
 
 void TDBLogin1::OKBtnClick() {
-  main_.USER_ID = UserID_->text();
-  main_.PASSWORD = Password_->text();
+  state_.USER_ID = UserID_->text();
+  state_.PASSWORD = Password_->text();
   accept();
 }
 
 void TDBLogin1::CancelBtnClick() {
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   reject();
 }
 
-void TDBLogin1::HelpBtnClick() { main_.mnuHelpContClick(); }
+void TDBLogin1::HelpBtnClick() { host_.mnuHelpContClick(); }
 
 void TDBLogin1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

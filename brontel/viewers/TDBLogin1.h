@@ -6,14 +6,15 @@ class QLineEdit;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The sign-on window: asks for a database password, and a user name when one is wanted.
 // USER_ID and PASSWORD of the main window carry the values in and out; Cancel sets CANCEL_FLG.
 class TDBLogin1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TDBLogin1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TDBLogin1(TabHost& host, QWidget* parent = nullptr);
 
   // Shows the user field and its label (or hides them).
   void setUserAsked(bool asked);
@@ -28,7 +29,8 @@ class TDBLogin1 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   QLabel* Label1_;
   QLineEdit* UserID_;
   QLineEdit* Password_;

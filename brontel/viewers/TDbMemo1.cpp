@@ -6,11 +6,12 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 
 namespace brontel {
 
-TDbMemo1::TDbMemo1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TDbMemo1::TDbMemo1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("DbMemo1"));
   setWindowTitle(QStringLiteral("Memo/Photos"));
   setModal(false);
@@ -59,7 +60,7 @@ bool TDbMemo1::showPicture(const QByteArray& bytes) {
 
 bool TDbMemo1::hasPicture() const { return !Image6_->pixmap().isNull(); }
 
-void TDbMemo1::FormShow() { setWindowTitle(main_.DATABASE_FILE); }
+void TDbMemo1::FormShow() { setWindowTitle(state_.DATABASE_FILE); }
 
 void TDbMemo1::CloseBtnClick() { close(); }
 

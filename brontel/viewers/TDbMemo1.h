@@ -6,7 +6,8 @@ class QPlainTextEdit;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The picture of a record; a double click asks for another picture.
 class PictureLabel : public QLabel {
@@ -24,7 +25,7 @@ class PictureLabel : public QLabel {
 class TDbMemo1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TDbMemo1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TDbMemo1(TabHost& host, QWidget* parent = nullptr);
 
   QPlainTextEdit* Memo2() const { return Memo2_; }
   PictureLabel* Image6() const { return Image6_; }
@@ -47,7 +48,8 @@ class TDbMemo1 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  TTamsel1& main_;
+  TabHost& host_;
+  SharedState& state_;
   QWidget* Panel4_;
   QPlainTextEdit* Memo2_;
   PictureLabel* Image6_;

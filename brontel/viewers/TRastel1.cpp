@@ -14,7 +14,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
@@ -43,8 +44,8 @@ QString workbookOverwriteQuestion(const QString& path) {
 }
 }  // namespace
 
-TRastel1::TRastel1(TTamsel1& main, DatabaseTab& tab)
-    : QWidget(nullptr), main_(main), tab_(tab), session_(main.TEMP_PATH) {
+TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
+    : QWidget(nullptr), host_(host), state_(host.state()), tab_(tab), session_(host.state().TEMP_PATH) {
   setObjectName(QStringLiteral("Rastel1"));
   setWindowTitle(tr("Excel Workbook"));
   resize(916, 567);
@@ -94,10 +95,10 @@ void TRastel1::failWith(const QString& why) {
 
 void TRastel1::FormShow() {
   lastError_.clear();
-  session_ = WorkbookSession(main_.TEMP_PATH);
+  session_ = WorkbookSession(state_.TEMP_PATH);
   CMBDATATBL_->clear();
-  Label1_->setText(main_.DATABASE_FILE);
-  LoadWorkbook(main_.DATABASE_FILE);
+  Label1_->setText(state_.DATABASE_FILE);
+  LoadWorkbook(state_.DATABASE_FILE);
 }
 
 bool TRastel1::LoadWorkbook(const QString& path) {
@@ -201,7 +202,7 @@ void TRastel1::TPrintBtnClick() {
   if (isSignalConnected(QMetaMethod::fromSignal(&TRastel1::printRequested)))
     emit printRequested(Label1_->text());
   else
-    main_.showStatus(QStringLiteral("Printing is not available yet"));
+    host_.showStatus(QStringLiteral("Printing is not available yet"));
 }
 
 void TRastel1::TCrtHTMLBtnClick() {
@@ -238,6 +239,6 @@ void TRastel1::TExitBtnClick() {
   close();
 }
 
-void TRastel1::THelpBtnClick() { main_.mnuHelpContClick(); }
+void TRastel1::THelpBtnClick() { host_.mnuHelpContClick(); }
 
 }  // namespace brontel

@@ -10,7 +10,8 @@ class QTableView;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 class DatabaseTab;
 
 // The workbook window: one sheet at a time in an editable grid, saved back, written as an HTML
@@ -19,7 +20,7 @@ class DatabaseTab;
 class TRastel1 : public QWidget {
   Q_OBJECT
  public:
-  TRastel1(TTamsel1& main, DatabaseTab& tab);
+  TRastel1(TabHost& host, DatabaseTab& tab);
 
   WorkbookSession& session() { return session_; }
   QString lastError() const { return lastError_; }
@@ -55,7 +56,9 @@ class TRastel1 : public QWidget {
   // Asks for another workbook to save to; empty when the user gives none.
   QString saveAsTarget(const QString& proposal);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   DatabaseTab& tab_;
   WorkbookSession session_;
   QComboBox* CMBDATATBL_;

@@ -11,10 +11,9 @@
 #include <cmath>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
-#include "brontel/browse/FoldersTab.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/viewers/MediaBars.h"
-#include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/PlayLists.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
@@ -26,7 +25,7 @@ const QString kNormalVideo = QStringLiteral("setpts=1.0*PTS");
 const QString kNormalAudio = QStringLiteral("atempo=1.0");
 }  // namespace
 
-VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+VideosTab::VideosTab(TabHost& host, QWidget* parent) : QWidget(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TabVideos"));
   player_ = new media::Player(this);
   player_->setObjectName(QStringLiteral("MediaPlayer1"));
@@ -79,9 +78,9 @@ VideosTab::VideosTab(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(m
   connect(capture, &QPushButton::clicked, this, &VideosTab::CaptureBtnClick);
   connect(TrackBar1_, &MediaTrackBar::changed, this, &VideosTab::TrackBar1Change);
   connect(TrackBar2_, &MediaTrackBar::changed, this, &VideosTab::TrackBar2Change);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
-  connect(open, &QPushButton::clicked, this, [this] { main_.folders()->mnuOpenClick(); });
-  connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { main_.showStatus(m); });
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
+  connect(open, &QPushButton::clicked, this, [this] { host_.openFiles(); });
+  connect(player_, &media::Player::errorOccurred, this, [this](const QString& m) { host_.showStatus(m); });
   connect(send, &QPushButton::clicked, this, &VideosTab::SendVidBtnClick);
   connect(add, &QPushButton::clicked, this, &VideosTab::AddPLstBtnClick);
   connect(ImageVLstGo_, &QPushButton::clicked, this, &VideosTab::ImageVLstGoClick);
@@ -96,7 +95,7 @@ void VideosTab::wirePlayLists(PlayLists& lists) {
   // error for a file that could not be opened would otherwise stay under a playing file).
   connect(&lists, &PlayLists::videoOpened, this, [this] {
     bars_->opened();
-    main_.showStatus(player_->source());
+    host_.showStatus(player_->source());
   });
 }
 
@@ -153,22 +152,22 @@ void VideosTab::setSpeed(const QString& videoFilter, const QString& audioFilter)
 void VideosTab::CaptureBtnClick() {
   const QImage frame = player_->currentImage().copy();
   if (frame.isNull()) {
-    main_.showStatus(tr("There is no video picture to capture"));
+    host_.showStatus(tr("There is no video picture to capture"));
     return;
   }
-  const QString target = main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("a.bmp");
+  const QString target = state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("a.bmp");
   QSaveFile file(target);
   QImageWriter writer(&file, "bmp");
   if (!file.open(QIODevice::WriteOnly) || !writer.write(frame) || !file.commit()) {
-    main_.showStatus(tr("Cannot write %1: %2").arg(target, writer.errorString()));
+    host_.showStatus(tr("Cannot write %1: %2").arg(target, writer.errorString()));
     return;
   }
   // An edited photo that is not saved yet is left alone. The frame goes to the photo view
   // while this tab stays in front.
-  if (!main_.NEEDSAVE_FLG) {
-    QWidget* const active = main_.activeTab();
-    main_.photos()->loadNewPicture(frame);
-    main_.setActiveTab(active);
+  if (!state_.NEEDSAVE_FLG) {
+    const TabHost::Tab active = host_.currentTab();
+    host_.loadNewPicture(frame);
+    host_.showTab(active);
   }
 }
 
@@ -178,7 +177,7 @@ void VideosTab::ImageVLstGoClick() {
 
 void VideosTab::AddPLstBtnClick() {
   if (CMBVPLST_->currentIndex() < 0) return;
-  addPlayingToList(main_, PlayLists::kVideoLists, CMBVPLST_->currentText(), main_.CURRVIDEO_PATH);
+  addPlayingToList(host_, PlayLists::kVideoLists, CMBVPLST_->currentText(), state_.CURRVIDEO_PATH);
 }
 
 void VideosTab::CMBVPLSTChange() {
@@ -188,8 +187,8 @@ void VideosTab::CMBVPLSTChange() {
 }
 
 void VideosTab::SendVidBtnClick() {
-  if (isSignalConnected(QMetaMethod::fromSignal(&VideosTab::sendRequested))) emit sendRequested(main_.CURRVIDEO_PATH);
-  else main_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
+  if (isSignalConnected(QMetaMethod::fromSignal(&VideosTab::sendRequested))) emit sendRequested(state_.CURRVIDEO_PATH);
+  else host_.showStatus(QStringLiteral("Sending to a peer is not available yet"));
 }
 
 void VideosTab::TrackBar1Change() { bars_->positionMoved(); }

@@ -17,14 +17,15 @@ namespace brontel {
 class MediaTrackBar;
 class PlayerBars;
 class PlayLists;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The "Videos" tab: the video player (MediaPlayer1, shown in MediaPlayerControl1) with its
 // position and volume bars, frame step, half and double speed, and the frame capture.
 class VideosTab : public QWidget {
   Q_OBJECT
  public:
-  explicit VideosTab(TTamsel1& main, QWidget* parent = nullptr);
+  explicit VideosTab(TabHost& host, QWidget* parent = nullptr);
   ~VideosTab() override;
 
   // Opens a video file or address and plays it at normal speed. Returns false, leaving what
@@ -64,7 +65,9 @@ class VideosTab : public QWidget {
  private:
   void setSpeed(const QString& videoFilter, const QString& audioFilter);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   media::Player* player_;
   media::VideoView* MediaPlayerControl1_;
   MediaTrackBar* TrackBar1_;

@@ -14,6 +14,9 @@ namespace {
 class ProgressWaitScreen : public foreign::WaitScreen {
  public:
   void show(const QString& text, const std::function<void()>& stop) override {
+    // A program without windows (a command-line tool or a test of the readers) links this too:
+    // it has nothing to show the wait on.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
     dialog_->setObjectName(QStringLiteral("ForeignWait"));
     dialog_->setWindowTitle(QApplication::applicationName());

@@ -1,6 +1,6 @@
 #include "vardex/app/ChildFactory.h"
 
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/database/TMDIChild4.h"
 #include "vardex/locate/TMDIChild8.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -32,34 +32,34 @@ QString childClassName(ChildKind kind) {
 
 // Each kind has its own creator below, so the issue that builds a window changes only its own.
 
-static QWidget* createPictureChild(TTamsel1& main) { return new TMDIChild1(main); }
+static QWidget* createPictureChild(FrameHost& host) { return new TMDIChild1(host); }
 
-static QWidget* createTextChild(TTamsel1& main) { return new TMDIChild2(main); }
+static QWidget* createTextChild(FrameHost& host) { return new TMDIChild2(host); }
 
-static QWidget* createMediaChild(TTamsel1& main) { return new TMDIChild3(main); }
+static QWidget* createMediaChild(FrameHost& host) { return new TMDIChild3(host); }
 
-static QWidget* createDatabaseChild(TTamsel1& main) { return new TMDIChild4(main); }
+static QWidget* createDatabaseChild(FrameHost& host) { return new TMDIChild4(host); }
 
-static QWidget* createThumbnailChild(TTamsel1& main) { return new TMDIChild5(main); }
+static QWidget* createThumbnailChild(FrameHost& host) { return new TMDIChild5(host); }
 
-static QWidget* createAlbumEditorChild(TTamsel1& main) { return new TMDIChild6(main); }
+static QWidget* createAlbumEditorChild(FrameHost& host) { return new TMDIChild6(host); }
 
-static QWidget* createLocateFilesChild(TTamsel1& main) { return new TMDIChild8(main); }
+static QWidget* createLocateFilesChild(FrameHost& host) { return new TMDIChild8(host); }
 
-static QWidget* createDistributionChild(TTamsel1& main) { return new TMDIChild7(main); }
+static QWidget* createDistributionChild(FrameHost& host) { return new TMDIChild7(host); }
 
-QWidget* DefaultChildFactory::create(ChildKind kind, TTamsel1& main) {
+QWidget* DefaultChildFactory::create(ChildKind kind, FrameHost& host) {
   switch (kind) {
-    case ChildKind::Picture: return createPictureChild(main);
-    case ChildKind::Text: return createTextChild(main);
-    case ChildKind::Media: return createMediaChild(main);
-    case ChildKind::Database: return createDatabaseChild(main);
-    case ChildKind::Thumbnail: return createThumbnailChild(main);
-    case ChildKind::LocateFiles: return createLocateFilesChild(main);
-    case ChildKind::AlbumEditor: return createAlbumEditorChild(main);
-    case ChildKind::EMail: return mail::createEMailWindow(main);
-    case ChildKind::FTP: return createFtpWindow(main);
-    case ChildKind::Distribution: return createDistributionChild(main);
+    case ChildKind::Picture: return createPictureChild(host);
+    case ChildKind::Text: return createTextChild(host);
+    case ChildKind::Media: return createMediaChild(host);
+    case ChildKind::Database: return createDatabaseChild(host);
+    case ChildKind::Thumbnail: return createThumbnailChild(host);
+    case ChildKind::LocateFiles: return createLocateFilesChild(host);
+    case ChildKind::AlbumEditor: return createAlbumEditorChild(host);
+    case ChildKind::EMail: return mail::createEMailWindow(host);
+    case ChildKind::FTP: return createFtpWindow(host);
+    case ChildKind::Distribution: return createDistributionChild(host);
   }
   return nullptr;
 }

@@ -5,7 +5,7 @@ class QWidget;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // The kinds of child window the main window opens inside its multi-document area.
 enum class ChildKind {
@@ -30,13 +30,13 @@ QString childClassName(ChildKind kind);
 class ChildFactory {
  public:
   virtual ~ChildFactory() = default;
-  virtual QWidget* create(ChildKind kind, TTamsel1& main) = 0;
+  virtual QWidget* create(ChildKind kind, FrameHost& host) = 0;
 };
 
 // The program's factory: each kind's window.
 class DefaultChildFactory : public ChildFactory {
  public:
-  QWidget* create(ChildKind kind, TTamsel1& main) override;
+  QWidget* create(ChildKind kind, FrameHost& host) override;
 };
 
 }  // namespace vardex

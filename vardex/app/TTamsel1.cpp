@@ -1,5 +1,6 @@
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/WebPictureOpen.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
 
 #include "vardex/transfer/mail/TEMailCfg1.h"
@@ -90,7 +91,7 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   buildControls();
   Tools = std::make_unique<TToolWindows>();
   Tools->replace(&TToolWindows::CataLog1, new catalog::TCataLog1(*this, *CatalogPage1, this));
-  catalog::installCatalogTools(*this);
+  catalog::installCatalogTools(*this, *CatalogPage1);
   auto* accounts = new mail::TEMailCfg1(this);
   accounts->showHelp = [this](const QString& page) { ShowHelpPage(page); };
   Tools->replace(&TToolWindows::EMailCfg1, accounts);
@@ -100,6 +101,8 @@ TTamsel1::TTamsel1(StartupContext context, QWidget* parent)
   installSmallTools(*this);
   installPrintFileDialog(*this);
   installTransferWindows(*this);
+  // A web picture that arrived and opened joins the web download window's list.
+  connect(&WebPictureOpener::of(*this), &WebPictureOpener::opened, this, &TTamsel1::addSuccessfulUrl);
   connect(findDialog(), &TFindFile1::helpRequested, this, &TTamsel1::ShowHelpPage);
   connect(newFolderDialog(), &TNewFolder1::helpRequested, this, &TTamsel1::ShowHelpPage);
   if (auto* d = qobject_cast<TImagPrmpt1*>(Tools->ImagPrmpt1)) connect(d, &TImagPrmpt1::helpRequested, this, &TTamsel1::ShowHelpPage);

@@ -9,6 +9,7 @@
 #include "platform/finder/WildFileFinder.h"
 
 #include "vardex/app/ChildFactory.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
 
 class QComboBox;
@@ -63,7 +64,7 @@ struct StartupContext {
 // The classic edition's main window: folder panel on the left, child windows in a
 // multi-document area on the right. Holds the start-up and close sequences and the dispatch
 // that opens every file in the child window for its kind; its public fields are TMainFields.
-class TTamsel1 : public QMainWindow, public TMainFields {
+class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   Q_OBJECT
  public:
   explicit TTamsel1(StartupContext context, QWidget* parent = nullptr);
@@ -81,12 +82,12 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void InitVariables();
 
   // Dispatch and file types.
-  void ProcessFile(const QString& path);
-  void DetermineMedia(const QString& ext);
+  void ProcessFile(const QString& path) override;
+  void DetermineMedia(const QString& ext) override;
   void UnZipFile();
 
   // Shared services.
-  void ShowHelpPage(const QString& page);
+  void ShowHelpPage(const QString& page) override;
   static qint64 GetFileSize(const QString& path);
   void ClearTempFolder();
   void ShowChildByCaption(const QString& title);
@@ -95,10 +96,10 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   // Services other rooms build (stand-ins until then).
   void SetDefaultColors();
   bool LoadColors();
-  void InitColors();
+  void InitColors() override;
   bool LoadFolderList();
   // The list dialog's confirmed entries become the quick folder list (no entry current).
-  void replaceFolderList(const QStringList& lines);
+  void replaceFolderList(const QStringList& lines) override;
   bool LoadHistory();
   void AddTodayHistoryNode();
   int FindHistoryDateNode(const QString& text) const;
@@ -107,20 +108,20 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void SaveIPList();
   void SaveUrlList();
   // A web address a window opened, for the web download window's list while it is shown.
-  void addSuccessfulUrl(const QString& address);
+  void addSuccessfulUrl(const QString& address) override;
 
   // The organizer (its room builds them): the tree of the organizer page read from the
   // organizer files; the first node of that tree matching a name and a group (-1 for none);
   // the editor's unsaved changes written at close.
-  bool LoadOrganizer();
-  int FindOrganizeIndex(const QString& name, const QString& group);
+  bool LoadOrganizer() override;
+  int FindOrganizeIndex(const QString& name, const QString& group) override;
   void SaveOrganizer();
   // The organizer page's play of the selected list, and its node search by name (the media
   // window finds the slide show's album with it); see OrganizePage.
   void PlayEntireList();
-  int FindOrganizerNode(const QString& name) const;
+  int FindOrganizerNode(const QString& name) const override;
   // Several files or one selectable in the main file list (the automatic modes switch it).
-  void setListMultiSelect(bool several);
+  void setListMultiSelect(bool several) override;
 
   // Browsing and file commands.
   void FindFile(const QString& mask);
@@ -129,7 +130,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void SetFileList(const QString& title, const QString& baseFolder);
   // The file layer the file commands use (the main window owns it).
   void setFileOps(std::unique_ptr<safefile::FileOps> ops);
-  safefile::FileOps& fileOps() { return *fileOps_; }
+  safefile::FileOps& fileOps() override { return *fileOps_; }
   // The find worker of the run under way, if any.
   FindThread* findWorker() const;
   // Waits (bounded) for a running find worker to end; true when none runs any more.
@@ -144,14 +145,53 @@ class TTamsel1 : public QMainWindow, public TMainFields {
 
   // Child windows: puts a window made by the factory into the multi-document area; a window
   // that is not added to the tab set (the help and special-folder windows) gets no tab.
-  QMdiSubWindow* addChildWindow(QWidget* child, bool addTab = true);
+  QMdiSubWindow* addChildWindow(QWidget* child, bool addTab = true) override;
   // Creates the child window of a kind through the factory and shows it in the area.
-  QWidget* openChild(ChildKind kind, bool addTab = true);
+  QWidget* openChild(ChildKind kind, bool addTab = true) override;
   // Removes the window-box entry equal to caption (a closing child calls it).
-  void RemoveWindowEntry(const QString& caption);
-  QMdiArea* mdiArea() const { return MDIArea; }
-  TToolWindows& tools() { return *Tools; }
+  void RemoveWindowEntry(const QString& caption) override;
+  QMdiArea* mdiArea() const override { return MDIArea; }
+  TToolWindows& tools() override { return *Tools; }
   TMDIChild9* helpWindow() const;
+
+  // The rest of the frame's services to its windows (see FrameHost).
+  QWidget* frameWidget() override { return this; }
+  TMainFields& fields() override { return *this; }
+  void showActiveCaption(const QString& caption) override;
+  void renameWindowEntry(const QString& before, const QString& after) override;
+  void showAddress(const QString& address) override;
+  void setStatusPanel(int index, const QString& text) override;
+  void enableFrameCommand(const QString& name, bool enabled) override;
+  void setBusy(bool busy) override;
+  QString listFolder() const override;
+  QString listMask() const override;
+  void showListFolder(const QString& folder) override;
+  void refreshList() override;
+  QStringList selectedListFiles() const override;
+  int selectedListRow() const override;
+  void selectNextListEntry() override;
+  bool namesOfTreeFolder(QStringList* names) const override;
+  QStringList filterTexts() const override;
+  int filterIndex() const override;
+  void applyFilterRow(int row) override;
+  void applyTypedFilter(const QString& mask) override;
+  QStringList quickFolders() const override;
+  PagerPage currentPage() const override;
+  void showCatalogPage() override;
+  bool isPagerView(const QObject* source) const override;
+  QStringList catalogSelection(bool strict) const override;
+  QStringList organizerSelection(bool strict) const override;
+  QStringList historySelection(bool strict) const override;
+  void setPictureList(const QStringList& paths) override;
+  QStringList pictureList() const override;
+  void setPlayList(const QStringList& paths) override;
+  QStringList playList() const override;
+  void setLastPicture(const QImage& picture, const QString& path) override;
+  QImage takeWebPicture() override;
+  QStringList albumPictures(int albumNode) const override;
+  bool organizerBold() const override;
+  void openOrganizerEditor() override;
+  void setCatalogRunning(bool running) override;
 
   // Controls other rooms reach.
   QTabWidget* PageControl1 = nullptr;
@@ -219,7 +259,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void TPrintBtnClick();
   void SetUpPrinter1Click();
   void Exit1Click();
-  void TBrowseClick();
+  void TBrowseClick() override;
   void TFldrUpBtnClick();
   void TCollapseBtnClick();
   void Back1Click();
@@ -228,7 +268,7 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void TNextBtnClick();
   // What every child window does on activation: the window box shows it (without switching),
   // the caption names it, the status panels take their widths and panel 0 its file name.
-  void announceActiveChild(const QString& caption);
+  void announceActiveChild(const QString& caption) override;
   void TCMBWINChange();
   void TCMBWINKeyDown();
   void CMBFILTERKeyDown();
@@ -247,8 +287,8 @@ class TTamsel1 : public QMainWindow, public TMainFields {
   void TDistBtnClick();
   void TFTPBtnClick();
   void TSystemBtnClick();
-  void HelpAboutBrontelClick();
-  void QuickTips1Click();
+  void HelpAboutBrontelClick() override;
+  void QuickTips1Click() override;
   void GettingStartedwithBrontel1Click();
   void CreateorChangeFolderList1Click();
   void FFolderListBtnClick();

@@ -1,5 +1,7 @@
 #include "vardex/browse/FindTypes.h"
 
+#include <QStorageInfo>
+
 namespace vardex::findtypes {
 
 const std::vector<FindType>& table() {
@@ -54,6 +56,12 @@ QString maskOf(const FindType& type) {
   QStringList patterns;
   for (const QString& ext : type.extensions) patterns << QStringLiteral("*.") + ext;
   return patterns.join(u';');
+}
+
+QString volumeRootOf(const QString& folder) {
+  const QStorageInfo volume(folder.isEmpty() ? QStringLiteral("/") : folder);
+  const QString root = volume.isValid() ? volume.rootPath() : QString();
+  return root.isEmpty() ? QStringLiteral("/") : root;
 }
 
 }  // namespace vardex::findtypes

@@ -19,4 +19,7 @@ const std::vector<FindType>& table();
 // The ";"-separated mask of an option: "*." + each extension.
 QString maskOf(const FindType& type);
 
+// The volume root of a folder: where a "beginning of disk" find starts.
+QString volumeRootOf(const QString& folder);
+
 }  // namespace vardex::findtypes

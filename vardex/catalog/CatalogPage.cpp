@@ -19,7 +19,7 @@
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/ChildFactory.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/KindImages.h"
@@ -54,13 +54,13 @@ void showTool(QWidget* window) {
 
 }  // namespace
 
-void handCatalogEntryToWindows(TTamsel1& main, const QString& path) {
+void handCatalogEntryToWindows(FrameHost& host, const QString& path) {
   // The catalog feeds both windows when both are in automatic mode.
-  handToAutomaticOrganizer(main, path);
-  handToAutomaticDistribution(main, path);
+  handToAutomaticOrganizer(host, path);
+  handToAutomaticDistribution(host, path);
 }
 
-CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+CatalogPage::CatalogPage(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TabSheet2"));
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel(this);
@@ -114,11 +114,11 @@ CatalogPage::CatalogPage(TTamsel1& main, QWidget* parent) : QWidget(parent), mai
   tree_->setIcons(
       [this](int slot) {
         if (slot >= organizer::OrganizerImages::kBuiltIn)
-          return organizer::mainOrganizer(main_).images.icon(slot);
+          return organizer::mainOrganizer(host_).images.icon(slot);
         return kindimages::icon(slot == 9 ? kindimages::kUnknown : slot);
       },
       [this](const QString& path) {
-        return organizer::mainOrganizer(main_).images.SetOrganizerIcon(path);
+        return organizer::mainOrganizer(host_).images.SetOrganizerIcon(path);
       });
   TreeView1->setModel(tree_);
 
@@ -193,12 +193,12 @@ bool CatalogPage::refuseWhileBusy(QWidget* parent) {
   return true;
 }
 
-void CatalogPage::CatalogEntireDisk1Click() { showTool(main_.tools().CataLog1); }
-void CatalogPage::MergeUpdateCatalogDatabases1Click() { showTool(main_.tools().CatlMerg1); }
-void CatalogPage::PrintFileCatalogDatabases1Click() { showTool(main_.tools().CatlPrnt1); }
+void CatalogPage::CatalogEntireDisk1Click() { showTool(host_.tools().CataLog1); }
+void CatalogPage::MergeUpdateCatalogDatabases1Click() { showTool(host_.tools().CatlMerg1); }
+void CatalogPage::PrintFileCatalogDatabases1Click() { showTool(host_.tools().CatlPrnt1); }
 
 void CatalogPage::SaveResoreFileCatalogDatabases1Click() {
-  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().CatlBack1)) ui::prompter().exec(dialog);
+  if (auto* dialog = qobject_cast<QDialog*>(host_.tools().CatlBack1)) ui::prompter().exec(dialog);
 }
 
 void CatalogPage::setStopPicture(bool stop) {
@@ -213,19 +213,19 @@ void CatalogPage::setBuildControls(bool running) {
   for (QWidget* w : {static_cast<QWidget*>(CatOpnBtn), static_cast<QWidget*>(CatBrowseBtn),
                      static_cast<QWidget*>(CatSortBtn)})
     w->setEnabled(!running);
-  if (main_.TCatlBtn) main_.TCatlBtn->setEnabled(!running);
+  host_.setCatalogRunning(running);
   CatalogPartorEntireDisk1->setEnabled(!running);
   MergeUpdateCatalogDatabases1->setEnabled(!running);
 }
 
 bool CatalogPage::startBuild(const BuildRequest& request) {
-  if (refuseWhileBusy(&main_)) return false;
+  if (refuseWhileBusy(host_.frameWidget())) return false;
   auto* job = new CatalogBuild(request, cancelRequested, this);
   claimJob(job);
   Globals1.CATLBUILD_FLG = true;
   // The walk's start: flags, cursor, controls and labels.
   Globals1.CATLPROGRESS_FLG = true;
-  main_.setCursor(Qt::WaitCursor);
+  host_.setBusy(true);
   setBuildControls(true);
   setStopPicture(true);
   Label2->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME);
@@ -259,20 +259,20 @@ void CatalogPage::buildEnded() {
   setBuildControls(false);
   Label2->hide();
   Label4->hide();
-  main_.unsetCursor();
+  host_.setBusy(false);
   setStopPicture(false);
   Globals1.CATLPROGRESS_FLG = false;
   Globals1.CANCEL_FLG = false;
-  if (!result.lastPath.isEmpty() && main_.StatusPanels.size() > 0)
-    main_.StatusPanels[0]->setText(QStringLiteral("Last file catalogued: ") + result.lastPath);
-  if (result.skipped > 0 && main_.StatusPanels.size() > 0)
-    main_.StatusPanels[0]->setText(
+  if (!result.lastPath.isEmpty())
+    host_.setStatusPanel(0, QStringLiteral("Last file catalogued: ") + result.lastPath);
+  if (result.skipped > 0)
+    host_.setStatusPanel(0, 
         QStringLiteral("%1 file(s) left out of the catalog: their names are not valid UTF-8")
             .arg(result.skipped));
   emit catalogReplaced(path);
   emit buildFinished(result);
   if (!result.opened) {
-    ui::information(&main_, applicationTitle(),
+    ui::information(host_.frameWidget(), applicationTitle(),
                     QStringLiteral("The Catalog %1 could not be opened to add files: %2")
                         .arg(Globals1.CATALOG_FILE, result.error));
     return;
@@ -284,15 +284,15 @@ void CatalogPage::buildEnded() {
 }
 
 void CatalogPage::CatOpnBtnClick() {
-  if (refuseWhileBusy(&main_)) return;
+  if (refuseWhileBusy(host_.frameWidget())) return;
   QString chosen = ui::prompter().openFileName(
-      &main_, QStringLiteral("Open Catalog"), catalogsFolder(Globals1.ROOTPATH),
+      host_.frameWidget(), QStringLiteral("Open Catalog"), catalogsFolder(Globals1.ROOTPATH),
       QStringLiteral("Catalog Database (*.sdb *.SDB *.Sdb)"));
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1String(kCatalogExtension);
   TCatalogDB db;
   if (!db.open(chosen)) {
-    ui::information(&main_, applicationTitle(),
+    ui::information(host_.frameWidget(), applicationTitle(),
                     db.openProblem() == TCatalogDB::OpenProblem::Damaged
                         ? QStringLiteral("The Catalog %1 is damaged: parts of it cannot be read.")
                               .arg(chosen)
@@ -314,7 +314,7 @@ void CatalogPage::CatSortBtnClick() {
     CMBSORT->setFocus();
     return;
   }
-  if (refuseWhileBusy(&main_)) return;
+  if (refuseWhileBusy(host_.frameWidget())) return;
   Globals1.CATLSORT_ORDER = sortOrderOf(CMBSORT->currentIndex(), Globals1.CATLFOLDER_FLG);
   startSort(CMBSORT->currentIndex());
   Globals1.CATLFLAT_FLG = false;
@@ -328,7 +328,7 @@ void CatalogPage::startSort(int entry) {
         Globals1.CATALOG_NAME = header->name;
         Globals1.CATALOG_DESC = header->description;
         Globals1.CATALOG_FILTER = header->filter;
-        if (main_.StatusPanels.size() > 1) main_.StatusPanels[1]->setText(Globals1.CATALOG_NAME);
+        host_.setStatusPanel(1, Globals1.CATALOG_NAME);
       }
     }
   }
@@ -336,7 +336,7 @@ void CatalogPage::startSort(int entry) {
                             cancelRequested, this);
   job->beforeRow = sortRowHook;
   claimJob(job);
-  main_.setCursor(Qt::WaitCursor);
+  host_.setBusy(true);
   Label2->setText(QStringLiteral("Building Catalog - ") + Globals1.CATALOG_NAME +
                   QStringLiteral(" for Display."));
   Label2->show();
@@ -369,7 +369,7 @@ void CatalogPage::sortEnded() {
   if (!sort) return;
   releaseJob(sort);
   sort->deleteLater();
-  main_.unsetCursor();
+  host_.setBusy(false);
   Label2->hide();
   setStopPicture(false);
   CatSortBtn->setEnabled(true);
@@ -377,7 +377,7 @@ void CatalogPage::sortEnded() {
   Globals1.CATLSORT_FLG = false;
   // An empty tree alone would pass for an empty catalog.
   if (!sort->opened())
-    ui::information(&main_, applicationTitle(),
+    ui::information(host_.frameWidget(), applicationTitle(),
                     QStringLiteral("The Catalog %1 could not be opened: %2")
                         .arg(Globals1.CATALOG_FILE, sort->error()));
   emit sortFinished();
@@ -388,7 +388,7 @@ void CatalogPage::EditCatalogFileDescriptions1Click() {
     Globals1.CANCEL_FLG = true;
     return;
   }
-  showTool(main_.tools().CatlMain1);
+  showTool(host_.tools().CatlMain1);
 }
 
 int CatalogPage::levelOf(const QModelIndex& index) const {
@@ -408,22 +408,22 @@ void CatalogPage::TreeView1Click() {
   const bool entry = levelOf(at) == entryLevel();
   if (entry) Globals1.CATLSEL_LOCATION = at.data(NodeDataRole).value<TCTRec>().location;
   if (Globals1.FRMCATLMAIN_FLG) {
-    auto* maintenance = qobject_cast<TCatlMain1*>(main_.tools().CatlMain1);
+    auto* maintenance = qobject_cast<TCatlMain1*>(host_.tools().CatlMain1);
     if (maintenance && maintenance->autoMode()) {
       maintenance->LocateFile(Globals1.CATLSEL_LOCATION);
       maintenance->raise();
     }
   }
-  if (entry) handCatalogEntryToWindows(main_, Globals1.CATLSEL_LOCATION);
+  if (entry) handCatalogEntryToWindows(host_, Globals1.CATLSEL_LOCATION);
 }
 
 void CatalogPage::TreeView1DblClick() {
   const QModelIndex at = TreeView1->currentIndex();
   if (!at.isValid() || levelOf(at) != entryLevel()) return;
-  main_.setCursor(Qt::WaitCursor);
+  host_.setBusy(true);
   Globals1.CURRENT_FILE = at.data(NodeDataRole).value<TCTRec>().location;
-  main_.ProcessFile(Globals1.CURRENT_FILE);
-  main_.unsetCursor();
+  host_.ProcessFile(Globals1.CURRENT_FILE);
+  host_.setBusy(false);
 }
 
 void CatalogPage::TreeView1KeyDown(int key) {
@@ -437,9 +437,9 @@ void CatalogPage::TreeView1KeyDown(int key) {
   if (TreeView1->model() != tree_ || tree_->rowCount() == 0 || !at.isValid() ||
       levelOf(at) != (Globals1.CATLFOLDER_FLG ? 2 : 1))
     return;
-  if (refuseWhileBusy(&main_)) return;
+  if (refuseWhileBusy(host_.frameWidget())) return;
   const QString location = at.data(NodeDataRole).value<TCTRec>().location;
-  if (ui::question(&main_, applicationTitle(),
+  if (ui::question(host_.frameWidget(), applicationTitle(),
                    QStringLiteral("Do You want to Delete - ") + location + QStringLiteral(" from ") +
                        Globals1.CATALOG_NAME + QStringLiteral(" ? ")) == QMessageBox::Yes)
     DeleteCatlItem();

@@ -12,7 +12,7 @@ class QToolButton;
 class QTreeView;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 }
 
 namespace vardex::catalog {
@@ -23,7 +23,7 @@ class CatalogTreeModel;
 // Hands an entry the user clicked in the catalog tree to the windows in automatic mode: the
 // organizer editor (ORGNAUTO_FLG, visible) and the distribution window (DISTAUTO_FLG, visible,
 // through its AddFileToDistribution slot). Failures are ignored there.
-void handCatalogEntryToWindows(TTamsel1& main, const QString& path);
+void handCatalogEntryToWindows(FrameHost& host, const QString& path);
 
 // The main window's Catalog page: the catalog tree, its buttons and sort box, and the progress
 // labels of the build and of the tree build. It also keeps the one catalog-job guard: a build,
@@ -32,7 +32,7 @@ void handCatalogEntryToWindows(TTamsel1& main, const QString& path);
 class CatalogPage : public QWidget {
   Q_OBJECT
  public:
-  explicit CatalogPage(TTamsel1& main, QWidget* parent = nullptr);
+  explicit CatalogPage(FrameHost& host, QWidget* parent = nullptr);
   ~CatalogPage() override;
 
   // A catalog job is running.
@@ -115,7 +115,7 @@ class CatalogPage : public QWidget {
   void setStopPicture(bool stop);
   int levelOf(const QModelIndex& index) const;
 
-  TTamsel1& main_;
+  FrameHost& host_;
   CatalogFlatModel* flat_ = nullptr;
   CatalogTreeModel* tree_ = nullptr;
   QPointer<QObject> job_;

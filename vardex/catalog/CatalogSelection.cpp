@@ -11,7 +11,7 @@
 #include "common/paths.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/catalog/CatalogModels.h"
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/CatalogTree.h"
@@ -53,7 +53,7 @@ void CatalogPage::CatBrowseBtnClick() {
   if (!model || model->rowCount() == 0) return;
   Globals1.THUMB_SOURCE = QStringLiteral("T");
   Globals1.THMBCHG_FLG = false;
-  main_.ListBox2->clear();
+  host_.setPictureList({});
   QStringList pictures;
   const auto isPicture = [](const QString& path) {
     const QString ext = common::upperExtension(path);
@@ -68,9 +68,9 @@ void CatalogPage::CatBrowseBtnClick() {
                                return isPicture(at.data(NodeDataRole).value<TCTRec>().location);
                              });
   }
-  main_.ListBox2->addItems(pictures);
+  host_.setPictureList(pictures);
   if (pictures.isEmpty()) return;
-  if (QWidget* window = main_.openChild(ChildKind::Thumbnail))
+  if (QWidget* window = host_.openChild(ChildKind::Thumbnail))
     window->setWindowTitle(thumbnails::organizerListCaption(QDateTime::currentDateTime()));
 }
 

@@ -1,7 +1,7 @@
 #include "vardex/catalog/InstallCatalogTools.h"
 
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/CatalogTree.h"
@@ -14,15 +14,14 @@
 
 namespace vardex::catalog {
 
-void installCatalogTools(TTamsel1& main) {
-  CatalogPage& page = *main.CatalogPage1;
-  auto* maintenance = new TCatlMain1(main, &main);
-  main.tools().replace(&TToolWindows::CatlMain1, maintenance);
-  main.tools().replace(&TToolWindows::CatlMerg1, new TCatlMerg1(main, page, &main));
-  main.tools().replace(&TToolWindows::CatlBack1, new TCatlBack1(main, page, &main));
-  main.tools().replace(&TToolWindows::BkUpRest1, new organizer::TBkUpRest1(main, &main));
-  reports::installCatalogPrint(main);
-  reports::installOrganizerPrint(main);
+void installCatalogTools(FrameHost& host, CatalogPage& page) {
+  auto* maintenance = new TCatlMain1(host, host.frameWidget());
+  host.tools().replace(&TToolWindows::CatlMain1, maintenance);
+  host.tools().replace(&TToolWindows::CatlMerg1, new TCatlMerg1(host, page, host.frameWidget()));
+  host.tools().replace(&TToolWindows::CatlBack1, new TCatlBack1(host, page, host.frameWidget()));
+  host.tools().replace(&TToolWindows::BkUpRest1, new organizer::TBkUpRest1(host, host.frameWidget()));
+  reports::installCatalogPrint(host, page);
+  reports::installOrganizerPrint(host);
   QObject::connect(&page, &CatalogPage::catalogReplaced, maintenance, &TCatlMain1::catalogReplaced);
   // A saved edit shows in the tree at its next paint; a replaced file is read afresh.
   QObject::connect(maintenance, &TCatlMain1::rowSaved, &page, [&page] { page.treeModel()->forgetTexts(); });

@@ -1,12 +1,13 @@
 #pragma once
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 namespace catalog {
+class CatalogPage;
 
 // Puts the catalog maintenance, merge, backup and print windows and the organizer backup and
 // print dialogs in the places of their stand-ins, and connects them to the Catalog page.
-void installCatalogTools(TTamsel1& main);
+void installCatalogTools(FrameHost& host, CatalogPage& page);
 
 }  // namespace catalog
 }  // namespace vardex

@@ -28,7 +28,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogDB.h"
@@ -66,8 +66,8 @@ QStringList volumeRoots() {
 
 }  // namespace
 
-TCataLog1::TCataLog1(TTamsel1& main, CatalogPage& page, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), main_(main), page_(page) {
+TCataLog1::TCataLog1(FrameHost& host, CatalogPage& page, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), host_(host), page_(page) {
   setObjectName(QStringLiteral("TCataLog1"));
   setWindowTitle(QStringLiteral("Catalog Entire Disk or Select Folders to Catalog"));
   setModal(false);
@@ -207,7 +207,7 @@ void TCataLog1::FormShow() {
   CMBFILTER->addItems(filetypes::filterLabels());
   CMBFILTER->addItem(kCombinedFilter);
   Globals1.TIPS_TOPIC = QStringLiteral("G");
-  if (Globals1.STARTTIPS_FLG && main_.tools().QuikTips1) main_.tools().QuikTips1->show();
+  if (Globals1.STARTTIPS_FLG && host_.tools().QuikTips1) host_.tools().QuikTips1->show();
   FormActivate();
 }
 
@@ -277,7 +277,7 @@ void TCataLog1::DeleteAllBtnClick() { TreeView1->clear(); }
 
 void TCataLog1::CancelBtnClick() { close(); }
 
-void TCataLog1::HelpBtnClick() { main_.ShowHelpPage(QStringLiteral("Creating_File_Catalogs.htm")); }
+void TCataLog1::HelpBtnClick() { host_.ShowHelpPage(QStringLiteral("Creating_File_Catalogs.htm")); }
 
 void TCataLog1::OKBtn1Click() {
   // One catalog job at a time, whatever the buttons show; a stop request of the running job
@@ -330,7 +330,7 @@ void TCataLog1::OKBtn1Click() {
   Globals1.CATALOG_FILTER = CMBFILTER->currentText();
   Globals1.CATALOG_NAME = name;
   Globals1.CATALOG_DESC = Text2->text();
-  main_.PageControl1->setCurrentWidget(&page_);
+  host_.showCatalogPage();
   Globals1.CATLSHOWADD_FLG = !CHKDSPNODES->isChecked();
 
   QString error;
@@ -355,7 +355,7 @@ void TCataLog1::OKBtn1Click() {
                                               : sortEntries()[1].order;
   request.locale = QLocale();
   page_.startBuild(request);
-  if (main_.StatusPanels.size() > 1) main_.StatusPanels[1]->setText(Globals1.CATALOG_NAME);
+  host_.setStatusPanel(1, Globals1.CATALOG_NAME);
 }
 
 }  // namespace vardex::catalog

@@ -12,7 +12,7 @@ class QTreeView;
 class QTreeWidget;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }
 
@@ -25,7 +25,7 @@ class CatalogPage;
 class TCataLog1 : public QDialog {
   Q_OBJECT
  public:
-  TCataLog1(TTamsel1& main, CatalogPage& page, QWidget* parent = nullptr);
+  TCataLog1(FrameHost& host, CatalogPage& page, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   QComboBox* PTShellCombo1 = nullptr;
@@ -70,7 +70,7 @@ class TCataLog1 : public QDialog {
   void fillShellList(const QString& folder);
   void buildControls();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   CatalogPage& page_;
   QFileSystemModel* shellModel_ = nullptr;
   QString listFolder_;

@@ -16,7 +16,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/catalog/CatalogDB.h"
 #include "vardex/catalog/CatalogPage.h"
@@ -25,8 +25,8 @@
 
 namespace vardex::catalog {
 
-TCatlBack1::TCatlBack1(TTamsel1& main, CatalogPage& page, QWidget* parent)
-    : QDialog(parent, Qt::Window), main_(main), page_(page) {
+TCatlBack1::TCatlBack1(FrameHost& host, CatalogPage& page, QWidget* parent)
+    : QDialog(parent, Qt::Window), host_(host), page_(page) {
   setObjectName(QStringLiteral("TCatlBack1"));
   setWindowTitle(QStringLiteral("Save or Restore Catalogs"));
   auto* layout = new QVBoxLayout(this);
@@ -185,7 +185,7 @@ void TCatlBack1::copyAll(const QString& title, bool restoring) {
 void TCatlBack1::CancelBtnClick() { reject(); }
 
 void TCatlBack1::HelpBtnClick() {
-  main_.ShowHelpPage(QStringLiteral("Backup_and_Restore_File_Catalogs.htm"));
+  host_.ShowHelpPage(QStringLiteral("Backup_and_Restore_File_Catalogs.htm"));
 }
 
 }  // namespace vardex::catalog

@@ -9,7 +9,7 @@ class QRadioButton;
 class QToolButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }
 
@@ -23,7 +23,7 @@ class CatalogPage;
 class TCatlBack1 : public QDialog {
   Q_OBJECT
  public:
-  TCatlBack1(TTamsel1& main, CatalogPage& page, QWidget* parent = nullptr);
+  TCatlBack1(FrameHost& host, CatalogPage& page, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   QListWidget* FileListBox1 = nullptr;
@@ -55,7 +55,7 @@ class TCatlBack1 : public QDialog {
  private:
   void copyAll(const QString& title, bool restoring);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   CatalogPage& page_;
   CatalogCopier copier_;
 };

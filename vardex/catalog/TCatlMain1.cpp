@@ -21,7 +21,7 @@
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/settings/GradientPanel.h"
@@ -45,8 +45,8 @@ QImage readAtSize(const QString& path, QSize size) {
 
 }  // namespace
 
-TCatlMain1::TCatlMain1(TTamsel1& main, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), main_(main) {
+TCatlMain1::TCatlMain1(FrameHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint), host_(host) {
   setObjectName(QStringLiteral("TCatlMain1"));
   setWindowTitle(QStringLiteral("Maintain Catalog Descriptions and Data"));
   setModal(false);
@@ -317,7 +317,7 @@ void TCatlMain1::AutoGoBtnClick() {
 }
 
 void TCatlMain1::PrintBtnClick() {
-  if (QWidget* print = main_.tools().CatlPrnt1) {
+  if (QWidget* print = host_.tools().CatlPrnt1) {
     print->show();
     print->raise();
   }
@@ -407,7 +407,7 @@ void TCatlMain1::OKBtn1Click() {
 void TCatlMain1::CancelBtnClick() { close(); }
 
 void TCatlMain1::HelpBtnClick() {
-  main_.ShowHelpPage(QStringLiteral("Maintaining_Catalog_Information.htm"));
+  host_.ShowHelpPage(QStringLiteral("Maintaining_Catalog_Information.htm"));
 }
 
 void TCatlMain1::catalogReplaced(const QString& path) {

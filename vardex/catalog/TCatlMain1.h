@@ -14,7 +14,7 @@ class QPushButton;
 class QToolButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }
 
@@ -25,7 +25,7 @@ namespace vardex::catalog {
 class TCatlMain1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TCatlMain1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TCatlMain1(FrameHost& host, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr,
@@ -94,7 +94,7 @@ class TCatlMain1 : public QDialog {
   void showPicture();
   void setBulb();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   CatalogRecords records_;
   bool auto_ = false;
   bool fitPicture_ = true;

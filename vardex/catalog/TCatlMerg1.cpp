@@ -17,7 +17,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/catalog/CatalogDB.h"
 #include "vardex/catalog/CatalogMerge.h"
@@ -38,8 +38,8 @@ QStringList catalogNames(const QString& folder) {
 
 }  // namespace
 
-TCatlMerg1::TCatlMerg1(TTamsel1& main, CatalogPage& page, QWidget* parent)
-    : QDialog(parent, Qt::Window), main_(main), page_(page) {
+TCatlMerg1::TCatlMerg1(FrameHost& host, CatalogPage& page, QWidget* parent)
+    : QDialog(parent, Qt::Window), host_(host), page_(page) {
   setObjectName(QStringLiteral("TCatlMerg1"));
   setWindowTitle(QStringLiteral("Merge Catalogs / Update Descriptions"));
   setModal(false);
@@ -211,7 +211,7 @@ void TCatlMerg1::mergeEnded() {
 void TCatlMerg1::CancelBtnClick() { close(); }
 
 void TCatlMerg1::HelpBtnClick() {
-  main_.ShowHelpPage(QStringLiteral("merging_catalogsupdate_new_data.htm"));
+  host_.ShowHelpPage(QStringLiteral("merging_catalogsupdate_new_data.htm"));
 }
 
 }  // namespace vardex::catalog

@@ -10,7 +10,7 @@ class QPushButton;
 class QToolButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }
 
@@ -24,7 +24,7 @@ class CatalogMerge1;
 class TCatlMerg1 : public QDialog {
   Q_OBJECT
  public:
-  TCatlMerg1(TTamsel1& main, CatalogPage& page, QWidget* parent = nullptr);
+  TCatlMerg1(FrameHost& host, CatalogPage& page, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   QListWidget* FileListBox1 = nullptr;
@@ -56,7 +56,7 @@ class TCatlMerg1 : public QDialog {
   void mergeEnded();
   void setMergeControls(bool running);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   CatalogPage& page_;
   QPointer<CatalogMerge1> job_;
 };

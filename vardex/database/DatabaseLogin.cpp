@@ -4,24 +4,24 @@
 
 #include "platform/ui/Prompter.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/database/FileContent.h"
 
 namespace vardex {
 
-void runDatabaseLogin(TTamsel1& main) {
-  if (auto* dialog = qobject_cast<QDialog*>(main.tools().DBLogin1)) ui::prompter().exec(dialog);
+void runDatabaseLogin(FrameHost& host) {
+  if (auto* dialog = qobject_cast<QDialog*>(host.tools().DBLogin1)) ui::prompter().exec(dialog);
 }
 
-bool BuildAccessConnection(TTamsel1& main, const QString& file) {
+bool BuildAccessConnection(FrameHost& host, const QString& file) {
   if (Globals1.PASSWORD.isEmpty()) {
-    QWidget* dialog = main.tools().DBLogin1;
+    QWidget* dialog = host.tools().DBLogin1;
     dialog->setWindowTitle(QStringLiteral("Enter Password - ") + file);
     for (const char* name : {"UserID", "Label1"})
       if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
     Globals1.CANCEL_FLG = false;
-    runDatabaseLogin(main);
+    runDatabaseLogin(host);
   }
   if (Globals1.CANCEL_FLG) {
     Globals1.CANCEL_FLG = false;
@@ -33,12 +33,12 @@ bool BuildAccessConnection(TTamsel1& main, const QString& file) {
   return !Globals1.PASSWORD.isEmpty();
 }
 
-database::OpenedFile openWithSignOn(TTamsel1& main, const QString& path, database::FileKind kind, QString* failure) {
+database::OpenedFile openWithSignOn(FrameHost& host, const QString& path, database::FileKind kind, QString* failure) {
   database::OpenedFile opened = database::openDatabaseFile(path, kind, Globals1.PASSWORD);
   if (!opened.connection && kind == database::FileKind::Access && opened.passwordMayHelp) {
     // The dialog clears the flag when it shows; one left from elsewhere must not count.
     Globals1.CANCEL_FLG = false;
-    runDatabaseLogin(main);
+    runDatabaseLogin(host);
     if (Globals1.CANCEL_FLG) {
       Globals1.CANCEL_FLG = false;
       *failure = QStringLiteral("No password was given.");

@@ -19,7 +19,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/database/TMDIChild4.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/WindowColoring.h"
@@ -56,9 +56,9 @@ T* named(QWidget* parent, const char* name) {
   return w;
 }
 
-TTamsel1* mainWindow() {
+FrameHost* frameHost() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* main = qobject_cast<TTamsel1*>(w)) return main;
+    if (auto* host = dynamic_cast<FrameHost*>(w)) return host;
   return nullptr;
 }
 
@@ -351,7 +351,7 @@ void TDBQuery1::CancelBtnClick() {
 }
 
 void TDBQuery1::HelpBtnClick() {
-  if (TTamsel1* main = mainWindow()) main->ShowHelpPage(QStringLiteral("Query_Selection_of_Database.htm"));
+  if (FrameHost* host = frameHost()) host->ShowHelpPage(QStringLiteral("Query_Selection_of_Database.htm"));
 }
 
 }  // namespace vardex

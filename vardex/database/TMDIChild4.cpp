@@ -29,7 +29,9 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/DataFolder.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/database/DatabaseLogin.h"
 #include "vardex/database/RecordGrid.h"
@@ -73,16 +75,16 @@ QAction* addItem(QWidget* owner, QMenu* menu, const QString& name, const QString
   return action;
 }
 
-database::FileKind kindOf(const TTamsel1& main) {
-  if (main.ACCESSFILE_FLG) return database::FileKind::Access;
-  if (main.EXCEL_FLG) return database::FileKind::Excel;
-  if (main.PARADOX_FLG) return database::FileKind::Paradox;
+database::FileKind kindOf(FrameHost& host) {
+  if (host.fields().ACCESSFILE_FLG) return database::FileKind::Access;
+  if (host.fields().EXCEL_FLG) return database::FileKind::Excel;
+  if (host.fields().PARADOX_FLG) return database::FileKind::Paradox;
   return database::FileKind::DBase;
 }
 
 }  // namespace
 
-TMDIChild4::TMDIChild4(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild4::TMDIChild4(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild4"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Globals1.CURRENT_FILE);
@@ -136,7 +138,7 @@ TMDIChild4::TMDIChild4(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   applyGridOptions(false, Globals1.DATAGRIDLINES_FLG);
   resize(800, 560);
 
-  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+  connect(host_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub && sub->widget() == this && shown_) ui::guarded(this, [this] { FormActivate(); });
   });
   // FormCreate: opened maximised when the option asks for it (see showEvent).
@@ -291,7 +293,7 @@ QString TMDIChild4::readOnlyReason() const { return table_ ? table_->readOnlyRea
 
 QString TMDIChild4::stagedCopyPath() const { return staged_ ? staged_->path() : QString(); }
 
-TDBQuery1* TMDIChild4::builder() const { return qobject_cast<TDBQuery1*>(main_.tools().DBQuery1); }
+TDBQuery1* TMDIChild4::builder() const { return qobject_cast<TDBQuery1*>(host_.tools().DBQuery1); }
 
 void TMDIChild4::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -314,14 +316,13 @@ void TMDIChild4::closeEvent(QCloseEvent* event) {
   firstTable_.reset();
   staged_.reset();  // its folder in Temp goes with it
   connection_.reset();
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
 void TMDIChild4::closeLater(const QString& reason) {
   // No message box: the main window's status bar says which file and why.
-  if (!main_.StatusPanels.isEmpty())
-    main_.StatusPanels[0]->setText(QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
+  host_.setStatusPanel(0, QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
   // Closed once the opener has listed the window, so its window-box entry goes with it.
   QTimer::singleShot(0, this, [this] {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
@@ -336,7 +337,7 @@ void TMDIChild4::report(const QString& reason) {
 bool TMDIChild4::ChkPassword() {
   listsBusy_ = false;
   tableName_ = common::fileNameOf(file_);
-  database::OpenedFile opened = openWithSignOn(main_, file_, kind_, &failure_);
+  database::OpenedFile opened = openWithSignOn(host_, file_, kind_, &failure_);
   if (!opened.connection) return false;
   connection_ = std::move(opened.connection);
   firstTable_ = std::move(opened.opened);
@@ -377,9 +378,8 @@ void TMDIChild4::countArrived() {
   const QModelIndex at = DBGrid1->currentIndex();
   grid_->sourceRowsChanged();
   if (at.isValid()) DBGrid1->setCurrentIndex(grid_->index(at.row(), at.column()));
-  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this &&
-      main_.StatusPanels.size() > 3)
-    main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(table_->count()));
+  if (host_.mdiArea()->activeSubWindow() && host_.mdiArea()->activeSubWindow()->widget() == this)
+    host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(table_->count()));
 }
 
 void TMDIChild4::waitForCount() {
@@ -395,9 +395,9 @@ void TMDIChild4::showTable() {
 
 void TMDIChild4::FormShow() {
   connectionBuilt_ = editMode_ = queryMode_ = false;
-  accessFile_ = main_.ACCESSFILE_FLG;
-  excelFile_ = main_.EXCEL_FLG;
-  kind_ = kindOf(main_);
+  accessFile_ = host_.fields().ACCESSFILE_FLG;
+  excelFile_ = host_.fields().EXCEL_FLG;
+  kind_ = kindOf(host_);
   file_ = Globals1.CURRENT_FILE;
   setWindowTitle(file_);
   if (!ChkPassword()) {
@@ -411,7 +411,7 @@ void TMDIChild4::FormShow() {
   InitColors();
   SetPanels();
   SetGridFont();
-  fileSize_ = TTamsel1::GetFileSize(file_);
+  fileSize_ = datafolder::fileSize(file_);
   ListBox1->hide();
   ListBox2->hide();
   ViewTables1->setChecked(false);
@@ -421,23 +421,20 @@ void TMDIChild4::FormShow() {
   Globals1.DBQUERY_FLG = false;
   tableNames_.clear();
   // A table opened from a web address goes to the web download window's list while it is shown.
-  if (textwindow::isWebAddress(file_)) main_.addSuccessfulUrl(file_);
+  if (textwindow::isWebAddress(file_)) host_.addSuccessfulUrl(file_);
   pictureColumn_ = -1;
-  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
+  if (host_.mdiArea()->activeSubWindow() && host_.mdiArea()->activeSubWindow()->widget() == this)
     FormActivate();
 }
 
 void TMDIChild4::FormActivate() {
   const QString caption = windowTitle();
-  main_.announceActiveChild(caption);
-  const QList<QLabel*>& panels = main_.StatusPanels;
-  if (panels.size() > 4) {
-    if (fileSize_ >= 1) panels[2]->setText(textwindow::formatDocFileSize(fileSize_));
-    panels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
-    panels[4]->setText(readOnlyReason());
-  }
+  host_.announceActiveChild(caption);
+  if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
+  host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
+  host_.setStatusPanel(4, readOnlyReason());
   Globals1.PRINT_PATH = caption;
-  main_.LASTFILE_NAME = caption;
+  host_.fields().LASTFILE_NAME = caption;
   takeWaitingQuery();
 }
 
@@ -533,19 +530,19 @@ void TMDIChild4::ExitBtnClick() {
 }
 
 void TMDIChild4::HelpwithViewingDatabaseFiles1Click() {
-  main_.ShowHelpPage(QStringLiteral("Viewing Database Files.htm"));
+  host_.ShowHelpPage(QStringLiteral("Viewing Database Files.htm"));
 }
-void TMDIChild4::HelpTableofContents1Click() { main_.ShowHelpPage(QStringLiteral("Index.htm")); }
+void TMDIChild4::HelpTableofContents1Click() { host_.ShowHelpPage(QStringLiteral("Index.htm")); }
 void TMDIChild4::GettingStarted1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("D");
-  if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+  if (QWidget* tips = host_.tools().QuikTips1) tips->show();
 }
 void TMDIChild4::QuickTips1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("X");
-  if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+  if (QWidget* tips = host_.tools().QuikTips1) tips->show();
 }
 void TMDIChild4::AboutViewingDatabaseFiles1Click() {
-  if (QWidget* about = main_.tools().About1) about->show();
+  if (QWidget* about = host_.tools().About1) about->show();
 }
 
 }  // namespace vardex

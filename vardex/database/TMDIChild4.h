@@ -28,7 +28,7 @@ class Table;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 class TDBQuery1;
 namespace database {
 class RecordGrid;
@@ -41,7 +41,7 @@ class RecordGrid;
 class TMDIChild4 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild4(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild4(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild4() override;
 
   // Controls, by their documented names.
@@ -169,7 +169,7 @@ class TMDIChild4 : public QWidget {
   bool workbookChangeAgreed();
   TDBQuery1* builder() const;
 
-  TTamsel1& main_;
+  FrameHost& host_;
   bool shown_ = false;
   QString file_;
   qint64 fileSize_ = 0;

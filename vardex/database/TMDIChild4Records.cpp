@@ -27,7 +27,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/database/BlobPicture.h"
 #include "vardex/database/RecordGrid.h"
@@ -56,8 +56,7 @@ void TMDIChild4::moveTo(int row) {
 }
 
 void TMDIChild4::setRecordPanel(const QString& prefix) {
-  if (main_.StatusPanels.size() > 3)
-    main_.StatusPanels[3]->setText(prefix + QString::number(currentRow() + 1));
+  host_.setStatusPanel(3, prefix + QString::number(currentRow() + 1));
 }
 
 void TMDIChild4::ADOTable1AfterScroll() {
@@ -258,7 +257,7 @@ void TMDIChild4::Paste1Click() {
 
 void TMDIChild4::SearchforTextInTable1Click() {
   Globals1.SEARCH_SOURCE = QStringLiteral("D");
-  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().TextSrch1)) ui::prompter().exec(dialog);
+  if (auto* dialog = qobject_cast<QDialog*>(host_.tools().TextSrch1)) ui::prompter().exec(dialog);
   searchPos_ = Globals1.SEARCH_POS;
   FindText(searchPos_, Globals1.SEARCHSTRING);
 }
@@ -409,8 +408,7 @@ void TMDIChild4::ListBox1DblClick() {
   ui::guarded(this, [&] {
     QString ignored;
     if (!openTable(name, &ignored)) grid_->setSource(nullptr);
-    if (main_.StatusPanels.size() > 3)
-      main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(table_ ? table_->count() : 0));
+    host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(table_ ? table_->count() : 0));
     tableName_ = name;
     if (TDBQuery1* query = builder(); wasQuery && query && query->target() == this) query->ResetForOtherTable();
     GetIndexes();
@@ -494,12 +492,10 @@ bool TMDIChild4::runQuery(const QString& statement, const QVariantList& values, 
   queryMode_ = true;
   if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
   // The count is the result's, none included; the window may run a query while another is active.
-  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this &&
-      main_.StatusPanels.size() > 3)
-    main_.StatusPanels[3]->setText(QStringLiteral("Record Count - %1").arg(grid_->source()->count()));
+  if (host_.mdiArea()->activeSubWindow() && host_.mdiArea()->activeSubWindow()->widget() == this)
+    host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source()->count()));
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
-    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
-    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
+    host_.enableFrameCommand(QString::fromLatin1(name), true);
   }
   return true;
 }
@@ -523,11 +519,11 @@ void TMDIChild4::QueryTable1Click() {
 
 void TMDIChild4::AddOrgnBtnClick() {
   // The one organizer editor: shown (made when there is none), never a second.
-  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  TMDIChild6* editor = ShowOrganizerEditor(host_);
   editor->RDORGN->setItemIndex(6);
   editor->ORGROUP_TEXT = QStringLiteral("Database");
-  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
-  const int at = main_.FindOrganizeIndex(QStringLiteral("Database"), QString());
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(host_).tree;
+  const int at = host_.FindOrganizeIndex(QStringLiteral("Database"), QString());
   const organizer::NodeRef first = tree.nodeAt(at + 1);
   if (at >= 0 && first.level() == 1 && first.group == tree.nodeAt(at).group)
     editor->ORLIST_NAME = tree.node(first)->rec.ORName;

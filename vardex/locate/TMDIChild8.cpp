@@ -25,7 +25,7 @@
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/CreateFolder.h"
@@ -52,7 +52,7 @@ thumbs::TileProvider::Options tileOptions() {
 
 }  // namespace
 
-TMDIChild8::TMDIChild8(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild8::TMDIChild8(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild8"));
   setWindowTitle(QStringLiteral("Locate Files"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -231,9 +231,9 @@ void TMDIChild8::FormShow() {
   CMBFILTER->clear();
   const QStringList& labels = filetypes::filterLabels();
   for (int i = 0; i <= Globals1.TOTAL_FILTERS && i < labels.size(); ++i) CMBFILTER->addItem(labels[i]);
-  CMBFILTER->setCurrentIndex(main_.CMBFILTER ? main_.CMBFILTER->currentIndex() : -1);
-  PTShellList1->setMask(main_.PTxShList1->mask());
-  PTShellList1->setFolder(main_.PTxShList1->folder());
+  CMBFILTER->setCurrentIndex(host_.filterIndex());
+  PTShellList1->setMask(host_.listMask());
+  PTShellList1->setFolder(host_.listFolder());
   LoadFolderList();
   settingUp = false;
   InitColors();
@@ -261,7 +261,7 @@ void TMDIChild8::closeEvent(QCloseEvent* event) {
   // The next thumbnail request of the main window builds a new thumbnail window.
   Globals1.THMBCHG_FLG = true;
   Globals1.THUMBWIN_FLG = false;
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
@@ -320,7 +320,7 @@ void TMDIChild8::PTShellList1SelectItem(const QString&, const QString& path) {
 void TMDIChild8::PTShellList1DblClick(const QString& path) {
   Globals1.CURRENT_FILE = path;
   try {
-    main_.ProcessFile(Globals1.CURRENT_FILE);
+    host_.ProcessFile(Globals1.CURRENT_FILE);
   } catch (...) {
   }
 }
@@ -374,16 +374,14 @@ void TMDIChild8::CMBFILTERClick() {
 void TMDIChild8::ButtonFilterClick(int row) { applyRow(row); }
 
 void TMDIChild8::SetExpBtnClick() {
-  main_.PTxShList1->setFolder(PTShellList1->folder());
+  host_.showListFolder(PTShellList1->folder());
   const int row = CMBFILTER->currentIndex();
   const QString typed = CMBFILTER->currentText();
   if (row >= 0 && typed == CMBFILTER->itemText(row)) {
-    main_.CMBFILTER->setCurrentIndex(row);
-    main_.CMBFILTERClick();
+    host_.applyFilterRow(row);
   } else {
     // Text typed into the box: the main window takes it as a typed mask.
-    main_.CMBFILTER->setEditText(typed);
-    main_.CMBFILTERKeyDown();
+    host_.applyTypedFilter(typed);
   }
 }
 
@@ -397,7 +395,7 @@ void TMDIChild8::FolderBtnClick() {
 void TMDIChild8::TNewFldrBtnClick() {
   Globals1.FTPDIR_FLG = false;
   Globals1.NEWFLDR_NAME = PTShellList1->folder();
-  auto* dialog = qobject_cast<QDialog*>(main_.tools().NewFolder1);
+  auto* dialog = qobject_cast<QDialog*>(host_.tools().NewFolder1);
   const int result = dialog ? ui::prompter().exec(dialog) : QDialog::Rejected;
   if (result == QDialog::Accepted && !Globals1.NEWFLDR_NAME.isEmpty() && !Globals1.CANCEL_FLG)
     createFolderOrTell(this, Globals1.NEWFLDR_NAME);
@@ -405,7 +403,7 @@ void TMDIChild8::TNewFldrBtnClick() {
 }
 
 void TMDIChild8::THelpBtnClick() {
-  main_.ShowHelpPage(QStringLiteral("Using_the_DeviceDiskFolderFil.htm"));
+  host_.ShowHelpPage(QStringLiteral("Using_the_DeviceDiskFolderFil.htm"));
 }
 
 }  // namespace vardex

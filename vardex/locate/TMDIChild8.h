@@ -21,7 +21,7 @@ class TileProvider;
 namespace vardex {
 
 class TShellList;
-class TTamsel1;
+class FrameHost;
 
 // "Locate Files": a folder tree, a file list in five view styles and a tool bar. Keeps its own
 // folder history and its own copy of the quick folder list; opens files through the main
@@ -29,7 +29,7 @@ class TTamsel1;
 class TMDIChild8 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild8(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild8(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild8() override;
 
   QSplitter* PTSplitter1 = nullptr;
@@ -91,7 +91,7 @@ class TMDIChild8 : public QWidget {
   void applyRow(int row);
   void syncHistoryBox();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   QFileSystemModel* folders_ = nullptr;
   thumbs::TileProvider* tiles_ = nullptr;
   FolderHistory history_;

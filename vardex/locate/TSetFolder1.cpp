@@ -14,7 +14,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/locate/QuickList.h"
@@ -22,7 +22,7 @@
 
 namespace vardex {
 
-TSetFolder1::TSetFolder1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TSetFolder1::TSetFolder1(FrameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("TSetFolder1"));
   setWindowTitle(QStringLiteral("Select List of Folders for Quick Viewing"));
   writer = [](const QString& root, const QStringList& lines, QString* error) {
@@ -115,12 +115,12 @@ void TSetFolder1::FormShow() {
   focus_ = QStringLiteral("T");
   InitColors();
   CMBFILTER->clear();
-  for (int i = 0; i < main_.CMBFILTER->count(); ++i) CMBFILTER->addItem(main_.CMBFILTER->itemText(i));
-  CMBFILTER->setCurrentIndex(main_.CMBFILTER->currentIndex());
+  CMBFILTER->addItems(host_.filterTexts());
+  CMBFILTER->setCurrentIndex(host_.filterIndex());
   ListBox1->clear();
-  for (int i = 0; i < main_.ListBox1->count(); ++i) ListBox1->addItem(main_.ListBox1->item(i)->text());
-  PTxShList1->setMask(main_.PTxShList1->mask());
-  if (PTxShList1->folder().isEmpty()) PTxShList1->setFolder(main_.PTxShList1->folder());
+  ListBox1->addItems(host_.quickFolders());
+  PTxShList1->setMask(host_.listMask());
+  if (PTxShList1->folder().isEmpty()) PTxShList1->setFolder(host_.listFolder());
 }
 
 void TSetFolder1::InitColors() {
@@ -195,7 +195,7 @@ bool TSetFolder1::SaveFolderList() {
                     .arg(quicklist::filePath(Globals1.ROOTPATH), error));
     return false;
   }
-  main_.replaceFolderList(lines);
+  host_.replaceFolderList(lines);
   return true;
 }
 
@@ -206,7 +206,7 @@ void TSetFolder1::OKBtn1Click() {
 void TSetFolder1::CancelBtnClick() { reject(); }
 
 void TSetFolder1::HelpBtnClick() {
-  main_.ShowHelpPage(QStringLiteral("Selecting Folders fo a Quick List.htm"));
+  host_.ShowHelpPage(QStringLiteral("Selecting Folders fo a Quick List.htm"));
 }
 
 }  // namespace vardex

@@ -12,7 +12,7 @@ class QTreeView;
 namespace vardex {
 
 class TShellList;
-class TTamsel1;
+class FrameHost;
 
 // "Select List of Folders for Quick Viewing": edits the quick folder list. Every opening copies
 // the main window's filter box, list and mask; OK writes "FldrList.Ini" and replaces the main
@@ -20,7 +20,7 @@ class TTamsel1;
 class TSetFolder1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TSetFolder1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TSetFolder1(FrameHost& host, QWidget* parent = nullptr);
 
   QLabel* Label1 = nullptr;
   QTreeView* PTxShTree1 = nullptr;
@@ -56,7 +56,7 @@ class TSetFolder1 : public QDialog {
   void InitColors();
   QString treeFolder() const;
 
-  TTamsel1& main_;
+  FrameHost& host_;
   QFileSystemModel* folders_ = nullptr;
   QString focus_ = QStringLiteral("T");
   QString selected_;

@@ -4,15 +4,15 @@
 #include <QMdiSubWindow>
 
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
 
 namespace vardex {
 
-void handToAutomaticOrganizer(TTamsel1& main, const QString& path) {
+void handToAutomaticOrganizer(FrameHost& host, const QString& path) {
   if (!Globals1.ORGNAUTO_FLG) return;
-  TMDIChild6* editor = organizerEditor(main);
+  TMDIChild6* editor = organizerEditor(host);
   if (!editor || !editor->isVisible()) return;
   try {
     editor->AddFileToOrganizer(path);
@@ -21,9 +21,9 @@ void handToAutomaticOrganizer(TTamsel1& main, const QString& path) {
   }
 }
 
-void handToAutomaticDistribution(TTamsel1& main, const QString& path) {
+void handToAutomaticDistribution(FrameHost& host, const QString& path) {
   if (!Globals1.DISTAUTO_FLG) return;
-  TMDIChild7* window = distributionWindow(main);
+  TMDIChild7* window = distributionWindow(host);
   if (!window || !window->isVisible()) return;
   try {
     window->AddFileToDistribution(path);
@@ -32,13 +32,13 @@ void handToAutomaticDistribution(TTamsel1& main, const QString& path) {
   }
 }
 
-bool handToAutomaticWindows(TTamsel1& main, const QString& path) {
+bool handToAutomaticWindows(FrameHost& host, const QString& path) {
   if (Globals1.ORGNAUTO_FLG) {
-    handToAutomaticOrganizer(main, path);
+    handToAutomaticOrganizer(host, path);
     return true;
   }
   if (Globals1.DISTAUTO_FLG) {
-    handToAutomaticDistribution(main, path);
+    handToAutomaticDistribution(host, path);
     return true;
   }
   return false;

@@ -6,12 +6,12 @@
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 namespace organizer {
 
-// What the main window keeps of the organizer: the tree its organizer page shows and the image
-// list every organizer tree shares. Lives as long as the main window (a child of it).
+// What the frame keeps of the organizer: the tree its organizer page shows and the image
+// list every organizer tree shares. Lives as long as the frame (a child of it).
 class MainOrganizer : public QObject {
   Q_OBJECT
  public:
@@ -20,7 +20,7 @@ class MainOrganizer : public QObject {
   OrganizerImages images;
 };
 
-MainOrganizer& mainOrganizer(TTamsel1& main);
+MainOrganizer& mainOrganizer(FrameHost& host);
 
 // Reads both files into a tree; the result of the load (false when the list file is missing,
 // unreadable or empty).

@@ -14,7 +14,8 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/AutoHandOver.h"
@@ -50,7 +51,7 @@ QStringList filePaths(const OrganizerList& list) {
 
 }  // namespace
 
-OrganizePage::OrganizePage(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+OrganizePage::OrganizePage(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TabSheet3"));
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
@@ -90,7 +91,7 @@ OrganizePage::OrganizePage(TTamsel1& main, QWidget* parent) : QWidget(parent), m
   RestoreAlbumsandPlayLists1 =
       menuItem(this, "RestoreAlbumsandPlayLists1", "Restore Albums and Play Lists", Qt::Key_F7);
 
-  connect(TbNewListBtn, &QToolButton::clicked, &main_, &TTamsel1::CreateAlbumsandPlayLists1Click);
+  connect(TbNewListBtn, &QToolButton::clicked, this, [this] { host_.openOrganizerEditor(); });
   connect(TOrgBrowseBtn, &QToolButton::clicked, this, &OrganizePage::TOrgBrowseBtnClick);
   connect(TRefreshBtn, &QToolButton::clicked, this, &OrganizePage::TRefreshBtnClick);
   connect(TORSdeShwBtn, &QToolButton::clicked, this, &OrganizePage::TORSdeShwBtnClick);
@@ -107,7 +108,7 @@ OrganizePage::OrganizePage(TTamsel1& main, QWidget* parent) : QWidget(parent), m
 NodeRef OrganizePage::selectedNode() const {
   QTreeWidgetItem* item = TreeView2->currentItem();
   if (!item || !item->isSelected()) return {};
-  return mainOrganizer(main_).tree.findById(nodeIdOf(item));
+  return mainOrganizer(host_).tree.findById(nodeIdOf(item));
 }
 
 int OrganizePage::FindOrganizerNode(const QString& name) const {
@@ -132,7 +133,7 @@ QStringList OrganizePage::photoAlbumNames() const {
 }
 
 QStringList OrganizePage::selectedFilePaths() const {
-  const OrganizerTree& tree = mainOrganizer(main_).tree;
+  const OrganizerTree& tree = mainOrganizer(host_).tree;
   QStringList out;
   for (QTreeWidgetItemIterator it(TreeView2, QTreeWidgetItemIterator::Selected); *it; ++it) {
     const NodeRef ref = tree.findById(nodeIdOf(*it));
@@ -146,20 +147,20 @@ void OrganizePage::TreeView2Click() {
   if (!item) return;
   Label3->setText(item->text(0));
   Label3->show();
-  const OrganizerTree& tree = mainOrganizer(main_).tree;
+  const OrganizerTree& tree = mainOrganizer(host_).tree;
   const NodeRef ref = tree.findById(nodeIdOf(item));
   if (ref.level() == 1) {
-    main_.CURRENTGRP_NAME = tree.node(ref)->rec.ORName;
-    main_.CURRENT_GROUP = groupCaption(ref.group);
+    host_.fields().CURRENTGRP_NAME = tree.node(ref)->rec.ORName;
+    host_.fields().CURRENT_GROUP = groupCaption(ref.group);
   } else if (ref.level() == 2) {
     // The list's own record name: a name holding " - " ("A - B") is found again.
-    main_.CURRENTGRP_NAME = tree.lists(ref.group).at(ref.list).rec.ORName;
-    main_.CURRENT_GROUP = groupCaption(ref.group);
+    host_.fields().CURRENTGRP_NAME = tree.lists(ref.group).at(ref.list).rec.ORName;
+    host_.fields().CURRENT_GROUP = groupCaption(ref.group);
     const QString path = tree.node(ref)->rec.ORPath;
     Globals1.PRINT_PATH = path;
     // Unlike the file list, the tree feeds both windows when both are in automatic mode.
-    handToAutomaticOrganizer(main_, path);
-    handToAutomaticDistribution(main_, path);
+    handToAutomaticOrganizer(host_, path);
+    handToAutomaticDistribution(host_, path);
   }
 }
 
@@ -168,8 +169,8 @@ void OrganizePage::TreeView2DblClick() {
   if (ref.level() == 1) {
     PlayEntireList();
   } else if (ref.level() == 2) {
-    Globals1.CURRENT_FILE = mainOrganizer(main_).tree.node(ref)->rec.ORPath;
-    main_.ProcessFile(Globals1.CURRENT_FILE);
+    Globals1.CURRENT_FILE = mainOrganizer(host_).tree.node(ref)->rec.ORPath;
+    host_.ProcessFile(Globals1.CURRENT_FILE);
   }
 }
 
@@ -178,55 +179,54 @@ void OrganizePage::PlayEntireList() {
   const NodeRef ref = selectedNode();
   if (ref.level() != 1 || (ref.group != kVideoLists && ref.group != kMusicLists && ref.group != kSounds))
     return;
-  Globals1.PLAYLIST_NAME = main_.CURRENTGRP_NAME;
+  Globals1.PLAYLIST_NAME = host_.fields().CURRENTGRP_NAME;
   if (ui::question(this, applicationTitle(),
                    QStringLiteral("Do you want Play the entire List - ") + Globals1.PLAYLIST_NAME +
                        QStringLiteral(" ?")) != QMessageBox::Yes)
     return;
-  main_.ListBox4->clear();
-  const OrganizerTree& tree = mainOrganizer(main_).tree;
-  const NodeRef list = tree.findList(main_.CURRENTGRP_NAME, main_.CURRENT_GROUP);
+  host_.setPlayList({});
+  const OrganizerTree& tree = mainOrganizer(host_).tree;
+  const NodeRef list = tree.findList(host_.fields().CURRENTGRP_NAME, host_.fields().CURRENT_GROUP);
   if (!list.valid()) return;
-  playWholeList(main_, filePaths(tree.lists(list.group).at(list.list)), list.group == kVideoLists);
+  playWholeList(host_, filePaths(tree.lists(list.group).at(list.list)), list.group == kVideoLists);
 }
 
 void OrganizePage::TORSdeShwBtnClick() { PlayEntireList(); }
 
 void OrganizePage::TOrgBrowseBtnClick() {
-  if (main_.CURRENTGRP_NAME.trimmed().isEmpty()) {
+  if (host_.fields().CURRENTGRP_NAME.trimmed().isEmpty()) {
     ui::information(this, applicationTitle(),
                     QStringLiteral("Please Click on a Photo Album to Display ThumbNails"));
     return;
   }
-  const int group = groupOfCaption(main_.CURRENT_GROUP);
+  const int group = groupOfCaption(host_.fields().CURRENT_GROUP);
   if (group != kPhotoAlbums && group != kVideoLists && group != kMusicLists) return;
-  const OrganizerTree& tree = mainOrganizer(main_).tree;
-  const NodeRef list = tree.findList(main_.CURRENTGRP_NAME, main_.CURRENT_GROUP);
+  const OrganizerTree& tree = mainOrganizer(host_).tree;
+  const NodeRef list = tree.findList(host_.fields().CURRENTGRP_NAME, host_.fields().CURRENT_GROUP);
   if (!list.valid()) return;
   const QStringList paths = filePaths(tree.lists(list.group).at(list.list));
-  main_.ListBox2->clear();
-  main_.ListBox2->addItems(paths);
+  host_.setPictureList(paths);
   if (!paths.isEmpty()) Globals1.CURRENT_FILE = paths.first();
   if (group != kPhotoAlbums) {
-    if (!paths.isEmpty()) main_.ProcessFile(Globals1.CURRENT_FILE);
+    if (!paths.isEmpty()) host_.ProcessFile(Globals1.CURRENT_FILE);
     return;
   }
   Globals1.THUMB_SOURCE = QStringLiteral("O");
-  if (QWidget* window = main_.openChild(ChildKind::Thumbnail))
+  if (QWidget* window = host_.openChild(ChildKind::Thumbnail))
     window->setWindowTitle(thumbnails::organizerListCaption(QDateTime::currentDateTime()));
 }
 
-void OrganizePage::TRefreshBtnClick() { main_.LoadOrganizer(); }
+void OrganizePage::TRefreshBtnClick() { host_.LoadOrganizer(); }
 
 void OrganizePage::PrintAlbumsandPlayLists1Click() {
-  if (QWidget* print = main_.tools().ORPrint1) {
+  if (QWidget* print = host_.tools().ORPrint1) {
     print->show();
     print->raise();
   }
 }
 
 void OrganizePage::showBackup(const char* choice) {
-  QWidget* backup = main_.tools().BkUpRest1;
+  QWidget* backup = host_.tools().BkUpRest1;
   if (!backup) return;
   if (auto* option = backup->findChild<QAbstractButton*>(QString::fromLatin1(choice)))
     option->setChecked(true);

@@ -9,7 +9,7 @@ class QTreeWidget;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 namespace organizer {
 
@@ -21,7 +21,7 @@ struct NodeRef;
 class OrganizePage : public QWidget {
   Q_OBJECT
  public:
-  explicit OrganizePage(TTamsel1& main, QWidget* parent = nullptr);
+  explicit OrganizePage(FrameHost& host, QWidget* parent = nullptr);
 
   // The absolute index of the first node whose name part (its text before the first " - ",
   // or that of the last earlier node that had one) equals the name, letters a to z compared
@@ -55,7 +55,7 @@ class OrganizePage : public QWidget {
   NodeRef selectedNode() const;
   void showBackup(const char* choice);
 
-  TTamsel1& main_;
+  FrameHost& host_;
 };
 
 }  // namespace organizer

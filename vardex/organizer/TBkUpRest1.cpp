@@ -14,7 +14,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/organizer/OrganizerRecord.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/GradientPanel.h"
@@ -45,7 +45,7 @@ QString companionBackupName(const QString& chosen) {
   return chosen.left(std::max<qsizetype>(0, chosen.size() - 4)) + QStringLiteral("D.Obm");
 }
 
-TBkUpRest1::TBkUpRest1(TTamsel1& main, QWidget* parent) : QDialog(parent, Qt::Window), main_(main) {
+TBkUpRest1::TBkUpRest1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("TBkUpRest1"));
   setWindowTitle(QStringLiteral("BackUp and Restore Organizer"));
   setModal(false);
@@ -124,7 +124,7 @@ void TBkUpRest1::OKBtn1Click() {
 void TBkUpRest1::CancelBtnClick() { hide(); }
 
 void TBkUpRest1::HelpBtn_Click() {
-  main_.ShowHelpPage(QStringLiteral("backup and restore organizer.htm"));
+  host_.ShowHelpPage(QStringLiteral("backup and restore organizer.htm"));
 }
 
 void TBkUpRest1::failed(const QString& text) { ui::information(this, applicationTitle(), text); }
@@ -158,7 +158,7 @@ bool TBkUpRest1::RestoreOrganizer() {
   }
   // The open editor shows the restored tree afterwards (otherwise its next save would write
   // the old one back), so changes it has not saved yet would be lost: the user decides.
-  TMDIChild6* editor = organizerEditor(main_);
+  TMDIChild6* editor = organizerEditor(host_);
   if (editor && editor->ORGNCHG_FLG &&
       ui::question(this, applicationTitle(),
                    QStringLiteral("The Organizer window has changes that are not saved. Restoring "
@@ -174,7 +174,7 @@ bool TBkUpRest1::RestoreOrganizer() {
     failed(QStringLiteral("The Organizer was not restored: ") + error);
     return false;
   }
-  main_.LoadOrganizer();
+  host_.LoadOrganizer();
   if (editor) {
     editor->LoadOrganizer();
     editor->ORGNCHG_FLG = false;

@@ -7,7 +7,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }
 
@@ -22,7 +22,7 @@ QString companionBackupName(const QString& chosen);
 class TBkUpRest1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TBkUpRest1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TBkUpRest1(FrameHost& host, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   QRadioButton *RDOPTION1 = nullptr, *RDOPTION2 = nullptr;
@@ -48,7 +48,7 @@ class TBkUpRest1 : public QDialog {
  private:
   void failed(const QString& text);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   bool guard_ = false;
 };
 

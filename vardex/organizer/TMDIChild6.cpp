@@ -17,7 +17,7 @@
 
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/OrganizerTreeWidget.h"
@@ -86,7 +86,8 @@ void setTextColor(QWidget* w, const QColor& color) {
 
 }  // namespace
 
-TMDIChild6::TMDIChild6(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild6::TMDIChild6(FrameHost& host, QWidget* parent)
+    : QWidget(parent), host_(host), frame_(host.frameWidget()), frameType_(frame_->metaObject()) {
   setObjectName(kClassName);
   setWindowTitle(QStringLiteral("Create and Maintain Photo Albums and Play Lists"));
   buildControls();
@@ -266,7 +267,7 @@ void TMDIChild6::FormShow() {
   Globals1.TIPS_TOPIC = QStringLiteral("O");
   if (QWidget* frame = parentWidget(); frame && frame->height() < 460)
     frame->resize(frame->width(), 460);
-  if (Globals1.STARTTIPS_FLG && main_.tools().QuikTips1) main_.tools().QuikTips1->show();
+  if (Globals1.STARTTIPS_FLG && host_.tools().QuikTips1) host_.tools().QuikTips1->show();
 }
 
 void TMDIChild6::InitColors() {
@@ -288,9 +289,9 @@ void TMDIChild6::watchActivation() {
   if (!sub || !sub->mdiArea() || activeSub_ == sub) return;
   activeSub_ = sub;
   connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-    // While the main window is torn down its area deactivates every child; by then the main
-    // window is only a plain widget and nothing may be saved or reloaded through it.
-    if (!qobject_cast<TTamsel1*>(static_cast<QWidget*>(&main_))) return;
+    // While the frame is torn down its area deactivates every child; by then the frame is only
+    // a plain widget and nothing may be saved or reloaded through it.
+    if (!frame_ || frame_->metaObject() != frameType_) return;
     const bool active = now && now == activeSub_.data();
     if (active && !active_) FormActivate();
     if (!active && active_) FormDeactivate();
@@ -312,32 +313,32 @@ void TMDIChild6::FormDeactivate() {
 
 void TMDIChild6::closeEvent(QCloseEvent* event) {
   Globals1.FRMORGN_FLG = false;
-  if (Globals1.ORGNAUTO_FLG) main_.setListMultiSelect(false);
+  if (Globals1.ORGNAUTO_FLG) host_.setListMultiSelect(false);
   Globals1.ORGNAUTO_FLG = false;
   if (ORGNCHG_FLG) SaveOrganizer();
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
-TMDIChild6* organizerEditor(TTamsel1& main) {
+TMDIChild6* organizerEditor(FrameHost& host) {
   if (!Globals1.FRMORGN_FLG) return nullptr;
-  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+  for (QMdiSubWindow* sub : host.mdiArea()->subWindowList())
     if (auto* editor = qobject_cast<TMDIChild6*>(sub->widget())) return editor;
   return nullptr;
 }
 
-TMDIChild6* ShowOrganizerEditor(TTamsel1& main) {
-  if (TMDIChild6* editor = organizerEditor(main)) {
+TMDIChild6* ShowOrganizerEditor(FrameHost& host) {
+  if (TMDIChild6* editor = organizerEditor(host)) {
     auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
     if (sub) {
       if (sub->isMinimized()) sub->showNormal();
-      main.mdiArea()->setActiveSubWindow(sub);
+      host.mdiArea()->setActiveSubWindow(sub);
     }
     editor->show();
     return editor;
   }
-  auto* editor = new TMDIChild6(main);
-  main.addChildWindow(editor);
+  auto* editor = new TMDIChild6(host);
+  host.addChildWindow(editor);
   return editor;
 }
 

@@ -16,7 +16,7 @@ class QTreeWidget;
 namespace vardex {
 
 class GradientPanel;
-class TTamsel1;
+class FrameHost;
 
 namespace organizer {
 class RadioGroup;
@@ -37,7 +37,7 @@ class OrganizerListNotFound : public std::runtime_error {
 class TMDIChild6 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild6(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild6(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild6() override;
 
   // Window state.
@@ -129,17 +129,19 @@ class TMDIChild6 : public QWidget {
   // The selection of the System page: false, with its message, when nothing can be added.
   bool addFromFileList();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   organizer::OrganizerTree tree_;
   QPointer<QMdiSubWindow> activeSub_;
+  QWidget* frame_ = nullptr;                 // the host's frame, and its class while it is whole
+  const QMetaObject* frameType_ = nullptr;
   bool active_ = false;  // the active child window of the area
   bool shown_ = false;
   bool saving_ = false;
 };
 
 // The editor, when it exists.
-TMDIChild6* organizerEditor(TTamsel1& main);
+TMDIChild6* organizerEditor(FrameHost& host);
 // Shows the existing editor (its tree and unsaved changes kept) or creates it.
-TMDIChild6* ShowOrganizerEditor(TTamsel1& main);
+TMDIChild6* ShowOrganizerEditor(FrameHost& host);
 
 }  // namespace vardex

@@ -16,7 +16,8 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/ListPlayer.h"
 #include "vardex/organizer/MainOrganizer.h"
@@ -50,7 +51,7 @@ QString folderOfPathOrData(const QString& path) {
 }  // namespace
 
 bool TMDIChild6::LoadOrganizer() {
-  MainOrganizer& shared = mainOrganizer(main_);
+  MainOrganizer& shared = mainOrganizer(host_);
   const LoadResult result = loadTree(Globals1.ROOTPATH, &tree_, &shared.images);
   fillTreeWidget(TreeView1, tree_, shared.images);
   if (!result.firstGroupCaption.isEmpty()) {
@@ -78,7 +79,7 @@ bool TMDIChild6::SaveOrganizer() {
                                "organizer files were left as they were.")
                     .arg(error));
   }
-  main_.LoadOrganizer();
+  host_.LoadOrganizer();
   saving_ = false;
   return written;
 }
@@ -105,7 +106,7 @@ void TMDIChild6::selectNode(const NodeRef& ref) {
   }
 }
 
-void TMDIChild6::refreshTree() { fillTreeWidget(TreeView1, tree_, mainOrganizer(main_).images); }
+void TMDIChild6::refreshTree() { fillTreeWidget(TreeView1, tree_, mainOrganizer(host_).images); }
 
 void TMDIChild6::limitNameField(bool albumOrList) {
   ORText1->setMaxLength(albumOrList ? kListNameLimit : 32767);
@@ -195,14 +196,14 @@ void TMDIChild6::ORSaveBtnClick() {
       rec.ORDesc = entered.ORDesc;
       int image = tree_.node(existing)->image;
       if (existing.level() == 1) {
-        const int icon = mainOrganizer(main_).images.SetOrganizerIcon(rec.ORPath);
+        const int icon = mainOrganizer(host_).images.SetOrganizerIcon(rec.ORPath);
         const int own = groupOfLetter(rec.ORGroup);
         image = icon >= 1 ? icon : own >= 0 ? groupInfo(own).image : image;
       }
       tree_.update(existing, rec, text, image);
       changed = existing;
     } else if (ORGNEDIT_MODE == 0) {
-      const int icon = mainOrganizer(main_).images.SetOrganizerIcon(entered.ORPath);
+      const int icon = mainOrganizer(host_).images.SetOrganizerIcon(entered.ORPath);
       changed = tree_.addList(group, entered, text, icon >= 1 ? icon : groupInfo(group).image);
     } else if (ORGNEDIT_MODE == 2) {
       // The file is gone from the tree: the entry goes back into its list as a new file.
@@ -263,7 +264,7 @@ void TMDIChild6::TreeView1DblClick() {
   const NodeRef ref = selectedNode();
   if (ref.level() != 2) return;
   Globals1.CURRENT_FILE = tree_.node(ref)->rec.ORPath;
-  main_.ProcessFile(Globals1.CURRENT_FILE);
+  host_.ProcessFile(Globals1.CURRENT_FILE);
 }
 
 // Deleting and moving.
@@ -330,15 +331,14 @@ void TMDIChild6::ORViewBtnClick() {
   const NodeRef ref = tree_.findList(ORLIST_NAME, ORGROUP_TEXT);
   if (!ref.valid()) return;
   const QStringList paths = filePathsOf(tree_.lists(ref.group).at(ref.list));
-  main_.ListBox2->clear();
-  main_.ListBox2->addItems(paths);
+  host_.setPictureList(paths);
   if (!paths.isEmpty()) Globals1.CURRENT_FILE = paths.first();
   if (group != 0) {
-    if (!paths.isEmpty()) main_.ProcessFile(Globals1.CURRENT_FILE);
+    if (!paths.isEmpty()) host_.ProcessFile(Globals1.CURRENT_FILE);
     return;
   }
   Globals1.THUMB_SOURCE = QStringLiteral("O");
-  if (QWidget* thumbs = main_.openChild(ChildKind::Thumbnail))
+  if (QWidget* thumbs = host_.openChild(ChildKind::Thumbnail))
     thumbs->setWindowTitle(thumbnails::organizerListCaption(QDateTime::currentDateTime()));
 }
 
@@ -347,19 +347,19 @@ void TMDIChild6::ORSdeShwBtnClick() {
   const NodeRef ref = selectedNode();
   // Video, music and sound lists only.
   if (ref.level() != 1 || ref.group < 1 || ref.group > 3) return;
-  playWholeList(main_, filePathsOf(tree_.lists(ref.group).at(ref.list)), ref.group == 1);
+  playWholeList(host_, filePathsOf(tree_.lists(ref.group).at(ref.list)), ref.group == 1);
 }
 
 // Other windows.
 
 void TMDIChild6::ORPrintBtnClick() {
   if (ORGNCHG_FLG) SaveOrganizer();
-  if (QWidget* print = main_.tools().ORPrint1) print->show();
+  if (QWidget* print = host_.tools().ORPrint1) print->show();
 }
 
 void TMDIChild6::ORBackRestBtnClick() {
   if (ORGNCHG_FLG) SaveOrganizer();
-  QWidget* backup = main_.tools().BkUpRest1;
+  QWidget* backup = host_.tools().BkUpRest1;
   if (!backup) return;
   if (auto* choice = backup->findChild<QAbstractButton*>(QStringLiteral("RDOPTION1")))
     choice->setChecked(true);
@@ -367,7 +367,7 @@ void TMDIChild6::ORBackRestBtnClick() {
 }
 
 void TMDIChild6::ORHelpBtn_Click() {
-  main_.ShowHelpPage(QStringLiteral("Organizing_Files_in_Brontel.htm"));
+  host_.ShowHelpPage(QStringLiteral("Organizing_Files_in_Brontel.htm"));
 }
 
 // Adding files.
@@ -376,10 +376,10 @@ bool TMDIChild6::AddFileToOrganizer(const QString& path) {
   const QString ext = common::upperExtension(path);
   if (ext.isEmpty()) return false;
   if (refuseUnstorable({path})) return false;
-  main_.DetermineMedia(ext);
+  host_.DetermineMedia(ext);
   const int choice = RDORGN->itemIndex();
-  if ((choice == 0 && !main_.IMAGEFILE_FLG) ||
-      ((choice == 1 || choice == 2) && !main_.MEDIAFILE_FLG)) {
+  if ((choice == 0 && !host_.fields().IMAGEFILE_FLG) ||
+      ((choice == 1 || choice == 2) && !host_.fields().MEDIAFILE_FLG)) {
     ui::information(this, applicationTitle(),
                     QStringLiteral("Cannot Add Picture to a PlayList or Media File to a Photo "
                                    "Album."));

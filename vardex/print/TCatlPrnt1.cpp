@@ -15,7 +15,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/catalog/CatalogDB.h"
 #include "vardex/catalog/CatalogPage.h"
@@ -29,8 +29,8 @@ namespace vardex::reports {
 
 using catalog::sortEntries;
 
-TCatlPrnt1::TCatlPrnt1(TTamsel1& main, catalog::CatalogPage& page, QWidget* parent)
-    : QDialog(parent, Qt::Window), main_(main), page_(page) {
+TCatlPrnt1::TCatlPrnt1(FrameHost& host, catalog::CatalogPage& page, QWidget* parent)
+    : QDialog(parent, Qt::Window), host_(host), page_(page) {
   setObjectName(QStringLiteral("TCatlPrnt1"));
   setWindowTitle(QStringLiteral("Print Catalogs"));
   setModal(false);
@@ -159,8 +159,8 @@ void TCatlPrnt1::setPrintControls(bool running) {
   OKBtn1->setEnabled(!running);
   CancelBtn->setText(running ? QStringLiteral("Stop") : QStringLiteral("Cancel"));
   page_.setBuildControls(running);
-  if (running) main_.setCursor(Qt::WaitCursor);
-  else main_.unsetCursor();
+  if (running) host_.setBusy(true);
+  else host_.setBusy(false);
 }
 
 void TCatlPrnt1::printEnded(const ::print::Outcome& outcome) {
@@ -186,10 +186,10 @@ void TCatlPrnt1::CancelBtnClick() {
   close();
 }
 
-void TCatlPrnt1::HelpBtnClick() { main_.ShowHelpPage(QStringLiteral("printing_catalogs.htm")); }
+void TCatlPrnt1::HelpBtnClick() { host_.ShowHelpPage(QStringLiteral("printing_catalogs.htm")); }
 
-void installCatalogPrint(TTamsel1& main) {
-  main.tools().replace(&TToolWindows::CatlPrnt1, new TCatlPrnt1(main, *main.CatalogPage1, &main));
+void installCatalogPrint(FrameHost& host, catalog::CatalogPage& page) {
+  host.tools().replace(&TToolWindows::CatlPrnt1, new TCatlPrnt1(host, page, host.frameWidget()));
 }
 
 }  // namespace vardex::reports

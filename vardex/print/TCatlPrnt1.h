@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 namespace catalog {
 class CatalogPage;
@@ -27,7 +27,7 @@ class CatlPrint;
 class TCatlPrnt1 : public QDialog {
   Q_OBJECT
  public:
-  TCatlPrnt1(TTamsel1& main, catalog::CatalogPage& page, QWidget* parent = nullptr);
+  TCatlPrnt1(FrameHost& host, catalog::CatalogPage& page, QWidget* parent = nullptr);
   ~TCatlPrnt1() override;
 
   GradientPanel* Frame1 = nullptr;
@@ -59,12 +59,12 @@ class TCatlPrnt1 : public QDialog {
   void setPrintControls(bool running);
   void printEnded(const ::print::Outcome& outcome);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   catalog::CatalogPage& page_;
   QPointer<CatlPrint> job_;
 };
 
 // Puts the catalog print dialog in the main window's tool windows.
-void installCatalogPrint(TTamsel1& main);
+void installCatalogPrint(FrameHost& host, catalog::CatalogPage& page);
 
 }  // namespace vardex::reports

@@ -14,7 +14,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/OrganizePage.h"
@@ -44,7 +44,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-TORPrint1::TORPrint1(TTamsel1& main, QWidget* parent) : QDialog(parent, Qt::Window), main_(main) {
+TORPrint1::TORPrint1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("TORPrint1"));
   setWindowTitle(QStringLiteral("Print Photo Albums and Play Lists"));
   setModal(false);
@@ -131,7 +131,7 @@ void TORPrint1::FormShow() {
 
 void TORPrint1::LoadPhotoAlbums() {
   CMBALBUMS->clear();
-  CMBALBUMS->addItems(reports::LoadPhotoAlbums(organizer::mainOrganizer(main_).tree));
+  CMBALBUMS->addItems(reports::LoadPhotoAlbums(organizer::mainOrganizer(host_).tree));
   if (CMBALBUMS->count() > 0) CMBALBUMS->setCurrentIndex(0);
 }
 
@@ -157,8 +157,8 @@ void TORPrint1::OKBtn1Click() {
   OKBtn1->setEnabled(false);
   // The tree is copied now: what the user changes while the job waits or prints is not printed.
   OrganizerPrintRequest request;
-  request.tree = organizer::mainOrganizer(main_).tree;
-  request.bold = main_.OrganizePage1 && main_.OrganizePage1->Label3->font().bold();
+  request.tree = organizer::mainOrganizer(host_).tree;
+  request.bold = host_.organizerBold();
   request.beforeRow = rowHook;
   if (RDOPTION1->isChecked()) {
     if (auto printer = printerSetting().printerFor(this, kOrganizerReportTitle))
@@ -231,10 +231,10 @@ void TORPrint1::CancelBtnClick() {
   hide();
 }
 
-void TORPrint1::HelpBtnClick() { main_.ShowHelpPage(QStringLiteral("Printing Photo Albums and Play Lists.htm")); }
+void TORPrint1::HelpBtnClick() { host_.ShowHelpPage(QStringLiteral("Printing Photo Albums and Play Lists.htm")); }
 
-void installOrganizerPrint(TTamsel1& main) {
-  main.tools().replace(&TToolWindows::ORPrint1, new TORPrint1(main, &main));
+void installOrganizerPrint(FrameHost& host) {
+  host.tools().replace(&TToolWindows::ORPrint1, new TORPrint1(host, host.frameWidget()));
 }
 
 }  // namespace vardex::reports

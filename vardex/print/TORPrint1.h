@@ -12,7 +12,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 class GradientPanel;
 }  // namespace vardex
 
@@ -25,7 +25,7 @@ namespace vardex::reports {
 class TORPrint1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TORPrint1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TORPrint1(FrameHost& host, QWidget* parent = nullptr);
   ~TORPrint1() override;
 
   GradientPanel* Frame1 = nullptr;
@@ -66,12 +66,12 @@ class TORPrint1 : public QDialog {
   void stopAll();
   void setRunning(bool running);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   bool guard_ = false;
   QList<QPointer<::print::PrintRun>> queue_;  // the first one runs
 };
 
 // Puts the album and list print dialog in the main window's tool windows.
-void installOrganizerPrint(TTamsel1& main);
+void installOrganizerPrint(FrameHost& host);
 
 }  // namespace vardex::reports

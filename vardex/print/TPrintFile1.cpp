@@ -40,7 +40,8 @@
 #include "platform/webview/WebBrowser.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/PushButton.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/browse/FindTypes.h"
 #include "vardex/app/ToolButton.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
@@ -91,7 +92,7 @@ const colors::WindowColoring& coloring() {
 
 }  // namespace
 
-TPrintFile1::TPrintFile1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TPrintFile1::TPrintFile1(FrameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("TPrintFile1"));
   setWindowTitle(kCaption);
 
@@ -121,7 +122,7 @@ TPrintFile1::TPrintFile1(TTamsel1& main, QWidget* parent) : QDialog(parent), mai
     if (now && now != windowHandle()) lastOtherWindow_ = now;
   });
 
-  locationRoot = [this] { return TTamsel1::volumeRootOf(main_.PTxShList1 ? main_.PTxShList1->folder() : QString()); };
+  locationRoot = [this] { return findtypes::volumeRootOf(host_.listFolder()); };
   // FormCreate.
   FIRSTACTIVATE_FLG = true;
 }
@@ -611,7 +612,7 @@ void TPrintFile1::RDPRINTSELECT2Click() {
   UPDATING_FLG = false;
 }
 
-void TPrintFile1::HelpBtnClick() { main_.ShowHelpPage(QStringLiteral("Printing Files.htm")); }
+void TPrintFile1::HelpBtnClick() { host_.ShowHelpPage(QStringLiteral("Printing Files.htm")); }
 
 void TPrintFile1::keyPressEvent(QKeyEvent* event) {
   // Escape is Cancel: it stops a report rather than hiding the dialog over it.
@@ -622,8 +623,8 @@ void TPrintFile1::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void installPrintFileDialog(TTamsel1& main) {
-  main.tools().replace(&TToolWindows::PrintFile1, new TPrintFile1(main, &main));
+void installPrintFileDialog(FrameHost& host) {
+  host.tools().replace(&TToolWindows::PrintFile1, new TPrintFile1(host, host.frameWidget()));
 }
 
 }  // namespace vardex

@@ -43,7 +43,7 @@ class WebBrowser;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // "Print Pictures, Text, Documents and Database Files": prints the file PRINT_PATH names in the
 // way its kind wants (a picture as laid out in the preview, a text or a web document, a table's
@@ -54,7 +54,7 @@ class TTamsel1;
 class TPrintFile1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TPrintFile1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TPrintFile1(FrameHost& host, QWidget* parent = nullptr);
   ~TPrintFile1() override;
 
   // Pages and the buttons under them.
@@ -184,7 +184,7 @@ class TPrintFile1 : public QDialog {
   void runEnded(const print::Outcome& outcome);
   void stopRun();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   printfile::Preview preview_;
   QString imagePath_;  // the picture the preview shows
   std::unique_ptr<db::Connection> connection_;
@@ -205,6 +205,6 @@ class TPrintFile1 : public QDialog {
 };
 
 // Puts the print dialog among the main window's tool windows.
-void installPrintFileDialog(TTamsel1& main);
+void installPrintFileDialog(FrameHost& host);
 
 }  // namespace vardex

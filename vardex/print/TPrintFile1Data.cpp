@@ -36,7 +36,7 @@ bool TPrintFile1::OpenDatabase() {
     openFailure_ = QStringLiteral("%1 is not a file that can be read.").arg(path);
     return false;
   }
-  database::OpenedFile opened = openWithSignOn(main_, path, dbKind_, &failure);
+  database::OpenedFile opened = openWithSignOn(host_, path, dbKind_, &failure);
   if (!opened.connection) {
     openFailure_ = opened.passwordMayHelp && failure == QStringLiteral("No password was given.")
                        ? QString()  // the user cancelled the sign-on: nothing to say

@@ -17,7 +17,8 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/OptionsFile.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/browse/Controls.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/SchemeColoring.h"
@@ -106,7 +107,7 @@ double readCentimetres(const QString& text) {
   return ok ? value : -1;
 }
 
-TSetConf1::TSetConf1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TSetConf1::TSetConf1(FrameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("TSetConf1"));
   setWindowTitle(QStringLiteral("Set Brontel Program Colors and Options"));
   auto* column = new QVBoxLayout(this);
@@ -322,7 +323,7 @@ void TSetConf1::SetOptions() {
 void TSetConf1::SCJPGQLTYChange(int position) { Label21->setText(QString::number(position)); }
 
 bool TSetConf1::refuse(const QString& text, QWidget* focus) {
-  ui::prompter().message(this, QMessageBox::Information, main_.WINTITLE, text, QMessageBox::Ok,
+  ui::prompter().message(this, QMessageBox::Information, host_.fields().WINTITLE, text, QMessageBox::Ok,
                          QMessageBox::Ok);
   PageControl1->setCurrentWidget(TabSheet2);  // every checked control is on the options page
   focus->setFocus();
@@ -347,7 +348,7 @@ void TSetConf1::OKBtn1Click() {
   }
   SetTextColors();
   SetOptions();
-  main_.InitColors();
+  host_.InitColors();
   SaveColors(Globals1);
   accept();
 }
@@ -355,7 +356,7 @@ void TSetConf1::OKBtn1Click() {
 void TSetConf1::CancelBtnClick() { reject(); }
 
 void TSetConf1::HelpBtnClick() {
-  main_.ShowHelpPage(PageControl1->currentWidget() == TabSheet1
+  host_.ShowHelpPage(PageControl1->currentWidget() == TabSheet1
                          ? QStringLiteral("set program colors.htm")
                          : QStringLiteral("setting brontel options.htm"));
 }

@@ -11,7 +11,7 @@ class QTabWidget;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // "Set Brontel Program Colors and Options": the colour scheme, the thumbnail and program
 // options and the e-mail addresses, on three pages. Every showing reloads the controls from
@@ -20,7 +20,7 @@ class TTamsel1;
 class TSetConf1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TSetConf1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TSetConf1(FrameHost& host, QWidget* parent = nullptr);
 
   QTabWidget* PageControl1 = nullptr;
   QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
@@ -62,7 +62,7 @@ class TSetConf1 : public QDialog {
   QWidget* buildOptionsPage();
   QWidget* buildMailPage();
 
-  TTamsel1& main_;
+  FrameHost& host_;
 };
 
 // The resolution item for a THUMB_BITS value; a value with no item shows "8 Bits".

@@ -1,7 +1,7 @@
 #include "vardex/tools/InstallTools.h"
 
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/locate/TSetFolder1.h"
 #include "vardex/settings/TSetConf1.h"
@@ -12,40 +12,34 @@
 
 namespace vardex {
 
-void installSmallTools(TTamsel1& main) {
-  TToolWindows& tools = main.tools();
-  tools.replace(&TToolWindows::SetFolder1, new TSetFolder1(main, &main));
-  tools.replace(&TToolWindows::SetConf1, new TSetConf1(main, &main));
+void installSmallTools(FrameHost& host) {
+  TToolWindows& tools = host.tools();
+  tools.replace(&TToolWindows::SetFolder1, new TSetFolder1(host, host.frameWidget()));
+  tools.replace(&TToolWindows::SetConf1, new TSetConf1(host, host.frameWidget()));
 
-  auto* login = new TDBLogin1(&main);
-  QObject::connect(login, &TDBLogin1::helpRequested, &main, &TTamsel1::ShowHelpPage);
+  auto* login = new TDBLogin1(host.frameWidget());
+  QObject::connect(login, &TDBLogin1::helpRequested, host.frameWidget(),
+                   [&host](const QString& page) { host.ShowHelpPage(page); });
   tools.replace(&TToolWindows::DBLogin1, login);
 
-  auto* info = new TSysInfo1(&main);
-  QObject::connect(info, &TSysInfo1::helpRequested, &main, &TTamsel1::ShowHelpPage);
+  auto* info = new TSysInfo1(host.frameWidget());
+  QObject::connect(info, &TSysInfo1::helpRequested, host.frameWidget(),
+                   [&host](const QString& page) { host.ShowHelpPage(page); });
   tools.replace(&TToolWindows::SysInfo1, info);
 
-  auto* about = new TAbout1(&main);
-  QObject::connect(about, &TAbout1::helpRequested, &main, &TTamsel1::ShowHelpPage);
-  QObject::connect(about, &TAbout1::fileRequested, &main, [&main](const QString& path) {
+  auto* about = new TAbout1(host.frameWidget());
+  QObject::connect(about, &TAbout1::helpRequested, host.frameWidget(),
+                   [&host](const QString& page) { host.ShowHelpPage(page); });
+  QObject::connect(about, &TAbout1::fileRequested, host.frameWidget(), [&host](const QString& path) {
     Globals1.CURRENT_FILE = path;
-    main.ProcessFile(path);
+    host.ProcessFile(path);
   });
   tools.replace(&TToolWindows::About1, about);
 
-  auto* tips = new TQuikTips1(&main);
-  QObject::connect(tips, &TQuikTips1::helpRequested, &main, &TTamsel1::ShowHelpPage);
+  auto* tips = new TQuikTips1(host.frameWidget());
+  QObject::connect(tips, &TQuikTips1::helpRequested, host.frameWidget(),
+                   [&host](const QString& page) { host.ShowHelpPage(page); });
   tools.replace(&TToolWindows::QuikTips1, tips);
-}
-
-void TTamsel1::SetApplicationColors1Click() {
-  Globals1.SETCONF_MODE = QStringLiteral("C");
-  showTool(Tools->SetConf1, true);
-}
-
-void TTamsel1::SetApplicationOptions1Click() {
-  Globals1.SETCONF_MODE = QStringLiteral("O");
-  showTool(Tools->SetConf1, true);
 }
 
 }  // namespace vardex

@@ -4,12 +4,12 @@ class QWidget;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // Puts the web download window in place of its stand-in among the tool windows.
-void installTransferWindows(TTamsel1& main);
+void installTransferWindows(FrameHost& host);
 
 // The FTP window, for the child factory.
-QWidget* createFtpWindow(TTamsel1& main);
+QWidget* createFtpWindow(FrameHost& host);
 
 }  // namespace vardex

@@ -32,7 +32,9 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/DataFolder.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
@@ -54,10 +56,10 @@ class TextSearchState : public QObject {
   }
   int TEXTSEARCH_POS = 0;
 
-  static TextSearchState& of(QObject* main) {
-    auto* state = main->findChild<TextSearchState*>(QStringLiteral("TextSearchState"),
-                                                    Qt::FindDirectChildrenOnly);
-    return state ? *state : *new TextSearchState(main);
+  static TextSearchState& of(QObject* frame) {
+    auto* state = frame->findChild<TextSearchState*>(QStringLiteral("TextSearchState"),
+                                                     Qt::FindDirectChildrenOnly);
+    return state ? *state : *new TextSearchState(frame);
   }
 };
 
@@ -81,11 +83,11 @@ QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut 
 
 }  // namespace
 
-TMDIChild2::TMDIChild2(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild2::TMDIChild2(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild2"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Globals1.CURRENT_FILE);
-  TextSearchState::of(&main_);
+  TextSearchState::of(host_.frameWidget());
 
   RichEdit1 = new QTextEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -133,7 +135,7 @@ TMDIChild2::TMDIChild2(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
   layout->addLayout(views_, 1);
   resize(700, 500);
 
-  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+  connect(host_.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub && sub->widget() == this) ui::guarded(this, [this] { FormActivate(); });
   });
 }
@@ -176,19 +178,19 @@ void TMDIChild2::buildMenus() {
 
   QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
   connect(addItem(help, QStringLiteral("Help Table of Contents"), QKeySequence(Qt::Key_F1)),
-          &QAction::triggered, this, [this] { main_.ShowHelpPage(QStringLiteral("Index.htm")); });
+          &QAction::triggered, this, [this] { host_.ShowHelpPage(QStringLiteral("Index.htm")); });
   addItem(help, QStringLiteral("Search for Help Topic"));
   addItem(help, QStringLiteral("Help with Viewing Documents and Text"));
   connect(addItem(help, QStringLiteral("Getting Started")), &QAction::triggered, this, [this] {
     Globals1.TIPS_TOPIC = QStringLiteral("T");
-    if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+    if (QWidget* tips = host_.tools().QuikTips1) tips->show();
   });
   connect(addItem(help, QStringLiteral("Quick Tips")), &QAction::triggered, this, [this] {
     Globals1.TIPS_TOPIC = QStringLiteral("X");
-    if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+    if (QWidget* tips = host_.tools().QuikTips1) tips->show();
   });
   connect(addItem(help, QStringLiteral("About Brontel")), &QAction::triggered, this, [this] {
-    if (QWidget* about = main_.tools().About1) about->show();
+    if (QWidget* about = host_.tools().About1) about->show();
   });
   for (QAction* action : MainMenu1->actions()) {
     if (QMenu* menu = action->menu()) addActions(menu->actions());  // shortcuts work unopened
@@ -227,9 +229,9 @@ void TMDIChild2::buildToolBar() {
   ToolBar1->hide();
 }
 
-int TMDIChild2::textSearchPos() const { return TextSearchState::of(&main_).TEXTSEARCH_POS; }
+int TMDIChild2::textSearchPos() const { return TextSearchState::of(host_.frameWidget()).TEXTSEARCH_POS; }
 
-void TMDIChild2::setTextSearchPos(int pos) { TextSearchState::of(&main_).TEXTSEARCH_POS = pos; }
+void TMDIChild2::setTextSearchPos(int pos) { TextSearchState::of(host_.frameWidget()).TEXTSEARCH_POS = pos; }
 
 bool TMDIChild2::webViewShown() const { return WebBrowser1 && WebBrowser1->isVisible(); }
 
@@ -245,7 +247,7 @@ void TMDIChild2::showEvent(QShowEvent* event) {
 }
 
 void TMDIChild2::closeEvent(QCloseEvent* event) {
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
@@ -263,7 +265,7 @@ void TMDIChild2::ensureBrowser() {
 void TMDIChild2::FormShow() {
   file_ = Globals1.CURRENT_FILE;
   setWindowTitle(file_);
-  documentView_ = main_.DOCUMENT_FLG && !Globals1.HTMLSOURCE_FLG;
+  documentView_ = host_.fields().DOCUMENT_FLG && !Globals1.HTMLSOURCE_FLG;
   // The dispatch opens only files and web addresses: what is no file here is an address
   // ("example.com/page.htm" as well as "http://...").
   const bool web = textwindow::isWebAddress(file_) || !QFileInfo(file_).isFile();
@@ -277,16 +279,16 @@ void TMDIChild2::FormShow() {
     if (!loadText(file_)) handOver(file_);
     showTextView();
   }
-  if (!web) DOCFILE_SIZE = TTamsel1::GetFileSize(file_);
+  if (!web) DOCFILE_SIZE = datafolder::fileSize(file_);
 
-  main_.LASTFILE_NAME = file_;
+  host_.fields().LASTFILE_NAME = file_;
   Globals1.PRINT_PATH = file_;
   // A web address that opened goes to the web download window's list while it is shown.
-  if (web) main_.addSuccessfulUrl(file_);
+  if (web) host_.addSuccessfulUrl(file_);
   InitColors();
   // The window may have become the active one before its file was read: the status bar then
   // shows this file's size now, not the one shown before.
-  if (main_.mdiArea()->activeSubWindow() && main_.mdiArea()->activeSubWindow()->widget() == this)
+  if (host_.mdiArea()->activeSubWindow() && host_.mdiArea()->activeSubWindow()->widget() == this)
     FormActivate();
 }
 
@@ -348,18 +350,14 @@ void TMDIChild2::InitColors() {
 
 void TMDIChild2::FormActivate() {
   const QString caption = windowTitle();
-  main_.announceActiveChild(caption);
-  const QList<QLabel*>& panels = main_.StatusPanels;
-  if (panels.size() > 3) {
-    // No size (a web address, an empty file) leaves no other file's size behind.
-    panels[2]->setText(DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());
-    panels[3]->clear();
-  }
+  host_.announceActiveChild(caption);
+  // No size (a web address, an empty file) leaves no other file's size behind.
+  host_.setStatusPanel(2, DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());
+  host_.setStatusPanel(3, QString());
   Globals1.PRINT_PATH = caption;
   // Save As takes the shown file; the commands are enabled where the main window has them.
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
-    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
-    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
+    host_.enableFrameCommand(QString::fromLatin1(name), true);
   }
 }
 
@@ -388,7 +386,7 @@ void TMDIChild2::FindText(int start, const QString& text) {
 
 void TMDIChild2::SearchTextItemClick() {
   Globals1.SEARCH_SOURCE = QStringLiteral("T");
-  if (auto* dialog = qobject_cast<QDialog*>(main_.tools().TextSrch1)) ui::prompter().exec(dialog);
+  if (auto* dialog = qobject_cast<QDialog*>(host_.tools().TextSrch1)) ui::prompter().exec(dialog);
   FindText(1, Globals1.SEARCHSTRING);
 }
 
@@ -420,8 +418,8 @@ void TMDIChild2::ToggleItemClick() {
 
 void TMDIChild2::GoToUrlItemClick() {
   const QString address = RichEdit1->textCursor().selectedText().trimmed();
-  if (main_.TCMBWIN->isEditable()) main_.TCMBWIN->setEditText(address);
-  main_.ProcessFile(address);
+  host_.showAddress(address);
+  host_.ProcessFile(address);
 }
 
 void TMDIChild2::TBackBtnClick() {
@@ -439,12 +437,12 @@ void TMDIChild2::TSearchBtnClick() {
 
 void TMDIChild2::TAddBtnClick() {
   const textwindow::OrganizerGroup group = textwindow::organizerGroupFor(windowTitle(), documentView_);
-  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  TMDIChild6* editor = ShowOrganizerEditor(host_);
   editor->RDORGN->setItemIndex(group.item);
   editor->ORGROUP_TEXT = group.caption;
   // The file goes to the group's first list; a group without one gets "<group> 1".
-  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
-  const int at = main_.FindOrganizeIndex(group.caption, QString());
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(host_).tree;
+  const int at = host_.FindOrganizeIndex(group.caption, QString());
   const organizer::NodeRef first = tree.nodeAt(at + 1);
   if (at >= 0 && first.level() == 1 && first.group == tree.nodeAt(at).group) {
     // The record's own name: a list called "A - B" is not cut at its dash.

@@ -16,7 +16,7 @@ class WebBrowser;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // "View Text and Documents": a text file, document or web page in one of two views stacked in
 // the same place, the read-only rich edit RichEdit1 (text, and the source of pages) and the web
@@ -25,7 +25,7 @@ class TTamsel1;
 class TMDIChild2 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild2(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild2(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild2() override;
 
   QMenuBar* MainMenu1 = nullptr;
@@ -74,7 +74,7 @@ class TMDIChild2 : public QWidget {
   void setTextSearchPos(int pos);
   void ensureBrowser();
 
-  TTamsel1& main_;
+  FrameHost& host_;
   QVBoxLayout* views_ = nullptr;
   bool shown_ = false;
   bool documentView_ = false;  // the window was opened to show a page

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 
@@ -27,10 +27,9 @@ const colors::WindowColoring& coloring() {
   return table;
 }
 
-TTamsel1* mainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<TTamsel1*>(w)) return main;
-  }
+FrameHost* frameHost() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* host = dynamic_cast<FrameHost*>(w)) return host;
   return nullptr;
 }
 
@@ -105,8 +104,8 @@ void TTextSrch1::CancelBtnClick() {
 }
 
 void TTextSrch1::HelpBtnClick() {
-  if (TTamsel1* main = mainWindow()) {
-    main->ShowHelpPage(QStringLiteral("searching for text in text and database.htm"));
+  if (FrameHost* host = frameHost()) {
+    host->ShowHelpPage(QStringLiteral("searching for text in text and database.htm"));
   }
 }
 

@@ -20,7 +20,9 @@
 #include "brontel/app/Controls.h"
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/ftp/FtpRows.h"
 #include "platform/ui/Prompter.h"
 
@@ -56,7 +58,7 @@ QIcon rowIcon(const QStyle* style, int index) {
 
 }  // namespace
 
-TFTPFM1::TFTPFM1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TFTPFM1::TFTPFM1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TFTPFM1"));
   setWindowTitle(tr("Send and Receive using FTP"));
   setModal(false);
@@ -165,7 +167,7 @@ TFTPFM1::TFTPFM1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main)
 TFTPFM1::~TFTPFM1() = default;
 
 QString TFTPFM1::hostsFile() const {
-  return main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("IPAddresses.Ini");
+  return state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("IPAddresses.Ini");
 }
 
 void TFTPFM1::showEvent(QShowEvent* event) {
@@ -264,7 +266,7 @@ void TFTPFM1::ConnectBtnClick() {
       return;
     }
   }
-  client_.setTls(net::TlsSettings{main_.secrets().value(Secret::ExtraCAFile).trimmed()});
+  client_.setTls(net::TlsSettings{host_.secrets().value(Secret::ExtraCAFile).trimmed()});
   const QString host = CMBIPLIST_->currentText();
   // Failures of connect, login and the first listing leave the window as it was and say why.
   client_.connectTo({host, EdtUserID_->text(), EdtPasswrd_->text()},
@@ -292,9 +294,9 @@ void TFTPFM1::FillFtpTree() {
   TreeView1_->clear();
   SELECTED_FILE.clear();  // a name from the old listing must not survive into the new one
   for (const ftp::Entry& entry : client_.listing()) {
-    const FtpRow row = ftpRowFor(main_, entry);
+    const FtpRow row = ftpRowFor(state_, entry);
     const MediaKind k =
-        row.tag == 0 ? ClassifyFtpName(main_, ftpNameExtension(row.name)) : MediaKind{};
+        row.tag == 0 ? ClassifyFtpName(state_, ftpNameExtension(row.name)) : MediaKind{};
     IMAGEFILE_FLG = k.IMAGEFILE_FLG;
     MEDIAFILE_FLG = k.MEDIAFILE_FLG;
     TEXTFILE_FLG = k.TEXTFILE_FLG;
@@ -337,7 +339,7 @@ void TFTPFM1::UPFldrBtnClick() {
 void TFTPFM1::DownLoadBtnClick() {
   if (SELECTED_FILE.trimmed().isEmpty()) return;
   QString why;
-  const QString target = ftpDownloadTarget(main_.WKDWNLD_PATH, SELECTED_FILE, &why);
+  const QString target = ftpDownloadTarget(state_.WKDWNLD_PATH, SELECTED_FILE, &why);
   if (target.isEmpty()) {
     ui::critical(this, windowTitle(),
                  tr("\"%1\" cannot be downloaded: %2.").arg(SELECTED_FILE, why));
@@ -349,10 +351,10 @@ void TFTPFM1::DownLoadBtnClick() {
 }
 
 void TFTPFM1::UpLoadBtnClick() {
-  const QString source = main_.Label1() ? main_.Label1()->text() : QString();
+  const QString source = host_.statusText();
   if (source.isEmpty() || !QFileInfo(source).isFile()) return;
   const QString name =
-      source.mid(source.lastIndexOf(main_.FILE_DELIM) + main_.FILE_DELIM.size()).trimmed();
+      source.mid(source.lastIndexOf(state_.FILE_DELIM) + state_.FILE_DELIM.size()).trimmed();
   progress_->setValue(0);
   progress_->show();
   client_.put(source, name, [this](const ftp::Result& r) {
@@ -393,8 +395,8 @@ void TFTPFM1::OKBtnClick() {
 }
 
 void TFTPFM1::HelpBtnClick() {
-  main_.FRMFTP_FLG = true;
-  main_.HelpWin1()->showHelp(false);
+  state_.FRMFTP_FLG = true;
+  host_.mnuHelpContClick();
 }
 
 bool TFTPFM1::IsFtpHostListed(const QString& text) const {

@@ -14,7 +14,8 @@ class QWidget;
 
 namespace brontel {
 
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "Send and Receive using FTP": sign in to a server, walk its folders, upload the main
 // window's current file, download into the download folder, make and remove folders, delete.
@@ -23,7 +24,7 @@ class TTamsel1;
 class TFTPFM1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TFTPFM1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TFTPFM1(TabHost& host, QWidget* parent = nullptr);
   ~TFTPFM1() override;
 
   // Where a node keeps the entry's own name (column 0 shows it on one line).
@@ -70,7 +71,9 @@ class TFTPFM1 : public QDialog {
   void relist();
   void report(const ftp::Result& r);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   ftp::Client client_;
   bool connected_ = false;
   QComboBox* CMBIPLIST_;

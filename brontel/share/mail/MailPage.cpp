@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/mail/MailAccounts.h"
 #include "brontel/share/mail/TEMailAddr1.h"
 #include "brontel/share/mail/TEMailSet1.h"
@@ -30,11 +32,11 @@
 
 namespace brontel {
 
-MailPage::MailPage(TTamsel1& main, QWidget* parent)
+MailPage::MailPage(TabHost& host, QWidget* parent)
     : QWidget(parent),
-      main_(main),
+      host_(host), state_(host.state()),
       keyring_(std::make_unique<keyring::Keyring>(QStringLiteral("brontel"))),
-      accounts_(std::make_unique<MailAccounts>(main, keyring_.get())),
+      accounts_(std::make_unique<MailAccounts>(host.state(), keyring_.get())),
       session_(std::make_unique<net::Session>(QStringLiteral("mail session"))) {
   setObjectName(QStringLiteral("MailPage"));
   auto* column = new QVBoxLayout(this);
@@ -116,8 +118,8 @@ void MailPage::buildToolBar(QWidget* bar) {
   connect(EMSendBtn_, &QPushButton::clicked, this, g(&MailPage::EMSendBtnClick));
   connect(EMAddress_, &QPushButton::clicked, this, g(&MailPage::EMAddressClick));
   connect(ftp, &QPushButton::clicked, this, g(&MailPage::FTPBtnClick));
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
-  connect(options, &QPushButton::clicked, &main_, &TTamsel1::mnuSetOptionsClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
+  connect(options, &QPushButton::clicked, this, [this] { host_.mnuSetOptionsClick(); });
   connect(CMBEMADDR_, &QComboBox::textActivated, this,
           ui::guard(this, [this](const QString& name) { CMBEMADDRChange(name); }));
 }
@@ -192,8 +194,8 @@ void MailPage::InitPasswordAlphabet() { accounts_->InitPasswordAlphabet(); }
 void MailPage::OpenEMailConfig() {
   QString error;
   const QStringList names = accounts_->OpenEMailConfig(
-      main_.ROOTPATH + main_.FILE_DELIM + accountFileName(), &error);
-  if (!error.isEmpty()) main_.showStatus(error);
+      state_.ROOTPATH + state_.FILE_DELIM + accountFileName(), &error);
+  if (!error.isEmpty()) host_.showStatus(error);
   if (names.isEmpty()) return;
   CMBEMADDR_->clear();
   CMBEMADDR_->addItems(names);
@@ -202,12 +204,12 @@ void MailPage::OpenEMailConfig() {
 
 void MailPage::OpenEMailAddressFile() {
   QString error;
-  if (!accounts_->OpenEMailAddressFile(main_.ROOTPATH + main_.FILE_DELIM + addressFileName(),
+  if (!accounts_->OpenEMailAddressFile(state_.ROOTPATH + state_.FILE_DELIM + addressFileName(),
                                        &error))
-    main_.showStatus(error);
+    host_.showStatus(error);
 }
 
-void MailPage::FillToAddresses() { Edit18_->setText(fillToAddresses(Edit18_->text(), main_.TOEMAIL)); }
+void MailPage::FillToAddresses() { Edit18_->setText(fillToAddresses(Edit18_->text(), state_.TOEMAIL)); }
 
 void MailPage::closeDataFiles() {
   accounts_->closeFiles();
@@ -221,7 +223,7 @@ void MailPage::setToAddress(const QString& address) { Edit18_->setText(address);
 
 void MailPage::EMSetupBtnClick() {
   if (!setup_) {
-    setup_ = new TEMailSet1(main_, *accounts_, &main_);
+    setup_ = new TEMailSet1(host_, *accounts_, &host_.dialogParent());
     setup_->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   setup_->show();
@@ -229,13 +231,14 @@ void MailPage::EMSetupBtnClick() {
 }
 
 void MailPage::EMAddressClick() {
-  if (main_.EMAILADDR_FLG) {
-    if (auto* open = main_.findChild<TEMailAddr1*>()) {
+  if (state_.EMAILADDR_FLG) {
+    if (TEMailAddr1* open = book_) {
       open->raise();
       return;
     }
   }
-  auto* book = new TEMailAddr1(main_, *accounts_, &main_);
+  auto* book = new TEMailAddr1(host_, *accounts_, &host_.dialogParent());
+  book_ = book;
   connect(book, &TEMailAddr1::addressSelected, this,
           [this](const QString& address) { Edit18_->setText(appendAddress(Edit18_->text(), address)); });
   book->show();
@@ -285,7 +288,7 @@ void MailPage::reportError(const QString& text) {
 }
 
 void MailPage::prepareSession() {
-  session_->setTls(net::TlsSettings{main_.secrets().value(Secret::ExtraCAFile).trimmed()});
+  session_->setTls(net::TlsSettings{host_.secrets().value(Secret::ExtraCAFile).trimmed()});
 }
 
 mail::ServerAccount MailPage::popAccount() const {
@@ -299,7 +302,7 @@ mail::ServerAccount MailPage::smtpAccount() const {
 }
 
 QString MailPage::attachmentFolder() const {
-  return main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("EMailAttm");
+  return state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("EMailAttm");
 }
 
 void MailPage::stopWork() { session_->stop(); }

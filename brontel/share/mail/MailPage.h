@@ -27,8 +27,10 @@ class Session;
 namespace brontel {
 
 class MailAccounts;
+class TEMailAddr1;
 class TEMailSet1;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // The e-mail page of the "Cloud/EMail" tab: the tool bar, the message list and the message
 // panel. Mail work runs on the page's mail session (one worker thread, jobs in order); each
@@ -36,7 +38,7 @@ class TTamsel1;
 class MailPage : public QWidget {
   Q_OBJECT
  public:
-  explicit MailPage(TTamsel1& main, QWidget* parent = nullptr);
+  explicit MailPage(TabHost& host, QWidget* parent = nullptr);
   ~MailPage() override;
 
   // Start-up and close.
@@ -107,7 +109,9 @@ class MailPage : public QWidget {
   bool saveReceived(const mail::Attachment& attachment, QString* path);
   void reportError(const QString& text);
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   std::unique_ptr<keyring::Keyring> keyring_;
   std::unique_ptr<MailAccounts> accounts_;
   std::unique_ptr<net::Session> session_;
@@ -116,6 +120,7 @@ class MailPage : public QWidget {
   int FMsgCount_ = 0;
   int busyJobs_ = 0;
   QPointer<TEMailSet1> setup_;
+  QPointer<TEMailAddr1> book_;  // the address book last opened, while it is open
 
   QPushButton *EMSetupBtn_, *EMRecvBtn_, *EMFrwdBtn_, *EMReplyBtn_, *EMSendBtn_, *EMAddress_;
   QComboBox* CMBEMADDR_;

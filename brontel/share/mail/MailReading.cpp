@@ -9,7 +9,9 @@
 #include <QTableWidget>
 
 #include "brontel/app/ShellOpen.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/mail/MailAccounts.h"
 #include "brontel/share/mail/MailFiles.h"
 #include "brontel/share/mail/MailPage.h"
@@ -39,7 +41,7 @@ struct Listing {
 mail::Pop3Limits MailPage::popLimits() const {
   mail::Pop3Limits limits;
   limits.messageBytes =
-      mail::messageLimitFromMiB(main_.secrets().value(Secret::MailMessageLimitMiB));
+      mail::messageLimitFromMiB(host_.secrets().value(Secret::MailMessageLimitMiB));
   return limits;
 }
 
@@ -53,7 +55,7 @@ void MailPage::EMRecvBtnClick() {
   const mail::ServerAccount account = popAccount();
   const mail::Pop3Limits limits = popLimits();
   // The newest NUMEMAIL_READ + 1 messages, all of them when the mailbox holds fewer.
-  const int newest = std::max(0, main_.NUMEMAIL_READ) + 1;
+  const int newest = std::max(0, state_.NUMEMAIL_READ) + 1;
   session_->enqueue(
       [account, limits, newest, result](net::Transfer& t) {
         t.close();  // the previous session ends here (its deletions take effect)
@@ -90,7 +92,7 @@ void MailPage::EMRecvBtnClick() {
           StringGrid4_->setItem(r, 2, new QTableWidgetItem(subject));
           if (!m.problem.isEmpty()) StringGrid4_->item(r, 2)->setToolTip(m.problem);
         }
-        main_.SetGridColor();
+        host_.SetGridColor();
       });
 }
 
@@ -253,17 +255,17 @@ void MailPage::ListBox6DblClick() {
   QString path = a.sourcePath;
   // Only the copy inside "EMailAttm" is ever opened, never a path the sender wrote.
   if (a.received && !saveReceived(a, &path)) return;
-  main_.DetermineMedia(common::upperExtension(path));
-  if (!main_.IMAGEFILE_FLG) {
+  host_.DetermineMedia(common::upperExtension(path));
+  if (!state_.IMAGEFILE_FLG) {
     ui::warning(this, QStringLiteral("Brontel Express"),
                 QStringLiteral("\"%1\" is not a picture.").arg(QFileInfo(path).fileName()));
     return;
   }
-  main_.ProcessFile(path);
+  host_.ProcessFile(path);
 }
 
 void MailPage::ViewBtnClick() {
-  const QString path = main_.ROOTPATH + main_.FILE_DELIM + QStringLiteral("a.htm");
+  const QString path = state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("a.htm");
   QString error = SaveMessageText(path, Memo4_->toPlainText());
   if (error.isEmpty()) error = handToDesktop(path);
   if (!error.isEmpty()) ui::warning(this, QStringLiteral("Brontel Express"), error);

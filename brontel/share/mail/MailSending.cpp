@@ -10,7 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/mail/MailAccounts.h"
 #include "brontel/share/mail/MailPage.h"
 #include "platform/curl/Session.h"
@@ -25,7 +26,7 @@ void MailPage::EMSendBtnClick() {
       compose_.beginNew();
       AttachBtn_->setEnabled(true);
       DellAttBtn_->setEnabled(true);
-      Edit15_->setText(main_.FROM_EMAIL);
+      Edit15_->setText(state_.FROM_EMAIL);
       Edit18_->clear();
       Edit16_->clear();
       Edit17_->clear();
@@ -33,7 +34,7 @@ void MailPage::EMSendBtnClick() {
       // A new message starts empty: the last message read keeps its parts to itself.
       Msg_.clear();
       refreshAttachmentList();
-      if (main_.USETOEMAIL_FLG) FillToAddresses();
+      if (state_.USETOEMAIL_FLG) FillToAddresses();
       applyCompose();
       Edit18_->setFocus();
       return;
@@ -76,7 +77,7 @@ void MailPage::EMFrwdBtnClick() {
 }
 
 void MailPage::AttachBtnClick() {
-  const QString file = ui::prompter().openFileName(&main_, tr("Add Attachment"), QString(),
+  const QString file = ui::prompter().openFileName(&host_.dialogParent(), tr("Add Attachment"), QString(),
                                                    QStringLiteral("All Files (*)"));
   if (file.isEmpty()) return;
   mail::Attachment a;
@@ -111,15 +112,15 @@ void MailPage::SendSMTPMessage() {
   }
   mail::Message out = Msg_;
   out.text = Memo4_->toPlainText();
-  out.from = main_.FROM_EMAIL;
-  out.replyTo = main_.FROM_EMAIL;
+  out.from = state_.FROM_EMAIL;
+  out.replyTo = state_.FROM_EMAIL;
   out.to = to;
   out.cc = cc;
   out.subject = Edit17_->text();
   out.date = QDateTime();
   QStringList recipients;
   for (const QString& a : to + cc) recipients << mail::bareAddress(a);
-  const QString sender = mail::bareAddress(main_.FROM_EMAIL);
+  const QString sender = mail::bareAddress(state_.FROM_EMAIL);
   const mail::ServerAccount account = smtpAccount();
   const bool signIn = accounts_->active().signIn == 1;
   prepareSession();

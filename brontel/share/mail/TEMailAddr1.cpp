@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/mail/MailAccounts.h"
 #include "platform/cds/TableModel.h"
 #include "platform/ui/Guard.h"
@@ -20,8 +21,8 @@ namespace {
 const QString kTitle = QStringLiteral("EMail Contacts");
 }
 
-TEMailAddr1::TEMailAddr1(TTamsel1& main, MailAccounts& accounts, QWidget* parent)
-    : QDialog(parent, Qt::Window), main_(main), accounts_(accounts) {
+TEMailAddr1::TEMailAddr1(TabHost& host, MailAccounts& accounts, QWidget* parent)
+    : QDialog(parent, Qt::Window), host_(host), state_(host.state()), accounts_(accounts) {
   setObjectName(QStringLiteral("EMailAddr1"));
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -60,7 +61,7 @@ TEMailAddr1::TEMailAddr1(TTamsel1& main, MailAccounts& accounts, QWidget* parent
   buttons->addWidget(cancel);
   buttons->addWidget(help);
   connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(Grid1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             cds::Dataset& d = accounts_.ClientDataSet8();
@@ -70,10 +71,10 @@ TEMailAddr1::TEMailAddr1(TTamsel1& main, MailAccounts& accounts, QWidget* parent
             d.edit();
             loadBoxes();
           });
-  main_.EMAILADDR_FLG = true;
+  state_.EMAILADDR_FLG = true;
 }
 
-TEMailAddr1::~TEMailAddr1() { main_.EMAILADDR_FLG = false; }
+TEMailAddr1::~TEMailAddr1() { state_.EMAILADDR_FLG = false; }
 
 void TEMailAddr1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -106,7 +107,7 @@ void TEMailAddr1::storeBoxes() {
 }
 
 void TEMailAddr1::SelectBtnClick() {
-  main_.SELECT_EMAILADDR = Edit2_->text();
+  state_.SELECT_EMAILADDR = Edit2_->text();
   emit addressSelected(Edit2_->text());
   close();
 }

@@ -11,13 +11,14 @@ class TableModel;
 namespace brontel {
 
 class MailAccounts;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "EMail Contacts": the address book. Made again after each close (deletes itself).
 class TEMailAddr1 : public QDialog {
   Q_OBJECT
  public:
-  TEMailAddr1(TTamsel1& main, MailAccounts& accounts, QWidget* parent = nullptr);
+  TEMailAddr1(TabHost& host, MailAccounts& accounts, QWidget* parent = nullptr);
   ~TEMailAddr1() override;
 
  public slots:
@@ -40,7 +41,9 @@ class TEMailAddr1 : public QDialog {
   void layoutGrid();
   void showCurrentContact();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   MailAccounts& accounts_;
   QLineEdit* Edit1_;
   QLineEdit* Edit2_;

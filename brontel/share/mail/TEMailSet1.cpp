@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "brontel/app/Controls.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/app/THelpWin1.h"
 #include "brontel/share/mail/MailAccounts.h"
 #include "platform/ui/Guard.h"
@@ -42,8 +44,8 @@ QPushButton* maskButton(QWidget* parent, const char* name, QLineEdit* target) {
 
 }  // namespace
 
-TEMailSet1::TEMailSet1(TTamsel1& main, MailAccounts& accounts, QWidget* parent)
-    : QDialog(parent, Qt::Window), main_(main), accounts_(accounts) {
+TEMailSet1::TEMailSet1(TabHost& host, MailAccounts& accounts, QWidget* parent)
+    : QDialog(parent, Qt::Window), host_(host), state_(host.state()), accounts_(accounts) {
   setObjectName(QStringLiteral("EMailSet1"));
   setWindowTitle(kTitle);
   auto* column = new QVBoxLayout(this);
@@ -126,7 +128,7 @@ TEMailSet1::TEMailSet1(TTamsel1& main, MailAccounts& accounts, QWidget* parent)
   buttons->addWidget(cancel);
   buttons->addWidget(help);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, &main_, &TTamsel1::mnuHelpContClick);
+  connect(help, &QPushButton::clicked, this, [this] { host_.mnuHelpContClick(); });
   connect(emailBtn, &QPushButton::clicked, this, &TEMailSet1::EMailBtnClick);
   connect(goBtn, &QPushButton::clicked, this, &TEMailSet1::OpenServerListPage);
   connect(link1, &QLabel::linkActivated, this, &TEMailSet1::OpenServerListPage);
@@ -161,7 +163,7 @@ TEMailSet1::TEMailSet1(TTamsel1& main, MailAccounts& accounts, QWidget* parent)
     POPPassword_->setText(accounts_.active().popPassword);
     SMTPPassword_->setText(accounts_.active().smtpPassword);
   }
-  main_.EMSETUP_FLG = true;
+  state_.EMSETUP_FLG = true;
 }
 
 bool TEMailSet1::editing() const {
@@ -290,8 +292,8 @@ void TEMailSet1::SaveBtnClick() {
 void TEMailSet1::DeleteBtnClick() {
   cds::Dataset& d = accounts_.ClientDataSet6();
   if (d.recordCount() == 0 || d.state() == cds::Dataset::State::Insert) return;
-  if (!main_.confirm(QStringLiteral("Delete the EMail Account - %1 ?").arg(AccountName_->text()))) {
-    main_.CANCEL_FLG = false;
+  if (!host_.confirm(QStringLiteral("Delete the EMail Account - %1 ?").arg(AccountName_->text()))) {
+    state_.CANCEL_FLG = false;
     return;
   }
   QString error;
@@ -336,7 +338,7 @@ void TEMailSet1::OKBtnClick() {
                            SMTPAccount_->text(), SMTPPassword_->text()};
   const AccountCheck check = validateAccount(boxes, pages_->currentIndex() == 1);
   if (!check.message.isEmpty()) {
-    main_.confirm(check.message);
+    host_.confirm(check.message);
     if (auto* target = findChild<QLineEdit*>(check.box)) target->setFocus();
     return;
   }
@@ -353,7 +355,7 @@ void TEMailSet1::OKBtnClick() {
   a.smtpUser = SMTPAccount_->text();
   a.smtpPassword = SMTPPassword_->text();
   a.signIn = std::max(0, cboAuthType_->currentIndex());
-  main_.FROM_EMAIL = Email_->text();
+  state_.FROM_EMAIL = Email_->text();
   accept();
 }
 
@@ -379,7 +381,7 @@ void TEMailSet1::POPPasswordExit() {
 }
 
 void TEMailSet1::OpenServerListPage() {
-  const QUrl page(main_.secrets().value(Secret::MailServerListPage).trimmed());
+  const QUrl page(host_.secrets().value(Secret::MailServerListPage).trimmed());
   const QString scheme = page.scheme().toLower();
   if (!page.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
     return;

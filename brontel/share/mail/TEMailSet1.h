@@ -9,14 +9,15 @@ class QTabWidget;
 namespace brontel {
 
 class MailAccounts;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "EMail Setup": edits the account records; OK makes the boxes the account in use. Created on
 // first use and kept for the rest of the run.
 class TEMailSet1 : public QDialog {
   Q_OBJECT
  public:
-  TEMailSet1(TTamsel1& main, MailAccounts& accounts, QWidget* parent = nullptr);
+  TEMailSet1(TabHost& host, MailAccounts& accounts, QWidget* parent = nullptr);
 
   // The text a box shows for a record field, and the record loaded (used by tests and OK).
   void loadRecord();
@@ -49,7 +50,9 @@ class TEMailSet1 : public QDialog {
   void move(bool forward);
   void SyncSecureCheck();
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   MailAccounts& accounts_;
   QTabWidget* pages_;
   QLineEdit *AccountName_, *POPServer_, *Email_, *POPPort_, *SMTPServer_, *SMTPPort_;

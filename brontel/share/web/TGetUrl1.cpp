@@ -20,10 +20,10 @@
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/TAbout1.h"
 #include "brontel/app/THelpWin1.h"
-#include "brontel/app/TTamsel1.h"
+#include "brontel/app/SecretSettings.h"
+#include "brontel/app/SharedState.h"
+#include "brontel/app/TabHost.h"
 #include "brontel/share/web/WebList.h"
-#include "brontel/viewers/PhotosTab.h"
-#include "brontel/viewers/VideosTab.h"
 #include "common/paths.h"
 #include "platform/media/Player.h"
 #include "platform/ui/Prompter.h"
@@ -47,7 +47,7 @@ void paintSwatch(QPushButton* b, const QColor& c) {
 
 }  // namespace
 
-TGetUrl1::TGetUrl1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TGetUrl1::TGetUrl1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host), state_(host.state()) {
   setObjectName(QStringLiteral("TGetUrl1"));
   setWindowTitle(tr("Get Photos and Multimedia over the Internet"));
   resize(780, 520);
@@ -127,7 +127,7 @@ TGetUrl1::TGetUrl1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(mai
   connect(&fetch_, &webfetch::PictureFetch::finished, this, &TGetUrl1::fetched);
 }
 
-QString TGetUrl1::listFile() const { return common::joinPath(main_.ROOTPATH, QStringLiteral("PictList.ini")); }
+QString TGetUrl1::listFile() const { return common::joinPath(state_.ROOTPATH, QStringLiteral("PictList.ini")); }
 
 QImage TGetUrl1::texture() const { return Cube1_->picture(); }
 
@@ -162,7 +162,7 @@ void TGetUrl1::FormShow() {
     }
     setViewColour(kListedColour);
   }
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   FloatAnimation1_->begin();
 }
 
@@ -182,16 +182,16 @@ void TGetUrl1::done(int result) {
 
 void TGetUrl1::SelectBtnClick() {
   Label2_->setText(CMBURL_->currentText());
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
   close();
 }
 
 void TGetUrl1::CloseBtnClick() {
-  main_.CANCEL_FLG = true;
+  state_.CANCEL_FLG = true;
   close();
 }
 
-void TGetUrl1::HelpBtnClick() { main_.HelpWin1()->showHelp(false); }
+void TGetUrl1::HelpBtnClick() { host_.mnuHelpContClick(); }
 
 void TGetUrl1::ColorPanel1Click() {
   QColorDialog dialog(viewColour_, this);
@@ -260,7 +260,7 @@ void TGetUrl1::LoadUrlPicture(const QString& address, std::function<void(bool)> 
   }
   pending_ = {address, std::move(done)};
   setWaiting(true);
-  fetch_.fetcher().setExtraCaFile(main_.secrets().value(Secret::ExtraCAFile).trimmed());
+  fetch_.fetcher().setExtraCaFile(host_.secrets().value(Secret::ExtraCAFile).trimmed());
   fetch_.fetch(QUrl(address));
 }
 
@@ -329,38 +329,37 @@ void TGetUrl1::ListBox1Click() {
 // ---- handing the choice over -----------------------------------------------------------------
 
 void TGetUrl1::InternetBtnClick() {
-  main_.CANCEL_FLG = true;  // a window that never showed chose nothing
+  state_.CANCEL_FLG = true;  // a window that never showed chose nothing
   ui::prompter().exec(this);
-  if (main_.CANCEL_FLG) {
-    main_.CANCEL_FLG = false;
+  if (state_.CANCEL_FLG) {
+    state_.CANCEL_FLG = false;
     return;
   }
   const QString address = Label2_->text();
-  main_.CURRENT_PATH = address;
+  state_.CURRENT_PATH = address;
   switch (webAddressKind(address)) {
     case WebKind::Picture: {
-      PhotosTab* photos = main_.photos();
       // An edited picture is offered for saving first; when that save fails it stays.
-      if (!photos->ChkSaveEdits()) break;
-      main_.CURRENT_PATH = webfetch::fileNameFromAddress(address);
-      photos->showPictureWithoutFile(texture(), webPictureTarget(main_.ROOTPATH, address));
+      if (!host_.ChkSaveEdits()) break;
+      state_.CURRENT_PATH = webfetch::fileNameFromAddress(address);
+      host_.showPictureWithoutFile(texture(), webPictureTarget(state_.ROOTPATH, address));
       break;
     }
     case WebKind::Media: {
-      media::Player* player = main_.videos()->MediaPlayer1();
+      media::Player* player = &host_.mediaPlayer(TabHost::Tab::Videos);
       if (player->isOpen()) {
         const double duration = player->duration();
         if (std::isnan(duration) || duration > 0) player->close();
       }
       player->setOptions(QStringLiteral("icy=1"));
-      main_.videos()->openMedia(address);
-      main_.setActiveTab(main_.videos());
+      host_.openMedia(TabHost::Tab::Videos, address);
+      host_.showTab(TabHost::Tab::Videos);
       break;
     }
     case WebKind::Other:
       break;
   }
-  main_.CANCEL_FLG = false;
+  state_.CANCEL_FLG = false;
 }
 
 }  // namespace brontel

@@ -16,7 +16,8 @@ namespace brontel {
 
 class CubeView;
 class CubeTurn;
-class TTamsel1;
+struct SharedState;
+class TabHost;
 
 // "Get Photos and Multimedia over the Internet": a kept list of web addresses ("PictList.ini"),
 // the chosen picture fetched and shown turning on a cube, Select handing the address (and the
@@ -25,7 +26,7 @@ class TTamsel1;
 class TGetUrl1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TGetUrl1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TGetUrl1(TabHost& host, QWidget* parent = nullptr);
 
   QString listFile() const;
   // The picture on the cube (TextureMaterialSource1), and the last fetched one (Image1).
@@ -85,7 +86,9 @@ class TGetUrl1 : public QDialog {
     std::function<void(bool)> done;
   };
 
-  TTamsel1& main_;
+  TabHost& host_;
+
+  SharedState& state_;
   webfetch::PictureFetch fetch_;
   QImage image1_;
   Pending pending_;

@@ -22,7 +22,7 @@
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/TSetOptn1.h"
 #include "brontel/share/Tethering.h"
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 #include "brontel/share/TTetherWin1.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/DocumentsTab.h"

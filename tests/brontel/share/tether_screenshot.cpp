@@ -13,7 +13,7 @@
 
 #include "brontel/app/TTamsel1.h"
 #include "brontel/share/TTetherWin1.h"
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 #include "platform/tethering/Tethering.h"
 #include "platform/ui/Guard.h"
 

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
+#include "platform/foreign/Reader.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -151,6 +153,19 @@ print(wb.sheetnames, repr(s['A1'].value), repr(s['B1'].value), repr(s['A2'].valu
 )",
                    {file}),
             "['R&D <1>', 'Q&A'] 'a<b>' '\"q\" & \\'a\\'' 'x]]>y' '&amp;'");
+}
+
+// This program has no windows but links the window programs' wait screen with the readers: a
+// foreign read that takes longer than a moment must end without trying to show it (it used to
+// abort with "Cannot create a QWidget without QApplication" on a busy machine).
+TEST(Workbook, SlowForeignReadInAProgramWithoutWindowsEndsAtItsLimit) {
+  QTemporaryDir dir;
+  const QString pipe = dir.filePath("waits.db");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  foreign::Job job;
+  job.arguments = {"paradox", pipe, dir.filePath("out.sqlite")};
+  job.seconds = 2;
+  EXPECT_EQ(foreign::run(job).status, foreign::Outcome::TimedOut);
 }
 
 }  // namespace

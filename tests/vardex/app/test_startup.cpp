@@ -215,7 +215,7 @@ namespace {
 // A factory whose locate-files window fails to open, as a broken data file would.
 class FailingLocateFactory : public DefaultChildFactory {
  public:
-  QWidget* create(ChildKind kind, TTamsel1& main) override {
+  QWidget* create(ChildKind kind, FrameHost& main) override {
     if (kind == ChildKind::LocateFiles) throw std::runtime_error("cannot read the folder list");
     return DefaultChildFactory::create(kind, main);
   }

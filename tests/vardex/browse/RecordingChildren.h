@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "vardex/app/ChildFactory.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 
 namespace testing_support {
 
@@ -19,7 +19,7 @@ class RecordingChild : public QWidget {
 
 class RecordingFactory : public vardex::ChildFactory {
  public:
-  QWidget* create(vardex::ChildKind kind, vardex::TTamsel1& main) override {
+  QWidget* create(vardex::ChildKind kind, vardex::FrameHost& main) override {
     // The organizer editor is the real one: the list hands it each file by a typed call.
     if (kind != vardex::ChildKind::Distribution) return fallback.create(kind, main);
     auto* child = new RecordingChild;

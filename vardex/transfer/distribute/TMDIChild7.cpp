@@ -27,7 +27,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/settings/ColorAppliers.h"
@@ -120,7 +120,7 @@ void setTextColor(QWidget* w, const QColor& color) {
 
 }  // namespace
 
-TMDIChild7::TMDIChild7(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild7::TMDIChild7(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(kClassName);
   setWindowTitle(QStringLiteral("Distribute Files"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -284,7 +284,7 @@ void TMDIChild7::FormShow() {
   // The log view shares the list's place (a stacked page); the list shows first.
   Globals1.TIPS_TOPIC = QStringLiteral("C");
   ListPages->setCurrentWidget(TreeView3);
-  if (Globals1.STARTTIPS_FLG && main_.tools().QuikTips1) main_.tools().QuikTips1->show();
+  if (Globals1.STARTTIPS_FLG && host_.tools().QuikTips1) host_.tools().QuikTips1->show();
   switch (modeOfLetter(Globals1.DIST_MODE)) {
     case Mode::Copy: DSCopyBtnClick(); break;
     case Mode::Rename: DSRenameBtnClick(); break;
@@ -369,7 +369,7 @@ void TMDIChild7::DSLogBtn_Click() {
 }
 
 void TMDIChild7::HelpBtn_Click() {
-  main_.ShowHelpPage(textsOf(mode_ == Mode::None ? Mode::Copy : mode_).helpPage);
+  host_.ShowHelpPage(textsOf(mode_ == Mode::None ? Mode::Copy : mode_).helpPage);
 }
 
 bool TMDIChild7::LoadAuditLog(const QString& name) {
@@ -473,7 +473,7 @@ void TMDIChild7::openEntry(QTreeWidget* tree) {
     path = !target.isEmpty() && QFileInfo::exists(target) ? target : source;
   }
   Globals1.CURRENT_FILE = path;
-  main_.ProcessFile(Globals1.CURRENT_FILE);
+  host_.ProcessFile(Globals1.CURRENT_FILE);
 }
 
 void TMDIChild7::TreeView3DblClick() { openEntry(TreeView3); }
@@ -545,12 +545,12 @@ void TMDIChild7::closeEvent(QCloseEvent* event) {
   }
   Globals1.DISTAUTO_FLG = false;
   Globals1.FRMDIST_FLG = false;
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
-TMDIChild7* distributionWindow(TTamsel1& main) {
-  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+TMDIChild7* distributionWindow(FrameHost& host) {
+  for (QMdiSubWindow* sub : host.mdiArea()->subWindowList())
     if (auto* window = qobject_cast<TMDIChild7*>(sub->widget())) return window;
   return nullptr;
 }

@@ -21,7 +21,7 @@ class QTreeWidgetItem;
 namespace vardex {
 
 class GradientPanel;
-class TTamsel1;
+class FrameHost;
 
 namespace organizer {
 class RadioGroup;
@@ -39,7 +39,7 @@ class Distribute1;
 class TMDIChild7 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild7(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild7(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild7() override;
 
   // Adds one file and what comes along with it (see entriesToAdd); nothing while a run goes.
@@ -139,7 +139,7 @@ class TMDIChild7 : public QWidget {
   void clearList();
   QList<distribute::Entry> listedEntries() const;
 
-  TTamsel1& main_;
+  FrameHost& host_;
   distribute::Mode mode_ = distribute::Mode::None;
   QString zipName_;
   QString chosenFolder_;  // the folder last chosen in the folder dialog
@@ -153,6 +153,6 @@ class TMDIChild7 : public QWidget {
 };
 
 // The distribution window, when it exists.
-TMDIChild7* distributionWindow(TTamsel1& main);
+TMDIChild7* distributionWindow(FrameHost& host);
 
 }  // namespace vardex

@@ -14,7 +14,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/settings/GradientPanel.h"
@@ -131,7 +131,7 @@ bool TMDIChild7::ChkFreeDiskSpace() {
 
 bool TMDIChild7::startBatch() {
   const QString location = DSText1->text().trimmed();
-  auto batch = std::make_unique<Batch>(mode_, listedEntries(), location, main_.fileOps());
+  auto batch = std::make_unique<Batch>(mode_, listedEntries(), location, host_.fileOps());
   if (mode_ == Mode::Copy) {
     const QStringList taken = takenTargets(mode_, listedPaths(), location);
     if (!taken.isEmpty()) {
@@ -238,7 +238,7 @@ void TMDIChild7::endRun() {
     const Mode mode = batch->batch().mode();
     // A stopped run keeps its lines on view but leaves the log file, the list and the status.
     if (result.completed) {
-      main_.PTxShList1->refresh();
+      host_.refreshList();
       const QString logName = textsOf(mode).logName;
       const bool saved = SaveAuditLog(logName);
       if (mode != Mode::Copy) clearList();

@@ -25,7 +25,7 @@
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/KindImages.h"
 #include "vardex/browse/TNewFolder1.h"
@@ -78,7 +78,7 @@ void givePicture(QPushButton* button, const QString& picture) {
 
 }  // namespace
 
-TFTPForm1::TFTPForm1(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TFTPForm1::TFTPForm1(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TFTPForm1"));
   setWindowTitle(QStringLiteral("FTP Access"));
   // FormCreate
@@ -404,7 +404,7 @@ void TFTPForm1::FileTrLocalBtnClick() {
   if (!node) return;
   const QString name = node->data(0, kNameRole).toString();
   QString target;
-  if (!archive::safeChildPath(main_.PTxShList1->folder(), name, false, &target)) {
+  if (!archive::safeChildPath(host_.listFolder(), name, false, &target)) {
     ui::critical(this, applicationTitle(),
                  QStringLiteral("\"%1\" cannot be Transferred to this PC: %2")
                      .arg(name, archive::unsafeReason(name, false)));
@@ -424,7 +424,7 @@ void TFTPForm1::FileTrLocalBtnClick() {
 
 void TFTPForm1::FileTrRemoteBtnClick() {
   if (busy_ || !connected_) return;
-  const QStringList selected = main_.PTxShList1->selectedPaths();
+  const QStringList selected = host_.selectedListFiles();
   if (selected.isEmpty()) return;
   const QString source = selected.first();
   if (!datafolder::isRegularFile(source)) return;
@@ -460,7 +460,7 @@ void TFTPForm1::DeleteBtnClick() {
 
 void TFTPForm1::MakeDirBtnClick() {
   if (busy_ || !connected_) return;
-  auto* dialog = qobject_cast<TNewFolder1*>(main_.tools().NewFolder1);
+  auto* dialog = qobject_cast<TNewFolder1*>(host_.tools().NewFolder1);
   if (!dialog) return;
   Globals1.FTPDIR_FLG = true;
   Globals1.NEWFLDR_NAME.clear();
@@ -506,10 +506,10 @@ void TFTPForm1::closeEvent(QCloseEvent* event) {
   }
   // FTPWIN_FLG goes with the window itself (its destruction), so a new one is made only once
   // this one is gone.
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 
-void TFTPForm1::HelpBtnClick() { main_.ShowHelpPage(QStringLiteral("client_ftp__sign_on_to_another.htm")); }
+void TFTPForm1::HelpBtnClick() { host_.ShowHelpPage(QStringLiteral("client_ftp__sign_on_to_another.htm")); }
 
 }  // namespace vardex

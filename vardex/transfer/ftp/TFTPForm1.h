@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 namespace vardex {
 
 class GradientPanel;
-class TTamsel1;
+class FrameHost;
 
 // "FTP Access": signs on to an FTP server, walks its folders and copies single files between the
 // server's current folder and the main file list's folder; deletes remote entries and makes
@@ -30,7 +30,7 @@ class TFTPForm1 : public QWidget {
   static constexpr int kNameRole = Qt::UserRole;
   static constexpr int kImageRole = Qt::UserRole + 1;
 
-  explicit TFTPForm1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TFTPForm1(FrameHost& host, QWidget* parent = nullptr);
   ~TFTPForm1() override;
 
   GradientPanel* Frame1 = nullptr;
@@ -97,7 +97,7 @@ class TFTPForm1 : public QWidget {
   // The selected node's entry name, when a node was clicked since the last rebuild.
   QTreeWidgetItem* chosenNode() const;
 
-  TTamsel1& main_;
+  FrameHost& host_;
   ftp::Client client_;
   bool connected_ = false;
   bool busy_ = false;

@@ -1,7 +1,7 @@
 #include "vardex/transfer/mail/OpenEMail.h"
 
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/settings/Secrets.h"
@@ -22,24 +22,24 @@ void showTool(QWidget* tool) {
 
 }  // namespace
 
-QWidget* createEMailWindow(TTamsel1& main) {
-  auto* window = new TEMail2(&main);
+QWidget* createEMailWindow(FrameHost& host) {
+  auto* window = new TEMail2(host.frameWidget());
   const common::SecretsFile secrets = loadSecrets(Globals1.ROOTPATH);
   window->setExtraCaFile(secrets.value(kExtraCAFile));
   window->setMessageLimit(::mail::messageLimitFromMiB(secrets.value(kMessageLimitMiB)));
   window->setProductPage(secrets.value(kProductPage));
-  auto* book = qobject_cast<TMailAddr1*>(main.tools().MailAddr1);
+  auto* book = qobject_cast<TMailAddr1*>(host.tools().MailAddr1);
   TEMail2::Links links;
-  links.processFile = [&main](const QString& path) { main.ProcessFile(path); };
-  links.showHelp = [&main](const QString& page) { main.ShowHelpPage(page); };
-  links.showAccounts = [&main] { showTool(main.tools().EMailCfg1); };
+  links.processFile = [&host](const QString& path) { host.ProcessFile(path); };
+  links.showHelp = [&host](const QString& page) { host.ShowHelpPage(page); };
+  links.showAccounts = [&host] { showTool(host.tools().EMailCfg1); };
   links.showBook = [book](const QString& address) {
     if (!book) return;
     if (!address.isEmpty()) book->setAddress(address);
     showTool(book);
   };
-  links.showTips = [&main] { showTool(main.tools().QuikTips1); };
-  links.selectedFiles = [&main] { return main.PTxShList1->selectedPaths(); };
+  links.showTips = [&host] { showTool(host.tools().QuikTips1); };
+  links.selectedFiles = [&host] { return host.selectedListFiles(); };
   window->setLinks(std::move(links));
   if (book) {
     book->setToField({[window] { return window->toText(); },

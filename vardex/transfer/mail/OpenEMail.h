@@ -3,7 +3,7 @@
 class QWidget;
 
 namespace vardex {
-class TTamsel1;
+class FrameHost;
 }
 
 namespace vardex::mail {
@@ -11,6 +11,6 @@ namespace vardex::mail {
 // Makes the e-mail window and ties it to the program: help, files, the account window, the
 // address book (whose Select fills this window's To field while it is open), the tips, the
 // main window's chosen files and the private certificate authority of "Secrets.ini".
-QWidget* createEMailWindow(TTamsel1& main);
+QWidget* createEMailWindow(FrameHost& host);
 
 }  // namespace vardex::mail

@@ -21,8 +21,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
-#include "vardex/app/WebPictureOpen.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/transfer/web/UrlList.h"
@@ -65,13 +64,10 @@ bool namesOtherScheme(const QString& address) {
 
 }  // namespace
 
-TGetURL1::TGetURL1(TTamsel1& main, QWidget* parent) : QDialog(parent), main_(main) {
+TGetURL1::TGetURL1(FrameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("TGetURL1"));
   setWindowTitle(QStringLiteral("Get Pictures and Multimedia Files on the Internet"));
   setModal(false);
-  connect(&WebPictureOpener::of(main_), &WebPictureOpener::opened, this, [this](const QString& address) {
-    if (Globals1.FRMGETURL_FLG) addSuccessfulUrl(address);
-  });
 
   Frame1 = new GradientPanel(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -203,9 +199,9 @@ void TGetURL1::openAddress() {
   // A web picture is fetched first and listed when its window opens (WebPictureOpener::opened); a file
   // of that name opens from the disk, as the dispatch prefers files to addresses, and is listed
   // once its picture is shown. An address that fails is not kept.
-  const QList<QPointer<TMDIChild1>> before = pictureWindows(main_.mdiArea());
-  main_.ProcessFile(address);
-  for (const QPointer<TMDIChild1>& w : pictureWindows(main_.mdiArea())) {
+  const QList<QPointer<TMDIChild1>> before = pictureWindows(host_.mdiArea());
+  host_.ProcessFile(address);
+  for (const QPointer<TMDIChild1>& w : pictureWindows(host_.mdiArea())) {
     if (!w || before.contains(w)) continue;
     if (w->loaded())
       addSuccessfulUrl(address);

@@ -10,7 +10,7 @@ class QPushButton;
 namespace vardex {
 
 class GradientPanel;
-class TTamsel1;
+class FrameHost;
 
 // "Get Pictures and Multimedia Files on the Internet": opens a typed or picked web address in
 // the child window for its kind and keeps the addresses that opened in "PictList.Ini". A picture
@@ -19,7 +19,7 @@ class TTamsel1;
 class TGetURL1 : public QDialog {
   Q_OBJECT
  public:
-  explicit TGetURL1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TGetURL1(FrameHost& host, QWidget* parent = nullptr);
 
   GradientPanel* Frame1 = nullptr;
   GradientPanel* Label1 = nullptr;
@@ -70,7 +70,7 @@ class TGetURL1 : public QDialog {
   void openAddress();
   void moveToTop(int y);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   QString listFile_;
 };
 

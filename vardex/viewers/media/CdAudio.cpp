@@ -2,7 +2,9 @@
 
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Player.h"
-#include "vardex/app/TTamsel1.h"
+#include <QWidget>
+
+#include "vardex/app/FrameHost.h"
 
 namespace vardex {
 
@@ -64,17 +66,17 @@ void CdAudio::previousTrack() {
   if (player_->seekChapter(std::max(0, track() - 2)) && playing) player_->play();
 }
 
-MediaDevices::MediaDevices(TTamsel1& main) : QObject(&main), main_(main) {
+MediaDevices::MediaDevices(FrameHost& host) : QObject(host.frameWidget()), host_(host) {
   setObjectName(QStringLiteral("MediaDevices"));
 }
 
-MediaDevices& MediaDevices::of(TTamsel1& main) {
-  if (auto* d = main.findChild<MediaDevices*>(QStringLiteral("MediaDevices"), Qt::FindDirectChildrenOnly)) return *d;
-  return *new MediaDevices(main);
+MediaDevices& MediaDevices::of(FrameHost& host) {
+  if (auto* d = host.frameWidget()->findChild<MediaDevices*>(QStringLiteral("MediaDevices"), Qt::FindDirectChildrenOnly)) return *d;
+  return *new MediaDevices(host);
 }
 
 CdAudio* MediaDevices::cd() {
-  if (!cd_) cd_ = new CdAudio(audio_, &main_);
+  if (!cd_) cd_ = new CdAudio(audio_, host_.frameWidget());
   return cd_;
 }
 

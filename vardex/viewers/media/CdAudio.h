@@ -10,7 +10,7 @@ class Player;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // The main window's CD device (`MMControl1`): a player of its own on an audio CD drive or disc
 // image, its tracks the disc's chapters. Made on first use, it lives as long as the main window.
@@ -50,7 +50,7 @@ class CdAudio : public QObject {
 class MediaDevices : public QObject {
   Q_OBJECT
  public:
-  static MediaDevices& of(TTamsel1& main);
+  static MediaDevices& of(FrameHost& host);
 
   // Not owned; must outlive the windows that play on it. Null: the sound card.
   void setAudioOutput(media::AudioOutput* audio) { audio_ = audio; }
@@ -59,8 +59,8 @@ class MediaDevices : public QObject {
   CdAudio* cd();
 
  private:
-  explicit MediaDevices(TTamsel1& main);
-  TTamsel1& main_;
+  explicit MediaDevices(FrameHost& host);
+  FrameHost& host_;
   media::AudioOutput* audio_ = nullptr;
   QPointer<CdAudio> cd_;
 };

@@ -25,7 +25,9 @@
 #include "platform/media/VideoView.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/DataFolder.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
@@ -61,11 +63,11 @@ QColor colour(qint32 value) { return colorFromValue(value); }
 
 }  // namespace
 
-TMDIChild3::TMDIChild3(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild3::TMDIChild3(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild3"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Play Music and Multimedia"));
-  MediaPlayer1 = new MediaControl(MediaDevices::of(main).audioOutput(), this);
+  MediaPlayer1 = new MediaControl(MediaDevices::of(host).audioOutput(), this);
   MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +99,7 @@ TMDIChild3::TMDIChild3(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
 
 TMDIChild3::~TMDIChild3() = default;
 
-CdAudio* TMDIChild3::cd() const { return MediaDevices::of(main_).cd(); }
+CdAudio* TMDIChild3::cd() const { return MediaDevices::of(host_).cd(); }
 
 void TMDIChild3::buildMenus() {
   MainMenu1 = new QMenuBar(this);
@@ -233,14 +235,14 @@ void TMDIChild3::setButtonPicture(QToolButton* button, const char* name) {
 }
 
 void TMDIChild3::showStatus(const QString& text) {
-  if (!main_.StatusPanels.isEmpty()) main_.StatusPanels[0]->setText(text);
+  host_.setStatusPanel(0, text);
 }
 
 void TMDIChild3::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild3::subWindowActivated);
+  connect(host_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild3::subWindowActivated);
   // FormCreate's maximising, once the window has its frame.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG && !sub->isMaximized())
     sub->showMaximized();
@@ -248,7 +250,7 @@ void TMDIChild3::showEvent(QShowEvent* event) {
 }
 
 bool TMDIChild3::anotherWindowOwnsList() const {
-  for (QMdiSubWindow* sub : main_.mdiArea()->subWindowList())
+  for (QMdiSubWindow* sub : host_.mdiArea()->subWindowList())
     if (auto* other = qobject_cast<TMDIChild3*>(sub->widget()); other && other != this && other->ownsPlayList())
       return true;
   return false;
@@ -261,11 +263,11 @@ void TMDIChild3::FormShow() {
   MUTE_FLG = false;
   FIT_FLG = false;
   const QString file = Globals1.CURRENT_FILE;
-  FILE_SIZE = TTamsel1::GetFileSize(file);
+  FILE_SIZE = datafolder::fileSize(file);
   setWindowTitle(file);
   InitColors();
   Frame1->hide();
-  main_.LASTFILE_NAME = file;
+  host_.fields().LASTFILE_NAME = file;
   FILE_EXT = common::upperExtension(file);
   // The flag belongs to the file being opened now; a later dispatch must not turn this window
   // into a CD player or the reverse.
@@ -295,9 +297,9 @@ void TMDIChild3::FormShow() {
   Timer1->setInterval(interval);
   if (interval > 0) Timer1->start();
   // 5.
-  VIDEO_FLG = main_.VIDEOFILE_FLG;
-  MUSIC_FLG = main_.MUSICFILE_FLG;
-  SOUND_FLG = main_.SOUNDFILE_FLG;
+  VIDEO_FLG = host_.fields().VIDEOFILE_FLG;
+  MUSIC_FLG = host_.fields().MUSICFILE_FLG;
+  SOUND_FLG = host_.fields().SOUNDFILE_FLG;
   if (MUSIC_FLG) setButtonPicture(AddMedBtn, "AddMusic.Bmp");
   else if (SOUND_FLG) setButtonPicture(AddMedBtn, "AddSound.Bmp");
   showKindView();
@@ -310,14 +312,14 @@ void TMDIChild3::FormShow() {
     Image1->show();
     // The first picture is read at the view's size: the view gets it now.
     layout()->activate();
-    const int album = main_.FindOrganizerNode(Globals1.SLIDE_ALBUM);
-    slides_.start(albumPictures(main_.TreeView2, album));
+    const int album = host_.FindOrganizerNode(Globals1.SLIDE_ALBUM);
+    slides_.start(host_.albumPictures(album));
     if (album >= 0) ShowNextSlide();
   }
   // 7.
   Globals1.TIPS_TOPIC = QStringLiteral("M");
-  if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
-  subWindowActivated(main_.mdiArea()->activeSubWindow());
+  if (Globals1.STARTTIPS_FLG) host_.QuickTips1Click();
+  subWindowActivated(host_.mdiArea()->activeSubWindow());
   // What went wrong while opening stays readable after the activation's file name.
   if (!showNote_.isEmpty()) showStatus(showNote_);
 }
@@ -347,12 +349,7 @@ void TMDIChild3::openCd() {
   int track = mediarules::cdaTrackOfFile(Globals1.CURRENT_FILE);
   if (track == 0) {
     // Without a track in the file, the place of the file in the main list is the track.
-    int row = 0;
-    if (QItemSelectionModel* selection = main_.PTxShList1 ? main_.PTxShList1->selectionModel() : nullptr) {
-      const QModelIndexList rows = selection->selectedRows();
-      if (!rows.isEmpty()) row = rows.first().row();
-    }
-    track = row + 1;
+    track = std::max(host_.selectedListRow(), 0) + 1;
   }
   if (!device->playTrack(track)) showNote_ = QStringLiteral("The disc has no track %1").arg(track);
 }
@@ -368,7 +365,7 @@ void TMDIChild3::InitColors() {
 void TMDIChild3::subWindowActivated(QMdiSubWindow* sub) {
   if (closing_) return;
   if (sub && sub == parentWidget()) {
-    keys_.claim(*this, main_);
+    keys_.claim(*this, *host_.frameWidget());
     FormActivate();
   } else if (sub) {
     keys_.release();
@@ -376,16 +373,12 @@ void TMDIChild3::subWindowActivated(QMdiSubWindow* sub) {
 }
 
 void TMDIChild3::FormActivate() {
-  main_.announceActiveChild(windowTitle());
+  host_.announceActiveChild(windowTitle());
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
-    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(true);
-    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(true);
+    host_.enableFrameCommand(QString::fromLatin1(name), true);
   }
-  const QList<QLabel*>& panels = main_.StatusPanels;
-  if (panels.size() > 3) {
-    if (FILE_SIZE >= 1) panels[2]->setText(QLocale().toString(FILE_SIZE) + QStringLiteral(" Bytes"));
-    panels[3]->clear();
-  }
+  if (FILE_SIZE >= 1) host_.setStatusPanel(2, QLocale().toString(FILE_SIZE) + QStringLiteral(" Bytes"));
+  host_.setStatusPanel(3, QString());
 }
 
 // ---- the player's events
@@ -404,14 +397,15 @@ void TMDIChild3::MediaPlayer1EndOfFile() {
   if (!ownsList_ || !Globals1.PLAYLIST_FLG) return;
   for (;;) {
     ++PLAYLIST_POS;
-    if (PLAYLIST_POS >= main_.ListBox4->count()) {
+    const QStringList list = host_.playList();
+    if (PLAYLIST_POS >= list.size()) {
       // The list has ended; with it the slide show stops moving (the panel cycles again).
       Globals1.PLAYLIST_FLG = false;
       Globals1.SLIDESHOW_FLG = false;
       ownsList_ = false;
       return;
     }
-    const QString entry = main_.ListBox4->item(PLAYLIST_POS)->text();
+    const QString entry = list.at(PLAYLIST_POS);
     if (MediaPlayer1->open(entry)) break;
     // An entry that cannot be played is passed over, so the list does not stall on it.
     showStatus(QStringLiteral("Cannot play %1: %2").arg(entry, MediaPlayer1->lastError()));
@@ -419,10 +413,7 @@ void TMDIChild3::MediaPlayer1EndOfFile() {
   const QString before = windowTitle();
   setWindowTitle(MediaPlayer1->sourcefile());
   // The window box names the window by its caption; it follows the new one.
-  if (main_.TCMBWIN) {
-    const int at = main_.TCMBWIN->findText(before, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) main_.TCMBWIN->setItemText(at, windowTitle());
-  }
+  host_.renameWindowEntry(before, windowTitle());
   Frame1->setCaption(common::fileNameOf(windowTitle()));
 }
 
@@ -445,7 +436,7 @@ void TMDIChild3::ShowNextSlide() {
 }
 
 bool TMDIChild3::ShowSlide(const QString& fileName) {
-  TQuikShow1* dialog = quickSlideShow(main_.tools());
+  TQuikShow1* dialog = quickSlideShow(host_.tools());
   const int transition = dialog ? dialog->transitionNumber() : 0;
   return Image1->showFile(fileName, transition);
 }
@@ -456,7 +447,7 @@ void TMDIChild3::closeEvent(QCloseEvent* event) {
   closing_ = true;
   keys_.release();
   Timer1->stop();
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   if (CDAUDIO_FLG) {
     CdAudio* device = cd();
     if (device->owner == this) device->close();

@@ -26,7 +26,7 @@ namespace vardex {
 class CdAudio;
 class GradientPanel;
 class MediaControl;
-class TTamsel1;
+class FrameHost;
 
 // "Play Music and Multimedia": one video, music or sound file, or a CD track, with transport,
 // frame steps, a selection saved as AVI, capture, repeat, mute, volume and position. Music and
@@ -35,7 +35,7 @@ class TTamsel1;
 class TMDIChild3 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild3(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild3(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild3() override;
 
   MediaControl* MediaPlayer1 = nullptr;
@@ -131,7 +131,7 @@ class TMDIChild3 : public QWidget {
   bool anotherWindowOwnsList() const;
   void subWindowActivated(QMdiSubWindow* sub);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   SlideShow slides_;
   bool shown_ = false, closing_ = false;
   bool ownsList_ = false, ownsShow_ = false;

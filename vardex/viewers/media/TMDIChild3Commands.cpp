@@ -20,7 +20,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/organizer/TMDIChild6.h"
@@ -147,7 +147,7 @@ void TMDIChild3::CaptureBtnClick() {
     showStatus(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return;
   }
-  main_.ProcessFile(path);
+  host_.ProcessFile(path);
   if (VIDEO_FLG) VideoView1->show();
 }
 
@@ -210,12 +210,12 @@ void TMDIChild3::MedBtnSaveClick() {
 // ---- adding to a play list
 
 void TMDIChild3::AddMedBtnClick() {
-  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  TMDIChild6* editor = ShowOrganizerEditor(host_);
   editor->RDORGN->setItemIndex(1);
   const QString group = QStringLiteral("Video Play Lists");
   editor->ORGROUP_TEXT = group;
-  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
-  const int at = main_.FindOrganizeIndex(group, QString());
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(host_).tree;
+  const int at = host_.FindOrganizeIndex(group, QString());
   if (at < 0) return;
   const organizer::NodeRef first = tree.nodeAt(at + 1);
   if (first.level() != 1 || first.group != tree.nodeAt(at).group) return;  // the group has no list
@@ -232,16 +232,16 @@ void TMDIChild3::AddMedBtnClick() {
 
 // ---- help
 
-void TMDIChild3::HelpTableofContents1Click() { main_.ShowHelpPage(QStringLiteral("Index.htm")); }
-void TMDIChild3::HelpwtihMultimediaPlayer1Click() { main_.ShowHelpPage(QStringLiteral("Playing Multimedia Files.htm")); }
+void TMDIChild3::HelpTableofContents1Click() { host_.ShowHelpPage(QStringLiteral("Index.htm")); }
+void TMDIChild3::HelpwtihMultimediaPlayer1Click() { host_.ShowHelpPage(QStringLiteral("Playing Multimedia Files.htm")); }
 void TMDIChild3::GettingStarted1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("M");
-  main_.QuickTips1Click();
+  host_.QuickTips1Click();
 }
 void TMDIChild3::QuickTips1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("X");
-  main_.QuickTips1Click();
+  host_.QuickTips1Click();
 }
-void TMDIChild3::AboutBrontel1Click() { main_.HelpAboutBrontelClick(); }
+void TMDIChild3::AboutBrontel1Click() { host_.HelpAboutBrontelClick(); }
 
 }  // namespace vardex

@@ -30,13 +30,13 @@
 #include "platform/filters/Edits.h"
 #include "platform/picture/Picture.h"
 #include "platform/webfetch/Address.h"
-#include "vardex/app/WebPictureOpen.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
+#include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/browse/TShellList.h"
@@ -115,7 +115,7 @@ QStringList TMDIChild1::saveFilters() {
           QStringLiteral("JPEG2000 Code Stream (J2K) (*.j2k)"), QStringLiteral("Multipage PCX (DCX) (*.dcx)")};
 }
 
-TMDIChild1::TMDIChild1(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild1::TMDIChild1(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild1"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("View Images and Pictures"));
@@ -178,8 +178,8 @@ void TMDIChild1::buildMenus() {
   panItem_ = item(view, QStringLiteral("Pan Window"), &TMDIChild1::PanWindow1Click);
   panItem_->setCheckable(true);
   // The main window's thumbnails of the current folder; Ctrl+B stays with Brightness.
-  connect(item(view, QStringLiteral("View Thumb Nails"), nullptr), &QAction::triggered, &main_,
-          &TTamsel1::TBrowseClick);
+  connect(item(view, QStringLiteral("View Thumb Nails"), nullptr), &QAction::triggered, this,
+          [this] { host_.TBrowseClick(); });
 
   QMenu* image = AdvMainMenu1->addMenu(QStringLiteral("&Image"));
   item(image, QStringLiteral("Resize Image"), &TMDIChild1::ResizeImage1Click, QKeySequence(QStringLiteral("Ctrl+F5")));
@@ -282,14 +282,14 @@ QImage TMDIChild1::picture() const { return Image1->image(); }
 QImage TMDIChild1::selectionMask() const { return SELECTAREA_FLG ? mask_ : QImage(); }
 
 void TMDIChild1::showStatus(const QString& text) {
-  if (!main_.StatusPanels.isEmpty()) main_.StatusPanels[0]->setText(text);
+  host_.setStatusPanel(0, text);
 }
 
 void TMDIChild1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild1::subWindowActivated);
+  connect(host_.mdiArea(), &QMdiArea::subWindowActivated, this, &TMDIChild1::subWindowActivated);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && Globals1.WINMAX_FLG && !sub->isMaximized())
     sub->showMaximized();
   FormShow();
@@ -300,7 +300,7 @@ void TMDIChild1::FormShow() {
   SELSTART = {};
   const QString file = Globals1.CURRENT_FILE;
   setWindowTitle(file);
-  main_.LASTFILE_NAME = file;
+  host_.fields().LASTFILE_NAME = file;
   const bool web = Globals1.URLFILE_FLG;
   Globals1.URLFILE_FLG = false;
   InitColors();
@@ -322,9 +322,9 @@ void TMDIChild1::FormShow() {
     });
     Image1->show();
     Globals1.TIPS_TOPIC = QStringLiteral("P");
-    if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
-    subWindowActivated(main_.mdiArea()->activeSubWindow());
-    pictureArrived(file, WebPictureOpener::of(main_).take(), QStringLiteral("the picture did not arrive"));
+    if (Globals1.STARTTIPS_FLG) host_.QuickTips1Click();
+    subWindowActivated(host_.mdiArea()->activeSubWindow());
+    pictureArrived(file, host_.takeWebPicture(), QStringLiteral("the picture did not arrive"));
     return;
   }
   PICTFILE_SIZE = QFileInfo(file).size();
@@ -337,8 +337,8 @@ void TMDIChild1::FormShow() {
   });
   Image1->show();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
-  if (Globals1.STARTTIPS_FLG) main_.QuickTips1Click();
-  subWindowActivated(main_.mdiArea()->activeSubWindow());
+  if (Globals1.STARTTIPS_FLG) host_.QuickTips1Click();
+  subWindowActivated(host_.mdiArea()->activeSubWindow());
   // The decode runs off the user-interface thread; the window answers input meanwhile.
   auto* watcher = new QFutureWatcher<LoadResult>(this);
   connect(watcher, &QFutureWatcher<LoadResult>::finished, this, [this, watcher, file] {
@@ -383,16 +383,13 @@ void TMDIChild1::InitColors() {
 }
 
 void TMDIChild1::handOver() {
-  if (!main_.Image1) return;
-  main_.Image1->setPixmap(QPixmap::fromImage(picture()));
-  main_.Image1->setProperty("picture", QVariant::fromValue(picture()));
-  main_.Image1->setProperty("path", windowTitle());
+  host_.setLastPicture(picture(), windowTitle());
 }
 
 void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
   if (closing_) return;
   if (sub && sub == parentWidget()) {
-    keys_.claim(*this, main_);
+    keys_.claim(*this, *host_.frameWidget());
     FormActivate();
   } else if (sub) {
     keys_.release();
@@ -401,19 +398,15 @@ void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
 
 void TMDIChild1::FormActivate() {
   const QString caption = windowTitle();
-  main_.announceActiveChild(caption);
+  host_.announceActiveChild(caption);
   handOver();
-  const QList<QLabel*>& panels = main_.StatusPanels;
-  if (panels.size() > 3) {
-    if (PICTFILE_SIZE > 0) panels[2]->setText(QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
-    panels[3]->clear();
-  }
+  if (PICTFILE_SIZE > 0) host_.setStatusPanel(2, QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
+  host_.setStatusPanel(3, QString());
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
-    if (auto* w = main_.findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(false);
-    if (auto* a = main_.findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(false);
+    host_.enableFrameCommand(QString::fromLatin1(name), false);
   }
   Globals1.PRINT_PATH = caption;
-  main_.LASTFILE_NAME = caption;
+  host_.fields().LASTFILE_NAME = caption;
   Globals1.TIPS_TOPIC = QStringLiteral("P");
 }
 
@@ -501,7 +494,7 @@ void TMDIChild1::valuePrompt(const QString& effectName) {
   QString error;
   if (!writeWorkPicture(source, promptWorkPicture(), &error)) showStatus(error);
   Globals1.CURRENT_FILE = windowTitle();
-  auto* prompt = qobject_cast<TImagPrmpt1*>(main_.tools().ImagPrmpt1);
+  auto* prompt = qobject_cast<TImagPrmpt1*>(host_.tools().ImagPrmpt1);
   if (!prompt) return;
   prompt->FormShow();
   ui::prompter().exec(prompt);
@@ -531,12 +524,12 @@ void TMDIChild1::dialogEffect(const QString& code) {
   QDialog* dialog = nullptr;
   if (code == u"B") {
     auto* d = new TADDBlur1(this);
-    connect(d, &TADDBlur1::helpRequested, &main_, &TTamsel1::ShowHelpPage);
+    connect(d, &TADDBlur1::helpRequested, this, [this](const QString& page) { host_.ShowHelpPage(page); });
     d->FormShow();
     dialog = d;
   } else {
     auto* d = new TAddEffect1(this);
-    connect(d, &TAddEffect1::helpRequested, &main_, &TTamsel1::ShowHelpPage);
+    connect(d, &TAddEffect1::helpRequested, this, [this](const QString& page) { host_.ShowHelpPage(page); });
     d->FormShow();
     dialog = d;
   }
@@ -567,7 +560,7 @@ void TMDIChild1::offerSize() {
 }
 
 void TMDIChild1::ResizeImage1Click() {
-  auto* dialog = qobject_cast<TReSize1*>(main_.tools().ReSize1);
+  auto* dialog = qobject_cast<TReSize1*>(host_.tools().ReSize1);
   if (!dialog) return;
   offerSize();
   dialog->FormShow();
@@ -728,15 +721,15 @@ void TMDIChild1::SaveBtnClick() {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
     return;
   }
-  if (main_.PTxShList1) main_.PTxShList1->refresh();
+  host_.refreshList();
 }
 
 void TMDIChild1::AddPictBtnClick() {
-  TMDIChild6* editor = ShowOrganizerEditor(main_);
+  TMDIChild6* editor = ShowOrganizerEditor(host_);
   editor->RDORGN->setItemIndex(0);
   editor->ORGROUP_TEXT = QStringLiteral("Photo Albums");
-  const organizer::OrganizerTree& tree = organizer::mainOrganizer(main_).tree;
-  const int at = main_.FindOrganizeIndex(QStringLiteral("Photo Albums"), QString());
+  const organizer::OrganizerTree& tree = organizer::mainOrganizer(host_).tree;
+  const int at = host_.FindOrganizeIndex(QStringLiteral("Photo Albums"), QString());
   if (at < 0) return;
   const organizer::NodeRef first = tree.nodeAt(at + 1);
   if (first.level() != 1 || first.group != tree.nodeAt(at).group) return;  // no album yet
@@ -751,17 +744,17 @@ void TMDIChild1::AddPictBtnClick() {
   }
 }
 
-void TMDIChild1::HelpwithPictureEditing1Click() { main_.ShowHelpPage(QStringLiteral("displaying pictures and multimedia files.htm")); }
-void TMDIChild1::HelpTableofContents1Click() { main_.ShowHelpPage(QStringLiteral("index.htm")); }
+void TMDIChild1::HelpwithPictureEditing1Click() { host_.ShowHelpPage(QStringLiteral("displaying pictures and multimedia files.htm")); }
+void TMDIChild1::HelpTableofContents1Click() { host_.ShowHelpPage(QStringLiteral("index.htm")); }
 void TMDIChild1::GettingStarted1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("P");
-  main_.QuickTips1Click();
+  host_.QuickTips1Click();
 }
 void TMDIChild1::QuickTips1Click() {
   Globals1.TIPS_TOPIC = QStringLiteral("X");
-  main_.QuickTips1Click();
+  host_.QuickTips1Click();
 }
-void TMDIChild1::HelpAboutBrontel1Click() { main_.HelpAboutBrontelClick(); }
+void TMDIChild1::HelpAboutBrontel1Click() { host_.HelpAboutBrontelClick(); }
 
 // ---- closing
 
@@ -769,7 +762,7 @@ void TMDIChild1::closeEvent(QCloseEvent* event) {
   closing_ = true;
   keys_.release();
   if (undo_) undo_->removeAll();
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   if (PICTCHG_FLG &&
       ui::question(this, applicationTitle(), QStringLiteral("Do You want to Save File - %1?").arg(windowTitle())) == QMessageBox::Yes)
     SaveBtnClick();

@@ -23,7 +23,7 @@ class QToolButton;
 namespace vardex {
 
 class PictureView;
-class TTamsel1;
+class FrameHost;
 
 // "View Images and Pictures": one picture, zoomed and panned, selected in four shapes, edited
 // (each edit one snapshot in the undo list), copied and pasted, saved in fifteen formats and
@@ -31,7 +31,7 @@ class TTamsel1;
 class TMDIChild1 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild1(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild1(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild1() override;
 
   PictureView* Image1 = nullptr;
@@ -135,7 +135,7 @@ class TMDIChild1 : public QWidget {
   void showStatus(const QString& text);
   void subWindowActivated(QMdiSubWindow* sub);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   std::unique_ptr<UndoList> undo_;
   QImage mask_;
   bool shown_ = false, closing_ = false, loaded_ = false;

@@ -13,7 +13,7 @@
 #include "platform/thumbs/TileModel.h"
 #include "platform/thumbs/TileProvider.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/TTamsel1.h"
+#include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/viewers/thumbs/ThumbnailRules.h"
@@ -112,7 +112,7 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 // ---- window
 
-TMDIChild5::TMDIChild5(TTamsel1& main, QWidget* parent) : QWidget(parent), main_(main) {
+TMDIChild5::TMDIChild5(FrameHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("TMDIChild5"));
   setWindowTitle(QStringLiteral("Display Picture ThumbNails"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -146,11 +146,11 @@ TMDIChild5::TMDIChild5(TTamsel1& main, QWidget* parent) : QWidget(parent), main_
 
   connect(ImageEnMView1, &QAbstractItemView::doubleClicked, this,
           &TMDIChild5::ImageEnMView1DblClick);
-  connect(main_.mdiArea(), &QMdiArea::subWindowActivated, this,
+  connect(host_.mdiArea(), &QMdiArea::subWindowActivated, this,
           &TMDIChild5::subWindowActivated);
   // The opener names the window after making it, when it is already active.
   connect(this, &QWidget::windowTitleChanged, this, [this] {
-    if (parentWidget() && main_.mdiArea()->activeSubWindow() == parentWidget()) FormActivate();
+    if (parentWidget() && host_.mdiArea()->activeSubWindow() == parentWidget()) FormActivate();
   });
 }
 
@@ -185,10 +185,7 @@ void TMDIChild5::FormShow() {
   fitCells();
   QList<thumbs::TileModel::Tile> tiles;
   if (Globals1.THUMB_SOURCE == u"O" || Globals1.THUMB_SOURCE == u"T") {
-    for (int i = 0; i < main_.ListBox2->count(); ++i) {
-      const QString path = main_.ListBox2->item(i)->text();
-      tiles.append({thumbnails::captionOf(path), path});
-    }
+    for (const QString& path : host_.pictureList()) tiles.append({thumbnails::captionOf(path), path});
     model_->setTiles(tiles, true);
     return;
   }
@@ -201,7 +198,7 @@ void TMDIChild5::FormShow() {
   Globals1.THMBCHG_FLG = false;
   Globals1.TIPS_TOPIC = QStringLiteral("B");
   if (Globals1.STARTTIPS_FLG)
-    if (QWidget* tips = main_.tools().QuikTips1) tips->show();
+    if (QWidget* tips = host_.tools().QuikTips1) tips->show();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
       sub && Globals1.WINMAX_FLG && !sub->isMaximized())
     sub->showMaximized();
@@ -234,7 +231,7 @@ bool TMDIChild5::eventFilter(QObject* watched, QEvent* event) {
 
 void TMDIChild5::ImageEnMView1DblClick(const QModelIndex& index) {
   if (!index.isValid()) return;
-  main_.ProcessFile(model_->pathAt(index.row()));
+  host_.ProcessFile(model_->pathAt(index.row()));
 }
 
 void TMDIChild5::subWindowActivated(QMdiSubWindow* sub) {
@@ -243,12 +240,7 @@ void TMDIChild5::subWindowActivated(QMdiSubWindow* sub) {
 
 void TMDIChild5::FormActivate() {
   const QString caption = windowTitle();
-  {
-    const QSignalBlocker blocker(main_.TCMBWIN);
-    const int at = main_.TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) main_.TCMBWIN->setCurrentIndex(at);
-  }
-  main_.setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  host_.showActiveCaption(caption);
   Globals1.TIPS_TOPIC = QStringLiteral("B");
 }
 
@@ -256,7 +248,7 @@ void TMDIChild5::closeEvent(QCloseEvent* event) {
   Globals1.THMBCHG_FLG = true;
   Globals1.THUMBWIN_FLG = false;
   // Its own entry: the selected one may belong to another window by now.
-  main_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
 

@@ -13,7 +13,7 @@ class TileProvider;
 
 namespace vardex {
 
-class TTamsel1;
+class FrameHost;
 
 // Paints one thumbnail: the picture box with its background, soft shadow and inner border,
 // the picture centred in it at the window's bits per sample (a frame while it is on its way),
@@ -55,7 +55,7 @@ class ThumbnailDelegate : public QStyledItemDelegate {
 class TMDIChild5 : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild5(TTamsel1& main, QWidget* parent = nullptr);
+  explicit TMDIChild5(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild5() override;
 
   QListView* ImageEnMView1 = nullptr;
@@ -81,7 +81,7 @@ class TMDIChild5 : public QWidget {
   void fitCells();
   void subWindowActivated(QMdiSubWindow* sub);
 
-  TTamsel1& main_;
+  FrameHost& host_;
   thumbs::TileProvider* provider_ = nullptr;
   thumbs::TileModel* model_ = nullptr;
   ThumbnailDelegate* delegate_ = nullptr;

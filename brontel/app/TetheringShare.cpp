@@ -1,4 +1,4 @@
-#include "brontel/share/TetheringShare.h"
+#include "brontel/app/TetheringShare.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-// The main window's part of the colour scheme: defaults, reading "Colors.Ini" and colouring
-// its own controls.
+// The main window's part of the colour scheme: defaults, reading "Colors.Ini", colouring its
+// own controls, and the settings dialog's two ways in.
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -8,6 +8,7 @@
 
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/settings/ColorAppliers.h"
 #include "vardex/settings/SchemeColoring.h"
 
@@ -73,6 +74,16 @@ void TTamsel1::InitColors() {
     palette.setColor(QPalette::WindowText, row.text);
     title->setPalette(palette);
   }
+}
+
+void TTamsel1::SetApplicationColors1Click() {
+  Globals1.SETCONF_MODE = QStringLiteral("C");
+  showTool(Tools->SetConf1, true);
+}
+
+void TTamsel1::SetApplicationOptions1Click() {
+  Globals1.SETCONF_MODE = QStringLiteral("O");
+  showTool(Tools->SetConf1, true);
 }
 
 }  // namespace vardex

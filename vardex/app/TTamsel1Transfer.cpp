@@ -6,7 +6,6 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/app/ToolWindows.h"
-#include "vardex/transfer/Transfer.h"
 #include "vardex/transfer/ftp/TFTPForm1.h"
 #include "vardex/transfer/web/TGetURL1.h"
 
@@ -17,14 +16,6 @@ namespace {
 TGetURL1* webWindow(TToolWindows& tools) { return qobject_cast<TGetURL1*>(tools.GetURL1); }
 
 }  // namespace
-
-void installTransferWindows(TTamsel1& main) {
-  auto* web = new TGetURL1(main, &main);
-  QObject::connect(web, &TGetURL1::helpRequested, &main, &TTamsel1::ShowHelpPage);
-  main.tools().replace(&TToolWindows::GetURL1, web);
-}
-
-QWidget* createFtpWindow(TTamsel1& main) { return new TFTPForm1(main); }
 
 void TTamsel1::SaveIPList() {
   for (QMdiSubWindow* sub : MDIArea->subWindowList())

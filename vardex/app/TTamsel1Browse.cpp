@@ -17,6 +17,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/locate/QuickList.h"
 #include "vardex/organizer/AutoHandOver.h"
 
 namespace vardex {
@@ -167,6 +168,32 @@ void TTamsel1::TBrowseClick() {
   }
   QWidget* active = activeChild();
   if (active && active->windowTitle() == PTxShList1->folder()) active->setFocus();
+}
+
+// ---- the quick folder list: read at start-up, replaced by the list dialog, stepped through
+// by its button.
+
+bool TTamsel1::LoadFolderList() {
+  QStringList lines;
+  const bool read = quicklist::load(Globals1.ROOTPATH, &lines);
+  ListBox1->clear();
+  ListBox1->addItems(lines);
+  return read;
+}
+
+void TTamsel1::replaceFolderList(const QStringList& lines) {
+  ListBox1->clear();
+  ListBox1->addItems(lines);
+}
+
+void TTamsel1::FFolderListBtnClick() {
+  quicklist::stepList(this, ListBox1, [this](const quicklist::Entry& entry) {
+    if (entry.filter >= 0 && entry.filter < CMBFILTER->count()) {
+      CMBFILTER->setCurrentIndex(entry.filter);
+      CMBFILTERClick();
+    }
+    PTxShList1->setFolder(entry.folder);
+  });
 }
 
 }  // namespace vardex

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
-#include <QStorageInfo>
 #include <QToolButton>
 
 #include "common/paths.h"
@@ -13,6 +12,7 @@
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/browse/FindTypes.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/FindThread.h"
 #include "vardex/browse/TFindFile1.h"
@@ -28,11 +28,7 @@ QString TTamsel1::searchingCaption() const {
 
 FindThread* TTamsel1::findWorker() const { return findThread_.data(); }
 
-QString TTamsel1::volumeRootOf(const QString& folder) {
-  const QStorageInfo volume(folder.isEmpty() ? QStringLiteral("/") : folder);
-  const QString root = volume.isValid() ? volume.rootPath() : QString();
-  return root.isEmpty() ? QStringLiteral("/") : root;
-}
+QString TTamsel1::volumeRootOf(const QString& folder) { return findtypes::volumeRootOf(folder); }
 
 void TTamsel1::setFindRunning(bool running) {
   TFindBtn->setProperty("tag", running ? 1 : 0);

@@ -1,0 +1,18 @@
+#include "brontel/app/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "brontel/app/TTamsel1.h"
+
+namespace brontel {
+
+int runBrontel(QApplication& app) {
+  TTamsel1 window;
+  // A file named on the command line is shown alone.
+  if (!window.startUp(QDir::currentPath(), app.arguments().mid(1))) return 1;
+  window.show();
+  return app.exec();
+}
+
+}  // namespace brontel
