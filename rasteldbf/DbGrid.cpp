@@ -25,6 +25,39 @@ QString fromEditor(QString text) {
 
 }  // namespace
 
+namespace {
+
+// Everything of a view item's option that its size can depend on, apart from the text.
+bool sameMeasure(const QStyleOptionViewItem& a, const QStyleOptionViewItem& b) {
+  return a.widget == b.widget && a.rect == b.rect && a.state == b.state &&
+         a.features == b.features && a.displayAlignment == b.displayAlignment &&
+         a.decorationAlignment == b.decorationAlignment &&
+         a.decorationPosition == b.decorationPosition && a.decorationSize == b.decorationSize &&
+         a.textElideMode == b.textElideMode && a.direction == b.direction &&
+         a.showDecorationSelected == b.showDecorationSelected && a.font == b.font &&
+         a.fontMetrics.height() == b.fontMetrics.height();
+}
+
+}  // namespace
+
+QSize DbCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (!qobject_cast<const dbf::TableModel*>(index.model()))
+    return QStyledItemDelegate::sizeHint(option, index);
+  const QStyle* style = option.widget ? option.widget->style() : nullptr;
+  if (style != measuredStyle_ || !sameMeasure(option, measuredUnder_)) {
+    measured_.clear();
+    measuredUnder_ = option;
+    measuredStyle_ = style;
+  }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  auto it = measured_.constFind(text);
+  if (it != measured_.constEnd()) return it.value();
+  const QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (measured_.size() > 100000) measured_.clear();
+  measured_.insert(text, size);
+  return size;
+}
+
 QWidget* DbCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
   QWidget* editor = nullptr;
@@ -74,6 +107,12 @@ void DbCellDelegate::discardOpenEditor() {
   QWidget* editor = open_;
   open_ = nullptr;
   emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DbGrid::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    delegate_->forgetMeasures();
+  QTableView::changeEvent(event);
 }
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent), delegate_(new DbCellDelegate(this)) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -20,10 +22,16 @@ class DbCellDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
+  // Fitting the columns to their contents asks for a thousand cells at once, and the model
+  // gives a cell its text and nothing else: equal texts under the same option measure the
+  // same, so each is measured once.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // Hands the open editor's text to the model and closes it; false when none is open.
   bool commitOpenEditor();
   // Closes the open editor and forgets what it holds.
   void discardOpenEditor();
+  // Forgets the measured sizes (the grid's font or style changed).
+  void forgetMeasures() const { measured_.clear(); }
 
  signals:
   // An editor opened on a cell: typing has begun on that row.
@@ -31,6 +39,10 @@ class DbCellDelegate : public QStyledItemDelegate {
 
  private:
   mutable QPointer<QWidget> open_;
+  // Measured sizes by text, for the option they were measured under.
+  mutable QStyleOptionViewItem measuredUnder_;
+  mutable const QStyle* measuredStyle_ = nullptr;
+  mutable QHash<QString, QSize> measured_;
 };
 
 class DbGrid : public QTableView {
@@ -40,6 +52,9 @@ class DbGrid : public QTableView {
   void commitOpenEditor() { delegate_->commitOpenEditor(); }
   void discardOpenEditor() { delegate_->discardOpenEditor(); }
   DbCellDelegate* cellDelegate() const { return delegate_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   DbCellDelegate* delegate_;

@@ -67,6 +67,8 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
           ui::guard(this, [this](DbNavigator::Button b) { navigate(b); }));
   connect(model_, &dbf::TableModel::stateChanged, this, [this] { updateNavigator(); });
   connect(model_, &dbf::TableModel::notice, this, &TRastel1::showNotice);
+  // A table whose header names no code page learns it from the scan of its rows.
+  connect(model_, &dbf::TableModel::codePageSettled, this, [this] { showNotice(notice_); });
   connect(model_, &dbf::TableModel::moreRowsFound, this, [this] {
     // A user waiting at the bottom of the grid gets the new rows without scrolling again.
     QScrollBar* bar = DBGrid1->verticalScrollBar();
@@ -83,8 +85,6 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
             if (!model_->edit(index.row())) showNotice(model_->errorString());
           });
   updateNavigator();
-
-  HelpWin1 = new THelpWin1(this);
 }
 
 TRastel1::~TRastel1() = default;
@@ -175,6 +175,7 @@ void TRastel1::TOpenBtnClick() {
       QStringLiteral("DBase Files (*.dbf *.DBF);;All Files (*)"));
   if (chosen.isEmpty()) return;
   model_->close();
+  notice_.clear();
   panels_[2]->clear();
   TablePath split;
   if (!splitTablePath(chosen, &split)) return;
@@ -186,6 +187,7 @@ void TRastel1::TOpenBtnClick() {
 }
 
 bool TRastel1::openTable(const QString& folder, const QString& name) {
+  notice_.clear();
   panels_[2]->clear();
   if (!model_->open(folder + name, openOptions_)) {
     ui::critical(this, kTitle, model_->errorString());
@@ -210,6 +212,8 @@ void TRastel1::Timer1Timer() {
 }
 
 void TRastel1::HelpBtnClick() {
+  // Made on first use: most sessions never open it, and its font costs the first screen.
+  if (!HelpWin1) HelpWin1 = new THelpWin1(this);
   HelpWin1->show();
   HelpWin1->raise();
 }
@@ -221,7 +225,7 @@ void TRastel1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  HelpWin1->close();
+  if (HelpWin1) HelpWin1->close();
   QMainWindow::closeEvent(event);
 }
 
@@ -346,9 +350,12 @@ void TRastel1::widenColumns() {
 }
 
 void TRastel1::showNotice(const QString& text) {
+  notice_ = text;
   // The table's text encoding leads the panel, so the user always sees how its bytes are read.
+  // Where only a look at the whole file can tell, it comes when the scan of the rows ends
+  // rather than holding up the first screen.
   QString shown = text;
-  if (model_->isOpen()) {
+  if (model_->isOpen() && model_->table().isCodePageSettled()) {
     const QByteArray cp = model_->table().codePage().name();
     const QString encoding = cp == "CP1252" ? QStringLiteral("Windows-1252") : QString::fromLatin1(cp);
     shown = QStringLiteral("Text: %1").arg(encoding) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);

@@ -34,6 +34,7 @@ class TRastel1 : public QMainWindow {
   const QString& tablePath() const { return DATABSE; }
   const QString& tableName() const { return DBFTABLE_NAME; }
   dbf::TableModel* model() const { return model_; }
+  // The help window once Help was pressed (nullptr before).
   THelpWin1* helpWindow() const { return HelpWin1; }
   // The clock of the table's header date (tests fix it).
   void setOpenOptions(const dbf::OpenOptions& options) { openOptions_ = options; }
@@ -68,6 +69,7 @@ class TRastel1 : public QMainWindow {
   QString DBFTABLE_NAME;
   bool shown_ = false;
   bool movingBack_ = false;
+  QString notice_;  // the last notice, shown after the encoding
   dbf::OpenOptions openOptions_;
 
   QWidget* TMSFNCToolBarButton1;
@@ -80,7 +82,7 @@ class TRastel1 : public QMainWindow {
   QLabel* panels_[3];
   QTimer* Timer1;
   dbf::TableModel* model_;
-  THelpWin1* HelpWin1;
+  THelpWin1* HelpWin1 = nullptr;  // made when Help is first pressed
 };
 
 }  // namespace rasteldbf

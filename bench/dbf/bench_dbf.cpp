@@ -1,13 +1,10 @@
-// Reads a whole dBase table through the engine, or opens it in the viewer, and says how long
-// it took. compare.sh runs it beside dbfread and dbview on the same table.
-#include <QApplication>
+// Reads a whole dBase table through the engine and says how long it took. compare.sh runs it
+// beside dbfread and dbview on the same table. It links the engine and QtCore only, as a tool
+// reading tables would (the viewer's figures come from bench-dbf-viewer).
 #include <QElapsedTimer>
-#include <QTableView>
 #include <cstdio>
 
 #include "platform/dbf/Table.h"
-#include "platform/dbf/TableModel.h"
-#include "rasteldbf/TRastel1.h"
 
 namespace {
 
@@ -21,7 +18,9 @@ int readAll(const QString& path) {
   }
   const int fields = int(table.fields().size());
   const int length = table.header().recordLength;
-  const quint32 chunk = quint32(qMax(1, (1 << 20) / length));
+  // 64 KiB at a time into one buffer: it stays in the cache, and each fresh page of a larger
+  // buffer costs a page fault that is dearer than the read.
+  const quint32 chunk = quint32(qMax(1, (64 << 10) / length));
   QByteArray raw;
   qint64 live = 0, checksum = 0;
   for (quint32 first = 0; first < table.recordCount(); first += chunk) {
@@ -42,41 +41,11 @@ int readAll(const QString& path) {
   return 0;
 }
 
-// Two figures: the program's start with the table on its command line (window, fonts and
-// style included), and a table opened in a window already on screen.
-int firstScreen(const QString& path, int argc, char** argv) {
-  QApplication app(argc, argv);
-  QElapsedTimer clock;
-  clock.start();
-  qint64 cold = 0;
-  {
-    rasteldbf::TRastel1 window({path});
-    window.show();
-    window.findChild<QTableView*>(QStringLiteral("DBGrid1"))->viewport()->repaint();
-    cold = clock.elapsed();
-  }
-  rasteldbf::TRastel1 window;
-  window.show();
-  auto* grid = window.findChild<QTableView*>(QStringLiteral("DBGrid1"));
-  QCoreApplication::processEvents();
-  clock.restart();
-  if (!window.model()->open(path, dbf::OpenOptions{true, {}})) return 1;
-  grid->viewport()->repaint();  // the first screenful, drawn from records read on demand
-  const qint64 warm = clock.elapsed();
-  std::printf(
-      "viewer on %u records: start with the table %lld ms, open in the window %lld ms "
-      "(%d rows shown before the scan ends)\n",
-      window.model()->table().recordCount(), cold, warm, window.model()->rowCount());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && QByteArray(argv[1]) == "--viewer")
-    return firstScreen(QString::fromLocal8Bit(argv[2]), argc, argv);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: bench-dbf TABLE | bench-dbf --viewer TABLE\n");
+    std::fprintf(stderr, "usage: bench-dbf TABLE\n");
     return 2;
   }
   return readAll(QString::fromLocal8Bit(argv[1]));

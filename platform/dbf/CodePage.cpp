@@ -30,12 +30,6 @@ constexpr Driver kDrivers[] = {
     {0xC9, "CP1251"}, {0xCA, "CP1254"}, {0xCB, "CP1253"},
 };
 
-bool isAscii(const char* data, int size) {
-  for (int i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
-  return true;
-}
-
 iconv_t handle(void* h) { return static_cast<iconv_t>(h); }
 bool valid(void* h) { return h != reinterpret_cast<void*>(-1) && h != nullptr; }
 
@@ -47,7 +41,16 @@ QByteArray CodePage::nameFor(quint8 languageDriver) {
   return "CP1252";
 }
 
-CodePage::CodePage(const QByteArray& iconvName) : name_(iconvName) {
+CodePage::CodePage(const QByteArray& iconvName) : name_(iconvName) {}
+
+const QByteArray& CodePage::name() const {
+  openConverters();
+  return name_;
+}
+
+void CodePage::openConverters() const {
+  if (opened_) return;
+  opened_ = true;
   toUtf8_ = iconv_open("UTF-8", name_.constData());
   fromUtf8_ = iconv_open(name_.constData(), "UTF-8");
   if (!valid(toUtf8_) || !valid(fromUtf8_)) {
@@ -61,13 +64,16 @@ CodePage::CodePage(const QByteArray& iconvName) : name_(iconvName) {
 }
 
 CodePage::~CodePage() {
+  if (!opened_) return;
   if (valid(toUtf8_)) iconv_close(handle(toUtf8_));
   if (valid(fromUtf8_)) iconv_close(handle(fromUtf8_));
 }
 
 QString CodePage::decode(const char* data, int size) const {
   if (size <= 0) return QString();
-  if (isAscii(data, size) || !valid(toUtf8_)) return QString::fromLatin1(data, size);
+  if (isAscii(data, size)) return QString::fromLatin1(data, size);
+  openConverters();
+  if (!valid(toUtf8_)) return QString::fromLatin1(data, size);
   iconv(handle(toUtf8_), nullptr, nullptr, nullptr, nullptr);
   QByteArray out(size * 4 + 8, Qt::Uninitialized);
   char* in = const_cast<char*>(data);
@@ -96,6 +102,7 @@ bool CodePage::encode(const QString& text, QByteArray* out) const {
     *out = utf8;
     return true;
   }
+  openConverters();
   if (!valid(fromUtf8_)) return false;
   iconv(handle(fromUtf8_), nullptr, nullptr, nullptr, nullptr);
   QByteArray buffer(utf8.size() * 2 + 8, Qt::Uninitialized);

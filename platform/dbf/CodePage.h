@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 
 // Text of a table in its own code page, converted through iconv.
 namespace dbf {
@@ -10,12 +11,27 @@ class CodePage {
   // The iconv name for a language-driver byte; 0 and unknown bytes mean Windows-1252.
   static QByteArray nameFor(quint8 languageDriver);
 
+  // True when no byte has its high bit set: such bytes read the same in every code page we know.
+  // Eight bytes at a time, inline: every text value of a table passes here.
+  static bool isAscii(const char* data, qsizetype size) {
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+      quint64 word;
+      std::memcpy(&word, data + i, 8);
+      high |= word;
+    }
+    for (; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
+    return (high & 0x8080808080808080ull) == 0;
+  }
+
   explicit CodePage(const QByteArray& iconvName = "CP1252");
   ~CodePage();
   CodePage(const CodePage&) = delete;
   CodePage& operator=(const CodePage&) = delete;
 
-  const QByteArray& name() const { return name_; }
+  // The code page in use: the one asked for, or Windows-1252 when this system's iconv lacks it.
+  const QByteArray& name() const;
 
   // Bytes to text; a byte the code page lacks becomes U+FFFD rather than ending the text.
   QString decode(const char* data, int size) const;
@@ -25,10 +41,15 @@ class CodePage {
   bool encode(const QString& text, QByteArray* out) const;
 
  private:
-  QByteArray name_;
+  mutable QByteArray name_;
+  // Opens the converters on the first text that needs them: iconv loads a module per code page,
+  // and a table of ASCII text never needs it.
+  void openConverters() const;
+
   // iconv descriptors keep shift state, so each CodePage has its own; not shared across threads.
-  void* toUtf8_ = nullptr;
-  void* fromUtf8_ = nullptr;
+  mutable bool opened_ = false;
+  mutable void* toUtf8_ = nullptr;
+  mutable void* fromUtf8_ = nullptr;
 };
 
 }  // namespace dbf

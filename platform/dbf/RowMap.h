@@ -5,12 +5,16 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include "platform/dbf/Utf8Check.h"
 
 // Which records of a table are live (not marked deleted), in file order. The first records are
 // read at once so a view has its first screenful; the rest are scanned on a worker thread that
 // has its own descriptor and hands its findings over in chunks, so opening never waits for a
-// scan of the whole file.
+// scan of the whole file. As it reads every record anyway, the scan also makes the look at the
+// text that settles a table's code page when the header names none.
 namespace dbf {
 
 class Table;
@@ -30,6 +34,9 @@ class RowMap : public QObject {
   const std::vector<quint32>& records() const { return rows_; }
   int size() const { return int(rows_.size()); }
   bool isComplete() const { return complete_; }
+  // Once the scan is complete: whether the character fields hold non-ASCII text that is all
+  // valid UTF-8 (see Utf8Check); nothing before then, or when the scan did not look.
+  std::optional<bool> textIsUtf8() const { return complete_ ? textIsUtf8_ : std::nullopt; }
   // Blocks until the scan is done and every live record is in the map.
   void waitForComplete();
 
@@ -47,15 +54,18 @@ class RowMap : public QObject {
     std::vector<quint32> pending;
     bool done = false;
     std::atomic<bool> stop{false};
+    std::optional<Utf8Check> check;  // the worker's until done
   };
   Q_INVOKABLE void drain();
   static void scan(std::shared_ptr<Shared> shared, QString path, qint64 headerLength,
                    int recordLength, quint32 first, quint32 end, QObject* receiver);
+  void settleText(std::optional<Utf8Check>& check);
 
   std::shared_ptr<Shared> shared_;
   QFuture<void> future_;
   std::vector<quint32> rows_;
   bool complete_ = true;
+  std::optional<bool> textIsUtf8_;
 };
 
 }  // namespace dbf

@@ -2,20 +2,17 @@
 
 #include <cstring>
 
-#include "common/displayname.h"
-
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <cerrno>
 
 #include "platform/dbf/FileIo.h"
+#include "platform/dbf/Utf8Check.h"
 #include "platform/dbf/Values.h"
 
 namespace dbf {
@@ -66,18 +63,19 @@ void Table::close() {
 }
 
 const CodePage& Table::codePage() const {
-  if (codePageUndecided_) {
-    codePageUndecided_ = false;
-    if (characterFieldsAreUtf8()) codePage_ = std::make_unique<CodePage>("UTF-8");
-  }
+  if (codePageUndecided_) settleCodePage(characterFieldsAreUtf8());
   return *codePage_;
 }
 
+void Table::settleCodePage(bool utf8) const {
+  if (!codePageUndecided_) return;
+  codePageUndecided_ = false;
+  if (utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
+}
+
 const CodePage& Table::codePageFor(const char* bytes, qsizetype size) const {
-  if (!codePageUndecided_) return *codePage_;
-  for (qsizetype i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return codePage();
-  return *codePage_;
+  if (!codePageUndecided_ || CodePage::isAscii(bytes, size)) return *codePage_;
+  return codePage();
 }
 
 bool Table::open(const QString& path, const OpenOptions& options) {
@@ -184,7 +182,9 @@ bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {
 
 QString Table::text(const char* raw, int field, QString* warning) const {
   const Field& f = header_.fields[field];
-  if (!f.isMemo()) return fieldText(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
+  if (!f.isMemo())
+    return fieldText(f, raw + f.offset,
+                     decodesText(f) ? codePageFor(raw + f.offset, f.length) : *codePage_);
   const quint32 block = memoBlock(f, raw + f.offset);
   if (block == 0) return QString();
   QString why = memoProblem_;
@@ -207,7 +207,8 @@ QVariant Table::value(const char* raw, int field, QString* warning) const {
     if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
     return QVariant();
   }
-  return fieldValue(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
+  return fieldValue(f, raw + f.offset,
+                    decodesText(f) ? codePageFor(raw + f.offset, f.length) : *codePage_);
 }
 
 bool Table::writable() {
@@ -292,70 +293,19 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
   return true;
 }
 
-namespace {
-
-// True when no byte has its high bit set, eight bytes at a time.
-bool isAscii(const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  const char* end = p + bytes.size();
-  quint64 high = 0;
-  for (; end - p >= 8; p += 8) {
-    quint64 word;
-    std::memcpy(&word, p, 8);
-    high |= word;
-  }
-  for (; p < end; ++p) high |= quint64(static_cast<unsigned char>(*p));
-  return (high & 0x8080808080808080ull) == 0;
-}
-
-}  // namespace
-
 bool Table::characterFieldsAreUtf8() const {
-  QList<const Field*> character;
-  for (const Field& f : header_.fields)
-    if (f.type == 'C') character << &f;
-  if (character.isEmpty() || header_.recordLength == 0) return false;
+  Utf8Check check(header_.fields, header_.recordLength);
+  if (!check.hasCharacterFields() || header_.recordLength == 0) return false;
+  // Read in chunks into one buffer: mapping the whole file costs a page fault per page, which
+  // is more than the copy.
   const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);
-  bool sawNonAscii = false;
-  // The records are mapped rather than copied when the file holds them all: the whole table is
-  // looked at, and copying it costs more than looking.
-  const qint64 begin = recordOffset(0), end = recordOffset(header_.recordCount);
-  const qint64 page = ::sysconf(_SC_PAGESIZE);
-  const qint64 mapFrom = begin - begin % page;
-  struct stat st;
-  void* mapped = MAP_FAILED;
-  if (header_.recordCount > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= end)
-    mapped = ::mmap(nullptr, std::size_t(end - mapFrom), PROT_READ, MAP_PRIVATE, fd_, mapFrom);
-  const auto unmap = qScopeGuard([&] {
-    if (mapped != MAP_FAILED) ::munmap(mapped, std::size_t(end - mapFrom));
-  });
-  if (mapped != MAP_FAILED) ::madvise(mapped, std::size_t(end - mapFrom), MADV_SEQUENTIAL);
   QByteArray chunk;
   for (quint32 first = 0; first < header_.recordCount; first += perChunk) {
     const quint32 count = qMin(perChunk, header_.recordCount - first);
-    if (mapped != MAP_FAILED) {
-      chunk = QByteArray::fromRawData(static_cast<const char*>(mapped) + (recordOffset(first) - mapFrom),
-                                      qsizetype(count) * header_.recordLength);
-    } else if (!readRecords(first, count, &chunk)) {
-      return false;
-    }
-    // Most tables are plain ASCII throughout: a chunk without a single high byte needs no look
-    // at its fields.
-    if (isAscii(chunk)) continue;
-    for (quint32 r = 0; r < count; ++r) {
-      const char* raw = chunk.constData() + qsizetype(r) * header_.recordLength;
-      for (const Field* f : std::as_const(character)) {
-        const QByteArray bytes = QByteArray::fromRawData(raw + f->offset, f->length);
-        bool ascii = true;
-        for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (ascii) continue;
-        if (!common::isValidUtf8(bytes)) return false;
-        sawNonAscii = true;
-      }
-    }
+    if (!readRecords(first, count, &chunk)) return false;
+    if (!check.look(chunk.constData(), count)) return false;
   }
-  // Plain ASCII says nothing either way: such a table keeps the usual Windows-1252.
-  return sawNonAscii;
+  return check.isUtf8();
 }
 
 bool Table::touchDate() {

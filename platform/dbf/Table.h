@@ -57,6 +57,11 @@ class Table {
   // put off until a value with a high byte is read or a record is written (ASCII reads the same
   // either way), and done once.
   const CodePage& codePage() const;
+  // Whether codePage() answers without that look at the whole file.
+  bool isCodePageSettled() const { return !codePageUndecided_; }
+  // Settles an undecided code page with the answer of the same look made elsewhere (the row
+  // scan reads every record anyway; see Utf8Check); a settled one stays as it is.
+  void settleCodePage(bool utf8) const;
   MemoKind memoKind() const { return memoKind_; }
 
   // Raw records first..first+count-1, back to back; false when they cannot be read.

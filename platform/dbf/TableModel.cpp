@@ -9,6 +9,7 @@ constexpr quint32 kCacheRecords = 64;  // records read from the file at once for
 
 TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {
   connect(&rows_, &RowMap::grown, this, &TableModel::onRowsGrown);
+  connect(&rows_, &RowMap::completed, this, &TableModel::onScanCompleted);
 }
 
 TableModel::~TableModel() = default;
@@ -26,6 +27,7 @@ bool TableModel::open(const QString& path, const OpenOptions& options) {
   if (ok) {
     rows_.start(table_);
     shown_ = qMin(rows_.size(), kBatch);
+    if (rows_.textIsUtf8()) table_.settleCodePage(*rows_.textIsUtf8());
   } else {
     error_ = table_.errorString();
   }
@@ -158,6 +160,11 @@ void TableModel::fetchMore(const QModelIndex& parent) {
 void TableModel::onRowsGrown(int size) {
   if (shown_ < kBatch) fetchMore(QModelIndex());
   if (shown_ < size) emit moreRowsFound();
+}
+
+void TableModel::onScanCompleted() {
+  if (rows_.textIsUtf8()) table_.settleCodePage(*rows_.textIsUtf8());
+  if (table_.isCodePageSettled()) emit codePageSettled();
 }
 
 void TableModel::fetchAll() {

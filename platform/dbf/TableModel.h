@@ -66,6 +66,8 @@ class TableModel : public QAbstractTableModel {
   void notice(const QString& text);
   // The scan found rows the view has not asked for yet.
   void moreRowsFound();
+  // The table's code page is known now without a look at the whole file (table().codePage()).
+  void codePageSettled();
 
  private:
   bool fail(const QString& why);
@@ -75,6 +77,7 @@ class TableModel : public QAbstractTableModel {
   void invalidateCache() const { cacheCount_ = 0; }
   void setState(State s, int row);
   void onRowsGrown(int size);
+  void onScanCompleted();
 
   Table table_;
   OpenOptions options_;

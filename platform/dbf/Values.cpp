@@ -20,18 +20,62 @@ int rightTrimmedLength(const char* bytes, int length) {
   return length;
 }
 
-// yyyymmdd, read by hand: whole tables are read value by value, and this runs for each date.
+// yyyymmdd, read by hand and turned into a day number without the calendar's general
+// machinery: whole tables are read value by value, and this runs for each date. Invalid dates
+// (year 0, month 13, February 30) give a null date, as QDate(y, m, d) does.
 QDate storedDate(const char* bytes) {
-  int parts[3] = {0, 0, 0};
-  const int widths[3] = {4, 2, 2};
-  const char* p = bytes;
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < widths[i]; ++k, ++p) {
-      if (*p < '0' || *p > '9') return QDate();
-      parts[i] = parts[i] * 10 + (*p - '0');
-    }
+  unsigned d[8];
+  unsigned bad = 0;
+  for (int i = 0; i < 8; ++i) {
+    d[i] = unsigned(static_cast<unsigned char>(bytes[i])) - unsigned('0');
+    bad |= d[i] > 9 ? 1u : 0u;
   }
-  return QDate(parts[0], parts[1], parts[2]);
+  if (bad) return QDate();
+  const int year = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
+  const int month = int(d[4] * 10 + d[5]);
+  const int day = int(d[6] * 10 + d[7]);
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year == 0 || month < 1 || month > 12 || day < 1) return QDate();
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return QDate();
+  // The proleptic Gregorian day number (years 1 to 9999 only, so no negative years).
+  const int a = (14 - month) / 12;
+  const qint64 y = qint64(year) + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+}
+
+// A number written as digits with at most one point and an optional sign, with few enough
+// digits that mantissa and power of ten are exact doubles: the one division then rounds the
+// same way from_chars does. Anything else (exponents, long numbers, stray characters) is left to
+// from_chars.
+bool plainDecimal(QByteArrayView t, double* out) {
+  const char* p = t.data();
+  const char* end = p + t.size();
+  bool negative = false;
+  if (p < end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  qint64 mantissa = 0;
+  int digits = 0, fraction = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9') return false;
+    mantissa = mantissa * 10 + (*p - '0');
+    if (++digits > 15) return false;
+    if (point) ++fraction;
+  }
+  if (digits == 0) return false;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = double(mantissa) / kPowers[fraction];
+  *out = negative ? -v : v;
+  return true;
 }
 
 QString fail(QString* error, const Field& f, const QString& why) {
@@ -157,6 +201,7 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
         if (r.ec == std::errc() && r.ptr == end) return v;
       }
       double d = 0;
+      if (plainDecimal(t, &d)) return d;
       const auto r = std::from_chars(t.data(), end, d);
       return r.ec == std::errc() && r.ptr == end ? QVariant(d) : QVariant();
     }
@@ -165,9 +210,9 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
       return d.isValid() ? QVariant(d) : QVariant();
     }
     case 'L': {
-      const char c = char(std::toupper(static_cast<unsigned char>(bytes[0])));
-      if (c == 'T' || c == 'Y') return true;
-      if (c == 'F' || c == 'N') return false;
+      const char c = bytes[0];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
       return QVariant();
     }
     default:

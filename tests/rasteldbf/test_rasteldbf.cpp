@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -440,4 +441,49 @@ TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   const int widened = g->horizontalHeader()->sectionSize(0);
   g->scrollToTop();  // never narrowed again
   EXPECT_EQ(g->horizontalHeader()->sectionSize(0), widened);
+}
+
+TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
+  // Its only non-ASCII text lies past the records read at open.
+  TableSpec s;
+  s.fields = {{"NAME", 'C', 20}};
+  for (int i = 0; i < 5000; ++i)
+    s.records << record(s, {i == 4800 ? QByteArray("Z\xC3\xBCrich") : QByteArray("Bern")});
+  const QString path = dir.filePath(QStringLiteral("large.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  QTRY_VERIFY(w->model()->isScanComplete());
+  QTRY_VERIFY(panel(*w, 2).startsWith("Text: UTF-8"));
+  w->model()->fetchAll();
+  EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
+}
+
+TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
+  // The grid measures each distinct text once; the widths must be what measuring every cell
+  // gives, also after the grid's font changes.
+  TableSpec s;
+  s.fields = {{"CITY", 'C', 30}, {"N", 'N', 8}};
+  const QList<QByteArray> cities = {"Oslo", "Graz", "Lyon", "Ouagadougou", "Porto"};
+  for (int i = 0; i < 300; ++i)
+    s.records << record(s, {cities[i % cities.size()] + (i % 7 == 0 ? QByteArray(i / 20, 'W') : ""),
+                            right(QByteArray::number(i * 37 % 1000), 8)});
+  const QString path = dir.filePath(QStringLiteral("cities.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  QTRY_VERIFY(g->model()->rowCount() == 300);
+  QTableView plain;
+  plain.setModel(g->model());
+  for (const int pixels : {0, 19}) {
+    if (pixels > 0) {
+      QFont f = g->font();
+      f.setPixelSize(pixels);
+      g->setFont(f);
+    }
+    plain.setFont(g->font());
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c),
+                static_cast<QAbstractItemView&>(plain).sizeHintForColumn(c))
+          << "column " << c << ", pixel size " << pixels;
+  }
 }

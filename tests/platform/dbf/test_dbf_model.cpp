@@ -148,3 +148,40 @@ TEST_F(DbfModel, AReadOnlyModelRefusesEdits) {
   EXPECT_FALSE(model.deleteRow(0));
   EXPECT_TRUE(model.errorString().contains(".mdx"));
 }
+
+TEST_F(DbfModel, TheScanOfTheRowsSettlesTheCodePageAsTheWholeFileLookDoes) {
+  // Text past the records read at open: only the scan sees it. Both valid UTF-8 (or only ASCII)
+  // and a single Windows-1252 byte after valid UTF-8 must come out as the direct look says.
+  const struct {
+    const char* what;
+    QByteArray early, late;
+    quint8 language;
+    QByteArray codePage;
+  } cases[] = {
+      {"UTF-8 late", "Bern", "Z\xC3\xBCrich", 0, "UTF-8"},
+      {"UTF-8, then Windows-1252", "Z\xC3\xBCrich", "Z\xFCrich", 0, "CP1252"},
+      {"plain ASCII", "Bern", "Zurich", 0, "CP1252"},
+      {"the header names one", "Bern", "Z\xC3\xBCrich", 0x57, "CP1252"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableSpec s;
+    s.language = c.language;
+    s.fields = {{"NAME", 'C', 12}, {"N", 'N', 6}};
+    for (int i = 0; i < 5000; ++i)
+      s.records << record(s, {i == 3 ? c.early : i == 4321 ? c.late : QByteArray("Bern"), right("1", 6)});
+    const QString path = dir.filePath(QStringLiteral("enc.dbf"));
+    writeFile(path, buildTable(s));
+
+    dbf::TableModel model;
+    QSignalSpy settled(&model, &dbf::TableModel::codePageSettled);
+    ASSERT_TRUE(model.open(path));
+    QTRY_VERIFY(model.isScanComplete());
+    EXPECT_EQ(settled.size(), 1);
+    ASSERT_TRUE(model.table().isCodePageSettled());
+    EXPECT_EQ(model.table().codePage().name(), c.codePage);
+    dbf::Table direct;
+    ASSERT_TRUE(direct.open(path, dbf::OpenOptions{true, {}}));
+    EXPECT_EQ(direct.codePage().name(), c.codePage);
+  }
+}
