@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace ui {
 
@@ -107,9 +105,18 @@ std::optional<QString> DesktopPrompter::textInput(QWidget* parent, const QString
 
 bool DesktopPrompter::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+namespace {
+PrinterChooser& printerChooser() {
+  static PrinterChooser chooser = nullptr;
+  return chooser;
+}
+}  // namespace
+
+void setPrinterChooser(PrinterChooser chooser) { printerChooser() = chooser; }
+
 bool DesktopPrompter::choosePrinter(QWidget* parent, QPrinter* printer) {
-  QPrintDialog dialog(printer, parent);
-  return dialog.exec() == QDialog::Accepted;
+  const PrinterChooser chooser = printerChooser();
+  return chooser && chooser(parent, printer);
 }
 
 namespace {

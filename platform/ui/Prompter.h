@@ -90,6 +90,12 @@ class DesktopPrompter : public Prompter {
   bool choosePrinter(QWidget* parent, QPrinter* printer) override;
 };
 
+// Qt's print dialog comes from Qt's printing library, which a program that never prints does not
+// load: DesktopPrompter::choosePrinter shows the dialog installed here (platform_ui_print's
+// installPrintDialog does it), and without one it answers as if the user had cancelled.
+using PrinterChooser = bool (*)(QWidget* parent, QPrinter* printer);
+void setPrinterChooser(PrinterChooser chooser);
+
 // The prompter in use; a DesktopPrompter unless a test installed another.
 Prompter& prompter();
 // Installs p (not owned; nullptr puts the desktop one back).

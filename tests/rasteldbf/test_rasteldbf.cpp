@@ -487,3 +487,13 @@ TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
           << "column " << c << ", pixel size " << pixels;
   }
 }
+
+// The viewer never prints: starting it must not load Qt's printing library (the window programs,
+// which print, still do, with their print dialog).
+TEST(RastelLibraries, OnlyThePrintingProgramsLoadQtsPrintingLibrary) {
+  for (const char* program : {"rasteldbf", "brontel", "vardex"}) {
+    QByteArray out;
+    ASSERT_EQ(testing_support::runProgram("ldd", {testing_support::binPath(program)}, &out), 0) << program;
+    EXPECT_EQ(out.contains("libQt6PrintSupport"), QByteArray(program) != "rasteldbf") << program;
+  }
+}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "platform/ui/PrintDialog.h"
 #include "vardex/app/Dispatch.h"
 #include "vardex/app/TLoadForm1.h"
 #include "vardex/app/TTamsel1.h"
@@ -17,6 +18,7 @@ QStringList startupArguments(const QStringList& arguments, const QString& startF
 }
 
 int runVardex(QApplication& app) {
+  ui::installPrintDialog();
   const QString programFolder = QCoreApplication::applicationDirPath();
   auto* loadForm = new TLoadForm1(programFolder);
   loadForm->show();
