@@ -1,6 +1,7 @@
 #include "platform/ui/ForeignWait.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <memory>
@@ -13,11 +14,22 @@ namespace {
 
 class ProgressWaitScreen : public foreign::WaitScreen {
  public:
+  ~ProgressWaitScreen() override {
+    if (!dialog_) return;
+    dialog_.reset();
+    // The user goes on where they were before the wait: the window and the control that had
+    // the keyboard get it back.
+    if (active_) active_->activateWindow();
+    if (focus_) focus_->setFocus(Qt::OtherFocusReason);
+  }
+
   void show(const QString& text, const std::function<void()>& stop) override {
     // A program without windows (a command-line tool or a test of the readers) links this too:
     // it has nothing to show the wait on.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    dialog_ = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+    active_ = QApplication::activeWindow();
+    focus_ = QApplication::focusWidget();
+    dialog_ = std::make_unique<QProgressDialog>(active_.data());
     dialog_->setObjectName(QStringLiteral("ForeignWait"));
     dialog_->setWindowTitle(QApplication::applicationName());
     dialog_->setLabelText(text.isEmpty() ? QApplication::translate("ui", "Reading the file...") : text);
@@ -33,6 +45,8 @@ class ProgressWaitScreen : public foreign::WaitScreen {
 
  private:
   std::unique_ptr<QProgressDialog> dialog_;
+  QPointer<QWidget> active_;
+  QPointer<QWidget> focus_;
 };
 
 }  // namespace

@@ -5,10 +5,14 @@
 // and the window programs linking none of the libraries.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -192,6 +196,36 @@ TEST_F(ForeignReader, HelperThatCrashesOrNeverAnswersLeavesTheCallerRunning) {
   EXPECT_EQ(waited.status, foreign::Outcome::TimedOut);
   EXPECT_TRUE(foreign::failureMessage(waited, pipe, "a Paradox table").contains("took too long"));
   EXPECT_FALSE(QFile::exists(path("out.sqlite")));
+}
+
+// A read that takes more than a moment shows the wait window; when it ends, the user is back
+// in the window and the control that had the keyboard.
+TEST_F(ForeignReader, AfterTheWaitWindowTheKeyboardIsWhereItWas) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+
+  const QString pipe = path("waits.db");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  foreign::Job job;
+  job.arguments = {"paradox", pipe, path("out.sqlite")};
+  job.seconds = 3;
+  bool waitShown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "ForeignWait" && w->isVisible()) waitShown = true;
+  });
+  probe.start(50);
+  EXPECT_EQ(foreign::run(job).status, foreign::Outcome::TimedOut);
+  probe.stop();
+  EXPECT_TRUE(waitShown);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000));
+  EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
 TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
