@@ -119,12 +119,7 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 }  // namespace
 
 void TTamsel1::announceActiveChild(const QString& caption) {
-  {
-    const QSignalBlocker blocker(TCMBWIN);
-    const int at = TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at >= 0) TCMBWIN->setCurrentIndex(at);
-  }
-  setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);
+  showActiveCaption(caption);
   const int widths[] = {200, 100, 100, 200, 125};
   for (int i = 0; i < StatusPanels.size() && i < 5; ++i) StatusPanels[i]->setMinimumWidth(widths[i]);
   if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(common::fileNameOf(caption));
