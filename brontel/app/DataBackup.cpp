@@ -77,6 +77,25 @@ bool backupOne(const QString& source, const QString& target, QString* error) {
   return true;
 }
 
+// Why source cannot take target's place ("" when it can): it must open as one of our record
+// files and, when target can be read, hold the same fields.
+QString restoreRefusal(const QString& source, const QString& target) {
+  const QString advice = QStringLiteral(
+      " Nothing was restored. Move it out of the backup folder to restore the other files.");
+  QString why;
+  if (!opensAsRecordFile(source, &why))
+    return QStringLiteral("%1 is not a Brontel record file or is damaged (%2).").arg(source, why) + advice;
+  // A target that cannot be read itself (the reason to restore it) takes any record file.
+  const std::optional<cds::FieldDefs> current = recordLayout(target);
+  const std::optional<cds::FieldDefs> copy = recordLayout(source);
+  if (current && copy && !sameRecordLayout(*copy, *current))
+    return QStringLiteral("%1 does not hold the records of %2 (its fields differ), so it cannot "
+                          "take its place.")
+               .arg(source, target) +
+           advice;
+  return QString();
+}
+
 // The entry of folder named name, else the one whose name differs only in case.
 QString findByName(const QString& folder, const QString& name) {
   const QDir dir(folder);
@@ -148,16 +167,13 @@ CopyReport backupDataFiles(const DataFolderPaths& paths, const QString& folder,
 RestorePlan planRestore(const DataFolderPaths& paths, const QString& folder,
                         const ReplaceQuestion& ask) {
   RestorePlan plan;
+  QList<RestoreStep> candidates;
   auto consider = [&](const QString& source, const QString& target, int fixed) {
     if (tooLong(source) || tooLong(target)) {
       plan.report.skipped << (tooLong(source) ? source : target);
       return;
     }
-    if (QFileInfo::exists(target) && !ask(target)) {
-      plan.report.kept << target;
-      return;
-    }
-    plan.steps << RestoreStep{source, target, fixed};
+    candidates << RestoreStep{source, target, fixed};
   };
   const QDir database(paths.database);
   for (const QFileInfo& f : recordFilesIn(folder))
@@ -167,6 +183,18 @@ RestorePlan planRestore(const DataFolderPaths& paths, const QString& folder,
     const QString target = QDir(paths.root).filePath(fixedDataFiles()[i].rootName);
     if (copy.isEmpty() || !QFileInfo(target).isFile()) continue;  // nothing to do for it
     consider(copy, target, i);
+  }
+  // Every copy is checked before the first question: a restore that will be refused asks
+  // nothing.
+  for (const RestoreStep& step : candidates) {
+    plan.refusal = restoreRefusal(step.source, step.target);
+    if (!plan.refusal.isEmpty()) return plan;
+  }
+  for (const RestoreStep& step : candidates) {
+    if (QFileInfo::exists(step.target) && !ask(step.target))
+      plan.report.kept << step.target;
+    else
+      plan.steps << step;
   }
   return plan;
 }
@@ -181,25 +209,15 @@ RestoreRun::~RestoreRun() { discard(); }
 
 bool RestoreRun::prepare(QString* error) {
   discard();
+  if (!plan_.refusal.isEmpty()) {
+    if (error) *error = plan_.refusal;
+    return false;
+  }
+  // Checked again: a copy may have changed while the questions were asked.
   for (const RestoreStep& step : plan_.steps) {
-    QString why;
-    if (!opensAsRecordFile(step.source, &why)) {
-      if (error)
-        *error = QStringLiteral("%1 is not a Brontel record file or is damaged (%2). Nothing was "
-                                "restored. Move it out of the backup folder, or answer No for "
-                                "it, to restore the other files.")
-                     .arg(step.source, why);
-      return false;
-    }
-    // A target that cannot be read itself (the reason to restore it) takes any record file.
-    const std::optional<cds::FieldDefs> current = recordLayout(step.target);
-    const std::optional<cds::FieldDefs> copy = recordLayout(step.source);
-    if (current && copy && !sameRecordLayout(*copy, *current)) {
-      if (error)
-        *error = QStringLiteral("%1 does not hold the records of %2 (its fields differ), so it "
-                                "cannot take its place. Nothing was restored. Move it out of the "
-                                "backup folder, or answer No for it, to restore the other files.")
-                     .arg(step.source, step.target);
+    const QString refusal = restoreRefusal(step.source, step.target);
+    if (!refusal.isEmpty()) {
+      if (error) *error = refusal;
       return false;
     }
   }

@@ -60,11 +60,14 @@ struct RestoreStep {
 struct RestorePlan {
   QList<RestoreStep> steps;
   CopyReport report;  // kept and skipped files (nothing is copied yet)
+  QString refusal;    // why the restore cannot be done ("" when it can); then steps is empty
 };
 
-// Asks every replace question of a restore from folder, in order: each "cds" file of the folder
-// into the database folder, then each fixed file present both in folder (exact name, else the
-// same name in another case) and in the data root, over the data-root file.
+// The files of a restore from folder, in order: each "cds" file of the folder into the database
+// folder, then each fixed file present both in folder (exact name, else the same name in
+// another case) and in the data root, over the data-root file. Every copy is first checked as
+// RestoreRun::prepare checks it; when one fails, the plan holds only the refusal and nothing is
+// asked. Otherwise the replace question is asked for each existing target.
 RestorePlan planRestore(const DataFolderPaths& paths, const QString& folder,
                         const ReplaceQuestion& ask);
 
@@ -80,7 +83,8 @@ class RestoreRun {
   RestoreRun(const RestoreRun&) = delete;
   RestoreRun& operator=(const RestoreRun&) = delete;
 
-  // Checks and writes the temporary files. On failure error names the file.
+  // Checks and writes the temporary files. On failure (the plan's refusal among them) error
+  // names the file.
   bool prepare(QString* error);
   // Renames the temporary files into place. A rename that fails is reported (the files before
   // it are already restored; the ones after it are left out).

@@ -5,7 +5,9 @@
 namespace dbf {
 
 bool Field::isWritable() const {
-  if (isBinaryMemo()) return true;
+  // The table numbers and flags these itself.
+  if (isSystem() || isAutoIncrement()) return false;
+  if (isBinaryMemo() || isFoxBinaryNumber()) return true;
   switch (type) {
     case 'C':
     case 'N':
@@ -78,6 +80,7 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
     return fail(QStringLiteral("The record length %1 reaches past the end of the file.")
                     .arg(h.recordLength));
 
+  const bool visualFoxPro = isVisualFoxProVersion(h.version);
   int offset = 1;  // byte 0 of a record is the deleted flag
   for (int at = kHeaderPrefix; at < h.headerLength; at += kDescriptorSize) {
     if (p[at] == kDescriptorEnd) break;
@@ -90,6 +93,12 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
     f.length = static_cast<unsigned char>(d[16]);
     f.decimals = static_cast<unsigned char>(d[17]);
     f.offset = offset;
+    if (visualFoxPro) {
+      f.visualFoxPro = true;
+      f.flags = quint8(d[18]);
+      f.nextNumber = le32(d + 19);
+      f.step = quint8(d[23]);
+    }
     if (f.length == 0) return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
     offset += f.length;
     if (offset > h.recordLength)
@@ -99,6 +108,25 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
     h.fields << f;
   }
   if (h.fields.isEmpty()) return fail(QStringLiteral("The table has no fields."));
+  if (visualFoxPro) {
+    // One bit each, in field order: a V or Q field's length bit, then the null bit of a field
+    // that may be NULL.
+    int bit = 0;
+    for (int i = 0; i < h.fields.size(); ++i) {
+      Field& f = h.fields[i];
+      if (f.isSystem()) {
+        if (f.type == '0') h.nullFlagsField = i;
+        continue;
+      }
+      if (f.type == 'V' || f.type == 'Q') f.lengthBit = bit++;
+      if (f.flags & kFlagNullable) f.nullBit = bit++;
+    }
+    if (bit > 0 && (h.nullFlagsField < 0 || bit > 8 * h.fields[h.nullFlagsField].length)) {
+      // Shown as stored, never written: which values are NULL cannot be told.
+      h.nullFlagsMissing = true;
+      for (Field& f : h.fields) f.nullBit = f.lengthBit = -1;
+    }
+  }
   *out = h;
   return true;
 }
@@ -119,8 +147,11 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
 }
 
 bool isWritableVersion(quint8 version) {
-  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo || version == 0x04;
+  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo || version == 0x04 ||
+         version == kFoxPro2Memo || isVisualFoxProVersion(version);
 }
+
+bool isVisualFoxProVersion(quint8 version) { return version >= 0x30 && version <= 0x32; }
 
 QByteArray headerDateBytes(const QDate& date) {
   QByteArray b(3, '\0');

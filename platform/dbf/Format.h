@@ -31,6 +31,11 @@ inline constexpr quint8 kDbase3Memo = 0x83;
 inline constexpr quint8 kDbase4Memo = 0x8B;
 inline constexpr quint8 kFoxPro2Memo = 0xF5;
 
+// Visual FoxPro field flags (descriptor byte 18).
+inline constexpr quint8 kFlagSystem = 0x01;
+inline constexpr quint8 kFlagNullable = 0x02;
+inline constexpr quint8 kFlagAutoIncrement = 0x0C;
+
 // How the memo file of a table is laid out.
 enum class MemoKind { None, Dbase3, Dbase4, FoxPro };
 
@@ -40,12 +45,26 @@ struct Field {
   int length = 0;
   int decimals = 0;
   int offset = 0;  // within the record, after the deleted flag
+  // Visual FoxPro only: its binary types (I, B, Y, T), the flags, the bits of the hidden
+  // _NullFlags field and the next number of an autoincrementing field.
+  bool visualFoxPro = false;
+  quint8 flags = 0;
+  int nullBit = -1;    // set: the value is NULL
+  int lengthBit = -1;  // V and Q: set when the last byte holds the value's length
+  quint32 nextNumber = 0;
+  quint8 step = 0;
 
   bool isMemo() const { return type == 'M'; }
   // dBase IV binary and OLE fields: ten-digit memo block numbers pointing at raw bytes. (Visual
   // FoxPro's 'B' is an eight-byte double and its 'G' a four-byte block: not these.)
   bool isBinaryMemo() const { return (type == 'B' || type == 'G') && length == 10; }
   bool usesMemoFile() const { return isMemo() || isBinaryMemo(); }
+  bool isAutoIncrement() const { return (flags & kFlagAutoIncrement) == kFlagAutoIncrement; }
+  bool isSystem() const { return flags & kFlagSystem; }
+  // Visual FoxPro's fixed binary types: a little-endian int, a double, currency, date and time.
+  bool isFoxBinaryNumber() const {
+    return visualFoxPro && (type == 'I' || type == 'Y' || type == 'T' || (type == 'B' && length == 8));
+  }
   // Types we can write; the rest are shown as text only.
   bool isWritable() const;
 };
@@ -59,6 +78,8 @@ struct Header {
   bool productionIndex = false;
   quint8 languageDriver = 0;
   QList<Field> fields;
+  int nullFlagsField = -1;  // Visual FoxPro's hidden _NullFlags field (-1: none)
+  bool nullFlagsMissing = false;  // fields want bits that _NullFlags does not hold
 };
 
 // Little- and big-endian integers at a byte offset.
@@ -80,6 +101,7 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields);
 
 // Whether we write back tables of this version.
 bool isWritableVersion(quint8 version);
+bool isVisualFoxProVersion(quint8 version);
 
 // The three date bytes of the header.
 QByteArray headerDateBytes(const QDate& date);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 #include "platform/dbf/FileIo.h"
 
@@ -19,8 +20,13 @@ constexpr int kDbase3Block = 512;
 constexpr int kOffDbase4BlockSize = 20;  // uint16 little-endian
 constexpr int kOffFoxBlockSize = 6;      // uint16 big-endian
 constexpr int kDbase4BlockHeader = 8;    // FF FF 08 00, then the length including these 8
+constexpr quint32 kFoxTextMemo = 1;      // a FoxPro block's type: 0 picture, 1 text, 2 object
 // Memo text is not allowed to claim more than this, so a damaged length cannot eat memory.
 constexpr quint32 kMaxMemo = 64u * 1024 * 1024;
+
+void putBe32(char* p, quint32 v) {
+  for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * (3 - i))) & 0xFF);
+}
 
 }  // namespace
 
@@ -142,7 +148,7 @@ bool MemoFile::read(quint32 block, QByteArray* out, QString* error) const {
 }
 
 quint32 MemoFile::append(const QByteArray& data, QString* error) {
-  if (kind_ != MemoKind::Dbase3 && kind_ != MemoKind::Dbase4) {
+  if (kind_ == MemoKind::None || fd_ < 0) {
     *error = QStringLiteral("This memo file is read-only.");
     return 0;
   }
@@ -151,23 +157,36 @@ quint32 MemoFile::append(const QByteArray& data, QString* error) {
     *error = QStringLiteral("The memo file header cannot be read.");
     return 0;
   }
-  quint32 next = le32(head);
+  const bool fox = kind_ == MemoKind::FoxPro;
+  quint32 next = fox ? be32(head) : le32(head);
   // A next-free pointer inside the header or behind the end would overwrite memos: start
   // at the first whole block past the end instead.
   const quint32 endBlock = quint32((size_ + blockSize_ - 1) / blockSize_);
-  if (next < 1 || next < endBlock) next = qMax<quint32>(endBlock, 1);
+  const quint32 firstBlock = fox ? quint32((kHeaderSize + blockSize_ - 1) / blockSize_) : 1;
+  if (next < firstBlock || next < endBlock) next = qMax(endBlock, firstBlock);
 
   QByteArray block;
   if (kind_ == MemoKind::Dbase3) {
     block = data + QByteArray(2, kEndOfFile);
+  } else if (fox) {
+    block = QByteArray(8, '\0') + data;
+    putBe32(block.data(), kFoxTextMemo);
+    putBe32(block.data() + 4, quint32(data.size()));
   } else {
     block = QByteArray("\xFF\xFF\x08\x00", 4) + QByteArray(4, '\0') + data;
     putLe32(block.data() + 4, quint32(data.size() + kDbase4BlockHeader));
   }
-  const int blocks = int((block.size() + blockSize_ - 1) / blockSize_);
+  const quint32 blocks = quint32((block.size() + blockSize_ - 1) / blockSize_);
+  if (quint64(next) + blocks > std::numeric_limits<quint32>::max()) {
+    *error = QStringLiteral("The memo file is full.");
+    return 0;
+  }
   block = block.leftJustified(qsizetype(blocks) * blockSize_, '\0');
   char newNext[4];
-  putLe32(newNext, next + quint32(blocks));
+  if (fox)
+    putBe32(newNext, next + blocks);
+  else
+    putLe32(newNext, next + blocks);
   // Data first, then the pointer: a crash in between leaves unused bytes, never a bad memo.
   if (!writeAt(qint64(next) * blockSize_, block.constData(), block.size()) ||
       !writeAt(0, newNext, 4)) {

@@ -4,7 +4,7 @@
 
 #include "platform/dbf/Format.h"
 
-// The memo file beside a table: ".dbt" (dBase III and IV) or ".fpt" (FoxPro, read only).
+// The memo file beside a table: ".dbt" (dBase III and IV) or ".fpt" (FoxPro).
 namespace dbf {
 
 class MemoFile {

@@ -40,6 +40,11 @@ bool lockForWriting(int fd) {
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// Visual FoxPro's General and Picture fields: OLE objects and pictures behind a block number.
+bool isFoxObject(const Field& f) {
+  return f.visualFoxPro && (f.type == 'G' || f.type == 'P') && f.length == 4;
+}
+
 }  // namespace
 
 Table::Table() : codePage_(std::make_unique<CodePage>()) {}
@@ -130,18 +135,23 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   codePageUndecided_ = header_.languageDriver == 0;
 
   if (readOnlyReason_.isEmpty() && !isWritableVersion(header_.version))
-    readOnlyReason_ = header_.version == kFoxPro2Memo
-                          ? QStringLiteral("FoxPro table: opened read-only.")
-                          : QStringLiteral("Table version 0x%1: opened read-only.")
-                                .arg(header_.version, 2, 16, QChar(u'0'));
+    readOnlyReason_ = QStringLiteral("Table version 0x%1: opened read-only.")
+                          .arg(header_.version, 2, 16, QChar(u'0'));
+  if (readOnlyReason_.isEmpty() && header_.nullFlagsMissing)
+    readOnlyReason_ = QStringLiteral(
+        "The table's null flags do not cover its fields; opened read-only.");
+  // An edit would leave the index the other program opens with the table out of date.
   if (readOnlyReason_.isEmpty() && hasIndexFileBeside(path, QStringLiteral(".mdx")))
     readOnlyReason_ = QStringLiteral(
         "The table has a production index (.mdx) that we do not maintain; opened read-only.");
+  if (readOnlyReason_.isEmpty() && hasIndexFileBeside(path, QStringLiteral(".cdx")))
+    readOnlyReason_ = QStringLiteral(
+        "The table has a structural index (.cdx) that we do not maintain; opened read-only.");
   if (readOnlyReason_.isEmpty() && !lockForWriting(fd_))
     readOnlyReason_ = QStringLiteral("The table is being edited elsewhere; opened read-only.");
 
   bool hasMemo = false;
-  for (const Field& f : header_.fields) hasMemo = hasMemo || f.usesMemoFile();
+  for (const Field& f : header_.fields) hasMemo = hasMemo || f.usesMemoFile() || isFoxObject(f);
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {
     const QString memoPath = MemoFile::findBeside(path, memoKind_);
@@ -180,8 +190,35 @@ bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {
   return readAt(recordOffset(first), out->data(), out->size());
 }
 
-QString Table::text(const char* raw, int field, QString* warning) const {
+bool Table::flagBit(const char* raw, int bit) const {
+  if (bit < 0 || header_.nullFlagsField < 0) return false;
+  const Field& flags = header_.fields[header_.nullFlagsField];
+  if (bit >= 8 * flags.length) return false;
+  return (quint8(raw[flags.offset + bit / 8]) >> (bit % 8)) & 1;
+}
+
+void Table::setFlagBit(char* raw, int bit, bool on) const {
+  if (bit < 0 || header_.nullFlagsField < 0) return;
+  const Field& flags = header_.fields[header_.nullFlagsField];
+  if (bit >= 8 * flags.length) return;
+  char& byte = raw[flags.offset + bit / 8];
+  byte = char(on ? (quint8(byte) | (1u << (bit % 8))) : (quint8(byte) & ~(1u << (bit % 8))));
+}
+
+const Field& Table::storedField(const char* raw, int field, Field* shorter) const {
   const Field& f = header_.fields[field];
+  // A shorter V or Q value keeps its length in the field's last byte.
+  if (!flagBit(raw, f.lengthBit)) return f;
+  *shorter = f;
+  shorter->length = qMin(int(quint8(raw[f.offset + f.length - 1])), f.length - 1);
+  return *shorter;
+}
+
+QString Table::text(const char* raw, int field, QString* warning) const {
+  if (flagBit(raw, header_.fields[field].nullBit)) return QString();
+  Field shorter;
+  const Field& f = storedField(raw, field, &shorter);
+  if (f.isSystem() || isFoxObject(f)) return QString();
   if (!f.isMemo())
     return fieldText(f, raw + f.offset,
                      decodesText(f) ? codePageFor(raw + f.offset, f.length) : *codePage_);
@@ -196,9 +233,12 @@ QString Table::text(const char* raw, int field, QString* warning) const {
 }
 
 QVariant Table::value(const char* raw, int field, QString* warning) const {
-  const Field& f = header_.fields[field];
+  if (flagBit(raw, header_.fields[field].nullBit)) return QVariant();
+  Field shorter;
+  const Field& f = storedField(raw, field, &shorter);
+  if (f.isSystem()) return QVariant();
   if (f.isMemo()) return text(raw, field, warning);
-  if (f.isBinaryMemo()) {
+  if (f.isBinaryMemo() || isFoxObject(f)) {
     const quint32 block = memoBlock(f, raw + f.offset);
     if (block == 0) return QVariant();  // NULL
     QString why = memoProblem_;
@@ -289,8 +329,25 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
       encodeField(f, it.value(), codePage(), &bytes, &why);
     }
     raw->replace(f.offset, f.length, bytes);
+    // A value given is no longer NULL; only a null one makes it NULL.
+    setFlagBit(raw->data(), f.nullBit, it.value().isNull());
+    setFlagBit(raw->data(), f.lengthBit, false);
   }
   return true;
+}
+
+QByteArray Table::blankRecord() const {
+  QByteArray raw(header_.recordLength, ' ');
+  for (const Field& f : header_.fields) {
+    if (!f.visualFoxPro) continue;
+    // Visual FoxPro's binary fields, memo block numbers and flags are blank when zero.
+    const bool block = (f.type == 'M' || f.type == 'G' || f.type == 'P') && f.length == 4;
+    const bool binary =
+        f.isFoxBinaryNumber() || block || f.isSystem() || f.type == 'Q' || f.type == 'V';
+    if (binary) raw.replace(f.offset, f.length, QByteArray(f.length, '\0'));
+    if (f.lengthBit >= 0) setFlagBit(raw.data(), f.lengthBit, true);  // length 0: empty
+  }
+  return raw;
 }
 
 bool Table::characterFieldsAreUtf8() const {
@@ -326,11 +383,26 @@ bool Table::updateRecord(quint32 record, const Changes& changes) {
 
 bool Table::appendRecord(const Changes& changes, quint32* record) {
   if (!writable()) return false;
-  QByteArray raw(header_.recordLength, ' ');
+  QByteArray raw = blankRecord();
   if (!applyChanges(&raw, changes)) return false;
+  // Autoincrementing fields take the table's next numbers; the header keeps the one after.
+  QList<int> numbered;
+  for (int i = 0; i < header_.fields.size(); ++i) {
+    const Field& f = header_.fields[i];
+    if (!f.isAutoIncrement() || f.type != 'I' || f.length != 4) continue;
+    putLe32(raw.data() + f.offset, f.nextNumber);
+    numbered << i;
+  }
   const quint32 number = header_.recordCount;
   raw.append(kEndOfFile);
   if (!writeAt(recordOffset(number), raw.constData(), raw.size())) return false;
+  for (int i : numbered) {
+    Field& f = header_.fields[i];
+    char next[4];
+    putLe32(next, f.nextNumber + f.step);
+    if (!writeAt(kHeaderPrefix + qint64(i) * kDescriptorSize + 19, next, 4)) return false;
+    f.nextNumber += f.step;
+  }
   // The count goes last, with the date: until then the file reads as before.
   QByteArray stamp = headerDateBytes(clock_()) + QByteArray(4, '\0');
   putLe32(stamp.data() + 3, number + 1);

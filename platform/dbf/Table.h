@@ -90,6 +90,14 @@ class Table {
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);
   bool touchDate();
+  // Visual FoxPro's _NullFlags bits of a raw record (false, or nothing, when it has none).
+  bool flagBit(const char* raw, int bit) const;
+  void setFlagBit(char* raw, int bit, bool on) const;
+  // The field as this record stores it: a shorter V or Q value has its own length (then the
+  // field is a copy in *shorter).
+  const Field& storedField(const char* raw, int field, Field* shorter) const;
+  // A new record before its values: blanks, and zeros where the format wants them.
+  QByteArray blankRecord() const;
   // Applies changes to a raw record; memo text goes to the memo file first.
   bool applyChanges(QByteArray* raw, const Changes& changes);
   qint64 recordOffset(quint32 record) const {

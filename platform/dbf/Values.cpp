@@ -1,7 +1,12 @@
 #include "platform/dbf/Values.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace dbf {
 
@@ -164,9 +169,147 @@ bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QStri
   return true;
 }
 
+// Visual FoxPro's binary types. Blank is all zeros; an empty date and time is day 0.
+qint64 le64(const char* p) {
+  return qint64(quint64(le32(p)) | (quint64(le32(p + 4)) << 32));
+}
+void putLe64(char* p, qint64 v) {
+  putLe32(p, quint32(quint64(v) & 0xFFFFFFFFu));
+  putLe32(p + 4, quint32(quint64(v) >> 32));
+}
+double leDouble(const char* p) {
+  const qint64 bits = le64(p);
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+QDateTime foxDateTime(const char* p) {
+  const quint32 day = le32(p);
+  const quint32 ms = le32(p + 4);
+  if (QByteArrayView(p, 8) == QByteArrayView("        ", 8)) return QDateTime();  // blank
+  if (day == 0 || ms >= 24u * 3600 * 1000) return QDateTime();
+  const QDate date = QDate::fromJulianDay(day);
+  return date.isValid() ? QDateTime(date, QTime(0, 0).addMSecs(int(ms))) : QDateTime();
+}
+// Currency: a count of ten-thousandths, shown with all four decimals.
+QString currencyText(qint64 v) {
+  const quint64 magnitude = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+  return QStringLiteral("%1%2.%3")
+      .arg(v < 0 ? QStringLiteral("-") : QString())
+      .arg(magnitude / 10000)
+      .arg(magnitude % 10000, 4, 10, QChar(u'0'));
+}
+
+QString foxText(const Field& f, const char* bytes) {
+  switch (f.type) {
+    case 'I':
+      return QString::number(qint32(le32(bytes)));
+    case 'B':
+      return QString::number(leDouble(bytes), 'g', QLocale::FloatingPointShortest);
+    case 'Y':
+      return currencyText(le64(bytes));
+    default: {
+      const QDateTime t = foxDateTime(bytes);
+      return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    }
+  }
+}
+
+QVariant foxValue(const Field& f, const char* bytes) {
+  switch (f.type) {
+    case 'I':
+      return qlonglong(qint32(le32(bytes)));
+    case 'B':
+      return leDouble(bytes);
+    case 'Y':
+      return double(le64(bytes)) / 10000.0;
+    default: {
+      const QDateTime t = foxDateTime(bytes);
+      return t.isValid() ? QVariant(t) : QVariant();
+    }
+  }
+}
+
+bool encodeFoxNumber(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  *out = QByteArray(f.length, '\0');
+  const int id = value.metaType().id();
+  QString text = id == QMetaType::Double ? QString::number(value.toDouble(), 'f', f.type == 'Y' ? 4 : 17)
+                                         : value.toString().trimmed();
+  if (value.isNull() || text.isEmpty()) return true;  // zero, as the table's own blank
+  if (f.type == 'I') {
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+      fail(error, f, QStringLiteral("\"%1\" is not a whole number from -2147483648 to 2147483647.")
+                         .arg(text));
+      return false;
+    }
+    putLe32(out->data(), quint32(qint32(v)));
+    return true;
+  }
+  if (f.type == 'B') {
+    bool ok = id == QMetaType::Double;
+    const double v = ok ? value.toDouble() : text.toDouble(&ok);  // the C locale's form
+    if (!ok || !std::isfinite(v)) {
+      fail(error, f, QStringLiteral("\"%1\" is not a number.").arg(text));
+      return false;
+    }
+    qint64 bits;
+    std::memcpy(&bits, &v, sizeof v);
+    putLe64(out->data(), bits);
+    return true;
+  }
+  // Currency: exact to four decimals, as the table stores it.
+  static const QRegularExpression kAmount(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  const auto m = kAmount.match(text);
+  QString fraction = m.captured(3);
+  while (fraction.size() > 4 && fraction.endsWith(u'0')) fraction.chop(1);
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()) || fraction.size() > 4 ||
+      m.captured(2).size() > 15) {
+    fail(error, f, QStringLiteral("\"%1\" is not an amount with at most 4 decimals.").arg(text));
+    return false;
+  }
+  qint64 v = m.captured(2).toLongLong() * 10000 + fraction.leftJustified(4, u'0').toLongLong();
+  if (m.captured(1) == u"-") v = -v;
+  putLe64(out->data(), v);
+  return true;
+}
+
+bool encodeFoxDateTime(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  *out = QByteArray(f.length, '\0');
+  QDateTime t;
+  const int id = value.metaType().id();
+  if (id == QMetaType::QDateTime) {
+    t = value.toDateTime();
+  } else if (id == QMetaType::QDate) {
+    t = QDateTime(value.toDate(), QTime(0, 0));
+  } else {
+    const QString text = value.toString().trimmed();
+    if (value.isNull() || text.isEmpty()) return true;
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
+                               "yyyy-MM-dd"}) {
+      t = QDateTime::fromString(text, QString::fromLatin1(format));
+      if (t.isValid()) break;
+    }
+    if (!t.isValid()) {
+      fail(error, f,
+           QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text));
+      return false;
+    }
+  }
+  if (!t.isValid() || t.date().year() < 1 || t.date().year() > 9999) {
+    fail(error, f, QStringLiteral("the date and time cannot be stored."));
+    return false;
+  }
+  putLe32(out->data(), quint32(t.date().toJulianDay()));
+  putLe32(out->data() + 4, quint32(t.time().msecsSinceStartOfDay()));
+  return true;
+}
+
 }  // namespace
 
 QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
+  if (f.isFoxBinaryNumber()) return foxText(f, bytes);
   switch (f.type) {
     case 'N':
     case 'F':
@@ -188,6 +331,7 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
 }
 
 QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
+  if (f.isFoxBinaryNumber()) return foxValue(f, bytes);
   switch (f.type) {
     case 'N':
     case 'F': {
@@ -244,6 +388,9 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
     fail(error, f, QStringLiteral("fields of type %1 cannot be changed here.").arg(QChar(f.type)));
     return false;
   }
+  if (f.isFoxBinaryNumber())
+    return f.type == 'T' ? encodeFoxDateTime(f, value, out, error)
+                         : encodeFoxNumber(f, value, out, error);
   switch (f.type) {
     case 'N':
     case 'F': {

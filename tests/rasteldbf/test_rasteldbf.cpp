@@ -497,3 +497,40 @@ TEST(RastelLibraries, OnlyThePrintingProgramsLoadQtsPrintingLibrary) {
     EXPECT_EQ(out.contains("libQt6PrintSupport"), QByteArray(program) != "rasteldbf") << program;
   }
 }
+
+TEST_F(Viewer, AFoxProTableIsEditedFromTheKeyboardMemoIncluded) {
+  const QString path = writeFoxSample(dir.path());
+  auto w = start({path});
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EXPECT_FALSE(panel(*w, 2).contains("read-only")) << panel(*w, 2).toStdString();
+  QTableView* g = grid(*w);
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(0, 0));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(line);
+  line->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), "Fox");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  for (int column = 1; column < 5; ++column) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(memo);
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "typed memo");
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  const QJsonObject first = dbfread(path)["live"].toArray()[0].toObject();
+  EXPECT_EQ(first["NAME"].toString(), "Fox");
+  EXPECT_EQ(first["NOTES"].toString(), "typed memo");
+
+  // Beside a structural index it opens read-only, and says why.
+  QTemporaryDir indexed;
+  const QString withIndex = writeFoxSample(indexed.path());
+  writeFile(indexed.filePath(QStringLiteral("FOX.CDX")), QByteArray(512, '\0'));
+  prompter.files << withIndex;
+  press(*w, "TOpenBtn");
+  EXPECT_TRUE(panel(*w, 2).contains("structural index (.cdx)")) << panel(*w, 2).toStdString();
+  EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("nbInsert"))->isEnabled());
+}

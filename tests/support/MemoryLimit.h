@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,15 +18,21 @@ struct BoundedRun {
   bool finished = false;  // the work returned within the limit
   QString said;           // what it returned
   int signal = 0;         // what ended a child that did not finish
+  qint64 growth = -1;     // runMeasuringGrowth: bytes the child's address space rose by
 };
 
-inline qint64 addressSpaceInUse() {
+// A "Vm..." line of /proc/self/status, in bytes.
+inline qint64 statusBytes(const char* key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray wanted = QByteArray(key) + ':';
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    if (line.startsWith(wanted))
+      return line.mid(wanted.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
   return 0;
 }
+
+inline qint64 addressSpaceInUse() { return statusBytes("VmSize"); }
 
 inline BoundedRun runWithinMemory(qint64 extraBytes, const std::function<QString()>& work) {
   BoundedRun run;
@@ -61,6 +68,27 @@ inline BoundedRun runWithinMemory(qint64 extraBytes, const std::function<QString
   run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.said = QString::fromUtf8(said);
+  return run;
+}
+
+// Runs work in a forked child without a limit and says how far the child's address space rose
+// above what it held before, at its highest: room set aside for what an input only claims shows
+// here even when it is given back at once, or when a limit would make the allocation fail quietly.
+inline BoundedRun runMeasuringGrowth(const std::function<QString()>& work) {
+  BoundedRun run = runWithinMemory(qint64(1) << 40, [&work] {
+    // The peak a child inherits may lie above what it holds: that gap is taken up first (as
+    // address space only), so any new mapping raises the peak.
+    const qint64 gap = statusBytes("VmPeak") - statusBytes("VmSize");
+    if (gap > 0) ::mmap(nullptr, size_t(gap), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const qint64 before = statusBytes("VmPeak");
+    const QString said = work();
+    return QString::number(statusBytes("VmPeak") - before) + u'\n' + said;
+  });
+  const qsizetype line = run.said.indexOf(u'\n');
+  if (run.finished && line > 0) {
+    run.growth = run.said.left(line).toLongLong();
+    run.said = run.said.mid(line + 1);
+  }
   return run;
 }
 

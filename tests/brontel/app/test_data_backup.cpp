@@ -192,18 +192,44 @@ TEST_F(RestoreTest, NoForAFixedFileLeavesItAndItsDatasetAlone) {
 }
 
 TEST_F(RestoreTest, AFailureBeforeTheRenamesLeavesTheDataFolderByteIdentical) {
+  const QString advice =
+      " Nothing was restored. Move it out of the backup folder to restore the other files.";
   struct Case {
     const char* what;
-    std::function<void(RestoreRun&)> spoil;
-    QString named;
+    std::function<void()> spoilFolder;        // before the restore is planned
+    std::function<void(RestoreRun&)> spoilRun;  // after
+    QString message;                          // the whole message
+    bool asks;                                // whether the replace questions come at all
   };
   const Case cases[] = {
       {"a damaged backup copy",
-       [&](RestoreRun&) { writeFile(backup.filePath("FldrIcons.CDS"), "garbage"); },
-       backup.filePath("FldrIcons.CDS")},
+       [&] { writeFile(backup.filePath("FldrIcons.CDS"), "garbage"); }, [](RestoreRun&) {},
+       backup.filePath("FldrIcons.CDS") + " is not a Brontel record file or is damaged (" +
+           backup.filePath("FldrIcons.CDS") + " is not a record file of this program: " +
+           "file is not a database)." + advice,
+       false},
       {"a foreign file among the copies",
-       [&](RestoreRun&) {}, backup.filePath("Aardvark.cds")},
-      {"a write failing on the last file",
+       [&] { writeFile(backup.filePath("Aardvark.cds"), "not a record file"); }, [](RestoreRun&) {},
+       backup.filePath("Aardvark.cds") + " is not a Brontel record file or is damaged (" +
+           backup.filePath("Aardvark.cds") + " is not a record file of this program: " +
+           "file is not a database)." + advice,
+       false},
+      {"a copy with the same field names and other types",
+       [&] {
+         QFile::remove(backup.filePath("Books.cds"));
+         cds::Dataset d({{"ID", cds::FieldType::Integer, 0}, {"Name", cds::FieldType::Memo, 0}});
+         ASSERT_TRUE(d.open(backup.filePath("Books.cds")));
+         d.append();
+         d.setValue(0, 1);
+         d.setValue(1, "Dune");
+         ASSERT_TRUE(d.post());
+         d.close();
+       },
+       [](RestoreRun&) {},
+       backup.filePath("Books.cds") + " does not hold the records of " + data.paths.database +
+           "Books.cds (its fields differ), so it cannot take its place." + advice,
+       false},
+      {"a write failing on the last file", [] {},
        [&](RestoreRun& run) {
          const QString last = run.plan().steps.last().source;
          run.writeCopy = [last](const QString& source, const QString& target, QString* error) {
@@ -214,23 +240,50 @@ TEST_F(RestoreTest, AFailureBeforeTheRenamesLeavesTheDataFolderByteIdentical) {
            return cds::copyFile(source, target, error);
          };
        },
-       backup.filePath("EMailCfg.CDS")},
+       backup.filePath("EMailCfg.CDS") + " could not be restored to " + data.paths.database + "EMailCfg.CDS" +
+           ": disk full. Nothing was restored.",
+       true},
   };
+  const auto backupBefore = snapshot(backup.path());
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const auto before = snapshot(data.dir.path());
+    c.spoilFolder();
     Asked asked;
-    if (QString(c.what) == "a foreign file among the copies")
-      writeFile(backup.filePath("Aardvark.cds"), "not a record file");
     RestoreRun run(planRestore(data.paths, backup.path(), asked.question()));
-    c.spoil(run);
+    // A restore that is going to be refused asks nothing first.
+    EXPECT_EQ(asked.paths.isEmpty(), !c.asks) << asked.paths.join(", ").toStdString();
+    c.spoilRun(run);
     QString error;
-    EXPECT_FALSE(run.prepare(&error)) << c.what;
-    EXPECT_TRUE(error.contains(c.named)) << c.what << ": " << error.toStdString();
-    EXPECT_EQ(snapshot(data.dir.path()), before) << c.what;
+    EXPECT_FALSE(run.prepare(&error));
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(snapshot(data.dir.path()), before);
+    // The backup folder as it was for the next case.
     QFile::remove(backup.filePath("Aardvark.cds"));
-    QFile::remove(backup.filePath("FldrIcons.CDS"));
-    makeRecordFile(backup.filePath("FldrIcons.CDS"), {"icons"});
+    for (const QString& name : {QStringLiteral("FldrIcons.CDS"), QStringLiteral("Books.cds")}) {
+      QFile::remove(backup.filePath(name));
+      makeRecordFile(backup.filePath(name), {"again"});
+    }
+    EXPECT_EQ(snapshot(backup.path()).keys(), backupBefore.keys());
   }
+}
+
+TEST_F(RestoreTest, NoForABadCopyIsNotOfferedTheRestIsRestoredOnceItIsMovedOut) {
+  // A copy that would be refused stops the restore before any question; moved out, the other
+  // files are restored.
+  writeFile(backup.filePath("Aardvark.cds"), "not a record file");
+  Asked first;
+  first.keep = {"Aardvark.cds"};
+  RestoreRun refused(planRestore(data.paths, backup.path(), first.question()));
+  EXPECT_TRUE(first.paths.isEmpty());
+  EXPECT_TRUE(refused.plan().steps.isEmpty());
+  QFile::remove(backup.filePath("Aardvark.cds"));
+  Asked second;
+  RestoreRun run(planRestore(data.paths, backup.path(), second.question()));
+  QString error;
+  ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+  ASSERT_TRUE(run.commit(&error)) << error.toStdString();
+  EXPECT_FALSE(second.paths.isEmpty());
 }
 
 TEST(Export, TheItemFileGoesBesideTheGroupFile) {

@@ -30,6 +30,16 @@ int recordLength(const TableSpec& spec) {
 
 QByteArray right(const QByteArray& text, int width) { return text.rightJustified(width, ' '); }
 
+QByteArray le32Bytes(quint32 v) {
+  QByteArray b(4, '\0');
+  putLe32(b, 0, v);
+  return b;
+}
+
+QByteArray le64Bytes(quint64 v) { return le32Bytes(quint32(v & 0xFFFFFFFFu)) + le32Bytes(quint32(v >> 32)); }
+
+bool isVisualFoxPro(const TableSpec& spec) { return spec.version >= 0x30 && spec.version <= 0x32; }
+
 QByteArray record(const TableSpec& spec, const QList<QByteArray>& values, bool deleted) {
   QByteArray r(1, deleted ? '*' : ' ');
   for (int i = 0; i < spec.fields.size(); ++i)
@@ -39,7 +49,8 @@ QByteArray record(const TableSpec& spec, const QList<QByteArray>& values, bool d
 }
 
 QByteArray buildTable(const TableSpec& spec) {
-  const int headerLength = 32 + 32 * int(spec.fields.size()) + 1;
+  const bool vfp = isVisualFoxPro(spec);
+  const int headerLength = 32 + 32 * int(spec.fields.size()) + 1 + (vfp ? 263 : 0);
   QByteArray b(headerLength, '\0');
   b[0] = char(spec.version);
   b[1] = char(spec.date.year() - 1900);
@@ -59,8 +70,16 @@ QByteArray buildTable(const TableSpec& spec) {
     b[at + 11] = f.type;
     b[at + 16] = char(f.length);
     b[at + 17] = char(f.decimals);
+    if (vfp) {
+      int offset = 1;
+      for (int k = 0; k < i; ++k) offset += spec.fields[k].length;
+      putLe32(b, at + 12, quint32(offset));
+      b[at + 18] = char(f.flags);
+      putLe32(b, at + 19, f.nextNumber);
+      b[at + 23] = char(f.step);
+    }
   }
-  b[headerLength - 1] = 0x0D;
+  b[32 + 32 * int(spec.fields.size())] = 0x0D;
   for (const QByteArray& r : spec.records) b += r;
   if (spec.endMark) b += char(0x1A);
   return b;

@@ -12,6 +12,10 @@ struct FieldSpec {
   char type = 'C';
   int length = 10;
   int decimals = 0;
+  // Visual FoxPro: the flags byte and an autoincrementing field's next number and step.
+  quint8 flags = 0;
+  quint32 nextNumber = 0;
+  quint8 step = 0;
 };
 
 struct TableSpec {
@@ -25,6 +29,10 @@ struct TableSpec {
   int recordCountOverride = -1;  // a count in the header other than records.size()
 };
 
+// Visual FoxPro versions (0x30 to 0x32) get its 263-byte back link after the descriptors and
+// each field's offset, flags and autoincrement bytes.
+bool isVisualFoxPro(const TableSpec& spec);
+
 int recordLength(const TableSpec& spec);
 // One record: the flag, then each value left-justified (numbers as given: pass them
 // right-justified) and padded with blanks to its field's width.
@@ -33,6 +41,9 @@ QByteArray buildTable(const TableSpec& spec);
 
 // A right-justified number or memo block number for a field of the given width.
 QByteArray right(const QByteArray& text, int width);
+// Little-endian bytes of a Visual FoxPro binary field.
+QByteArray le32Bytes(quint32 v);
+QByteArray le64Bytes(quint64 v);
 
 // Memo files. The memos go at consecutive blocks from block 1; *blocks gets each memo's block.
 QByteArray buildDbt3(const QList<QByteArray>& memos, QList<quint32>* blocks = nullptr);

@@ -37,6 +37,19 @@ QString writeSample(const QString& folder, const QString& name, quint8 version) 
   return path;
 }
 
+QString writeFoxSample(const QString& folder, const QString& name, int blockSize) {
+  TableSpec s = sampleSpec(0xF5);
+  s.language = 0x03;
+  QList<quint32> blocks;
+  const QByteArray fpt = buildFpt(sampleMemos(), blockSize, &blocks);
+  s.records[0].replace(s.records[0].size() - 10, 10, right(QByteArray::number(blocks[0]), 10));
+  s.records[2].replace(s.records[2].size() - 10, 10, right(QByteArray::number(blocks[1]), 10));
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(s));
+  testing_support::writeFile(QDir(folder).filePath(name.toUpper() + QStringLiteral(".FPT")), fpt);
+  return path;
+}
+
 QJsonObject dbfread(const QString& path, const QString& encoding) {
   QByteArray out, err;
   const QString script = qEnvironmentVariable("SUITE_SOURCE_DIR") +

@@ -21,6 +21,11 @@ QList<QByteArray> sampleMemos();
 QString writeSample(const QString& folder, const QString& name = QStringLiteral("sample"),
                     quint8 version = 0x83);
 
+// The sample table as FoxPro 2 keeps it (version 0xF5, Windows-1252): its memos in
+// "<NAME>.FPT" with the given block size. Returns the table's path.
+QString writeFoxSample(const QString& folder, const QString& name = QStringLiteral("fox"),
+                       int blockSize = 64);
+
 // The table as dbfread (/usr/bin/python3) reads it: {"live": [...], "deleted": [...]}.
 QJsonObject dbfread(const QString& path, const QString& encoding = QStringLiteral("cp1252"));
 

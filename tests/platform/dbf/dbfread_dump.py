@@ -1,5 +1,6 @@
 """Prints a dBase table as dbfread sees it, one JSON document: live and deleted records."""
 import datetime
+import decimal
 import json
 import sys
 
@@ -9,6 +10,8 @@ from dbfread import DBF
 def plain(value):
     if isinstance(value, (datetime.date, datetime.datetime)):
         return value.isoformat()
+    if isinstance(value, decimal.Decimal):
+        return str(value)
     if isinstance(value, bytes):
         return value.decode('latin-1')
     return value

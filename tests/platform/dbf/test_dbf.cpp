@@ -560,17 +560,38 @@ TEST_F(DbfTable, ATableWithoutALanguageByteKeepsTheEncodingItsTextIsIn) {
   }
 }
 
-TEST_F(DbfTable, AProductionIndexBesideMakesTheTableReadOnly) {
-  for (const char* indexName : {"idx.mdx", "IDX.MDX"}) {
-    SCOPED_TRACE(indexName);
+TEST_F(DbfTable, AnIndexBesideThatAnEditWouldLeaveStaleMakesTheTableReadOnly) {
+  struct Case {
+    quint8 version;
+    bool headerFlag;
+    const char* indexName;
+    const char* named;
+  };
+  const Case cases[] = {
+      {0x83, false, "idx.mdx", "production index (.mdx)"},
+      {0x8B, true, "IDX.MDX", "production index (.mdx)"},
+      {0xF5, true, "idx.cdx", "structural index (.cdx)"},
+      {0x30, true, "IDX.CDX", "structural index (.cdx)"},
+      {0x03, false, "idx.cdx", "structural index (.cdx)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.indexName);
+    SCOPED_TRACE(int(c.version));
     QTemporaryDir here;
-    const QString path = writeSample(here.path(), QStringLiteral("idx"));
-    writeFile(here.filePath(QString::fromLatin1(indexName)), QByteArray(1024, '\0'));
+    TableSpec s = sampleSpec(c.version);
+    s.fields.removeLast();  // no memo: only the index decides
+    for (QByteArray& r : s.records) r.chop(10);
+    s.productionIndex = c.headerFlag;
+    const QString path = here.filePath(QStringLiteral("idx.dbf"));
+    writeFile(path, buildTable(s));
+    writeFile(here.filePath(QString::fromLatin1(c.indexName)), QByteArray(1024, '\0'));
     const QByteArray before = readFile(path);
     dbf::Table t;
-    ASSERT_TRUE(t.open(path));
+    ASSERT_TRUE(t.open(path)) << t.errorString().toStdString();
     EXPECT_TRUE(t.isReadOnly());
-    EXPECT_TRUE(t.readOnlyReason().contains(".mdx"));
+    EXPECT_EQ(t.readOnlyReason(),
+              QStringLiteral("The table has a %1 that we do not maintain; opened read-only.")
+                  .arg(QString::fromLatin1(c.named)));
     EXPECT_FALSE(t.updateRecord(0, {{0, QStringLiteral("x")}}));
     EXPECT_FALSE(t.appendRecord({}));
     EXPECT_FALSE(t.deleteRecord(0));
@@ -593,28 +614,6 @@ TEST_F(DbfTable, TheAdvisoryLockKeepsASecondWriterOut) {
   dbf::Table third;
   ASSERT_TRUE(third.open(path));
   EXPECT_FALSE(third.isReadOnly());
-}
-
-TEST_F(DbfTable, AFoxProTableWithItsFptMemoIsReadOnly) {
-  TableSpec s = sampleSpec(0xF5);
-  s.language = 0x03;
-  QList<quint32> blocks;
-  const QByteArray fpt = buildFpt({"fox memo", QByteArray(150, 'f')}, 64, &blocks);
-  s.records[0].replace(s.records[0].size() - 10, 10, right(QByteArray::number(blocks[0]), 10));
-  s.records[2].replace(s.records[2].size() - 10, 10, right(QByteArray::number(blocks[1]), 10));
-  const QString path = dir.filePath(QStringLiteral("fox.dbf"));
-  writeFile(path, buildTable(s));
-  writeFile(dir.filePath(QStringLiteral("FOX.FPT")), fpt);
-  const QByteArray before = readFile(path);
-  dbf::Table t;
-  ASSERT_TRUE(t.open(path));
-  EXPECT_TRUE(t.isReadOnly());
-  EXPECT_TRUE(t.readOnlyReason().contains("FoxPro"));
-  EXPECT_EQ(textOf(t, 0, "NOTES"), "fox memo");
-  EXPECT_EQ(textOf(t, 2, "NOTES"), QString(150, u'f'));
-  EXPECT_EQ(textOf(t, 2, "NAME"), QString::fromUtf8("Zoë"));
-  EXPECT_FALSE(t.updateRecord(0, {{0, QStringLiteral("x")}}));
-  EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(DbfTable, DbfreadReadsEveryTableTheEngineWrote) {
@@ -677,7 +676,7 @@ TEST_F(DbfTable, TablesMadeByPythonDbfShowTheSameValues) {
         << err.toStdString();
     dbf::Table t;
     ASSERT_TRUE(t.open(path)) << t.errorString().toStdString();
-    EXPECT_EQ(t.isReadOnly(), QByteArray(kind) == "fp");
+    EXPECT_FALSE(t.isReadOnly()) << t.readOnlyReason().toStdString();
     ASSERT_EQ(t.recordCount(), 3u);
     EXPECT_EQ(textsOf(t, 0), QStringList({QString::fromUtf8("Zoë"), "12", "3.25", "2001-02-03", "T",
                                           "memo one\r\nline two"}));
