@@ -43,6 +43,7 @@ TEST(OrderedWork, ManyThreadsASmallWindowAndSlowItemsGiveEveryItemOnceInOrder) {
     order.push_back(item.index);
     farthest = std::max(farthest, item.aheadOfConsumer);
     ++taken;
+    if (item.index != i) break;  // a lost item would leave the next take() waiting for ever
   }
   std::vector<int> expected(kCount);
   for (int i = 0; i < kCount; ++i) expected[size_t(i)] = i;
