@@ -517,7 +517,7 @@ TEST_F(Viewer, AFoxProTableIsEditedFromTheKeyboardMemoIncluded) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
   auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
   ASSERT_TRUE(memo);
-  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(QApplication::focusWidget(), "typed memo");
   press(*w, "nbPost");
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();

@@ -683,6 +683,10 @@ TEST_F(DbfTable, TablesMadeByPythonDbfShowTheSameValues) {
     EXPECT_EQ(textsOf(t, 1), QStringList({"Bob", "-4", "0.50", "", "F", ""}));
     EXPECT_EQ(textsOf(t, 2),
               QStringList({"Cy", "0", "100.00", "1999-12-31", "", QString(700, u'x')}));
+    // Edited here, the memo reads back there.
+    ASSERT_TRUE(t.updateRecord(1, {{5, QStringLiteral("memo for Bob")}})) << t.errorString().toStdString();
+    t.close();
+    EXPECT_EQ(dbfread(path)["live"].toArray()[1].toObject()["NOTES"].toString(), "memo for Bob");
   }
 }
 
