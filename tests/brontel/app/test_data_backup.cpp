@@ -268,7 +268,7 @@ TEST_F(RestoreTest, AFailureBeforeTheRenamesLeavesTheDataFolderByteIdentical) {
   }
 }
 
-TEST_F(RestoreTest, NoForABadCopyIsNotOfferedTheRestIsRestoredOnceItIsMovedOut) {
+TEST_F(RestoreTest, ABadCopyStopsTheRestoreBeforeAnyQuestionAndMovedOutTheRestGoBack) {
   // A copy that would be refused stops the restore before any question; moved out, the other
   // files are restored.
   writeFile(backup.filePath("Aardvark.cds"), "not a record file");

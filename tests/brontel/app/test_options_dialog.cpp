@@ -392,12 +392,13 @@ TEST_F(BackRestTest, ABackupFileOfTheWrongKindIsRefusedBeforeAnythingIsReplaced)
     s.prompter.messages.clear();
     run(true);
     EXPECT_EQ(recordFiles(s.root.path()), before);
-    ASSERT_FALSE(s.prompter.messages.isEmpty());
+    // The refusal is all that is said: no replace question comes before it.
+    ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('\n').toStdString();
     EXPECT_EQ(s.prompter.messages.last().icon, QMessageBox::Critical);
     EXPECT_EQ(s.prompter.messages.last().text,
               wrong + " does not hold the records of " + s.path(c.target) +
                   " (its fields differ), so it cannot take its place. Nothing was restored. Move "
-                  "it out of the backup folder, or answer No for it, to restore the other files.");
+                  "it out of the backup folder to restore the other files.");
     EXPECT_TRUE(label().contains(wrong));
     // The next backup replaces every copy again.
     s.prompter.answers.clear();
