@@ -3,6 +3,7 @@
 // hand-over to the real Photos and Videos tabs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -78,10 +79,19 @@ class WebWindow : public ::testing::Test {
     return out;
   }
   void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, 20000)); }
+  // The address is typed and entered as a keyboard does: a click into the box, then keys to
+  // whatever control has the keyboard focus in the active window.
   void enter(const QString& address) {
     auto* box = find<QComboBox>("CMBURL");
-    box->setEditText(address);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == box || focus == box->lineEdit());
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, address);
+    ASSERT_EQ(box->currentText(), address);
+    QTest::keyClick(focus, Qt::Key_Return);
     waitIdle();
   }
   // A click on the list (below its entries, so the selection is what it was), then the fetch.
