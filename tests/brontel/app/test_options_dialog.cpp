@@ -426,37 +426,38 @@ TEST_F(BackRestTest, ExportWritesWhereTheUserChoseAndSaysWhatItWrote) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"OrganizeDtl.cds"}));
 
   // The item file goes where the second dialog chose; the user's file beside is untouched.
-  s.prompter.files << folder + "/Organize.cds" << out.filePath("elsewhere/OrganizeDtl.cds");
+  s.prompter.files << folder + "/Organize.cds" << out.filePath("elsewhere/OrganizeDtl.cds")
+                   << out.filePath("second.cds");
   open([&] {
     doubleClickExport();
     EXPECT_EQ(control<QLineEdit>("Edit16")->text(), out.filePath("elsewhere"));
-  });
-  EXPECT_EQ(QFileInfo(s.prompter.saveDialogs.last().path).fileName(), "OrganizeDtl.cds");
-  EXPECT_EQ(readFile(folder + "/OrganizeDtl.cds"), "mine");
-  cds::Dataset items;
-  ASSERT_TRUE(items.open(out.filePath("elsewhere/OrganizeDtl.cds"), true));
-  EXPECT_EQ(items.recordCount(), 1);
-  cds::Dataset groups;
-  ASSERT_TRUE(groups.open(folder + "/Organize.cds", true));
-  EXPECT_EQ(groups.recordCount(), 1);
-  ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_EQ(s.prompter.messages[0].text,
-            "Oranizer Files Saved to another Folder for access by another app.");
+    EXPECT_EQ(QFileInfo(s.prompter.saveDialogs.last().path).fileName(), "OrganizeDtl.cds");
+    EXPECT_EQ(readFile(folder + "/OrganizeDtl.cds"), "mine");
+    cds::Dataset items;
+    ASSERT_TRUE(items.open(out.filePath("elsewhere/OrganizeDtl.cds"), true));
+    EXPECT_EQ(items.recordCount(), 1);
+    cds::Dataset groups;
+    ASSERT_TRUE(groups.open(folder + "/Organize.cds", true));
+    EXPECT_EQ(groups.recordCount(), 1);
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text,
+              "Oranizer Files Saved to another Folder for access by another app.");
 
-  // The next export starts in the folder of the last one.
-  s.prompter.saveDialogs.clear();
-  s.prompter.messages.clear();
-  s.prompter.files << out.filePath("second.cds");
-  open(doubleClickExport);
-  EXPECT_EQ(s.prompter.saveDialogs[0].path, out.filePath("elsewhere/Organize.cds"));
-  // Cancel in the second dialog: only the group file was written, and that is what is said.
-  EXPECT_EQ(s.prompter.saveDialogs.last().path, out.filePath("secondDtl.cds"));
-  EXPECT_TRUE(QFileInfo::exists(out.filePath("second.cds")));
-  EXPECT_FALSE(QFileInfo::exists(out.filePath("secondDtl.cds")));
-  ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_EQ(s.prompter.messages[0].text,
-            "Only the albums and lists were saved, to " + out.filePath("second.cds") +
-                ". The list of their files was not saved.");
+    // The next export starts in the folder of the last one.
+    s.prompter.saveDialogs.clear();
+    s.prompter.messages.clear();
+    doubleClickExport();
+    ASSERT_FALSE(s.prompter.saveDialogs.isEmpty());
+    EXPECT_EQ(s.prompter.saveDialogs[0].path, out.filePath("elsewhere/Organize.cds"));
+    // Cancel in the second dialog: only the group file was written, and that is what is said.
+    EXPECT_EQ(s.prompter.saveDialogs.last().path, out.filePath("secondDtl.cds"));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("second.cds")));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("secondDtl.cds")));
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text,
+              "Only the albums and lists were saved, to " + out.filePath("second.cds") +
+                  ". The list of their files was not saved.");
+  });
 
   // The organizer's own files are never written over by an export.
   const QByteArray liveItems = readFile(s.path("OrganizeDtl.cds"));

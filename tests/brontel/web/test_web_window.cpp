@@ -83,11 +83,17 @@ class WebWindow : public ::testing::Test {
   // whatever control has the keyboard focus in the active window.
   void enter(const QString& address) {
     auto* box = find<QComboBox>("CMBURL");
-    win->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    if (QApplication::activeWindow() != win) {
+      win->activateWindow();
+      QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, 5000);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), win);
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
     QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus == box || focus == box->lineEdit());
+    ASSERT_TRUE(focus == box || focus == box->lineEdit())
+        << (focus ? focus->metaObject()->className() : "none") << " "
+        << (focus ? focus->objectName().toStdString() : "") << " active "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(focus, address);
     ASSERT_EQ(box->currentText(), address);
@@ -259,6 +265,7 @@ void runInternet(brontel_tests::StartedWindow& w, brontel::TGetUrl1* win, std::f
 
 TEST_F(WebWindow, SelectHandsAPictureToThePhotoViewAfterOfferingToSaveEdits) {
   w.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   const QString opened = w.path("A.png");
   ASSERT_TRUE(sample(qRgb(10, 20, 30), 60, 40).save(opened));
   w.window->ProcessFile(opened);
