@@ -125,9 +125,7 @@ QString TSetOptn1::exportStartFolder() const {
   // The export is for another program: it starts where the last one went, never in the data
   // root, where the proposed names are the organizer's own live files.
   const QString last = Edit16_->text().trimmed();
-  if (!last.isEmpty() && QFileInfo(last).isDir() &&
-      !sameFile(last, main_.ROOTPATH))
-    return last;
+  if (!last.isEmpty() && QFileInfo(last).isDir() && !sameFile(last, main_.ROOTPATH)) return last;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir() && !sameFile(documents, main_.ROOTPATH))
     return documents;
@@ -159,8 +157,10 @@ void TSetOptn1::Edit16DblClick() {
   }
   // The file dialog asked before an existing file is replaced, so the item file goes where the
   // user chose it; the name beside the group file is only what the dialog proposes.
-  const QString items = ui::prompter().saveFileName(this, title, exportItemsPath(groups), filter,
-                                                    nullptr);
+  QString proposed = exportItemsPath(groups);
+  if (sameFile(proposed, files.groupsPath()) || sameFile(proposed, files.itemsPath()))
+    proposed = QDir(exportStartFolder()).filePath(QStringLiteral("OrganizeDtl.cds"));
+  const QString items = ui::prompter().saveFileName(this, title, proposed, filter, nullptr);
   const QString groupsOnly = QStringLiteral("Only the albums and lists were saved, to ") + groups +
                              QStringLiteral(". The list of their files was not saved.");
   if (items.isEmpty() || refuseLiveFile(items)) {

@@ -74,8 +74,9 @@ void CatalogTab::CTNewBtnClick() {
     // Building under a taken name would add to that catalog and rewrite its description.
     const QMessageBox::StandardButton answer = ui::prompter().message(
         this, QMessageBox::Question, TITLE,
-        QStringLiteral("A catalog named \"%1\" already exists.\n\nYes adds the files of %2 to it, "
-                       "No replaces it with a new catalog of them, Cancel leaves it as it is.")
+        QStringLiteral("A catalog named \"%1\" already exists.\n\nYes adds the files of %2 to it and "
+                       "gives it the new description, No replaces it with a new catalog of them, "
+                       "Cancel leaves it as it is.")
             .arg(names->base, r.startFolder),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer == QMessageBox::No)

@@ -467,4 +467,12 @@ TEST_F(BackRestTest, ExportWritesWhereTheUserChoseAndSaysWhatItWrote) {
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_TRUE(s.prompter.messages[0].text.startsWith(s.path("OrganizeDtl.cds") + " is the"));
   EXPECT_EQ(readFile(s.path("OrganizeDtl.cds")), liveItems);
+  // Nor proposed: a group file named "Organize" in the data root would pair with the live one.
+  s.prompter.saveDialogs.clear();
+  s.prompter.files << s.path("Organize");
+  open(doubleClickExport);
+  ASSERT_EQ(s.prompter.saveDialogs.size(), 2);
+  EXPECT_NE(QFileInfo(s.prompter.saveDialogs[1].path).absolutePath(),
+            QFileInfo(s.path("OrganizeDtl.cds")).absolutePath());
+  EXPECT_EQ(readFile(s.path("OrganizeDtl.cds")), liveItems);
 }

@@ -465,7 +465,8 @@ TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
     ASSERT_EQ(s.prompter.messages.size(), 1);
     EXPECT_EQ(s.prompter.messages[0].text,
               "A catalog named \"Trip\" already exists.\n\nYes adds the files of " + files +
-                  "/more to it, No replaces it with a new catalog of them, Cancel leaves it as it is.");
+                  "/more to it and gives it the new description, No replaces it with a new catalog "
+                  "of them, Cancel leaves it as it is.");
     if (answer != QMessageBox::Cancel) ASSERT_TRUE(finished.wait(20000));
   };
   const auto description = [&] { return records(catalogs + "/Trip.cds").value(0).value("CatalogDesc"); };
