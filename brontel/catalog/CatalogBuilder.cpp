@@ -6,7 +6,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -311,6 +310,8 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   // Whatever ends the build, no half-made replacement is left behind (after the swap there is
   // nothing left to remove).
   const ReplacementFiles leftovers(req.replace ? QStringList{headerPath, detailPath} : QStringList{});
+  // What a build that never ended left there would otherwise be added to.
+  for (const QString& path : leftovers.paths) QFile::remove(path);
   if (progress) progress(QStringLiteral("Building Catalog - This may take a several minutes."));
 
   // The folder list: the start folder, its sub-folders, then deeper ones breadth-first.
