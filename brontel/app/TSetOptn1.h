@@ -88,6 +88,9 @@ class TSetOptn1 : public QDialog {
   void RestoreDataFiles();
   bool askReplace(const QString& path);
   void reloadAfterRestore(bool organizer, bool options, bool icons, bool mail);
+  // Organizer export: where its first dialog starts, and the refusal of a live organizer file.
+  QString exportStartFolder() const;
+  bool refuseLiveFile(const QString& chosen);
   // The hidden "Icons" page shows the main window's folder-icon dataset while the dialog is up;
   // it lets go before that dataset is closed.
   void attachIconGrid();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include "brontel/app/DataBackup.h"
 #include "brontel/app/Styles.h"
@@ -110,32 +111,72 @@ void TSetOptn1::reloadAfterRestore(bool organizer, bool options, bool icons, boo
   if (organizer || options || mail) FormShow();
 }
 
+namespace {
+// True when path names the same file as live (through links, and before either exists).
+bool sameFile(const QString& path, const QString& live) {
+  const QFileInfo a(path), b(live);
+  const QString ca = a.canonicalFilePath(), cb = b.canonicalFilePath();
+  if (!ca.isEmpty() && !cb.isEmpty()) return ca == cb;
+  return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+}  // namespace
+
+QString TSetOptn1::exportStartFolder() const {
+  // The export is for another program: it starts where the last one went, never in the data
+  // root, where the proposed names are the organizer's own live files.
+  const QString last = Edit16_->text().trimmed();
+  if (!last.isEmpty() && QFileInfo(last).isDir() && !sameFile(last, main_.ROOTPATH)) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir() && !sameFile(documents, main_.ROOTPATH))
+    return documents;
+  return QDir::homePath();
+}
+
+bool TSetOptn1::refuseLiveFile(const QString& chosen) {
+  Organizer& files = main_.organize()->organizer();
+  if (!sameFile(chosen, files.groupsPath()) && !sameFile(chosen, files.itemsPath())) return false;
+  ui::warning(this, kTitle,
+              chosen + QStringLiteral(" is the organizer's own file, which Brontel keeps its albums "
+                                      "and lists in. Choose another folder for the copy."));
+  return true;
+}
+
 void TSetOptn1::Edit16DblClick() {
   const QString title = QStringLiteral("Save Organize.cds to Public Folder for Photo Album Transfer");
   const QString filter = QStringLiteral("Favorites (*.cds)");
-  const QString startFolder =
-      QFileInfo(Edit16_->text()).isDir() ? Edit16_->text() : main_.ROOTPATH;
   const QString groups = ui::prompter().saveFileName(
-      this, title, QDir(startFolder).filePath(QStringLiteral("Organize.cds")), filter, nullptr);
+      this, title, QDir(exportStartFolder()).filePath(QStringLiteral("Organize.cds")), filter,
+      nullptr);
   if (groups.isEmpty()) return;  // nothing chosen, nothing written
+  if (refuseLiveFile(groups)) return;
   Organizer& files = main_.organize()->organizer();
   QString error;
   if (!cds::copyFile(files.groupsPath(), groups, &error)) {
     ui::critical(this, kTitle, error);
     return;
   }
-  const QString items = exportItemsPath(groups);
-  const QString shown = ui::prompter().saveFileName(
-      this, title, QFileInfo(groups).dir().filePath(QStringLiteral("OrganizeDtl.cds")), filter,
-      nullptr);
-  if (!shown.isEmpty()) {
-    // The item file always goes beside the group file, where the other program looks for it.
-    if (!cds::copyFile(files.itemsPath(), items, &error)) {
-      ui::critical(this, kTitle, error);
-      return;
-    }
-    Edit16_->setText(QFileInfo(shown).absolutePath());
+  // The file dialog asked before an existing file is replaced, so the item file goes where the
+  // user chose it; the name beside the group file is only what the dialog proposes.
+  QString proposed = exportItemsPath(groups);
+  if (sameFile(proposed, files.groupsPath()) || sameFile(proposed, files.itemsPath()))
+    proposed = QDir(exportStartFolder()).filePath(QStringLiteral("OrganizeDtl.cds"));
+  const QString items = ui::prompter().saveFileName(this, title, proposed, filter, nullptr);
+  const QString groupsOnly = QStringLiteral("Only the albums and lists were saved, to ") + groups +
+                             QStringLiteral(". The list of their files was not saved.");
+  if (items.isEmpty() || refuseLiveFile(items)) {
+    ui::warning(this, kTitle, groupsOnly);
+    return;
   }
+  if (sameFile(items, groups)) {
+    ui::warning(this, kTitle,
+                groupsOnly + QStringLiteral(" It cannot go to the same file as the albums."));
+    return;
+  }
+  if (!cds::copyFile(files.itemsPath(), items, &error)) {
+    ui::critical(this, kTitle, groupsOnly + u' ' + error);
+    return;
+  }
+  Edit16_->setText(QFileInfo(items).absolutePath());
   ui::warning(this, kTitle,
               QStringLiteral("Oranizer Files Saved to another Folder for access by another app."));
 }

@@ -483,10 +483,11 @@ void TTamsel1::TabControl1Change(int index) {
     showStatus(CURRENT_THUMBS);
   } else if (tab == videos_) {
     videos_->activated();
-    if (videos_->isPlaying()) showStatus(CURRVIDEO_PATH);
+    // Every other tab replaces the text too: what another action said does not stay behind.
+    showStatus(videos_->isPlaying() ? CURRVIDEO_PATH : QString());
   } else if (tab == music_) {
     music_->activated();
-    if (music_->isPlaying()) showStatus(CURRMUSIC_PATH);
+    showStatus(music_->isPlaying() ? CURRMUSIC_PATH : QString());
   } else if (tab == photos_) {
     showStatus(PICTFILEPATH);
   } else if (tab == documents_) {

@@ -13,7 +13,6 @@
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QStyleOptionComboBox>
-#include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@
 #include "brontel/browse/FolderTreeModel.h"
 #include "brontel/browse/TNewFldr1.h"
 #include "common/paths.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 
@@ -78,10 +78,12 @@ class FindBox : public QLineEdit {
 void FoldersTab::buildControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
-  // A tool bar folds what does not fit behind its extension button, so the tab never forces
-  // the window wider than the user makes it.
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("ToolBar1"));
+  // The tool bar wraps onto a second row when the window is too narrow for it: a style's font may
+  // make the controls wider than one row, and none is ever folded out of reach. The tab never
+  // forces the window wider than the user makes it.
+  auto* bar = makeNamed<QWidget>(this, "ToolBar1");
+  auto* barRows = new ui::FlowLayout(bar);
+  barRows->setContentsMargins(0, 0, 0, 0);
   column->addWidget(bar);
 
   CMBDRVS_ = makeNamed<DriveBox>(this, "CMBDRVS");
@@ -119,7 +121,7 @@ void FoldersTab::buildControls() {
   for (QWidget* w : std::initializer_list<QWidget*>{
            CMBDRVS_, CMBFILTER_, Edit1_, FindBtn_, FindNxtBtn_, MapBtn_, prior, next, root,
            newFolder, open, print, CMBHIST_, options, about, help})
-    bar->addWidget(w);
+    barRows->addWidget(w);
 
   model_ = new FolderTreeModel(this);
   model_->colourOf = [this](const QString& type) -> std::optional<QColor> {

@@ -1,5 +1,6 @@
 #include "brontel/browse/TileGrid.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,6 +10,27 @@
 #include "platform/thumbs/TileModel.h"
 
 namespace brontel {
+
+QString TileDelegate::shownName(const QFontMetrics& metrics, const QString& name, int width) {
+  if (metrics.horizontalAdvance(name) <= width) return name;
+  const QString ellipsis(QChar(0x2026));
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString ext = dot > 0 ? name.mid(dot) : QString();
+  // A few letters of the start say what kind of name it is; the rest of the room goes to the end.
+  constexpr qsizetype kHead = 3;
+  for (qsizetype head = std::min(kHead, stem.size() - 1); head >= 1; --head) {
+    const QString start = stem.left(head) + ellipsis;
+    if (metrics.horizontalAdvance(start + ext) > width) continue;
+    qsizetype tail = 0;
+    while (tail + head + 1 < stem.size() &&
+           metrics.horizontalAdvance(start + stem.right(tail + 1) + ext) <= width)
+      ++tail;
+    return start + stem.right(tail) + ext;
+  }
+  // Not even the extension fits: the end of the name is still the part that differs.
+  return metrics.elidedText(name, Qt::ElideLeft, width);
+}
 
 void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const QRect cell = option.rect;
@@ -46,7 +68,7 @@ void TileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->drawText(label, name, text);
   } else {
     painter->drawText(label, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                      option.fontMetrics.elidedText(name, Qt::ElideMiddle, label.width()));
+                      shownName(option.fontMetrics, name, label.width()));
   }
   painter->restore();
 }

@@ -16,6 +16,12 @@ class TileDelegate : public QStyledItemDelegate {
   void setWrapNames(bool on) { wrapNames_ = on; }
   bool wrapNames() const { return wrapNames_; }
 
+  // The one line a folder tile shows of name in width pixels: the whole name when it fits, else
+  // its first letters, "…", and as much of its end as fits with the extension whole. Camera
+  // pictures share a long start and differ in the numbers before the extension, so the end is
+  // what tells them apart.
+  static QString shownName(const QFontMetrics& metrics, const QString& name, int width);
+
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

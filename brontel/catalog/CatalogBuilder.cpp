@@ -1,10 +1,12 @@
 #include "brontel/catalog/CatalogBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -266,6 +268,27 @@ struct Build {
   }
 };
 
+// A file of a replacement catalog while it is built: hidden, and not named like a detail file.
+QString replacementPath(const QDir& catalogs, const QString& base, const char* part) {
+  return catalogs.filePath(QStringLiteral(".%1.new-%2.cds").arg(base, QLatin1String(part)));
+}
+
+struct ReplacementFiles {
+  explicit ReplacementFiles(QStringList paths) : paths(std::move(paths)) {}
+  ~ReplacementFiles() {
+    for (const QString& p : paths) QFile::remove(p);
+  }
+  QStringList paths;
+};
+
+// Puts a finished file in place of target in one step.
+bool replaceWith(const QString& made, const QString& target, QString* error) {
+  if (std::rename(QFile::encodeName(made).constData(), QFile::encodeName(target).constData()) == 0)
+    return true;
+  *error = QStringLiteral("The new catalog could not take the place of %1; the old one is kept.").arg(target);
+  return false;
+}
+
 }  // namespace
 
 CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std::atomic<bool>& stop,
@@ -280,6 +303,15 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   const QDir catalogs(req.catalogsFolder);
   result.headerPath = catalogs.filePath(names->headerFile);
   result.detailPath = catalogs.filePath(names->detailFile);
+  // A replacement is written beside the old files under names the catalog list never shows,
+  // and takes their place only once both are complete.
+  const QString headerPath = req.replace ? replacementPath(catalogs, names->base, "header") : result.headerPath;
+  const QString detailPath = req.replace ? replacementPath(catalogs, names->base, "detail") : result.detailPath;
+  // Whatever ends the build, no half-made replacement is left behind (after the swap there is
+  // nothing left to remove).
+  const ReplacementFiles leftovers(req.replace ? QStringList{headerPath, detailPath} : QStringList{});
+  // What a build that never ended left there would otherwise be added to.
+  for (const QString& path : leftovers.paths) QFile::remove(path);
   if (progress) progress(QStringLiteral("Building Catalog - This may take a several minutes."));
 
   // The folder list: the start folder, its sub-folders, then deeper ones breadth-first.
@@ -333,7 +365,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   headerTime.start();
   {
     cds::Dataset header(catalogHeaderFields());
-    if (!openCatalogDataset(header, result.headerPath, catalogHeaderFields(), true, &error)) {
+    if (!openCatalogDataset(header, headerPath, catalogHeaderFields(), true, &error)) {
       result.error = error;
       return result;
     }
@@ -353,7 +385,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   }
 
   Build build(req, stop, result, progress);
-  if (!openCatalogDataset(build.detail, result.detailPath, catalogEntryFields(), true, &error)) {
+  if (!openCatalogDataset(build.detail, detailPath, catalogEntryFields(), true, &error)) {
     result.error = error;
     return result;
   }
@@ -401,6 +433,9 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     result.error = build.failed;
     return result;
   }
+  if (req.replace && (!replaceWith(detailPath, result.detailPath, &result.error) ||
+                      !replaceWith(headerPath, result.headerPath, &result.error)))
+    return result;
   result.ok = true;
   return result;
 }

@@ -20,6 +20,9 @@ struct CatalogBuildRequest {
   bool subFolders = true;     // CHKSUBFOLDERS
   bool bypassWindows = true;  // CHKWNDOWS
   int filterIndex = -1;       // -1: no filter chosen, every file
+  // A catalog of that name is replaced rather than added to; the old one stays until the new
+  // one is written whole.
+  bool replace = false;
   qint64 folderLimit = 25000;  // TOTFINDARR
   FileTypeTables tables;
   QLocale locale;

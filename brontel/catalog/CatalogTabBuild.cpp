@@ -1,6 +1,8 @@
 // The Catalog tab's build: the prompt, the worker thread, progress, Stop and the end.
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -66,6 +68,22 @@ void CatalogTab::CTNewBtnClick() {
   r.locale = QLocale();
   const std::optional<CatalogNames> names = catalogNames(r.typedName, nullptr);
   if (!names) return;  // the prompt has refused it already
+  const QDir catalogs(state_.CATALOG_FPATH);
+  if (QFileInfo::exists(catalogs.filePath(names->headerFile)) ||
+      QFileInfo::exists(catalogs.filePath(names->detailFile))) {
+    // Building under a taken name would add to that catalog and rewrite its description.
+    const QMessageBox::StandardButton answer = ui::prompter().message(
+        this, QMessageBox::Question, TITLE,
+        QStringLiteral("A catalog named \"%1\" already exists.\n\nYes adds the files of %2 to it and "
+                       "gives it the new description, No replaces it with a new catalog of them, "
+                       "Cancel leaves it as it is.")
+            .arg(names->base, r.startFolder),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+      r.replace = true;
+    else if (answer != QMessageBox::Yes)
+      return;
+  }
   CCMBCATLG_->addItem(names->detailFile);
   state_.SETFOLDER = r.startFolder;
 
@@ -116,6 +134,9 @@ void CatalogTab::finishBuild() {
     // The new catalog is the open one; the tree shows it when the user asks for it.
     files().OpenCatalogDtlFile(result.detailPath);
     order_ = CATALOG_ENTRY_SORT;
+    // The tree shows what was just built, open wide enough to read.
+    LoadCatlTree(0);
+    Splitter4Tap();
   }
   host_.showStatus(CatalogBuilder::completionText(result, job->request.folderLimit));
   if (!result.ok) ui::warning(this, TITLE, result.error);

@@ -151,7 +151,12 @@ void OrganizeTab::LoadOrganizerTree() {
   rebuilding_ = true;
   loadOrganizerTree(TreeView1_, organizer_.loadTree());
   rebuilding_ = false;
-  Splitter1_->setSizes({TREE_HEIGHT, qMax(0, Splitter1_->height() - TREE_HEIGHT)});
+  // The first load places the split; a rebuild after Save or Refresh leaves the panel where the
+  // user sees it, so a click aimed at one of its boxes does not land in another.
+  if (!splitPlaced_) {
+    Splitter1_->setSizes({TREE_HEIGHT, qMax(0, Splitter1_->height() - TREE_HEIGHT)});
+    splitPlaced_ = true;
+  }
 }
 
 void OrganizeTab::closeDataFiles() { organizer_.close(); }

@@ -100,6 +100,7 @@ class OrganizeTab : public QWidget {
   Organizer organizer_;
   bool newListPending_ = false;  // New List was pressed and Save List has not posted it yet
   bool rebuilding_ = false;      // the tree's selection moves by program, not by the user
+  bool splitPlaced_ = false;     // the tree and panel split is set once, at the first load
 
   QPushButton* OrNewBtn_;
   QPushButton* OrSaveBtn_;

@@ -20,7 +20,12 @@ ExtractTask::ExtractTask(QWidget* parent, const QString& title, const QString& l
   connect(&timer_, &QTimer::timeout, this, &ExtractTask::update);
   connect(&watcher_, &QFutureWatcherBase::finished, this, [this] {
     timer_.stop();
-    if (dialog_) dialog_->deleteLater();
+    // Gone before the result is told: a box shown from `finished` runs its own event loop, in
+    // which a deferred delete never happens, and the window would stay over it.
+    if (dialog_) {
+      dialog_->hide();
+      dialog_->deleteLater();
+    }
     emit finished(watcher_.result());
   });
 }

@@ -90,10 +90,16 @@ TFTPFM1::TFTPFM1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host),
   DeleteBtn_ = button(bar, "DeleteBtn", tr("Delete"));
   MakFldrBtn_ = button(bar, "MakFldrBtn", tr("New Folder"));
   HelpBtn_ = button(bar, "HelpBtn", tr("Help"));
-  for (QWidget* w : std::initializer_list<QWidget*>{CMBIPLIST_, EdtUserID_, EdtPasswrd_,
-                                                    ConnectBtn_, UPFldrBtn_, UpLoadBtn_,
-                                                    DownLoadBtn_, DeleteBtn_, MakFldrBtn_,
-                                                    HelpBtn_})
+  // Each box says what it wants, and its letter takes the keyboard to it.
+  const auto caption = [bar](const QString& text, QWidget* box) {
+    auto* label = new QLabel(text, bar);
+    label->setBuddy(box);
+    return label;
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           caption(tr("&Server:"), CMBIPLIST_), CMBIPLIST_, caption(tr("&User ID:"), EdtUserID_),
+           EdtUserID_, caption(tr("&Password:"), EdtPasswrd_), EdtPasswrd_, ConnectBtn_,
+           UPFldrBtn_, UpLoadBtn_, DownLoadBtn_, DeleteBtn_, MakFldrBtn_, HelpBtn_})
     barLayout->addWidget(w);
 
   TreeView1_ = new QTreeWidget(this);

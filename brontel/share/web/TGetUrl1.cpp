@@ -121,8 +121,10 @@ TGetUrl1::TGetUrl1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host
   connect(CloseBtn_, &QPushButton::clicked, this, &TGetUrl1::CloseBtnClick);
   connect(HelpBtn_, &QPushButton::clicked, this, &TGetUrl1::HelpBtnClick);
   connect(ColorPanel1_, &QPushButton::clicked, this, &TGetUrl1::ColorPanel1Click);
-  // Enter is taken here and goes no further: the line edit passes it on to the combo box, which
-  // would hand it back as a second Enter.
+  // Enter is taken here and goes no further. The keyboard's keys reach the combo box first, which
+  // hands them to its line edit by a direct call no filter sees; a key that does reach the line
+  // edit would be passed back up to the combo box as a second Enter.
+  CMBURL_->installEventFilter(this);
   CMBURL_->lineEdit()->installEventFilter(this);
   connect(&fetch_, &webfetch::PictureFetch::finished, this, &TGetUrl1::fetched);
 }
@@ -206,7 +208,7 @@ void TGetUrl1::ColorPanel1Click() {
 bool TGetUrl1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Viewport3D1_ && event->type() == QEvent::Resize) {
     resizeCube();
-  } else if (watched == CMBURL_->lineEdit() && event->type() == QEvent::KeyPress &&
+  } else if ((watched == CMBURL_ || watched == CMBURL_->lineEdit()) && event->type() == QEvent::KeyPress &&
              (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
     CMBURLEnter();

@@ -405,30 +405,75 @@ TEST_F(BackRestTest, ABackupFileOfTheWrongKindIsRefusedBeforeAnythingIsReplaced)
   }
 }
 
-TEST_F(BackRestTest, ExportWritesBothOrganizerFilesBesideEachOther) {
+TEST_F(BackRestTest, ExportWritesWhereTheUserChoseAndSaysWhatItWrote) {
   ASSERT_GE(records().saveGroup({-1, ALBUMS, "Holiday", "", "", ""}), 0);
   ASSERT_GE(records().addFileToGroup(ALBUMS, "Holiday", "a.jpg", "/p/a.jpg"), 0);
   QTemporaryDir out;
   const QString folder = out.filePath("my.files");
   QDir().mkpath(folder);
   QDir().mkpath(out.filePath("elsewhere"));
+  // A file of the user's own that happens to have the name beside the group file.
+  writeFile(folder + "/OrganizeDtl.cds", "mine");
+  const auto doubleClickExport = [&] {
+    QTest::mouseDClick(control<QLineEdit>("Edit16"), Qt::LeftButton);
+  };
 
-  // A cancelled first dialog writes nothing and says nothing.
-  open([&] { dialog()->Edit16DblClick(); });
+  // A cancelled first dialog writes nothing and says nothing; it never proposes the live file.
+  open(doubleClickExport);
   EXPECT_TRUE(s.prompter.messages.isEmpty());
-  EXPECT_TRUE(QDir(folder).isEmpty());
+  ASSERT_EQ(s.prompter.saveDialogs.size(), 1);
+  EXPECT_NE(QFileInfo(s.prompter.saveDialogs[0].path).absolutePath(),
+            QFileInfo(s.path("Organize.cds")).absolutePath());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"OrganizeDtl.cds"}));
 
-  s.prompter.files << folder + "/Organize.cds" << out.filePath("elsewhere/OrganizeDtl.cds");
+  // The item file goes where the second dialog chose; the user's file beside is untouched.
+  s.prompter.files << folder + "/Organize.cds" << out.filePath("elsewhere/OrganizeDtl.cds")
+                   << out.filePath("second.cds");
   open([&] {
-    dialog()->Edit16DblClick();
+    doubleClickExport();
     EXPECT_EQ(control<QLineEdit>("Edit16")->text(), out.filePath("elsewhere"));
+    EXPECT_EQ(QFileInfo(s.prompter.saveDialogs.last().path).fileName(), "OrganizeDtl.cds");
+    EXPECT_EQ(readFile(folder + "/OrganizeDtl.cds"), "mine");
+    cds::Dataset items;
+    ASSERT_TRUE(items.open(out.filePath("elsewhere/OrganizeDtl.cds"), true));
+    EXPECT_EQ(items.recordCount(), 1);
+    cds::Dataset groups;
+    ASSERT_TRUE(groups.open(folder + "/Organize.cds", true));
+    EXPECT_EQ(groups.recordCount(), 1);
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text,
+              "Oranizer Files Saved to another Folder for access by another app.");
+
+    // The next export starts in the folder of the last one.
+    s.prompter.saveDialogs.clear();
+    s.prompter.messages.clear();
+    doubleClickExport();
+    ASSERT_FALSE(s.prompter.saveDialogs.isEmpty());
+    EXPECT_EQ(s.prompter.saveDialogs[0].path, out.filePath("elsewhere/Organize.cds"));
+    // Cancel in the second dialog: only the group file was written, and that is what is said.
+    EXPECT_EQ(s.prompter.saveDialogs.last().path, out.filePath("secondDtl.cds"));
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("second.cds")));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("secondDtl.cds")));
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text,
+              "Only the albums and lists were saved, to " + out.filePath("second.cds") +
+                  ". The list of their files was not saved.");
   });
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Organize.cds", "OrganizeDtl.cds"}));
-  EXPECT_FALSE(QFileInfo::exists(out.filePath("elsewhere/OrganizeDtl.cds")));
-  cds::Dataset items;
-  ASSERT_TRUE(items.open(folder + "/OrganizeDtl.cds", true));
-  EXPECT_EQ(items.recordCount(), 1);
+
+  // The organizer's own files are never written over by an export.
+  const QByteArray liveItems = readFile(s.path("OrganizeDtl.cds"));
+  s.prompter.messages.clear();
+  s.prompter.files << s.path("OrganizeDtl.cds");
+  open(doubleClickExport);
   ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_EQ(s.prompter.messages[0].text,
-            "Oranizer Files Saved to another Folder for access by another app.");
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith(s.path("OrganizeDtl.cds") + " is the"));
+  EXPECT_EQ(readFile(s.path("OrganizeDtl.cds")), liveItems);
+  // Nor proposed: a group file named "Organize" in the data root would pair with the live one.
+  s.prompter.saveDialogs.clear();
+  s.prompter.files << s.path("Organize");
+  open(doubleClickExport);
+  ASSERT_EQ(s.prompter.saveDialogs.size(), 2);
+  EXPECT_NE(QFileInfo(s.prompter.saveDialogs[1].path).absolutePath(),
+            QFileInfo(s.path("OrganizeDtl.cds")).absolutePath());
+  EXPECT_EQ(readFile(s.path("OrganizeDtl.cds")), liveItems);
 }

@@ -4,6 +4,7 @@
 #include <quazipnewinfo.h>
 #include <sys/stat.h>
 
+#include <QPushButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDataStream>
@@ -27,6 +28,8 @@
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/MusicTab.h"
+#include "brontel/viewers/VideosTab.h"
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/MakeZip.h"
@@ -456,6 +459,32 @@ TEST(Window, TabChangeShowsTheTabsCurrentFile) {
   EXPECT_EQ(s.window->Label1()->text(), "/d/b.txt");
   s.window->setActiveTab(s.window->folders());
   EXPECT_EQ(s.window->Label1()->text(), s.window->SETFOLDER);
+}
+
+TEST(Window, ASendsStatusDoesNotOutliveItsTab) {
+  StartedWindow s;
+  s.startAndShow();
+  const QString nothingSent = QStringLiteral("Nothing was sent: no device to send to.");
+  struct Case {
+    QWidget* tab;
+    const char* send;
+    QWidget* next;
+  };
+  const Case cases[] = {{s.window->videos(), "SendVidBtn", s.window->music()},
+                        {s.window->music(), "SendMusBtn", s.window->videos()}};
+  // The music tab sends only a file that exists.
+  s.window->CURRMUSIC_PATH = s.path("tune.mp3");
+  writeFile(s.window->CURRMUSIC_PATH, "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.send);
+    s.window->setActiveTab(c.tab);
+    s.find<QPushButton>(c.send)->click();
+    ASSERT_EQ(s.window->Label1()->text(), nothingSent);
+    s.window->setActiveTab(c.next);
+    EXPECT_NE(s.window->Label1()->text(), nothingSent);
+    s.window->setActiveTab(c.tab);
+    EXPECT_NE(s.window->Label1()->text(), nothingSent);
+  }
 }
 
 TEST(Window, ARestoredRectangleOffEveryScreenLandsOnThePrimary) {

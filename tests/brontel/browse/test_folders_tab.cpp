@@ -569,3 +569,35 @@ TEST_F(FoldersTabTest, SelectingAZipExtractsItAndReloadsTheTreeThere) {
   EXPECT_EQ(model->rootPath(), at("z"));
   EXPECT_EQ(topNames(), QStringList({"pack", "pack.zip"}));
 }
+
+TEST_F(FoldersTabTest, EveryToolBarControlStaysInReachWhenTheWindowIsNarrow) {
+  show();
+  main().setActiveTab(tab);
+  QWidget* bar = w.find<QWidget>("ToolBar1");
+  const char* controls[] = {"CMBDRVS", "CMBFILTER", "Edit1", "FindBtn", "FindNxtBtn", "MapBtn",
+                            "PriorBtn", "NextBtn", "ExploreBtn", "NewFldrBtn", "OpenBtn", "PrintBtn",
+                            "CMBHIST", "OptionsBtn", "AboutBtn", "HelpBtn1"};
+  // Narrower than one row of the tool bar needs, as a larger font makes it at the default size.
+  main().resize(bar->sizeHint().width() * 2 / 3, main().height());
+  QApplication::processEvents();
+  ASSERT_LT(tab->width(), bar->sizeHint().width());
+  QList<QRect> taken;
+  for (const char* name : controls) {
+    SCOPED_TRACE(name);
+    QWidget* control = w.find<QWidget>(name);
+    ASSERT_TRUE(control);
+    EXPECT_TRUE(control->isVisible());
+    const QRect at(control->mapTo(tab, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(tab->rect().contains(at)) << at.x() << "," << at.y() << " " << at.width();
+    EXPECT_GE(at.width(), control->minimumSizeHint().width());
+    EXPECT_LE(at.bottom(), tree->mapTo(tab, QPoint(0, 0)).y());
+    for (const QRect& other : taken) EXPECT_FALSE(other.intersects(at));
+    taken << at;
+  }
+  // A click reaches a button of the second row.
+  QTest::mouseClick(button("AboutBtn"), Qt::LeftButton);
+  QWidget* about = w.find<QWidget>("TAbout1");
+  ASSERT_TRUE(about);
+  EXPECT_TRUE(about->isVisible());
+  about->close();
+}

@@ -339,3 +339,39 @@ TEST_F(ThumbnailsTabTest, TilesShareTheDesktopThumbnailCache) {
 }
 
 }  // namespace
+
+TEST_F(ThumbnailsTabTest, CameraNamesStayApartUnderTheirTiles) {
+  const QStringList camera = {"camera_20240101_120001.jpg", "camera_20240101_120002.jpg",
+                              "camera_20240101_120003.jpg"};
+  for (const QString& name : camera) picture(name, Qt::darkGreen);
+  load(fixture.path());
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(names(), camera);
+  auto* grid = w.find<TileGrid>("ListBox3");
+  w.window->show();
+  w.window->setActiveTab(tab);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+  QCoreApplication::processEvents();
+  // The line under each picture, as painted.
+  const QImage shown = grid->viewport()->grab().toImage();
+  QList<QImage> labels;
+  for (int r = 0; r < camera.size(); ++r) {
+    const QRect tile = grid->visualRect(model->index(r));
+    labels << shown.copy(tile.left(), tile.top() + TileDelegate::kPicture + 1, tile.width(),
+                         TileDelegate::kCellHeight - TileDelegate::kPicture - 1);
+  }
+  EXPECT_NE(labels[0], labels[1]);
+  EXPECT_NE(labels[1], labels[2]);
+
+  // What is kept: a short start, the numbers at the end and the extension, within the width.
+  const QFontMetrics metrics(grid->font());
+  const int width = TileDelegate::kPicture;
+  for (const QString& name : camera) {
+    const QString line = TileDelegate::shownName(metrics, name, width);
+    EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_TRUE(line.startsWith("cam")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(name.right(5))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QChar(0x2026))) << line.toStdString();
+  }
+  EXPECT_EQ(TileDelegate::shownName(metrics, "a.jpg", width), "a.jpg");
+}

@@ -322,6 +322,41 @@ TEST_F(CatalogBuildTest, BuildingTwiceAddsTheRowsAgainUnderOneHeader) {
   EXPECT_EQ(dump(detail()).column("FileName"), QStringList({"a.txt", "b.txt", "a.txt", "b.txt"}));
 }
 
+TEST_F(CatalogBuildTest, AReplacementTakesTheOldPlaceOnlyWhenWholeAndLeavesNothingBehind) {
+  file("a.txt");
+  file("B/b.txt");
+  build(request());
+  const QByteArray oldHeader = testing_support::readFile(header());
+  const QByteArray oldDetail = testing_support::readFile(detail());
+  const auto hidden = [&] { return QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+
+  // A replacement that cannot be written leaves the old catalog as it was.
+  ASSERT_TRUE(QDir(catalogs).mkpath(".Trip.new-detail.cds/blocked"));
+  CatalogBuildRequest replace = request();
+  replace.replace = true;
+  replace.description = QStringLiteral("New");
+  replace.startFolder = QDir(root).filePath("B");
+  EXPECT_FALSE(CatalogBuilder().run(replace, stop).ok);
+  EXPECT_EQ(testing_support::readFile(header()), oldHeader);
+  EXPECT_EQ(testing_support::readFile(detail()), oldDetail);
+  ASSERT_TRUE(QDir(QDir(catalogs).filePath(".Trip.new-detail.cds")).removeRecursively());
+  EXPECT_EQ(hidden(), QStringList({"Trip.cds", "TripDTL.cds"}));
+
+  // One that an earlier, broken run left half-made is started afresh.
+  CatalogBuildRequest leftover = request();
+  leftover.replace = true;
+  build(leftover);
+  ASSERT_TRUE(QFile::rename(detail(), QDir(catalogs).filePath(".Trip.new-detail.cds")));
+  build(request());
+
+  build(replace);
+  EXPECT_EQ(dump(detail()).column("FileName"), QStringList({"b.txt"}));
+  const Dump h = dump(header());
+  ASSERT_EQ(h.rows.size(), 1);
+  EXPECT_EQ(h.cell(0, "CatalogDesc"), "New");
+  EXPECT_EQ(hidden(), QStringList({"Trip.cds", "TripDTL.cds"}));
+}
+
 TEST_F(CatalogBuildTest, AFilterKeepsItsKindAndTheFolderLimitIsReported) {
   file("a.WAV");
   file("b.txt");

@@ -442,3 +442,52 @@ TEST_F(CatalogTabTest, PrintIsHandedOverAndALoadedTreeFoldsUntilTheSplitterIsTap
   EXPECT_EQ(tree->visualRect(group).height(), 25);
   EXPECT_EQ(tree->visualRect(tree->model()->index(0, 0, group)).height(), 29);
 }
+
+TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
+  start();
+  writeFile(files + "/more/deep.txt", "d");
+  const int seeded = records(catalogs + "/TripDTL.cds").size();
+  ASSERT_GT(seeded, 1);
+  onPrompt = [&](TCatalog1* d) {
+    d->findChild<QLineEdit*>("Edit1")->setText("Trip");
+    d->findChild<QLineEdit*>("Edit2")->setText("More files");
+    d->findChild<QLineEdit*>("Edit3")->setText(files + "/more");
+    d->findChild<QPushButton*>("OKBtn")->click();
+    return d->result();
+  };
+  // The tree shows a catalog, folded as a loaded tree is.
+  choose("TripDTL.cds");
+  const auto build = [&](QMessageBox::StandardButton answer) {
+    s.prompter.messages.clear();
+    s.prompter.answers = {answer};
+    QSignalSpy finished(tab(), &CatalogTab::buildFinished);
+    button("CTNewBtn")->click();
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    EXPECT_EQ(s.prompter.messages[0].text,
+              "A catalog named \"Trip\" already exists.\n\nYes adds the files of " + files +
+                  "/more to it and gives it the new description, No replaces it with a new catalog "
+                  "of them, Cancel leaves it as it is.");
+    if (answer != QMessageBox::Cancel) ASSERT_TRUE(finished.wait(20000));
+  };
+  const auto description = [&] { return records(catalogs + "/Trip.cds").value(0).value("CatalogDesc"); };
+
+  build(QMessageBox::Cancel);
+  EXPECT_FALSE(tab()->building());
+  EXPECT_EQ(records(catalogs + "/TripDTL.cds").size(), seeded);
+  EXPECT_EQ(description(), "seeded");
+
+  build(QMessageBox::Yes);
+  EXPECT_EQ(records(catalogs + "/TripDTL.cds").size(), seeded + 1);
+  EXPECT_EQ(description(), "More files");
+  // Right after the build the tree shows the catalog, open wide enough to read.
+  EXPECT_EQ(model()->entryCount(), seeded + 1);
+  EXPECT_GE(tree()->width(), 100);
+
+  build(QMessageBox::No);
+  const auto rows = records(catalogs + "/TripDTL.cds");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].value("FileName"), "deep.txt");
+  EXPECT_EQ(description(), "More files");
+  EXPECT_EQ(QDir(catalogs).entryList(QDir::Files | QDir::Hidden).filter(".new-"), QStringList());
+  EXPECT_EQ(model()->entryCount(), 1);
+}

@@ -111,6 +111,35 @@ TEST_F(FtpWindow, BlankEntriesAreRefusedWithTheirMessageAndFocus) {
   }
 }
 
+TEST_F(FtpWindow, EachBoxHasALabelWhoseLetterTakesTheKeyboardToIt) {
+  ftpWin->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ftpWin));
+  find<QTreeWidget>("TreeView1")->setFocus(Qt::TabFocusReason);
+  struct Case {
+    const char* box;
+    const char* label;
+    Qt::Key letter;
+  };
+  const Case cases[] = {{"CMBIPLIST", "Server:", Qt::Key_S},
+                        {"EdtUserID", "User ID:", Qt::Key_U},
+                        {"EdtPasswrd", "Password:", Qt::Key_P}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    QWidget* box = find<QWidget>(c.box);
+    QLabel* label = nullptr;
+    for (QLabel* l : ftpWin->findChildren<QLabel*>())
+      if (l->buddy() == box) label = l;
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text().remove(u'&'), c.label);
+    // Just before its box, on the same row.
+    EXPECT_LE(label->mapTo(ftpWin, QPoint(label->width(), 0)).x(), box->mapTo(ftpWin, QPoint(0, 0)).x());
+    QTest::keyClick(QApplication::focusWidget(), c.letter, Qt::AltModifier);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == box || box->isAncestorOf(focused));
+  }
+}
+
 TEST_F(FtpWindow, ServerListKeepsEachSpellingOnceAndIsWrittenOnClose) {
   if (!serverRunning()) GTEST_SKIP() << "the test FTP server is not running";
   const QString file = ftpWin->hostsFile();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -619,4 +620,26 @@ TEST_F(OrganizeTabTest, AddFilesRunsTheOpenCommandIntoTheChosenAlbum) {
   press("ORAddBtn");
   EXPECT_EQ(fileNamesOf(groupNode(ALBUMS, "Trip")), QStringList({"x.jpg", "y.jpg"}));
   EXPECT_TRUE(s.prompter.messages.isEmpty());
+}
+
+TEST_F(OrganizeTabTest, SavingAListLeavesThePanelWhereItWas) {
+  start();
+  QWidget* panel = s.find<QWidget>("Panel1");
+  const auto panelTop = [&] { return panel->mapTo(s.window.get(), QPoint(0, 0)).y(); };
+  click(top(ALBUMS));
+  press("OrNewBtn");
+  QApplication::processEvents();
+  const int before = panelTop();
+  const QPoint description = edit("Edit3")->mapTo(s.window.get(), QPoint(5, 5));
+  for (int i = 0; i < 2; ++i) {
+    press("OrSaveBtn");
+    QApplication::processEvents();
+    EXPECT_EQ(panelTop(), before) << "save " << i + 1;
+    // A click where Description was still lands in Description.
+    EXPECT_EQ(s.window->childAt(description), edit("Edit3"));
+    press("OrNewBtn");
+  }
+  press("ORRefreshBtn");
+  QApplication::processEvents();
+  EXPECT_EQ(panelTop(), before);
 }

@@ -3,6 +3,7 @@
 // hand-over to the real Photos and Videos tabs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -78,10 +79,25 @@ class WebWindow : public ::testing::Test {
     return out;
   }
   void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, 20000)); }
+  // The address is typed and entered as a keyboard does: a click into the box, then keys to
+  // whatever control has the keyboard focus in the active window.
   void enter(const QString& address) {
     auto* box = find<QComboBox>("CMBURL");
-    box->setEditText(address);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    if (QApplication::activeWindow() != win) {
+      win->activateWindow();
+      QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, 5000);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), win);
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == box || focus == box->lineEdit())
+        << (focus ? focus->metaObject()->className() : "none") << " "
+        << (focus ? focus->objectName().toStdString() : "") << " active "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, address);
+    ASSERT_EQ(box->currentText(), address);
+    QTest::keyClick(focus, Qt::Key_Return);
     waitIdle();
   }
   // A click on the list (below its entries, so the selection is what it was), then the fetch.
@@ -249,6 +265,7 @@ void runInternet(brontel_tests::StartedWindow& w, brontel::TGetUrl1* win, std::f
 
 TEST_F(WebWindow, SelectHandsAPictureToThePhotoViewAfterOfferingToSaveEdits) {
   w.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   const QString opened = w.path("A.png");
   ASSERT_TRUE(sample(qRgb(10, 20, 30), 60, 40).save(opened));
   w.window->ProcessFile(opened);

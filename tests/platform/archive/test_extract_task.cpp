@@ -45,3 +45,29 @@ TEST(ExtractTask, StopInTheProgressWindowEndsALongExtraction) {
   for (const QString& name : QDir(dir.filePath("big")).entryList(QDir::Files | QDir::Hidden))
     EXPECT_FALSE(name.startsWith(".unzip")) << name.toStdString();
 }
+
+TEST(ExtractTask, TheProgressWindowIsGoneBeforeTheResultIsTold) {
+  QTemporaryDir dir;
+  testing_support::makeZip(dir.filePath("small.zip"), {{"a.txt", "a"}, {"b.txt", "b"}});
+  QWidget window;
+  window.show();
+  std::atomic<bool> shown{false};
+  ExtractTask task(&window, "Test", "Extracting ...", [&](ExtractProgress& progress) {
+    while (!shown.load()) QThread::msleep(1);
+    return extractZip(dir.filePath("small.zip"), dir.filePath("small"), {}, &progress);
+  });
+  // The caller tells the result in a box of its own, from the finished signal.
+  bool progressShownWithResult = true;
+  bool told = false;
+  QObject::connect(&task, &ExtractTask::finished, [&](const ExtractResult& result) {
+    EXPECT_TRUE(result.opened);
+    progressShownWithResult = task.progressWindow() && task.progressWindow()->isVisible();
+    told = true;
+  });
+  task.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, 10000));
+  shown = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000));
+  EXPECT_FALSE(progressShownWithResult);
+  EXPECT_TRUE(QFile::exists(dir.filePath("small/b.txt")));
+}
