@@ -419,6 +419,7 @@ TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTypin
 
   prompter->answers << QMessageBox::Cancel;
   click("TExitBtn");
+  ASSERT_EQ(prompter->messages.size(), 1);
   EXPECT_EQ(prompter->texts().last(),
             "The sheet \"Other\" has changes that are not saved.\n\nSave them before showing the Database tab?");
   EXPECT_TRUE(win->isVisible());
