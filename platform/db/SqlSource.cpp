@@ -106,13 +106,13 @@ struct ApartResult {
   bool expired = false;  // the worker's time limit, or a stop asked for, ended it
 };
 
-// Runs work on a read-only connection of its own, made and dropped on the calling (worker)
-// thread, under the worker's time limit; cancel stops it at once.
 QString nextApartName() {
   static QAtomicInt counter;  // one for every kind of work: names must never meet
   return QStringLiteral("db-apart-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// Runs work on a read-only connection of its own, made and dropped on the calling (worker)
+// thread, under the worker's time limit; cancel stops it at once.
 template <typename Work>
 ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atomic<bool>>& cancel, Work work) {
   const QString name = nextApartName();
@@ -282,8 +282,9 @@ class SqlTable : public Table {
   int readCount() override {
     if (!stopReason().isEmpty()) return fail(stopReason()) ? 0 : -1;
     std::optional<SqliteDeadline> deadline;
+    const int limitMs = onWindowThread() ? SqliteDeadline::kWindowMs : SqliteDeadline::kBackgroundMs;
     if (engine_ == SqlConnection::Engine::Sqlite) {
-      deadline.emplace(QSqlDatabase::database(connection_, false), SqliteDeadline::kWindowMs);
+      deadline.emplace(QSqlDatabase::database(connection_, false), limitMs);
       // A long table shows its first rows at once and is counted on a connection of its own.
       QSqlQuery probe(QSqlDatabase::database(connection_, false));
       if (probe.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
@@ -306,7 +307,7 @@ class SqlTable : public Table {
     }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
-      if (deadline && deadline->expired()) stop(SqliteDeadline::kWindowMs);
+      if (deadline && deadline->expired()) stop(limitMs);
       else fail(q.lastError().text());
       return -1;
     }

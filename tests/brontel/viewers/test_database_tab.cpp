@@ -162,6 +162,9 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString(), "nut");
 
   const QModelIndex cell = grid->model()->index(1, 0);
+  // A slow helper run may have shown the wait window: the user comes back to the main window.
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   grid->setFocus();
   grid->setCurrentIndex(cell);
   QTest::keyClick(grid, Qt::Key_F2);
