@@ -1,5 +1,6 @@
 #include "brontel/viewers/TRastel1.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -99,7 +100,7 @@ void TRastel1::failWith(const QString& why) {
 
 void TRastel1::FormShow() {
   lastError_.clear();
-  if (isVisible() && !settleEdits(QStringLiteral("\"%1\"").arg(state_.DATABASE_FILE))) return;
+  if (isVisible() && !settleEdits(tr("before showing \"%1\"").arg(state_.DATABASE_FILE))) return;
   // The work files go to the temporary folder of now; a workbook that cannot be read leaves
   // the window with what it showed before.
   WorkbookSession before = session_;
@@ -136,12 +137,12 @@ void TRastel1::showSheet(const db::Sheet& sheet, int position) {
   edited_ = false;
 }
 
-bool TRastel1::settleEdits(const QString& next) {
+bool TRastel1::settleEdits(const QString& when) {
   if (!edited_) return true;
   const QString shown = shownPosition_ >= 0 ? CMBDATATBL_->itemText(shownPosition_) : QStringLiteral("Sheet1");
   const QMessageBox::StandardButton answer = ui::question(
       this, windowTitle(),
-      tr("The sheet \"%1\" has changes that are not saved.\n\nSave them before showing %2?").arg(shown, next),
+      tr("The sheet \"%1\" has changes that are not saved.\n\nSave them %2?").arg(shown, when),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::No) return true;
   if (answer != QMessageBox::Yes) return false;
@@ -167,7 +168,7 @@ void TRastel1::TOpenBtnClick() {
   const QString path = ui::prompter().openFileName(this, tr("Open Workbook"),
                                                    common::folderOf(Label1_->text()),
                                                    QStringLiteral("Excel Files (*.xls *.xlsx)"));
-  if (path.isEmpty() || !settleEdits(QStringLiteral("\"%1\"").arg(path))) return;
+  if (path.isEmpty() || !settleEdits(tr("before showing \"%1\"").arg(path))) return;
   LoadWorkbook(path);
 }
 
@@ -179,7 +180,7 @@ void TRastel1::CMBDATATBLChange() {
     // The question, and a save, are about the sheet the grid holds: the combo names it again
     // until the user has decided.
     CMBDATATBL_->setCurrentIndex(shownPosition_);
-    if (!settleEdits(QStringLiteral("the sheet \"%1\"").arg(CMBDATATBL_->itemText(i)))) return;
+    if (!settleEdits(tr("before showing the sheet \"%1\"").arg(CMBDATATBL_->itemText(i)))) return;
     CMBDATATBL_->setCurrentIndex(i);
   }
   db::Sheets sheets;
@@ -273,7 +274,8 @@ void TRastel1::TCrtHTMLBtnClick() {
 void TRastel1::TExitBtnClick() {
   if (!gridFits(tr("load into the Database tab's grid"))) return;
   // The window closes: what was typed is saved now or let go knowingly.
-  if (!settleEdits(tr("the Database tab"))) return;
+  if (!settleEdits(tr("before showing the Database tab"))) return;
+  edited_ = false;  // saved, or let go: closing asks nothing more
   QTableWidget* grid = tab_.Grid3();
   grid->clear();
   const db::Sheet& sheet = sheet_->sheet();
@@ -287,5 +289,14 @@ void TRastel1::TExitBtnClick() {
 }
 
 void TRastel1::THelpBtnClick() { host_.mnuHelpContClick(); }
+
+void TRastel1::closeEvent(QCloseEvent* event) {
+  if (!settleEdits(tr("before the window closes"))) {
+    event->ignore();
+    return;
+  }
+  edited_ = false;
+  QWidget::closeEvent(event);
+}
 
 }  // namespace brontel

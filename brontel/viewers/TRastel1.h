@@ -45,6 +45,9 @@ class TRastel1 : public QWidget {
   void TExitBtnClick();
   void THelpBtnClick();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  signals:
   // The grid to print, with its title; unconnected until printing is built.
   void printRequested(const QString& title);
@@ -53,7 +56,8 @@ class TRastel1 : public QWidget {
   void showSheet(const db::Sheet& sheet, int position);
   // Asks before typed changes of the grid are dropped (another sheet, another workbook): true
   // when the caller may go on (saved, or the user let them go).
-  bool settleEdits(const QString& next);
+  // when: "before showing the sheet ...", as the question ends.
+  bool settleEdits(const QString& when);
   bool saveWorkbook();
   db::Sheet gridSheet() const;
   void failWith(const QString& why);

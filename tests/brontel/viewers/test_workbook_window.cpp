@@ -182,6 +182,19 @@ TEST_F(WorkbookFixture, ChoosingAnotherSheetAsksBeforeTypedChangesGo) {
   chooseSheet(1);
   EXPECT_EQ(prompter->messages.size(), asked);
   EXPECT_EQ(cell(1, 0), "memo");
+
+  // Closing the window asks the same.
+  const QByteArray saved = readFile(file);
+  typeInto(1, 0, "late");
+  prompter->answers << QMessageBox::Cancel;
+  win->close();
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(prompter->texts().last(),
+            "The sheet \"Notes\" has changes that are not saved.\n\nSave them before the window closes?");
+  prompter->answers << QMessageBox::No;
+  win->close();
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_EQ(readFile(file), saved);
 }
 
 // An Open that fails leaves the window on its workbook: a save afterwards writes that
