@@ -25,6 +25,7 @@
 #include "brontel/organizer/OrganizeTab.h"
 #include "brontel/share/Tethering.h"
 #include "brontel/app/TetheringShare.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -226,8 +227,15 @@ void TSetOptn1::okOnOptions() {
   main_.CLOUDTRNPATH = Edit16_->text();
   main_.FLDRROWS = SPNROW_->value();
   main_.FLDRCOLS = SPNCOL_->value();
-  // Only stored: the client library linked into the program is the one used.
-  if (QFileInfo(Edit17_->text()).isFile()) main_.FBCLNT_PATH = Edit17_->text();
+  if (QFileInfo(Edit17_->text()).isFile()) {
+    // A program keeps the client library its first Firebird database loaded.
+    const std::optional<QString> inUse = db::firebirdClientInUse();
+    if (inUse && *inUse != Edit17_->text() && main_.FBCLNT_PATH != Edit17_->text())
+      ui::information(this, kTitle,
+                      QStringLiteral("The Firebird client library \"%1\" is used from the next start of "
+                                     "Brontel on.").arg(Edit17_->text()));
+    main_.FBCLNT_PATH = Edit17_->text();
+  }
   for (int i = 0; i < 10; ++i) main_.TOEMAIL[i] = toFields_[size_t(i)]->text();
   main_.USETOEMAIL_FLG = CHKTOEMAIL_->isChecked();
   main_.UpDateOptionsFile();

@@ -318,7 +318,7 @@ void TPrintFle1::loadTable(const QString& path) {
   else if (ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB"))
     tableParams_ = db::paramsForFile(path, host_.secrets().value(Secret::DatabaseUser),
                                      host_.secrets().value(Secret::DatabasePassword),
-                                     host_.secrets().value(Secret::DatabaseServer));
+                                     host_.secrets().value(Secret::DatabaseServer), state_.FBCLNT_PATH);
   else
     tableParams_ = db::paramsForFile(path);
   db::Refusal why;

@@ -96,6 +96,8 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
   Grid1_ = makeNamed<QTableView>(grids_, "Grid1");
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
+  // A copy of a sheet: a value typed here would reach no file.
+  Grid3_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (QWidget* g : std::initializer_list<QWidget*>{Grid1_, Grid2_, Grid3_}) gridColumn->addWidget(g, 1);
   Grid2_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
   Splitter2_->addWidget(grids_);
@@ -194,9 +196,11 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
     state_.DATABASE_FILE = path;
     Rastel1_->FormShow();
+    // A workbook that cannot be read opens no window (one already open keeps its workbook).
+    if (!Rastel1_->lastError().isEmpty()) return fail(Rastel1_->lastError());
     Rastel1_->show();
     Rastel1_->raise();
-    return Rastel1_->lastError().isEmpty() || fail(Rastel1_->lastError());
+    return true;
   }
   return openConnected(path, ext);
 }
@@ -210,7 +214,7 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
     params = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};
   else if (firebird)
     params = db::paramsForFile(path, host_.secrets().value(Secret::DatabaseUser),
-                               host_.secrets().value(Secret::DatabasePassword), server);
+                               host_.secrets().value(Secret::DatabasePassword), server, state_.FBCLNT_PATH);
   else
     params = db::paramsForFile(path);
 
@@ -230,7 +234,7 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
       FDConnection1_.reset();
       return fail(QString());
     }
-    params = firebird ? db::paramsForFile(path, state_.USER_ID, state_.PASSWORD, server)
+    params = firebird ? db::paramsForFile(path, state_.USER_ID, state_.PASSWORD, server, state_.FBCLNT_PATH)
                       : db::paramsForFile(path, QString(), state_.PASSWORD);
     FDConnection1_ = db::connect(params, &why);
   }
@@ -336,10 +340,15 @@ void DatabaseTab::DBPrintBtnClick() {
   host_.mnuPrntFileClick();
 }
 
-void DatabaseTab::showSheetGrid() {
+void DatabaseTab::showSheetGrid(const QString& workbook, const QString& sheet) {
   hideGrids();
   Grid3_->show();
+  // The workbook window may have opened another workbook than the one this tab handed it.
+  state_.DATABASE_FILE = workbook;
+  state_.PRINT_PATH = workbook;
   host_.showTab(TabHost::Tab::Database);
+  host_.showStatus(tr("%1  (sheet \"%2\", read-only here: edit and save it in the workbook window)")
+                       .arg(workbook, sheet));
 }
 
 bool DatabaseTab::eventFilter(QObject* watched, QEvent* event) {

@@ -64,8 +64,9 @@ class DatabaseTab : public QWidget {
   TDbMemo1* DbMemo1() const { return DbMemo1_; }
   TRastel1* Rastel1() const { return Rastel1_; }
   QTableWidget* Grid3() const { return Grid3_; }
-  // Shows Grid3 (a sheet loaded from the workbook window) and makes the tab active.
-  void showSheetGrid();
+  // Shows Grid3 (a sheet loaded from the workbook window) and makes the tab active; the tab's
+  // file becomes that workbook. Grid3 is a copy to look at: edits belong in the workbook window.
+  void showSheetGrid(const QString& workbook, const QString& sheet);
   bool isDesigning() const { return designing_; }
   // The status text for an opened file: its path, and why it is read-only when it is.
   QString statusFor(const QString& path) const;

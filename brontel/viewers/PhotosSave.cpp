@@ -1,6 +1,7 @@
 #include "brontel/viewers/PhotosSave.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace brontel {
 namespace {
@@ -25,6 +26,28 @@ QString GetPictureExt(const QString& path) { return QFileInfo(path).suffix().toL
 QString withDefaultExtension(const QString& chosen, const QString& ext) {
   if (chosen.isEmpty() || ext.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
   return chosen + "." + ext;
+}
+
+int picturesInFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) return 0;
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  return std::max(1, reader.imageCount());
+}
+
+QString picturesLostQuestion(const QString& path) {
+  const int n = picturesInFile(path);
+  if (n < 2) return {};
+  const QString ext = GetPictureExt(path);
+  const QString kind = ext == QLatin1String("gif")                             ? QStringLiteral("frames")
+                       : ext == QLatin1String("tif") || ext == QLatin1String("tiff") ? QStringLiteral("pages")
+                                                                               : QStringLiteral("pictures");
+  return QStringLiteral("%1 holds %2 %3, but only the one shown is saved: the other %4 %3 will be lost.\n\n"
+                        "Do you want to replace it?")
+      .arg(QFileInfo(path).fileName())
+      .arg(n)
+      .arg(kind)
+      .arg(n - 1);
 }
 
 }  // namespace brontel

@@ -15,5 +15,11 @@ QString photoSaveExtension(int index);
 QString GetPictureExt(const QString& path);
 // The chosen name with the default extension added when it has none.
 QString withDefaultExtension(const QString& chosen, const QString& ext);
+// How many pictures an existing file holds (the frames of an animation, the pages of a TIFF,
+// the sizes of an icon); 0 when there is no such file, 1 when it cannot tell.
+int picturesInFile(const QString& path);
+// The question before a file of several pictures is replaced by the one picture shown; empty
+// when the file holds at most one.
+QString picturesLostQuestion(const QString& path);
 
 }  // namespace brontel

@@ -173,6 +173,11 @@ bool PhotosTab::ChkSaveEdits() {
 }
 
 bool PhotosTab::saveTo(const QString& path) {
+  // We write one picture: the other frames or pages of the file are lost, and the user says so.
+  const QString lost = picturesLostQuestion(path);
+  if (!lost.isEmpty() && ui::question(this, QStringLiteral("Save Picture"), lost, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::No) != QMessageBox::Yes)
+    return false;
   QString error;
   if (!picture::write(picture_, path, &error)) {
     ui::warning(this, QStringLiteral("Save Picture"),

@@ -181,16 +181,17 @@ void PlayLists::MGoBTNClick(const QString& album, const QString& musicList, cons
       },
       canvas_());
   if (!show_->failures().isEmpty()) emit status(tr("Cannot show %1").arg(show_->failures().join(QStringLiteral("; "))));
-  if (!started) {
+  if (started) {
+    s_.HLDPATH = show_->targetPath();
+    shown_ = show_->target();
+    emit pictureChanged(shown_);
+    SlideShowStep();
+  } else {
+    // Only the pictures stay away: the music list plays, and Stop ends it as it ends a show.
     emit showStopped();
     emit runPlayListEnabled(true);
     emit warning(tr("No picture of the album - %1 - can be shown.").arg(album));
-    return;
   }
-  s_.HLDPATH = show_->targetPath();
-  shown_ = show_->target();
-  emit pictureChanged(shown_);
-  SlideShowStep();
   s_.PLAY_MLIST_FLG = true;
 
   closeIfOpen(music_);

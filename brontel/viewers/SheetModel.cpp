@@ -25,6 +25,8 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
   if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount() ||
       index.column() >= columnCount())
     return false;
+  // An editor closed without a change is no edit: the window would ask about nothing.
+  if (sheet_.cell(index.row(), index.column()) == value.toString()) return true;
   sheet_.setCell(index.row(), index.column(), value.toString());
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;

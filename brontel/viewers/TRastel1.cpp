@@ -1,5 +1,6 @@
 #include "brontel/viewers/TRastel1.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,6 +78,10 @@ TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
   status->addWidget(Label1_, 1);
   column->addWidget(status);
 
+  connect(sheet_, &SheetModel::dataChanged, this, [this] { edited_ = true; });
+  connect(sheet_, &SheetModel::rowsInserted, this, [this] { edited_ = true; });
+  connect(sheet_, &SheetModel::rowsRemoved, this, [this] { edited_ = true; });
+
   connect(open, &QPushButton::clicked, this, &TRastel1::TOpenBtnClick);
   connect(html, &QPushButton::clicked, this, &TRastel1::TCrtHTMLBtnClick);
   connect(print, &QPushButton::clicked, this, &TRastel1::TPrintBtnClick);
@@ -95,30 +100,54 @@ void TRastel1::failWith(const QString& why) {
 
 void TRastel1::FormShow() {
   lastError_.clear();
+  if (isVisible() && !settleEdits(tr("before showing \"%1\"").arg(state_.DATABASE_FILE))) return;
+  // The work files go to the temporary folder of now; a workbook that cannot be read leaves
+  // the window with what it showed before.
+  WorkbookSession before = session_;
   session_ = WorkbookSession(state_.TEMP_PATH);
-  CMBDATATBL_->clear();
-  Label1_->setText(state_.DATABASE_FILE);
-  LoadWorkbook(state_.DATABASE_FILE);
+  if (!LoadWorkbook(state_.DATABASE_FILE)) session_ = std::move(before);
 }
 
 bool TRastel1::LoadWorkbook(const QString& path) {
-  CMBDATATBL_->clear();
+  // Read into a session of its own: only a workbook that was read replaces what is shown.
+  WorkbookSession next = session_;
   QString error;
-  if (!session_.load(path, &error)) {
+  if (!next.load(path, &error)) {
     failWith(error);
     return false;
   }
+  lastError_.clear();
+  session_ = std::move(next);
+  CMBDATATBL_->clear();
   CMBDATATBL_->addItems(session_.sheetNames());
   Label1_->setText(path);
-  if (!session_.sheets().isEmpty()) {
-    showSheet(session_.sheets().last());
+  if (session_.sheets().isEmpty()) {
+    showSheet(db::Sheet(), -1);
+  } else {
     // The combo names the sheet the grid shows, so a save writes it under its own name.
-    CMBDATATBL_->setCurrentIndex(CMBDATATBL_->count() - 1);
+    CMBDATATBL_->setCurrentIndex(0);
+    showSheet(session_.sheets().first(), 0);
   }
   return true;
 }
 
-void TRastel1::showSheet(const db::Sheet& sheet) { sheet_->setSheet(sheet); }
+void TRastel1::showSheet(const db::Sheet& sheet, int position) {
+  sheet_->setSheet(sheet);
+  shownPosition_ = position;
+  edited_ = false;
+}
+
+bool TRastel1::settleEdits(const QString& when) {
+  if (!edited_) return true;
+  const QString shown = shownPosition_ >= 0 ? CMBDATATBL_->itemText(shownPosition_) : QStringLiteral("Sheet1");
+  const QMessageBox::StandardButton answer = ui::question(
+      this, windowTitle(),
+      tr("The sheet \"%1\" has changes that are not saved.\n\nSave them %2?").arg(shown, when),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::No) return true;
+  if (answer != QMessageBox::Yes) return false;
+  return saveWorkbook();
+}
 
 db::Sheet TRastel1::gridSheet() const {
   db::Sheet s = sheet_->sheet();
@@ -139,21 +168,30 @@ void TRastel1::TOpenBtnClick() {
   const QString path = ui::prompter().openFileName(this, tr("Open Workbook"),
                                                    common::folderOf(Label1_->text()),
                                                    QStringLiteral("Excel Files (*.xls *.xlsx)"));
-  if (!path.isEmpty()) LoadWorkbook(path);
+  if (path.isEmpty() || !settleEdits(tr("before showing \"%1\"").arg(path))) return;
+  LoadWorkbook(path);
 }
 
 void TRastel1::CMBDATATBLChange() {
   if (CMBDATATBL_->count() == 0) return;
   if (CMBDATATBL_->currentIndex() < 0) CMBDATATBL_->setCurrentIndex(0);
+  const int i = CMBDATATBL_->currentIndex();
+  if (edited_ && i != shownPosition_) {
+    // The question, and a save, are about the sheet the grid holds: the combo names it again
+    // until the user has decided.
+    CMBDATATBL_->setCurrentIndex(shownPosition_);
+    if (!settleEdits(tr("before showing the sheet \"%1\"").arg(CMBDATATBL_->itemText(i)))) return;
+    CMBDATATBL_->setCurrentIndex(i);
+  }
   db::Sheets sheets;
   QString error;
-  // As stored in the workbook: edits of the sheet shown before are dropped.
+  // As stored in the workbook.
   if (!db::readWorkbook(Label1_->text(), &sheets, &error)) {
+    CMBDATATBL_->setCurrentIndex(shownPosition_);
     failWith(error);
     return;
   }
-  const int i = CMBDATATBL_->currentIndex();
-  if (i < sheets.size()) showSheet(sheets[i]);
+  if (i < sheets.size()) showSheet(sheets[i], i);
 }
 
 void TRastel1::TAddBtnClick() { sheet_->insertRows(sheet_->rowCount(), 1); }
@@ -176,14 +214,16 @@ QString TRastel1::saveAsTarget(const QString& proposal) {
   return path;
 }
 
-void TRastel1::TSaveBtnClick() {
+void TRastel1::TSaveBtnClick() { saveWorkbook(); }
+
+bool TRastel1::saveWorkbook() {
   const QString workbook = Label1_->text();
   QString target = WorkbookSession::saveTarget(workbook);
   if (QFileInfo::exists(target) &&
       ui::question(this, windowTitle(), workbookOverwriteQuestion(target)) != QMessageBox::Yes) {
     // The file stays as it is; the sheets may still go to another one.
     target = saveAsTarget(target);
-    if (target.isEmpty()) return;
+    if (target.isEmpty()) return false;
   }
   QStringList names;
   for (int i = 0; i < CMBDATATBL_->count(); ++i) names << CMBDATATBL_->itemText(i);
@@ -191,11 +231,17 @@ void TRastel1::TSaveBtnClick() {
   QString error;
   if (!session_.save(workbook, target, names, shown, gridSheet(), &error)) {
     failWith(error);
-    return;
+    return false;
   }
   lastError_.clear();
   Label1_->setText(target);
-  if (CMBDATATBL_->count() == 0) CMBDATATBL_->addItem(QStringLiteral("Sheet1"));
+  if (CMBDATATBL_->count() == 0) {
+    CMBDATATBL_->addItem(QStringLiteral("Sheet1"));
+    CMBDATATBL_->setCurrentIndex(0);
+    shownPosition_ = 0;
+  }
+  edited_ = false;
+  return true;
 }
 
 void TRastel1::TPrintBtnClick() {
@@ -227,6 +273,9 @@ void TRastel1::TCrtHTMLBtnClick() {
 
 void TRastel1::TExitBtnClick() {
   if (!gridFits(tr("load into the Database tab's grid"))) return;
+  // The window closes: what was typed is saved now or let go knowingly.
+  if (!settleEdits(tr("before showing the Database tab"))) return;
+  edited_ = false;  // saved, or let go: closing asks nothing more
   QTableWidget* grid = tab_.Grid3();
   grid->clear();
   const db::Sheet& sheet = sheet_->sheet();
@@ -235,10 +284,19 @@ void TRastel1::TExitBtnClick() {
   for (auto row = sheet.cells.cbegin(); row != sheet.cells.cend(); ++row)
     for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
       grid->setItem(row.key(), cell.key(), new QTableWidgetItem(cell.value()));
-  tab_.showSheetGrid();
+  tab_.showSheetGrid(Label1_->text(), CMBDATATBL_->currentText());
   close();
 }
 
 void TRastel1::THelpBtnClick() { host_.mnuHelpContClick(); }
+
+void TRastel1::closeEvent(QCloseEvent* event) {
+  if (!settleEdits(tr("before the window closes"))) {
+    event->ignore();
+    return;
+  }
+  edited_ = false;
+  QWidget::closeEvent(event);
+}
 
 }  // namespace brontel

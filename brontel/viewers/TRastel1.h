@@ -27,8 +27,11 @@ class TRastel1 : public QWidget {
   QTableView* TMSGrid1() const { return TMSGrid1_; }
   SheetModel* sheetModel() const { return sheet_; }
 
-  // Loads a workbook: a work file per sheet, the last sheet shown and selected.
+  // Loads a workbook: a work file per sheet, the first sheet shown and selected. A workbook
+  // that cannot be read leaves the window as it was (its workbook, sheets and grid).
   bool LoadWorkbook(const QString& path);
+  // The grid holds typed changes that no save has written yet.
+  bool isEdited() const { return edited_; }
 
  public slots:
   void FormShow();
@@ -42,12 +45,20 @@ class TRastel1 : public QWidget {
   void TExitBtnClick();
   void THelpBtnClick();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  signals:
   // The grid to print, with its title; unconnected until printing is built.
   void printRequested(const QString& title);
 
  private:
-  void showSheet(const db::Sheet& sheet);
+  void showSheet(const db::Sheet& sheet, int position);
+  // Asks before typed changes of the grid are dropped (another sheet, another workbook): true
+  // when the caller may go on (saved, or the user let them go).
+  // when: "before showing the sheet ...", as the question ends.
+  bool settleEdits(const QString& when);
+  bool saveWorkbook();
   db::Sheet gridSheet() const;
   void failWith(const QString& why);
   // False with a message when the grid has more positions than a page, a print or the
@@ -66,6 +77,8 @@ class TRastel1 : public QWidget {
   SheetModel* sheet_;
   QLabel* Label1_;
   QString lastError_;
+  int shownPosition_ = -1;  // the entry of CMBDATATBL whose sheet the grid holds
+  bool edited_ = false;
 };
 
 }  // namespace brontel

@@ -1,7 +1,10 @@
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <dlfcn.h>
 
 #include "platform/db/FileSources.h"
 #include "platform/db/SqlSource.h"
@@ -40,8 +43,50 @@ std::unique_ptr<Connection> connect(const QStringList& lines, Refusal* why) {
   return nullptr;
 }
 
+namespace {
+
+QMutex firebirdClientLock;
+QString firebirdClientLoaded;  // guarded by firebirdClientLock
+bool firebirdClientChosen = false;
+
+}  // namespace
+
+bool useFirebirdClient(const QString& path, Refusal* why) {
+  QMutexLocker lock(&firebirdClientLock);
+  // The driver links the client by its library name: once one is mapped, the process keeps it.
+  if (firebirdClientChosen) return true;
+  if (path.isEmpty()) {
+    firebirdClientChosen = true;
+    return true;
+  }
+  if (!QFileInfo(path).isFile()) {
+    why->message = QCoreApplication::translate("db", "The Firebird client library \"%1\" named in the Options "
+                                                     "does not exist.").arg(path);
+    return false;
+  }
+  // Global, so that the driver's own need of the client library is met by this one.
+  // Kept for the life of the process: the driver's functions live in it.
+  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_GLOBAL);
+  if (!handle || !dlsym(handle, "isc_attach_database")) {
+    if (handle) dlclose(handle);
+    why->message = QCoreApplication::translate("db", "The Firebird client library \"%1\" named in the Options "
+                                                     "cannot be loaded: it is not a Firebird client library "
+                                                     "for this computer.").arg(path);
+    return false;
+  }
+  firebirdClientLoaded = path;
+  firebirdClientChosen = true;
+  return true;
+}
+
+std::optional<QString> firebirdClientInUse() {
+  QMutexLocker lock(&firebirdClientLock);
+  if (!firebirdClientChosen) return std::nullopt;
+  return firebirdClientLoaded;
+}
+
 QStringList paramsForFile(const QString& path, const QString& user, const QString& password,
-                          const QString& server) {
+                          const QString& server, const QString& firebirdClient) {
   const QString ext = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
   QStringList p;
   const auto account = [&] {
@@ -53,6 +98,7 @@ QStringList paramsForFile(const QString& path, const QString& user, const QStrin
   } else if (ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB")) {
     p << (ext == QLatin1String(".FDB") ? QStringLiteral("DriverID=FB") : QStringLiteral("DriverID=IB"));
     if (!server.isEmpty()) p << QStringLiteral("Server=") + server;
+    if (!firebirdClient.isEmpty()) p << QStringLiteral("VendorLib=") + firebirdClient;
     account();
   } else if (ext == QLatin1String(".MDB")) {
     p << QStringLiteral("DriverID=MSAcc");

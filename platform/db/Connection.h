@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/db/Table.h"
 
@@ -33,8 +34,10 @@ struct Refusal {
 // "DriverID" parameter:
 //   SQLite  "Database" is a file, opened read-only until a value is first written (reading
 //           never checkpoints or rewrites it); a missing file is refused, never created.
-//   FB, IB  Firebird through the system client: attached embedded unless "Server" names a host
-//           ("host", "host/port" or "host:port").
+//   FB, IB  Firebird through its client library: attached embedded unless "Server" names a host
+//           ("host", "host/port" or "host:port"). "VendorLib" names the client library file;
+//           without it the system's is used. A process holds one client library: the first
+//           Firebird connection decides which (firebirdClientInUse()).
 //   ODBC    Paradox: "Database" is the folder, the table name is the ".db" file's name.
 //   MSAcc   Access, read-only; "Password" must match the one the file holds.
 //   CDS     a record file ("Database" is the file); its one table is named like the file.
@@ -62,6 +65,16 @@ std::unique_ptr<Connection> connect(const QStringList& params, Refusal* why);
 // put in only for the kinds that take them (empty ones are left out); server names a Firebird
 // server ("" attaches the file embedded).
 QStringList paramsForFile(const QString& path, const QString& user = {},
-                          const QString& password = {}, const QString& server = {});
+                          const QString& password = {}, const QString& server = {},
+                          const QString& firebirdClient = {});
+
+// Makes the Firebird client library at path the one Firebird connections use, loading it before
+// the database driver needs one ("" keeps the system's). False with a plain *why when the file
+// is missing or is no client library this computer can load. Once a client is in use another
+// cannot replace it: the call then changes nothing and succeeds.
+bool useFirebirdClient(const QString& path, Refusal* why);
+// The client library file Firebird connections use: the one useFirebirdClient loaded, "" for the
+// system's, nothing while no Firebird connection has chosen one.
+std::optional<QString> firebirdClientInUse();
 
 }  // namespace db

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/db/SqliteDeadline.h"
+#include "platform/foreign/Reader.h"
 
 namespace db {
 
@@ -90,11 +93,30 @@ QString sqliteRefusal(const QSqlError& e) {
   }
 }
 
-// Counts a table's rows on a read-only connection made and dropped on the worker thread.
-int countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
-  static QAtomicInt counter;
-  const QString name = QStringLiteral("db-count-%1").arg(counter.fetchAndAddRelaxed(1));
-  int n = -1;
+bool onWindowThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+// What a read on a worker thread hands back: the number or the rows, or why there are none.
+struct ApartResult {
+  int count = -1;
+  QVector<Row> rows;
+  bool ok = false;
+  bool expired = false;  // the worker's time limit, or a stop asked for, ended it
+};
+
+QString nextApartName() {
+  static QAtomicInt counter;  // one for every kind of work: names must never meet
+  return QStringLiteral("db-apart-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Runs work on a read-only connection of its own, made and dropped on the calling (worker)
+// thread, under the worker's time limit; cancel stops it at once.
+template <typename Work>
+ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atomic<bool>>& cancel, Work work) {
+  const QString name = nextApartName();
+  ApartResult r;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setConnectOptions(kSqliteReadOnly);
@@ -102,14 +124,67 @@ int countInBackground(const QString& path, const QString& table, std::shared_ptr
     if (db.open()) {
       // A view that never ends must not hold a worker for good.
       const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next())
-        n = q.value(0).toInt();
+      r.ok = work(db, &r);
+      r.expired = deadline.expired();
     }
     db.close();
   }
   QSqlDatabase::removeDatabase(name);
-  return n;
+  return r;
+}
+
+// Counts a table's rows off the window's thread.
+ApartResult countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
+  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !q.next()) return false;
+    r->count = q.value(0).toInt();
+    return true;
+  });
+}
+
+// One page of a SQLite table: rows first..first+count-1 by rowid.
+bool selectSqlitePage(const QSqlDatabase& db, const QString& name, int columns, int first, int count,
+                      const QVariant& previous, QVector<Row>* rows, QString* error) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const QString table = quoted(name);
+  // Seeking by the last rowid of the page before is as quick at the end of a long table as at
+  // its start; a jump into the middle counts rows once.
+  if (previous.isValid()) {
+    q.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(table));
+    q.addBindValue(previous);
+    q.addBindValue(count);
+  } else {
+    q.prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT ? OFFSET ?").arg(table));
+    q.addBindValue(count);
+    q.addBindValue(first);
+  }
+  if (!q.exec()) {
+    *error = q.lastError().text();
+    return false;
+  }
+  while (q.next()) {
+    Row r;
+    r.key = q.value(0);
+    r.values.resize(columns);
+    for (int i = 0; i < columns; ++i) r.values[i] = q.value(i + 1);
+    rows->append(std::move(r));
+  }
+  // A statement stopped part way ends like a failed one.
+  if (q.lastError().isValid()) {
+    *error = q.lastError().text();
+    return false;
+  }
+  return true;
+}
+
+ApartResult pageInBackground(const QString& path, const QString& table, int columns, int first, int count,
+                             const QVariant& previous, std::shared_ptr<std::atomic<bool>> cancel) {
+  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r) {
+    QString ignored;
+    return selectSqlitePage(db, table, columns, first, count, previous, &r->rows, &ignored);
+  });
 }
 
 class SqlTable : public Table {
@@ -117,15 +192,17 @@ class SqlTable : public Table {
   SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name,
            const QString& path)
       : Table(name), connection_(connection), engine_(engine), path_(path) {
-    QObject::connect(&counting_, &QFutureWatcher<int>::finished, this, [this] {
-      const int n = counting_.result();
-      if (n >= 0) finishCount(n);
-    });
+    QObject::connect(&counting_, &QFutureWatcher<ApartResult>::finished, this, [this] { countArrived(); });
+    QObject::connect(&reading_, &QFutureWatcher<ApartResult>::finished, this, [this] { pageArrived(); });
+    waitLater_.setSingleShot(true);
+    QObject::connect(&waitLater_, &QTimer::timeout, this, [this] { showWait(); });
   }
   ~SqlTable() override {
     counting_.disconnect();
-    // A count still running stops rather than holding a worker after the table is gone.
+    reading_.disconnect();
+    // Work still running stops rather than holding a worker after the table is gone.
     cancelCount_->store(true);
+    cancelRead_->store(true);
   }
 
   bool prepare(QString* error) {
@@ -205,8 +282,9 @@ class SqlTable : public Table {
   int readCount() override {
     if (!stopReason().isEmpty()) return fail(stopReason()) ? 0 : -1;
     std::optional<SqliteDeadline> deadline;
+    const int limitMs = onWindowThread() ? SqliteDeadline::kWindowMs : SqliteDeadline::kBackgroundMs;
     if (engine_ == SqlConnection::Engine::Sqlite) {
-      deadline.emplace(QSqlDatabase::database(connection_, false), SqliteDeadline::kWindowMs);
+      deadline.emplace(QSqlDatabase::database(connection_, false), limitMs);
       // A long table shows its first rows at once and is counted on a connection of its own.
       QSqlQuery probe(QSqlDatabase::database(connection_, false));
       if (probe.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
@@ -217,10 +295,19 @@ class SqlTable : public Table {
         if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name(), cancelCount_));
         return kQuickCount;
       }
+      if (deadline->expired() && onWindowThread()) {
+        // Too slow to count here: counted apart, with the wait window, until it is known.
+        slow_ = true;
+        waitedCount_ = true;
+        setCountPending();
+        if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name(), cancelCount_));
+        waitLater_.start(0);
+        return 0;
+      }
     }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
-      if (deadline && deadline->expired()) stop();
+      if (deadline && deadline->expired()) stop(limitMs);
       else fail(q.lastError().text());
       return -1;
     }
@@ -228,48 +315,26 @@ class SqlTable : public Table {
   }
 
   bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) override {
-    // Once stopped, the table reads nothing more until it is opened again: every page would
-    // cost the window the whole limit once more.
+    // Once stopped, the table reads nothing more until it is opened again.
     if (!stopReason().isEmpty()) return fail(stopReason());
-    std::optional<SqliteDeadline> deadline;
-    if (engine_ == SqlConnection::Engine::Sqlite)
-      deadline.emplace(QSqlDatabase::database(connection_, false), SqliteDeadline::kWindowMs);
+    if (engine_ == SqlConnection::Engine::Sqlite) return readSqliteRows(first, count, previous, rows);
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
-    const QString table = quoted(name());
-    if (engine_ == SqlConnection::Engine::Sqlite) {
-      // Seeking by the last rowid of the page before is as quick at the end of a long table as
-      // at its start; a jump into the middle counts rows once.
-      if (previous.isValid()) {
-        q.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(table));
-        q.addBindValue(previous);
-        q.addBindValue(count);
-      } else {
-        q.prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT ? OFFSET ?").arg(table));
-        q.addBindValue(count);
-        q.addBindValue(first);
-      }
-    } else {
-      // The driver hands the 8 key bytes over as text in the connection's character set;
-      // as hexadecimal digits they come back whole.
-      q.prepare(QStringLiteral("SELECT UUID_TO_CHAR(CAST(t.RDB$DB_KEY || x'0000000000000000' AS "
-                               "CHAR(16) CHARACTER SET OCTETS)), t.* FROM %1 t ROWS %2 TO %3")
-                    .arg(table).arg(first + 1).arg(first + count));
-    }
-    if (!q.exec()) return deadline && deadline->expired() ? stop() : fail(q.lastError().text());
+    // The driver hands the 8 key bytes over as text in the connection's character set; as
+    // hexadecimal digits they come back whole.
+    q.prepare(QStringLiteral("SELECT UUID_TO_CHAR(CAST(t.RDB$DB_KEY || x'0000000000000000' AS "
+                             "CHAR(16) CHARACTER SET OCTETS)), t.* FROM %1 t ROWS %2 TO %3")
+                  .arg(quoted(name()))
+                  .arg(first + 1)
+                  .arg(first + count));
+    if (!q.exec()) return fail(q.lastError().text());
     const int n = int(columns().size());
     while (q.next()) {
       Row r;
-      r.key = engine_ == SqlConnection::Engine::Sqlite
-                  ? q.value(0)
-                  : QVariant(q.value(0).toString().remove(QLatin1Char('-')).left(16));
+      r.key = QVariant(q.value(0).toString().remove(QLatin1Char('-')).left(16));
       r.values.resize(n);
       for (int i = 0; i < n; ++i) r.values[i] = q.value(i + 1);
       rows->append(std::move(r));
-    }
-    if (deadline && deadline->expired()) {
-      rows->clear();
-      return stop();
     }
     return true;
   }
@@ -299,14 +364,110 @@ class SqlTable : public Table {
   }
 
  private:
-  QString stoppedMessage() const {
+  QString stoppedMessage(int limitMs) const {
     const QString text = isView_ ? QCoreApplication::translate("db", "The view \"%1\" takes too long to read: "
                                                                    "it was stopped after %2 second(s).")
                                  : QCoreApplication::translate("db", "The table \"%1\" takes too long to read: "
                                                                    "it was stopped after %2 second(s).");
-    return text.arg(name()).arg(SqliteDeadline::kWindowMs / 1000);
+    return text.arg(name()).arg(limitMs / 1000);
   }
-  bool stop() { return stopReading(stoppedMessage()); }
+  bool stop(int limitMs) { return stopReading(stoppedMessage(limitMs)); }
+
+  // A page of a SQLite table. On the window's thread a read gets a moment; one that needs longer
+  // goes on off the thread with the wait window, and its rows are handed over when they come.
+  bool readSqliteRows(int first, int count, const QVariant& previous, QVector<Row>* rows) {
+    const auto ready = arrived_.find(first);
+    if (ready != arrived_.end()) {
+      *rows = std::move(*ready);
+      arrived_.erase(ready);
+      return true;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QString error;
+    if (!onWindowThread()) {
+      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
+      if (selectSqlitePage(db, name(), int(columns().size()), first, count, previous, rows, &error)) return true;
+      return deadline.expired() ? stop(SqliteDeadline::kBackgroundMs) : fail(error);
+    }
+    // One read apart at a time: the view asks again for what it still lacks when that one ends.
+    if (reading_.isRunning() || waitedCount_) return fail(readingMessage());
+    const bool tookTheMoment = !slow_;
+    if (!slow_) {
+      const SqliteDeadline deadline(db, SqliteDeadline::kWindowMs);
+      if (selectSqlitePage(db, name(), int(columns().size()), first, count, previous, rows, &error)) return true;
+      rows->clear();
+      if (!deadline.expired()) return fail(error);
+      slow_ = true;  // the next pages go apart at once
+    }
+    readingFirst_ = first;
+    reading_.setFuture(QtConcurrent::run(pageInBackground, path_, name(), int(columns().size()), first, count,
+                                         previous, cancelRead_));
+    // A page that already took the window's moment shows the wait window at once, later ones
+    // after a second; never from inside the paint that asked for the rows.
+    if (!waitScreen_) waitLater_.start(tookTheMoment ? 0 : 1000);
+    return fail(readingMessage());
+  }
+
+  QString readingMessage() const {
+    return isView_ ? QCoreApplication::translate("db", "Reading the view \"%1\"...").arg(name())
+                   : QCoreApplication::translate("db", "Reading the table \"%1\"...").arg(name());
+  }
+  QString stoppedByUserMessage() const {
+    return isView_ ? QCoreApplication::translate("db", "Reading the view \"%1\" was stopped.").arg(name())
+                   : QCoreApplication::translate("db", "Reading the table \"%1\" was stopped.").arg(name());
+  }
+
+  void showWait() {
+    if (waitScreen_ || !(reading_.isRunning() || counting_.isRunning())) return;
+    waitScreen_ = foreign::makeWaitScreen();
+    if (!waitScreen_) return;
+    waitScreen_->show(readingMessage(), [this] {
+      stoppedByUser_ = true;
+      cancelRead_->store(true);
+      cancelCount_->store(true);
+    });
+  }
+  void endWait() {
+    waitLater_.stop();
+    waitScreen_.reset();
+  }
+
+  // Why work apart ended without a result: the user's Stop, the worker's limit, or the source.
+  void stopApart(const ApartResult& r) {
+    if (stoppedByUser_) stopReading(stoppedByUserMessage());
+    else if (r.expired) stop(SqliteDeadline::kBackgroundMs);
+    else
+      stopReading(isView_ ? QCoreApplication::translate("db", "The view \"%1\" could not be read.").arg(name())
+                          : QCoreApplication::translate("db", "The table \"%1\" could not be read.").arg(name()));
+  }
+
+  void countArrived() {
+    const ApartResult r = counting_.result();
+    if (!waitedCount_) {
+      if (r.ok) finishCount(r.count);
+      return;
+    }
+    waitedCount_ = false;
+    endWait();
+    if (!r.ok) {
+      stopApart(r);
+      return;
+    }
+    finishCount(r.count);
+  }
+
+  void pageArrived() {
+    endWait();
+    ApartResult r = reading_.result();
+    if (!r.ok) {
+      stopApart(r);
+      return;
+    }
+    arrived_.insert(readingFirst_, std::move(r.rows));
+    // Every row: the view asks again for the rows of this page and for those it was refused
+    // while this one was read.
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
 
   static constexpr int kQuickCount = 4096;
   bool isView_ = false;
@@ -314,8 +475,18 @@ class SqlTable : public Table {
   SqlConnection::Engine engine_;
   QString path_;
   QString rowKey_;
-  QFutureWatcher<int> counting_;
+  QFutureWatcher<ApartResult> counting_;
   std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);
+  // Pages read apart from the window's thread.
+  bool slow_ = false;         // a read took longer than the window's moment
+  bool waitedCount_ = false;  // the count runs apart and the view waits for it
+  QFutureWatcher<ApartResult> reading_;
+  int readingFirst_ = -1;
+  QHash<int, QVector<Row>> arrived_;  // by first row, until the model takes them
+  std::shared_ptr<std::atomic<bool>> cancelRead_ = std::make_shared<std::atomic<bool>>(false);
+  std::unique_ptr<foreign::WaitScreen> waitScreen_;
+  QTimer waitLater_;
+  bool stoppedByUser_ = false;
 };
 
 }  // namespace
@@ -335,6 +506,8 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Param
   c->path_ = params.value(QStringLiteral("Database"));
   c->name_ = nextConnectionName();
   const bool sqlite = engine == Engine::Sqlite;
+  // The client library must be in place before the driver is loaded, which needs one.
+  if (!sqlite && !useFirebirdClient(params.value(QStringLiteral("VendorLib")), why)) return nullptr;
   QSqlDatabase db =
       QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QIBASE"), c->name_);
   if (!db.isValid()) {

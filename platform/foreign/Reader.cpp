@@ -74,6 +74,15 @@ void setWaitScreenFactory(WaitScreenFactory factory) {
   factorySlot() = std::move(factory);
 }
 
+std::unique_ptr<WaitScreen> makeWaitScreen() {
+  WaitScreenFactory factory;
+  {
+    QMutexLocker lock(&factoryLock);
+    factory = factorySlot();
+  }
+  return factory ? factory() : nullptr;
+}
+
 QString helperProgram() {
   const QString name = QStringLiteral("foreignread");
   QStringList folders;

@@ -57,5 +57,8 @@ class WaitScreen {
 using WaitScreenFactory = std::function<std::unique_ptr<WaitScreen>()>;
 // Installed once at start-up by programs with windows.
 void setWaitScreenFactory(WaitScreenFactory factory);
+// A wait screen of the installed kind, for other long waits of the window's thread; null when
+// the program installed none.
+std::unique_ptr<WaitScreen> makeWaitScreen();
 
 }  // namespace foreign

@@ -162,6 +162,9 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0)).toString(), "nut");
 
   const QModelIndex cell = grid->model()->index(1, 0);
+  // A slow helper run may have shown the wait window: the user comes back to the main window.
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   grid->setFocus();
   grid->setCurrentIndex(cell);
   QTest::keyClick(grid, Qt::Key_F2);
@@ -185,30 +188,62 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(table->value(1, 1).toInt(), 6);
 }
 
-TEST_F(DatabaseFixture, ViewsThatNeverEndStopWithAMessageAndTheTabGoesOn) {
+// A view whose pages take seconds shows its rows after the wait window; one that never ends
+// stops with its message when the user presses the wait window's Stop; the tab goes on.
+TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMessage) {
   const QString file = path("forever.sdb");
-  sqlite(file, kEndlessViewsSql);
+  sqlite(file, QString::fromLatin1(kEndlessViewsSql) + QString::fromLatin1(kSlowViewSql));
   w.window->ProcessFile(file);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   auto* combo = find<QComboBox>("CMBDATATBL");
   auto* grid = find<QTableView>("Grid1");
-  ASSERT_EQ(combo->count(), 3);
+  ASSERT_EQ(combo->count(), 5);
+  const auto waitWindow = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == "ForeignWait" && top->isVisible()) return top;
+    return static_cast<QWidget*>(nullptr);
+  };
+  // As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
+  const auto choose = [&](const QString& name) {
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QWidget* list = QApplication::focusWidget();
+    ASSERT_TRUE(list && list != combo);
+    const int to = combo->findText(name);
+    for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(combo->currentText(), name);
+  };
+
+  const qsizetype before = w.prompter.messages.size();
+  choose("slow");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(2, 1)).toInt() == 4000003; },
+                              60000));
+  EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toInt(), 4000001);
+  EXPECT_EQ(waitWindow(), nullptr);
+  EXPECT_EQ(w.prompter.messages.size(), before);
+  // The user is back in the main window, where the keyboard was.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 2000));
+
   // One stops while it is counted, the other while the grid paints its first rows.
-  for (int i : {1, 2}) {
-    const QString name = combo->itemText(i);
-    SCOPED_TRACE(name.toStdString());
-    const qsizetype before = w.prompter.messages.size();
-    combo->setCurrentIndex(i);
-    emit combo->activated(i);
-    grid->viewport()->grab();
-    grid->viewport()->grab();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > before; }, 10000));
-    EXPECT_EQ(w.prompter.messages.size(), before + 1);
-    EXPECT_TRUE(w.prompter.texts().last().contains(
-        QStringLiteral("The view \"%1\" takes too long to read").arg(name)))
-        << w.prompter.texts().last().toStdString();
+  for (const char* name : {"sorted", "endless"}) {
+    SCOPED_TRACE(name);
+    const qsizetype told = w.prompter.messages.size();
+    choose(name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() && QApplication::activeWindow() == waitWindow(); }, 10000));
+    auto* stop = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->text(), "Stop");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > told; }, 10000));
+    EXPECT_EQ(w.prompter.messages.size(), told + 1);
+    EXPECT_EQ(w.prompter.texts().last(), QStringLiteral("Reading the view \"%1\" was stopped.").arg(name));
+    EXPECT_EQ(waitWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 2000));
   }
-  combo->setCurrentIndex(0);
-  emit combo->activated(0);
+  choose("kept");
   EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "still here");
 }
 

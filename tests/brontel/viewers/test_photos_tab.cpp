@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 using namespace brontel;
 using brontel_tests::StartedWindow;
 using testing_support::readFile;
+using testing_support::runProgram;
 
 namespace {
 
@@ -33,6 +35,34 @@ QImage photo(int w = 120, int h = 80) {
 }
 
 QImage argb(const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); }
+
+// A TIFF of several 8 by 8 grey pages, uncompressed, written from the format: each page's
+// pixels, then its directory of nine entries.
+QByteArray pagedTiff(int pages) {
+  QByteArray out("II*\0", 4);
+  auto u16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+  auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)); u16(quint16(v >> 16)); };
+  u32(8);
+  for (int p = 0; p < pages; ++p) {
+    const quint32 pixels = quint32(out.size());
+    out.append(QByteArray(64, char(40 + 60 * p)));
+    const quint32 directory = quint32(out.size());
+    // The first directory's place was written as 8; the pixels come first, so point past them.
+    if (p == 0) out.replace(4, 4, QByteArray::fromRawData(reinterpret_cast<const char*>(&directory), 4));
+    u16(9);
+    const quint32 entries[9][3] = {{256, 3, 8}, {257, 3, 8}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                   {273, 4, pixels}, {277, 3, 1}, {278, 3, 8}, {279, 4, 64}};
+    for (const auto& e : entries) {
+      u16(quint16(e[0]));
+      u16(quint16(e[1]));
+      u32(1);
+      u32(e[2]);
+    }
+    // The next directory follows the next page's pixels.
+    u32(p + 1 < pages ? quint32(out.size() + 4 + 64) : 0);
+  }
+  return out;
+}
 
 // The main window with the Photos tab and a prompter that answers its dialogs.
 struct PhotosFixture : ::testing::Test {
@@ -505,3 +535,59 @@ TEST_F(PhotosFixture, ACutOffPictureIsShownAndTheStatusSaysItIsDamaged) {
   EXPECT_EQ(tab->picture().size(), QSize(64, 64));
   EXPECT_TRUE(w.window->Label1()->text().contains("damaged"));
 }
+
+// Saving over a picture that holds several (an animated GIF, a TIFF of pages) keeps one: the user
+// is told what goes before the file is replaced, and No leaves it whole.
+TEST_F(PhotosFixture, SavingOverSeveralFramesOrPagesSaysTheOthersAreLost) {
+  const QString gif = w.path("anim.gif");
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=1", "-frames:v", "3",
+                                  "-y", gif},
+                       &out, &err),
+            0)
+      << err.toStdString();
+  const QString tif = w.path("pages.tif");
+  testing_support::writeFile(tif, pagedTiff(3));
+  ASSERT_EQ(QImageReader(gif).imageCount(), 3);
+  ASSERT_EQ(QImageReader(tif).imageCount(), 3);
+
+  // "Save Changes" when another picture opens.
+  const QByteArray gifBytes = readFile(gif);
+  w.window->ProcessFile(gif);
+  click("InvertBtn");
+  confirmAnswer = true;
+  w.prompter.answers << QMessageBox::No;
+  const QString next = write("next.png");
+  w.window->ProcessFile(next);
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(w.prompter.texts().last(),
+            "anim.gif holds 3 frames, but only the one shown is saved: the other 2 frames will be lost.\n\n"
+            "Do you want to replace it?");
+  EXPECT_EQ(readFile(gif), gifBytes);
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);  // the edited picture stays on show
+  EXPECT_EQ(tab->saveTarget(), gif);
+  w.prompter.answers << QMessageBox::Yes;
+  w.window->ProcessFile(next);
+  EXPECT_EQ(QImageReader(gif).imageCount(), 1);
+  EXPECT_EQ(tab->saveTarget(), next);
+
+  // "Save" onto a TIFF of pages.
+  const QByteArray tifBytes = readFile(tif);
+  click("InvertBtn");
+  w.prompter.files << tif;
+  w.prompter.answers << QMessageBox::No;
+  click("SavePicBtn");
+  EXPECT_TRUE(w.prompter.texts().last().startsWith("pages.tif holds 3 pages, but only the one shown is saved: the "
+                                                   "other 2 pages will be lost."))
+      << w.prompter.texts().last().toStdString();
+  EXPECT_EQ(readFile(tif), tifBytes);
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+
+  // A file of one picture is replaced without this question.
+  const qsizetype asked = w.prompter.messages.size();
+  w.prompter.files << next;
+  click("SavePicBtn");
+  EXPECT_EQ(w.prompter.messages.size(), asked);
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+}
+

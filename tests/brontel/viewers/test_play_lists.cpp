@@ -287,7 +287,7 @@ TEST(SlideShow, MusicListPlaysOnceWhileThePicturesGoOn) {
   EXPECT_TRUE(t.lastEnabled(t.slideShowEnabled));
 }
 
-TEST(SlideShow, AlbumWithoutAPictureToShowDoesNotStart) {
+TEST(SlideShow, AlbumWithoutAPictureToShowPlaysItsMusicAlone) {
   struct Case {
     const char* name;
     std::function<void(Lists&)> album;
@@ -310,10 +310,22 @@ TEST(SlideShow, AlbumWithoutAPictureToShowDoesNotStart) {
     t.tunes();
     t.lists.MGoBTNClick("Trip", "Tunes", "Fade", "5 Seconds");
     EXPECT_EQ(t.warnings, QStringList{"No picture of the album - Trip - can be shown."}) << c.name;
-    EXPECT_FALSE(t.state.PLAY_MLIST_FLG) << c.name;
-    EXPECT_FALSE(t.music.isOpen()) << c.name;
+    EXPECT_FALSE(t.lists.showRunning()) << c.name;
     EXPECT_TRUE(t.lastEnabled(t.runPlayListEnabled)) << c.name;
     EXPECT_EQ(t.showStopped.size(), 1) << c.name;
+    // The music list plays all the same, song after song, until Stop.
+    EXPECT_TRUE(t.state.PLAY_MLIST_FLG) << c.name;
+    EXPECT_EQ(t.music.source(), t.path("s1.mp3")) << c.name;
+    EXPECT_TRUE(t.music.isPlaying()) << c.name;
+    EXPECT_EQ(t.state.CURRMUSIC_PATH, t.path("s1.mp3")) << c.name;
+    EXPECT_EQ(t.state.MPLAY_CTN, 1) << c.name;
+    t.lists.Timer2Timer();  // a tick with nothing to show leaves the song alone
+    EXPECT_EQ(t.music.source(), t.path("s1.mp3")) << c.name;
+    Lists::nearTheEnd(t.music);
+    EXPECT_TRUE(waitFor([&] { return t.music.source() == t.path("s2.mp3"); })) << c.name;
+    t.lists.MStopBtnClick();
+    EXPECT_FALSE(t.state.PLAY_MLIST_FLG) << c.name;
+    EXPECT_FALSE(t.music.isPlaying()) << c.name;
   }
 }
 

@@ -2,14 +2,17 @@
 // the shown sheet, saving it with the others in one write, HTML, and "Exit and Load".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTest>
 
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TRastel1.h"
@@ -29,6 +32,13 @@ QString python(const QString& script, const QStringList& args) {
       << err.toStdString();
   return QString::fromUtf8(out).trimmed();
 }
+
+const QString kReadBook = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
+      [[c.value for c in r] for r in wb['Notes'].iter_rows()])
+)";
 
 // Save dialogs: the proposed path is kept, the answer is the next queued file.
 struct RecordingPrompter : testing_support::ScriptedPrompter {
@@ -66,6 +76,38 @@ struct WorkbookFixture : ::testing::Test {
   }
   QComboBox* combo() const { return win->findChild<QComboBox*>("CMBDATATBL"); }
   void click(const char* name) { win->findChild<QPushButton*>(name)->click(); }
+  // The workbook window in front, as a user brings it there.
+  void activate() {
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+  }
+  // As a user types: a click on the cell, F2, the text and Enter, into what has the keyboard.
+  void typeInto(int r, int c, const QString& text) {
+    activate();
+    QTableView* g = grid();
+    const QRect at = g->visualRect(g->model()->index(r, c));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at.center());
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes what was typed once the key has gone round.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, 2000));
+  }
+  // As a user picks a sheet: the combo's list opened by a click, the entry chosen by keys.
+  void chooseSheet(int position) {
+    activate();
+    QTest::mouseClick(combo(), Qt::LeftButton);
+    QWidget* list = QApplication::focusWidget();
+    ASSERT_TRUE(list && list != combo());
+    const int from = combo()->currentIndex();
+    for (int i = from; i < position; ++i) QTest::keyClick(list, Qt::Key_Down);
+    for (int i = from; i > position; --i) QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+  }
   QString book() {
     const QString file = path("Book1.xlsx");
     python(R"(
@@ -85,27 +127,111 @@ wb.save(sys.argv[1])
   }
 };
 
-TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheLastSheet) {
+TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheFirstSheet) {
   const QString file = book();
   w.window->ProcessFile(file);
   EXPECT_TRUE(win->isVisible());
   const QDir temp(w.window->TEMP_PATH);
   EXPECT_TRUE(temp.exists("Book1Data.xls"));
   EXPECT_TRUE(temp.exists("Book1Notes.xls"));
-  EXPECT_EQ(combo()->currentText(), "Notes");
-  EXPECT_EQ(cell(1, 0), "<b>&");
+  EXPECT_EQ(combo()->currentText(), "Data");
+  EXPECT_EQ(cell(1, 0), "bolt");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
 
-  // Choosing a sheet shows it as stored, whatever was edited.
-  edit(1, 0, "changed");
-  combo()->setCurrentIndex(0);
-  emit combo()->activated(0);
+  // Choosing a sheet shows it as stored.
+  chooseSheet(1);
+  EXPECT_EQ(combo()->currentText(), "Notes");
+  EXPECT_EQ(cell(1, 0), "<b>&");
+  EXPECT_TRUE(prompter->messages.isEmpty());
+}
+
+// What the user typed into a sheet is not dropped by choosing another one without a question:
+// Cancel keeps it, No lets it go, Yes saves it first.
+TEST_F(WorkbookFixture, ChoosingAnotherSheetAsksBeforeTypedChangesGo) {
+  const QString file = book();
+  w.window->ProcessFile(file);
+  const QByteArray before = readFile(file);
+  typeInto(1, 0, "nut");
+
+  prompter->answers << QMessageBox::Cancel;
+  chooseSheet(1);
+  ASSERT_EQ(prompter->messages.size(), 1);
+  EXPECT_EQ(prompter->texts().last(),
+            "The sheet \"Data\" has changes that are not saved.\n\nSave them before showing the sheet \"Notes\"?");
+  EXPECT_EQ(combo()->currentText(), "Data");
+  EXPECT_EQ(cell(1, 0), "nut");
+  EXPECT_EQ(readFile(file), before);
+
+  prompter->answers << QMessageBox::No;
+  chooseSheet(1);
+  EXPECT_EQ(prompter->messages.size(), 2);
+  EXPECT_EQ(combo()->currentText(), "Notes");
+  EXPECT_EQ(cell(1, 0), "<b>&");
+  EXPECT_EQ(readFile(file), before);
+
+  // Yes: saved (after the overwrite question) under its own name, then the other is shown.
+  typeInto(1, 0, "memo");
+  prompter->answers << QMessageBox::Yes << QMessageBox::Yes;
+  chooseSheet(0);
+  EXPECT_EQ(combo()->currentText(), "Data");
   EXPECT_EQ(cell(1, 0), "bolt");
+  EXPECT_EQ(python(kReadBook, {file}),
+            "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['memo']]");
+  // Nothing typed since: the next choice asks nothing.
+  const qsizetype asked = prompter->messages.size();
+  chooseSheet(1);
+  EXPECT_EQ(prompter->messages.size(), asked);
+  EXPECT_EQ(cell(1, 0), "memo");
+
+  // Closing the window asks the same.
+  const QByteArray saved = readFile(file);
+  typeInto(1, 0, "late");
+  prompter->answers << QMessageBox::Cancel;
+  win->close();
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(prompter->texts().last(),
+            "The sheet \"Notes\" has changes that are not saved.\n\nSave them before the window closes?");
+  prompter->answers << QMessageBox::No;
+  win->close();
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_EQ(readFile(file), saved);
+}
+
+// An Open that fails leaves the window on its workbook: a save afterwards writes that
+// workbook's sheets under their names, not the grid alone as "Sheet1".
+TEST_F(WorkbookFixture, AFailedOpenLeavesTheWindowAsItWas) {
+  const QString file = book();
+  w.window->ProcessFile(file);
+  typeInto(1, 0, "nut");
+  const QString damaged = path("damaged.xlsx");
+  testing_support::writeFile(damaged, "no workbook here");
+  prompter->files << damaged;
+  prompter->answers << QMessageBox::No;  // the typed change may go: the open is what fails
+  click("TOpenBtn");
+  EXPECT_TRUE(prompter->texts().last().contains("damaged.xlsx")) << prompter->texts().last().toStdString();
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
+  ASSERT_EQ(combo()->count(), 2);
+  EXPECT_EQ(combo()->currentText(), "Data");
+  EXPECT_EQ(cell(1, 0), "nut");
+
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_EQ(python(kReadBook, {file}),
+            "['Data', 'Notes'] [['item', 'qty'], ['nut', 5]] [['note'], ['<b>&']]");
+  EXPECT_EQ(readFile(damaged), "no workbook here");
+
+  // The same from the Database tab: no window over a workbook that cannot be read.
+  win->close();
+  const qsizetype before = prompter->messages.size();
+  w.window->ProcessFile(damaged);
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_GT(prompter->messages.size(), before);
 }
 
 TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
   const QString file = book();
   w.window->ProcessFile(file);
+  chooseSheet(1);
   edit(1, 0, "edited note");
   const QByteArray before = readFile(file);
 
@@ -250,6 +376,7 @@ wb.save(sys.argv[1])
 TEST_F(WorkbookFixture, HtmlPageIsProposedBesideTheWorkbookAndEscaped) {
   const QString file = book();
   w.window->ProcessFile(file);
+  chooseSheet(1);
   const QString page = path("Book1.htm");
   prompter->files << page;
   click("TCrtHTMLBtn");
@@ -286,6 +413,52 @@ wb.save(sys.argv[1])
   EXPECT_FALSE(g3->isHidden());
   EXPECT_EQ(w.window->activeTab(), w.window->database());
   EXPECT_FALSE(win->isVisible());
+}
+
+// "Exit and Load" of another workbook than the one the tab handed over: the tab names the
+// workbook whose sheet it shows, and its copy of the sheet takes no typing that would reach no
+// file. What was typed in the window is saved or let go knowingly before the window closes.
+TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTyping) {
+  const QString first = book();
+  const QString other = path("other.xlsx");
+  python("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Other'\n"
+         "ws.append(['x', 'y'])\nwb.save(sys.argv[1])\n",
+         {other});
+  w.window->ProcessFile(first);
+  prompter->files << other;
+  click("TOpenBtn");
+  EXPECT_EQ(combo()->currentText(), "Other");
+  typeInto(0, 0, "typed");
+
+  prompter->answers << QMessageBox::Cancel;
+  click("TExitBtn");
+  ASSERT_EQ(prompter->messages.size(), 1);
+  EXPECT_EQ(prompter->texts().last(),
+            "The sheet \"Other\" has changes that are not saved.\n\nSave them before showing the Database tab?");
+  EXPECT_TRUE(win->isVisible());
+  prompter->answers << QMessageBox::No;
+  click("TExitBtn");
+  EXPECT_FALSE(win->isVisible());
+
+  auto* g3 = w.window->database()->Grid3();
+  ASSERT_FALSE(g3->isHidden());
+  EXPECT_EQ(g3->item(0, 1)->text(), "y");
+  EXPECT_EQ(w.window->DATABASE_FILE, other);
+  EXPECT_EQ(w.window->PRINT_PATH, other);
+  EXPECT_TRUE(w.window->Label1()->text().startsWith(other + "  (sheet \"Other\", read-only here"))
+      << w.window->Label1()->text().toStdString();
+
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  QTest::mouseClick(g3->viewport(), Qt::LeftButton, {}, g3->visualItemRect(g3->item(0, 1)).center());
+  ASSERT_EQ(QApplication::focusWidget(), g3);
+  QTest::keyClicks(QApplication::focusWidget(), "zzz");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), "q");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(g3->item(0, 1)->text(), "y");
+  EXPECT_EQ(python("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Other']['A1'].value)", {other}),
+            "x");
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/cds/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultRows.h"
 #include "platform/db/Stage.h"
+#include "platform/foreign/Reader.h"
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
@@ -96,25 +98,70 @@ TEST_F(SourcesTest, SqliteTablesKindsValuesAndQuotedNames) {
   EXPECT_EQ(sqlite(file, "SELECT count(*) FROM people;"), "2");
 }
 
-TEST_F(SourcesTest, ViewsThatNeverEndStopWithAMessageAndTheRestReads) {
+// The program's wait window, as a stand-in: it notes what it says and whether it is still up,
+// and its Stop is pressed when the test says so.
+struct WaitWindows {
+  struct Screen : foreign::WaitScreen {
+    WaitWindows& all;
+    explicit Screen(WaitWindows& a) : all(a) {}
+    ~Screen() override { --all.shown; }
+    void show(const QString& text, const std::function<void()>& stop) override {
+      ++all.shown;
+      all.texts << text;
+      all.stop = stop;
+    }
+  };
+  int shown = 0;
+  QStringList texts;
+  std::function<void()> stop;
+  WaitWindows() {
+    foreign::setWaitScreenFactory([this] { return std::make_unique<Screen>(*this); });
+  }
+  ~WaitWindows() { foreign::setWaitScreenFactory(nullptr); }
+};
+
+// A view too slow for the window's thread is read apart with the wait window, and shows its
+// rows when they come; one that never ends stops when the user presses Stop, with a message.
+TEST_F(SourcesTest, SlowViewsAreReadApartAndThoseThatNeverEndStopWhenTheUserSays) {
   const QString file = path("forever.sdb");
-  sqlite(file, kEndlessViewsSql);
+  sqlite(file, QString::fromLatin1(kEndlessViewsSql) + QString::fromLatin1(kSlowViewSql));
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
+  WaitWindows waits;
+
+  auto slow = table(*c, "slow");
+  ASSERT_TRUE(slow);
+  ASSERT_EQ(slow->count(), 3);
+  QSignalSpy arrived(slow.get(), &db::Table::dataChanged);
+  EXPECT_TRUE(slow->value(0, 0).isNull());  // not yet: it is being read
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, 10000));
+  EXPECT_EQ(waits.texts.last(), "Reading the view \"slow\"...");
+  ASSERT_TRUE(arrived.wait(60000));
+  EXPECT_EQ(waits.shown, 0);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(slow->value(r, 1).toInt(), 4000001 + r) << r;
+  EXPECT_TRUE(slow->stopReason().isEmpty());
+
+  // One never gives its first row (it stops while it is counted), the other gives rows without
+  // end (it stops while its first page is read).
   for (const char* name : {"sorted", "endless"}) {
     SCOPED_TRACE(name);
     auto view = table(*c, name);
     ASSERT_TRUE(view);
-    QStringList told;
-    QObject::connect(view.get(), &db::Table::readStopped, [&](const QString& why) { told << why; });
-    // Asked again and again, as a grid asks while it paints: stopped once, for good.
+    QSignalSpy told(view.get(), &db::Table::readStopped);
     for (int i = 0; i < 50; ++i) view->value(i, 0);
-    EXPECT_TRUE(view->value(0, 0).isNull());
-    EXPECT_EQ(view->stopReason(),
-              QStringLiteral("The view \"%1\" takes too long to read: it was stopped after 1 second(s).").arg(name));
-    EXPECT_EQ(view->errorString(), view->stopReason());
-    // The one that stopped while it counted had no one listening yet; its reason stays.
-    EXPECT_LE(told.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, 10000));
+    EXPECT_EQ(waits.texts.last(), QStringLiteral("Reading the view \"%1\"...").arg(name));
+    waits.stop();
+    ASSERT_TRUE(told.wait(10000));
+    EXPECT_EQ(waits.shown, 0);
+    const QString stopped = QStringLiteral("Reading the view \"%1\" was stopped.").arg(name);
+    EXPECT_EQ(told.first().first().toString(), stopped);
+    EXPECT_EQ(view->stopReason(), stopped);
+    // Asked again and again, as a grid asks while it paints: nothing more is read or shown.
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(view->value(i, 0).isNull());
+    EXPECT_EQ(view->errorString(), stopped);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(waits.shown, 0);
   }
   auto kept = table(*c, "kept");
   ASSERT_TRUE(kept);
