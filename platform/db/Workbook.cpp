@@ -126,6 +126,13 @@ struct TextBudget {
   }
 };
 
+// "B12" for row 11, column 1 (both 0-based).
+QString cellName(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
 QString tooLargeToRead(const QString& path, const QString& why) {
   return workbook::tr("\"%1\" is too large to read here: %2").arg(path, why);
 }
@@ -295,7 +302,7 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       }
       if (value.size() > foreign::kMaxCellCharacters)
         return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
-                          .arg(sheet->name, ref.left(40).toString(), longCell()));
+                          .arg(sheet->name, cellName(rowIndex, col), longCell()));
       QString why;
       if (!budget->add(value.size(), sheet->name, &why)) {
         *tooLarge = true;

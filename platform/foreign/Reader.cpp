@@ -40,7 +40,7 @@ bool onWindowThread() {
 // after a second the wait screen takes over with its Stop. settle() waits a moment for the
 // work when the loop ended before it did.
 void waitWithEvents(QEventLoop& loop, const QString& text, bool takeFocus, const std::function<bool()>& running,
-                    const std::function<void()>& settle, const std::function<void()>& stop) {
+                    const std::function<void()>& settle, const std::function<void()>& stop, int lateMs = 1000) {
   std::unique_ptr<WaitScreen> screen;
   QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
   QTimer late;
@@ -59,7 +59,7 @@ void waitWithEvents(QEventLoop& loop, const QString& text, bool takeFocus, const
     screen->show(text, stop, takeFocus);
     loop.exit(1);  // go round again with the new flags
   });
-  late.start(1000);
+  late.start(lateMs);
   while (running()) {
     if (loop.exec(flags) != 1 && running()) settle();
   }
@@ -141,13 +141,22 @@ Outcome run(const Job& job) {
       process.kill();
     });
     limit.start(job.seconds * 1000 + kWallClockGraceMs);
+    // Inside a handler (a grid's editor committing) no event is handled while the run is
+    // short: the editor could be closed and deleted under its own handler. Only a run that
+    // takes over a second gets the wait screen, at once, and the events that come with it.
+    int lateMs = 1000;
+    if (job.insideHandler) {
+      process.waitForFinished(1000);
+      lateMs = 0;
+    }
     waitWithEvents(
         loop, job.waitText, !job.insideHandler, [&] { return process.state() != QProcess::NotRunning; },
         [&] { process.waitForFinished(50); },
         [&] {
           stopped = true;
           process.kill();
-        });
+        },
+        lateMs);
   } else {
     const std::atomic<bool>* stop = currentStop;
     QDeadlineTimer deadline(qint64(job.seconds) * 1000 + kWallClockGraceMs);

@@ -17,8 +17,9 @@ struct Job {
   int seconds = 120;      // the helper's CPU limit, and (a moment later) the wall-clock limit
   QString waitText;       // what a progress window says while the run takes long
   // Set for a run made from inside an event handler that cannot be re-entered (an edit
-  // committed by a grid's editor): the windows still paint and the wait screen still offers
-  // Stop, but it does not take the keyboard, so the editor is not closed under the handler.
+  // committed by a grid's editor): for its first second nothing else is handled; then the wait
+  // screen offers Stop without taking the keyboard, so the editor is not closed under the
+  // handler.
   bool insideHandler = false;
 };
 
