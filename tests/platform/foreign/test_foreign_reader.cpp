@@ -494,6 +494,8 @@ TEST_F(ForeignReader, SlowParadoxEditShowsTheWaitAndStopLeavesTheRecord) {
   EXPECT_FALSE(StoppingScreen::tookFocus);
   EXPECT_EQ(t->errorString(), "Saving \"" + file + "\" was stopped; it is unchanged.");
   EXPECT_EQ(t->value(1, 0).toString(), "nut");
+  // Nothing of the stopped edit is left beside the table.
+  EXPECT_EQ(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A program killed while its helper ran leaves the helper's temporary folder; the program's
