@@ -29,14 +29,22 @@ endfunction()
 
 # Tests. Every test runs offscreen with a private HOME and XDG folders below the build tree.
 #   suite_test(NAME SOURCES ... [LIBS ...] [QTEST] [GUI] [XVFB] [TIMEOUT s] [LABELS ...] [FIXTURES ...]
-#              [RESOURCE_LOCK ...])
+#              [RESOURCE_LOCK ...] [PROGRAMS ...])
 #   RESOURCE_LOCK: tests naming the same lock never run at once (one Firebird lock folder).
+#   PROGRAMS: the suite's programs the test starts or inspects (brontel, vardex, rasteldbf),
+#          built with it. A test that links the foreign-file client (platform_foreign, through
+#          any library) gets the helper "foreignread", one that links platform_cds gets "cdsdump"
+#          (suite_tune_targets).
 #   QTEST: a Qt Test program (QTEST_MAIN in the source); otherwise GoogleTest.
 #   GUI:   GoogleTest with a QApplication alive for the whole run.
 #   XVFB:  run under xvfb-run on the xcb platform (QtWebEngine and screenshots); otherwise offscreen.
 function(suite_test NAME)
-  cmake_parse_arguments(T "QTEST;GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "QTEST;GUI;XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES;ENV;RESOURCE_LOCK;PROGRAMS"
+                        ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
+  if(T_PROGRAMS)
+    add_dependencies(${NAME} ${T_PROGRAMS})
+  endif()
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} suite_test_support)
   if(T_QTEST)
@@ -115,6 +123,18 @@ function(suite_tune_targets)
     endif()
     if(type STREQUAL "EXECUTABLE" AND rel MATCHES "^tests(/|$)")
       target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+      # A test that can read a foreign file starts the helper that reads it; one that can write
+      # record files checks them with cdsdump.
+      foreach(pair IN ITEMS "platform_foreign:foreignread" "platform_cds:cdsdump")
+        string(REPLACE ":" ";" pair ${pair})
+        list(GET pair 0 library)
+        list(GET pair 1 program)
+        set(seen)
+        suite_links_to(${target} ${library} seen linked)
+        if(linked)
+          add_dependencies(${target} ${program})
+        endif()
+      endforeach()
     endif()
     if(NOT rel MATCHES "^bench(/|$)" AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|UTILITY)$")
       list(APPEND tested ${target})
@@ -132,5 +152,34 @@ function(suite_collect_targets DIR OUT)
     suite_collect_targets(${child} below)
     list(APPEND found ${below})
   endforeach()
+  set(${OUT} ${found} PARENT_SCOPE)
+endfunction()
+
+# Whether TARGET links LIB, directly or through the libraries it links. SEEN_VAR names a list
+# of targets already looked at (shared across the walk so each is looked at once).
+function(suite_links_to TARGET LIB SEEN_VAR OUT)
+  set(seen ${${SEEN_VAR}})
+  set(found FALSE)
+  get_target_property(links ${TARGET} LINK_LIBRARIES)
+  get_target_property(interface ${TARGET} INTERFACE_LINK_LIBRARIES)
+  foreach(link IN LISTS links interface)
+    if(link STREQUAL LIB)
+      set(found TRUE)
+      break()
+    endif()
+    if(TARGET ${link} AND NOT link IN_LIST seen)
+      list(APPEND seen ${link})
+      get_target_property(aliased ${link} ALIASED_TARGET)
+      get_target_property(imported ${link} IMPORTED)
+      if(NOT aliased AND NOT imported)
+        suite_links_to(${link} ${LIB} seen below)
+        if(below)
+          set(found TRUE)
+          break()
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set(${SEEN_VAR} ${seen} PARENT_SCOPE)
   set(${OUT} ${found} PARENT_SCOPE)
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "platform/archive/SafeName.h"
+#include "platform/foreign/Reader.h"
 
 namespace brontel {
 
@@ -30,8 +31,9 @@ QStringList WorkbookSession::sheetNames() const {
   return names;
 }
 
-bool WorkbookSession::writeWorkFiles(const QString& workbook, QString* error) {
+bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable, QString* error) {
   for (int i = 0; i < sheets_.size(); ++i) {
+    if (stoppable && foreign::stopRequested()) return false;
     const QString file = workFile(workbook, sheets_[i].name, i);
     QFile::remove(file);
     if (!writer_(file, {sheets_[i]}, error)) return false;
@@ -41,14 +43,31 @@ bool WorkbookSession::writeWorkFiles(const QString& workbook, QString* error) {
 
 bool WorkbookSession::load(const QString& path, QString* error) {
   sheets_.clear();
-  if (!db::readWorkbook(path, &sheets_, error)) return false;
-  return writeWorkFiles(path, error);
+  // Reading and the work files both take long for a large workbook: under the wait window.
+  bool ok = false;
+  const bool ran = foreign::runAside(QCoreApplication::translate("brontel", "Reading \"%1\"...").arg(path), [&] {
+    ok = db::readWorkbook(path, &sheets_, error) && writeWorkFiles(path, true, error);
+  });
+  if (ran) return ok;
+  sheets_.clear();
+  *error = foreign::stoppedMessage(path);
+  return false;
 }
 
 QString WorkbookSession::saveTarget(const QString& path) { return db::workbookSaveTarget(path); }
 
 bool WorkbookSession::save(const QString& workbook, const QString& target, const QStringList& names,
                            int shownPosition, const db::Sheet& shown, QString* error) {
+  bool ok = false;
+  const bool ran = foreign::runAside(QCoreApplication::translate("brontel", "Saving \"%1\"...").arg(target), [&] {
+    ok = saveAside(workbook, target, names, shownPosition, shown, error);
+  });
+  if (!ran && !ok) *error = QCoreApplication::translate("brontel", "Saving \"%1\" was stopped.").arg(target);
+  return ok;
+}
+
+bool WorkbookSession::saveAside(const QString& workbook, const QString& target, const QStringList& names,
+                                int shownPosition, const db::Sheet& shown, QString* error) {
   db::Sheets out;
   const QStringList list = names.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : names;
   for (int j = 0; j < list.size(); ++j) {
@@ -71,10 +90,11 @@ bool WorkbookSession::save(const QString& workbook, const QString& target, const
       return false;
     }
   }
-  if (!writer_(target, out, error)) return false;
+  // Once the workbook is written the work files must follow it, Stop or not.
+  if (foreign::stopRequested() || !writer_(target, out, error)) return false;
   sheets_ = out;
   // The next save finds the sheets as they are now.
-  return writeWorkFiles(target, error);
+  return writeWorkFiles(target, false, error);
 }
 
 QString WorkbookSession::html(const db::Sheet& sheet, const QString& summary) {

@@ -23,8 +23,8 @@ class WorkbookSession {
   // a file name gets a numbered stand-in ("Sheet2" for position 1).
   QString workFile(const QString& workbook, const QString& sheet, int position) const;
 
-  // Reads every sheet and writes its work file. False with *error when the workbook cannot be
-  // read or a work file cannot be written.
+  // Reads every sheet and writes its work file, under the wait window with Stop. False with
+  // *error when the workbook cannot be read, a work file cannot be written or Stop was pressed.
   bool load(const QString& path, QString* error);
   const db::Sheets& sheets() const { return sheets_; }
   QStringList sheetNames() const;
@@ -47,7 +47,10 @@ class WorkbookSession {
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
  private:
-  bool writeWorkFiles(const QString& workbook, QString* error);
+  // Off the windows' thread (runAside); when stoppable, a Stop ends it between sheets.
+  bool writeWorkFiles(const QString& workbook, bool stoppable, QString* error);
+  bool saveAside(const QString& workbook, const QString& target, const QStringList& names, int shownPosition,
+                 const db::Sheet& shown, QString* error);
 
   QString temp_;
   db::Sheets sheets_;

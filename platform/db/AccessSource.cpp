@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <QTemporaryDir>
 
 #include "platform/db/FileSources.h"
 #include "platform/db/ForeignTable.h"
 #include "platform/foreign/Reader.h"
+#include "platform/foreign/TempFolder.h"
 
 namespace db {
 
@@ -90,7 +90,7 @@ class AccessConnection : public Connection {
 
 // The user tables of the file, listed by the helper; false with *message when it cannot.
 bool listTables(const QString& path, QStringList* names, QString* message) {
-  QTemporaryDir dir;
+  foreign::TempFolder dir;
   if (!dir.isValid()) {
     *message = accessText("No temporary folder can be made.");
     return false;

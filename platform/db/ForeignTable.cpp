@@ -48,7 +48,7 @@ bool ForeignTable::load(const QStringList& command, const QString& file, const Q
   job.arguments = command;
   job.arguments << staged;
   job.waitText = QCoreApplication::translate("db", "Reading \"%1\"...").arg(file);
-  job.keepWindowsPainting = !reloading_;
+  job.insideHandler = reloading_;
   const foreign::Outcome outcome = foreign::run(job);
   if (!outcome.ok()) {
     *error = foreign::failureMessage(outcome, file, kind);

@@ -1,8 +1,8 @@
 #pragma once
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include "platform/db/Table.h"
+#include "platform/foreign/TempFolder.h"
 
 namespace db {
 
@@ -37,7 +37,7 @@ class ForeignTable : public Table {
   QVariant fromStaged(int column, const QVariant& stored) const;
   void closeStaged();
 
-  QTemporaryDir dir_;
+  foreign::TempFolder dir_;
   QString connection_;
   QString table_;
   QString file_;

@@ -65,6 +65,11 @@ class ParadoxTable : public ForeignTable {
   static constexpr qint32 kDelete = 2;
 
   bool edit(qint32 what, int record, const QMap<int, QVariant>& values, QString* error) {
+    // The wait below keeps the windows going; a second edit must not start inside it.
+    if (editing_) {
+      *error = paradoxText("\"%1\" is still being saved.").arg(file());
+      return false;
+    }
     if (what != kUpdate && keyFields() > 0) {
       *error = paradoxText("Records of a keyed Paradox table cannot be added or deleted here.");
       return false;
@@ -85,17 +90,37 @@ class ParadoxTable : public ForeignTable {
     foreign::Job job;
     job.arguments = {QStringLiteral("paradox-edit"), file(), edits};
     job.waitText = paradoxText("Saving \"%1\"...").arg(file());
-    // Edits are committed from inside the grid's editor, which must not be re-entered; one
-    // record's edit is short and still ends within the limits.
-    job.keepWindowsPainting = false;
+    // Edits are committed from inside the grid's editor: the wait must leave it the keyboard.
+    job.insideHandler = true;
+    // The helper writes a copy and puts it in place only when whole: a stopped or failed
+    // edit leaves the table as it was.
+    editing_ = true;
     const foreign::Outcome outcome = foreign::run(job);
+    editing_ = false;
     QFile::remove(edits);
     if (outcome.ok()) return true;
-    *error = outcome.status == foreign::Outcome::Refused && !outcome.reason.isEmpty()
-                 ? paradoxText("\"%1\" could not be saved: %2").arg(file(), outcome.reason)
-                 : paradoxText("\"%1\" could not be saved; it is unchanged.").arg(file());
+    switch (outcome.status) {
+      case foreign::Outcome::Refused:
+        if (!outcome.reason.isEmpty()) {
+          *error = paradoxText("\"%1\" could not be saved: %2").arg(file(), outcome.reason);
+          break;
+        }
+        [[fallthrough]];
+      default: *error = paradoxText("\"%1\" could not be saved; it is unchanged.").arg(file()); break;
+      case foreign::Outcome::Stopped:
+        *error = paradoxText("Saving \"%1\" was stopped; it is unchanged.").arg(file());
+        break;
+      case foreign::Outcome::TimedOut:
+        *error = paradoxText("\"%1\" could not be saved: it took too long; it is unchanged.").arg(file());
+        break;
+      case foreign::Outcome::Missing:
+        *error = foreign::failureMessage(outcome, file(), paradoxKindName());
+        break;
+    }
     return false;
   }
+
+  bool editing_ = false;
 
   bool fieldWritable(int column) const {
     if (column < keyFields() || column >= columns().size()) return false;

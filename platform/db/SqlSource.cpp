@@ -425,7 +425,7 @@ class SqlTable : public Table {
       stoppedByUser_ = true;
       cancelRead_->store(true);
       cancelCount_->store(true);
-    });
+    }, true);
   }
   void endWait() {
     waitLater_.stop();

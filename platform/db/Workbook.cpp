@@ -8,14 +8,15 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QDataStream>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include "platform/db/WorkbookParts.h"
+#include "platform/foreign/Formats.h"
 #include "platform/foreign/Reader.h"
+#include "platform/foreign/TempFolder.h"
 
 namespace db {
 
@@ -28,7 +29,9 @@ bool PartReader::openPart(const QString& name) {
   if (isOpen()) close();
   file_.reset();
   done_ = 0;
+  declared_ = 0;
   tooLarge_ = false;
+  broken_ = false;
   if (!zip_.setCurrentFile(name)) return false;
   QuaZipFileInfo64 info;
   if (!zip_.getCurrentFileInfo(&info)) return false;
@@ -37,6 +40,7 @@ bool PartReader::openPart(const QString& name) {
     tooLarge_ = true;
     return false;
   }
+  declared_ = info.uncompressedSize;
   file_ = std::make_unique<QuaZipFile>(&zip_);
   if (!file_->open(QIODevice::ReadOnly)) return false;
   return open(QIODevice::ReadOnly);
@@ -47,7 +51,8 @@ qint64 PartReader::readData(char* data, qint64 maxSize) {
   // One byte past the limit tells a part of exactly the limit from a larger one.
   const qint64 want = std::min(maxSize, limit_ + 1 - done_);
   const qint64 got = file_->read(data, want);
-  if (got <= 0) return got == 0 ? -1 : got;
+  if (got < 0) broken_ = true;
+  if (got <= 0) return -1;
   done_ += got;
   if (done_ > limit_) {
     tooLarge_ = true;
@@ -68,6 +73,18 @@ bool PartReader::readAllBounded(QByteArray* out) {
   return !tooLarge_;
 }
 
+bool PartReader::wholeAndSound() {
+  if (!file_ || tooLarge_) return false;
+  char piece[64 * 1024];
+  while (read(piece, sizeof piece) > 0) {
+  }
+  if (tooLarge_ || broken_ || quint64(done_) != declared_) return false;
+  // The unpacker checks the checksum only once it has handed out the size the directory
+  // gives: a directory that understates a part cuts it there, and only the checksum tells.
+  file_->close();
+  return file_->getZipError() == 0;
+}
+
 }  // namespace workbook
 
 
@@ -86,6 +103,41 @@ int columnOfRef(QStringView ref) {
   if (!n) return -1;
   return col > Sheet::kMaxColumns ? -2 : col - 1;
 }
+
+// What a workbook's cells expand to, in bytes of text as the programs hold them: a shared
+// text is counted for every cell that names it.
+struct TextBudget {
+  qint64 sheet = 0;
+  qint64 book = 0;
+  // False once the sheet or the workbook is past its bound; *why then says which.
+  bool add(qsizetype characters, const QString& sheetName, QString* why) {
+    sheet += 2 * qint64(characters);
+    book += 2 * qint64(characters);
+    if (sheet > foreign::kMaxSheetTextBytes) {
+      *why = workbook::tr("its sheet \"%1\" holds more than %2 MB of text.")
+                 .arg(sheetName).arg(foreign::kMaxSheetTextBytes >> 20);
+      return false;
+    }
+    if (book > foreign::kMaxWorkbookTextBytes) {
+      *why = workbook::tr("its sheets hold more than %1 MB of text.").arg(foreign::kMaxWorkbookTextBytes >> 20);
+      return false;
+    }
+    return true;
+  }
+};
+
+// "B12" for row 11, column 1 (both 0-based).
+QString cellName(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+QString tooLargeToRead(const QString& path, const QString& why) {
+  return workbook::tr("\"%1\" is too large to read here: %2").arg(path, why);
+}
+
+QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toString(foreign::kMaxCellCharacters); }
 
 bool isDateFormat(int id, const QString& code) {
   if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
@@ -117,10 +169,12 @@ struct XlsxParts {
   QVector<bool> dateStyles;  // by cellXfs position
 };
 
-void readShared(QXmlStreamReader& r, QStringList* shared) {
+// False with *why when a text is longer than a cell may hold (*why empty when stopped).
+bool readShared(QXmlStreamReader& r, QStringList* shared, QString* why) {
   QString current;
   bool inSi = false, inRph = false;
-  while (!r.atEnd()) {
+  for (qint64 n = 0; !r.atEnd(); ++n) {
+    if ((n & 4095) == 0 && foreign::stopRequested()) return false;
     r.readNext();
     if (r.isStartElement()) {
       if (r.name() == QLatin1String("si")) {
@@ -130,6 +184,10 @@ void readShared(QXmlStreamReader& r, QStringList* shared) {
         inRph = true;  // phonetic runs are not part of the text
       } else if (inSi && !inRph && r.name() == QLatin1String("t")) {
         current += r.readElementText();
+        if (current.size() > foreign::kMaxCellCharacters) {
+          *why = workbook::tr("it holds a text of more than %1 characters, more than a cell holds.").arg(longCell());
+          return false;
+        }
       }
     } else if (r.isEndElement()) {
       if (r.name() == QLatin1String("si")) {
@@ -140,6 +198,7 @@ void readShared(QXmlStreamReader& r, QStringList* shared) {
       }
     }
   }
+  return true;
 }
 
 void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
@@ -164,18 +223,22 @@ void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
 }
 
 // Reads the cells of one sheet; a message in *error when the sheet goes past the format's
-// limits or this program's bound on cells (nothing is kept then).
-bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, QString* error) {
+// limits or this program's bound on cells, *tooLarge when past the bounds on text (nothing is
+// kept then; *error empty when the user stopped the read).
+bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, TextBudget* budget, QString* error,
+                  bool* tooLarge) {
   QMap<int, QString>* row = nullptr;
   int rowIndex = -1, lastColumn = -1;
   qint64 cells = 0;
+  budget->sheet = 0;
   auto refuse = [&](const QString& why) {
     *error = why;
     sheet->cells.clear();
     sheet->rowCount = sheet->columnCount = 0;
     return false;
   };
-  while (!r.atEnd()) {
+  for (qint64 n = 0; !r.atEnd(); ++n) {
+    if ((n & 4095) == 0 && foreign::stopRequested()) return refuse(QString());
     r.readNext();
     if (!r.isStartElement()) continue;
     if (r.name() == QLatin1String("row")) {
@@ -237,6 +300,14 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, QSt
           if (ok) value = serialToIso(serial);
         }
       }
+      if (value.size() > foreign::kMaxCellCharacters)
+        return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
+                          .arg(sheet->name, cellName(rowIndex, col), longCell()));
+      QString why;
+      if (!budget->add(value.size(), sheet->name, &why)) {
+        *tooLarge = true;
+        return refuse(why);
+      }
       (*row)[col] = value;
       sheet->columnCount = std::max(sheet->columnCount, col + 1);
     }
@@ -259,6 +330,17 @@ QString tooLargeMessage(const QString& path, const QString& part) {
       .arg(path, part, QString::number(workbook::kMaxPartBytes >> 20));
 }
 
+QString damagedPartMessage(const QString& path, const QString& part) {
+  return workbook::tr("\"%1\" cannot be opened: its part \"%2\" is damaged or cut short.").arg(path, part);
+}
+
+// After a part was read through r: the message when it was too large, not whole or not sound.
+QString partTrouble(const QString& path, const QString& part, workbook::PartReader& reader, const QXmlStreamReader& r) {
+  if (reader.tooLarge()) return tooLargeMessage(path, part);
+  if (r.hasError() || !reader.wholeAndSound()) return damagedPartMessage(path, part);
+  return {};
+}
+
 bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
   QuaZip zip(path);
   if (!zip.open(QuaZip::mdUnzip)) {
@@ -267,12 +349,22 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
   }
   workbook::PartReader index(zip, workbook::kMaxIndexBytes);
   QByteArray workbook, rels;
-  if (!index.openPart(QStringLiteral("xl/workbook.xml")) || !index.readAllBounded(&workbook)) {
-    *error = index.tooLarge() ? tooLargeMessage(path, QStringLiteral("xl/workbook.xml"))
-                              : workbook::tr("\"%1\" holds no workbook.").arg(path);
+  const QString bookName = QStringLiteral("xl/workbook.xml");
+  if (!index.openPart(bookName) || !index.readAllBounded(&workbook)) {
+    *error = index.tooLarge() ? tooLargeMessage(path, bookName) : workbook::tr("\"%1\" holds no workbook.").arg(path);
     return false;
   }
-  if (index.openPart(QStringLiteral("xl/_rels/workbook.xml.rels"))) index.readAllBounded(&rels);
+  if (!index.wholeAndSound()) {
+    *error = damagedPartMessage(path, bookName);
+    return false;
+  }
+  const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+  if (index.openPart(relsName)) {
+    if (!index.readAllBounded(&rels) || !index.wholeAndSound()) {
+      *error = index.tooLarge() ? tooLargeMessage(path, relsName) : damagedPartMessage(path, relsName);
+      return false;
+    }
+  }
   QHash<QString, QString> targets;
   {
     QXmlStreamReader r(rels);
@@ -291,17 +383,28 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
           if (a.name() == QLatin1String("id")) id = a.value().toString();
         order.append({r.attributes().value(QLatin1String("name")).toString(), targets.value(id)});
       }
+    if (r.hasError()) {
+      *error = damagedPartMessage(path, bookName);
+      return false;
+    }
   }
   XlsxParts parts;
   workbook::PartReader part(zip, workbook::kMaxPartBytes);
   if (!namesOnly) {
-    // Without strings or styles a sheet still reads; only a part that is too large stops it.
+    // Without strings or styles a sheet still reads; a part that is too large, cut short or
+    // lying about its size stops it.
     const QString sharedName = QStringLiteral("xl/sharedStrings.xml");
     if (part.openPart(sharedName)) {
       QXmlStreamReader r(&part);
-      readShared(r, &parts.shared);
-    }
-    if (part.tooLarge()) {
+      QString why;
+      if (!readShared(r, &parts.shared, &why)) {
+        *error = why.isEmpty() ? foreign::stoppedMessage(path)
+                               : workbook::tr("\"%1\" cannot be opened: its part \"%2\" is damaged: %3").arg(path, sharedName, why);
+        return false;
+      }
+      *error = partTrouble(path, sharedName, part, r);
+      if (!error->isEmpty()) return false;
+    } else if (part.tooLarge()) {
       *error = tooLargeMessage(path, sharedName);
       return false;
     }
@@ -309,12 +412,14 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
     if (part.openPart(stylesName)) {
       QXmlStreamReader r(&part);
       readStyles(r, &parts.dateStyles);
-    }
-    if (part.tooLarge()) {
+      *error = partTrouble(path, stylesName, part, r);
+      if (!error->isEmpty()) return false;
+    } else if (part.tooLarge()) {
       *error = tooLargeMessage(path, stylesName);
       return false;
     }
   }
+  TextBudget budget;
   for (const auto& [name, partName] : order) {
     Sheet sheet;
     sheet.name = name;
@@ -322,12 +427,16 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
       // A sheet whose part is missing reads as empty, as before.
       if (part.openPart(partName)) {
         QXmlStreamReader r(&part);
-        if (!readSheetXml(r, parts, &sheet, error)) {
-          *error = workbook::tr("\"%1\" cannot be opened. %2").arg(path, *error);
+        bool tooLarge = false;
+        if (!readSheetXml(r, parts, &sheet, &budget, error, &tooLarge)) {
+          if (error->isEmpty()) *error = foreign::stoppedMessage(path);
+          else if (tooLarge) *error = tooLargeToRead(path, *error);
+          else *error = workbook::tr("\"%1\" cannot be opened. %2").arg(path, *error);
           return false;
         }
-      }
-      if (part.tooLarge()) {
+        *error = partTrouble(path, partName, part, r);
+        if (!error->isEmpty()) return false;
+      } else if (part.tooLarge()) {
         *error = tooLargeMessage(path, partName);
         return false;
       }
@@ -339,45 +448,71 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
 }
 
 // Old workbooks are read by the helper program "foreignread" (FreeXL never runs in a program
-// with windows), which hands the sheets back as a stream of cell texts.
+// with windows), which hands the sheets back as a stream of cell texts within the bounds on
+// text; what arrives is held to the same bounds.
 bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
-  QTemporaryDir dir;
+  foreign::TempFolder dir;
   const QString out = dir.filePath(QStringLiteral("sheets.bin"));
   foreign::Job job;
   job.arguments = {QStringLiteral("xls"), path, out};
   if (namesOnly) job.arguments << QStringLiteral("names");
   job.waitText = workbook::tr("Reading \"%1\"...").arg(path);
   const foreign::Outcome outcome = dir.isValid() ? foreign::run(job) : foreign::Outcome{};
+  const QString kind = workbook::tr("a workbook");
   QFile file(out);
   if (!outcome.ok() || !file.open(QIODevice::ReadOnly)) {
-    *error = foreign::failureMessage(outcome.ok() ? foreign::Outcome{} : outcome, path, workbook::tr("a workbook"));
+    *error = foreign::failureMessage(outcome.ok() ? foreign::Outcome{} : outcome, path, kind);
     return false;
   }
+  // Names, counts and a few bytes a row on top of the text.
+  if (file.size() > foreign::kMaxWorkbookTextBytes + (qint64(16) << 20)) {
+    *error = tooLargeToRead(path, workbook::tr("its sheets hold more than %1 MB of text.")
+                                      .arg(foreign::kMaxWorkbookTextBytes >> 20));
+    return false;
+  }
+  const QString damaged = foreign::failureMessage(foreign::Outcome{}, path, kind);
   QDataStream stream(&file);
   stream.setVersion(QDataStream::Qt_6_4);
   quint32 count = 0;
   stream >> count;
+  TextBudget budget;
   for (quint32 s = 0; s < count && stream.status() == QDataStream::Ok; ++s) {
     Sheet sheet;
-    QVector<QStringList> rows;
+    quint32 rows = 0;
     stream >> sheet.name >> rows;
+    if (rows > quint32(Sheet::kMaxRows)) {
+      *error = damaged;
+      return false;
+    }
+    budget.sheet = 0;
     qint64 filled = 0;
-    for (int r = 0; r < rows.size() && r < Sheet::kMaxRows; ++r) {
-      for (int c = 0; c < rows[r].size() && c < Sheet::kMaxColumns; ++c) {
-        if (rows[r][c].isEmpty()) continue;
+    for (int r = 0; r < int(rows) && stream.status() == QDataStream::Ok; ++r) {
+      if ((r & 1023) == 0 && foreign::stopRequested()) {
+        *error = foreign::stoppedMessage(path);
+        return false;
+      }
+      QStringList row;
+      stream >> row;
+      for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
+        if (row[c].isEmpty()) continue;
+        QString why;
+        if (row[c].size() > foreign::kMaxCellCharacters || !budget.add(row[c].size(), sheet.name, &why)) {
+          *error = why.isEmpty() ? damaged : tooLargeToRead(path, why);
+          return false;
+        }
         if (++filled > Sheet::kMaxCells) {
           *error = workbook::tr("\"%1\" cannot be opened: its sheet \"%2\" holds more than %3 cells, more than this "
                                 "program opens.").arg(path, sheet.name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells));
           return false;
         }
-        sheet.setCell(r, c, rows[r][c]);
+        sheet.setCell(r, c, row[c]);
       }
     }
-    if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(std::min<qsizetype>(rows.size(), Sheet::kMaxRows)));
+    if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(rows));
     sheets->append(std::move(sheet));
   }
   if (stream.status() != QDataStream::Ok) {
-    *error = foreign::failureMessage(foreign::Outcome{}, path, workbook::tr("a workbook"));
+    *error = damaged;
     return false;
   }
   return true;
@@ -394,8 +529,15 @@ bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error
     *error = workbook::tr("The file \"%1\" does not exist.").arg(path);
     return false;
   }
-  const bool ok = isZip(path) ? readXlsx(path, sheets, namesOnly, error)
-                              : readXls(path, sheets, namesOnly, error);
+  // A workbook may take long to read and unpack: never as plain work on the windows' thread.
+  bool ok = false;
+  const bool ran = foreign::runAside(workbook::tr("Reading \"%1\"...").arg(path), [&] {
+    ok = isZip(path) ? readXlsx(path, sheets, namesOnly, error) : readXls(path, sheets, namesOnly, error);
+  });
+  if (!ran) {
+    ok = false;
+    *error = foreign::stoppedMessage(path);
+  }
   if (!ok) sheets->clear();
   return ok;
 }

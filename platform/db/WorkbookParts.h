@@ -29,6 +29,9 @@ class PartReader : public QIODevice {
   bool isSequential() const override { return true; }
   // The whole part, read in pieces (false when it is larger than the limit).
   bool readAllBounded(QByteArray* out);
+  // Once a part was read: true when it unpacked whole, to the size the zip's directory gives
+  // and with its checksum. Reads what is left of it first (within the limit).
+  bool wholeAndSound();
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
@@ -39,7 +42,9 @@ class PartReader : public QIODevice {
   QuaZip& zip_;
   qint64 limit_;
   qint64 done_ = 0;
+  quint64 declared_ = 0;
   bool tooLarge_ = false;
+  bool broken_ = false;
 };
 
 }  // namespace db::workbook

@@ -10,6 +10,7 @@
 
 #include "platform/db/FileSources.h"
 #include "platform/db/Workbook.h"
+#include "platform/foreign/Reader.h"
 
 namespace db {
 
@@ -22,13 +23,15 @@ QString columnLetters(int c) {
 }
 
 // A column whose every filled cell is a number (or an ISO date) holds numbers (dates). One
-// pass over the filled cells, rows from firstRow on, whatever the sheet's extent.
+// pass over the filled cells, rows from firstRow on, whatever the sheet's extent; it stops
+// early (all text) when the user stops the wait it runs under.
 QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
   struct Seen {
     bool numbers = true, dates = true, any = false;
   };
   QVector<Seen> seen(columns);
-  for (auto row = sheet.cells.lowerBound(firstRow); row != sheet.cells.cend(); ++row)
+  for (auto row = sheet.cells.lowerBound(firstRow); row != sheet.cells.cend(); ++row) {
+    if (foreign::stopRequested()) return QVector<Kind>(columns, Kind::Text);
     for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
       const QString text = cell.value().trimmed();
       if (text.isEmpty() || cell.key() >= columns) continue;
@@ -39,6 +42,7 @@ QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
       s.numbers = s.numbers && ok;
       s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
     }
+  }
   QVector<Kind> kinds;
   kinds.reserve(columns);
   for (const Seen& s : seen)
@@ -74,9 +78,20 @@ QString cellText(const QVariant& value) {
   }
 }
 
+// The kinds of a sheet's columns when its first row names them (else empty): a pass over every
+// cell, made under the wait window. False when the user stopped it.
+bool columnKinds(const Sheet& sheet, bool headerRow, const QString& path, QVector<Kind>* kinds) {
+  if (!headerRow || sheet.rowCount == 0) return true;
+  const int count = std::max(sheet.columnCount, int(sheet.row(0).size()));
+  return foreign::runAside(QCoreApplication::translate("db", "Reading \"%1\"...").arg(path),
+                           [&] { *kinds = kindsOfCells(sheet, 1, count); });
+}
+
 class SheetTable : public Table {
  public:
-  SheetTable(Sheet sheet, bool headerRow, std::shared_ptr<WorkbookState> writable, int position)
+  // kinds: the columns' kinds from columnKinds().
+  SheetTable(Sheet sheet, bool headerRow, const QVector<Kind>& kinds, std::shared_ptr<WorkbookState> writable,
+             int position)
       : Table(sheet.name), sheet_(std::move(sheet)), state_(std::move(writable)),
         position_(position) {
     Columns cols;
@@ -87,13 +102,12 @@ class SheetTable : public Table {
       typed_ = true;
     }
     const int count = std::max(sheet_.columnCount, int(header.size()));
-    const QVector<Kind> kinds = typed_ ? kindsOfCells(sheet_, firstRow_, count) : QVector<Kind>();
     QSet<QString> taken;
     for (int c = 0; c < count; ++c) {
       const QString name = c < header.size() ? header[c].trimmed() : QString();
       const QString chosen = name.isEmpty() || taken.contains(name.toLower()) ? columnLetters(c) : name;
       taken.insert(chosen.toLower());
-      cols << Column{chosen, typed_ ? kinds[c] : Kind::Text, 0};
+      cols << Column{chosen, typed_ && c < kinds.size() ? kinds[c] : Kind::Text, 0};
     }
     setColumns(cols);
     if (state_) {
@@ -219,7 +233,14 @@ class WorkbookConnection : public Connection {
     // A writable sheet starts from the changes other tables of this workbook made.
     const Sheets& now = state_ ? state_->sheets : sheets_;
     for (int i = 0; i < now.size(); ++i)
-      if (now[i].name == table) return std::make_unique<SheetTable>(now[i], headerRow_, state_, i);
+      if (now[i].name == table) {
+        QVector<Kind> kinds;
+        if (!columnKinds(now[i], headerRow_, path_, &kinds)) {
+          *error = foreign::stoppedMessage(path_);
+          return nullptr;
+        }
+        return std::make_unique<SheetTable>(now[i], headerRow_, kinds, state_, i);
+      }
     *error = QCoreApplication::translate("db", "The workbook has no sheet \"%1\".").arg(table);
     return nullptr;
   }

@@ -26,8 +26,17 @@ inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
 // A workbook is a QDataStream (Qt 6.4 format) of: quint32 sheet count, then per sheet its name
 // (QString) and its rows (QVector<QStringList>).
 
-// The helper's exit codes besides 0 (done): 2 means the file is not what it should be (a short
-// reason of ours may be on standard output).
+// The helper's exit codes besides 0 (done): 2 means the file is not what it should be, 3 that
+// it is too large to read here (it needs more memory than the helper may use, or what it would
+// hand back is over the bounds below). A short reason of ours may be on standard output.
 inline constexpr int kExitRefused = 2;
+inline constexpr int kExitTooLarge = 3;
+
+// What a workbook may hand back, in bytes of text as the programs hold it (two a character):
+// a cell holds at most the format's own 32,767 characters; a sheet and a whole workbook are
+// bounded by what the programs can show and copy without running short of memory.
+inline constexpr qint64 kMaxCellCharacters = 32767;
+inline constexpr qint64 kMaxSheetTextBytes = qint64(64) << 20;
+inline constexpr qint64 kMaxWorkbookTextBytes = qint64(128) << 20;
 
 }  // namespace foreign

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+
+#include "platform/foreign/Formats.h"
 
 namespace foreign {
 
@@ -19,51 +22,40 @@ WaitScreenFactory& factorySlot() {
   return factory;
 }
 
+// The Stop flag of the wait that runs this thread's work (runAside), if any.
+thread_local const std::atomic<bool>* currentStop = nullptr;
+
+// The wall clock allows a little more than the CPU limit: a helper that loops meets its CPU
+// limit, one that waits (a named pipe) meets the wall clock; both took too long.
+constexpr int kWallClockGraceMs = 2000;
+
 bool onWindowThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }
 
-// Waits on the thread of the windows: events keep being handled so the windows paint, but
-// what the user types or clicks waits until the run ends (the program does not start a second
-// thing meanwhile); after a second the wait screen takes over with its Stop.
-void waitWithEvents(QProcess& process, const Job& job, bool* timedOut, bool* stopped) {
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) loop.quit();
-  });
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-    *timedOut = true;
-    process.kill();
-  });
-  limit.start(job.seconds * 1000);
+// Waits on the thread of the windows until running() turns false; whatever ends the work
+// must quit loop. Events keep being handled so the windows paint, but what the user types or
+// clicks waits until the work ends (the program does not start a second thing meanwhile);
+// after a second the wait screen takes over with its Stop. settle() waits a moment for the
+// work when the loop ended before it did.
+void waitWithEvents(QEventLoop& loop, const QString& text, bool takeFocus, const std::function<bool()>& running,
+                    const std::function<void()>& settle, const std::function<void()>& stop, int lateMs = 1000) {
   std::unique_ptr<WaitScreen> screen;
   QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
   QTimer late;
   late.setSingleShot(true);
   QObject::connect(&late, &QTimer::timeout, &loop, [&] {
-    WaitScreenFactory factory;
-    {
-      QMutexLocker lock(&factoryLock);
-      factory = factorySlot();
-    }
-    if (!factory) return;
-    screen = factory();
+    screen = makeWaitScreen();
     if (!screen) return;
     // The wait screen is modal: from now on only it takes the user's input.
     flags = QEventLoop::AllEvents;
-    screen->show(job.waitText, [&] {
-      *stopped = true;
-      process.kill();
-    });
+    screen->show(text, stop, takeFocus);
     loop.exit(1);  // go round again with the new flags
   });
-  late.start(1000);
-  while (process.state() != QProcess::NotRunning) {
-    if (loop.exec(flags) != 1 && process.state() != QProcess::NotRunning) process.waitForFinished(50);
+  late.start(lateMs);
+  while (running()) {
+    if (loop.exec(flags) != 1 && running()) settle();
   }
 }
 
@@ -81,6 +73,29 @@ std::unique_ptr<WaitScreen> makeWaitScreen() {
     factory = factorySlot();
   }
   return factory ? factory() : nullptr;
+}
+
+bool stopRequested() { return currentStop && currentStop->load(); }
+
+bool runAside(const QString& waitText, const std::function<void()>& work) {
+  if (!onWindowThread()) {
+    work();
+    return !stopRequested();
+  }
+  std::atomic<bool> stop{false};
+  QEventLoop loop;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    currentStop = &stop;
+    work();
+    currentStop = nullptr;
+  }));
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  thread->start();
+  waitWithEvents(
+      loop, waitText, true, [&] { return !thread->isFinished(); }, [&] { thread->wait(50); },
+      [&] { stop = true; });
+  thread->wait();
+  return !stop;
 }
 
 QString helperProgram() {
@@ -116,14 +131,43 @@ Outcome run(const Job& job) {
     out.status = Outcome::Missing;
     return out;
   }
-  if (onWindowThread() && job.keepWindowsPainting) {
-    waitWithEvents(process, job, &timedOut, &stopped);
+  if (onWindowThread()) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+      timedOut = true;
+      process.kill();
+    });
+    limit.start(job.seconds * 1000 + kWallClockGraceMs);
+    // Inside a handler (a grid's editor committing) no event is handled while the run is
+    // short: the editor could be closed and deleted under its own handler. Only a run that
+    // takes over a second gets the wait screen, at once, and the events that come with it.
+    int lateMs = 1000;
+    if (job.insideHandler) {
+      process.waitForFinished(1000);
+      lateMs = 0;
+    }
+    waitWithEvents(
+        loop, job.waitText, !job.insideHandler, [&] { return process.state() != QProcess::NotRunning; },
+        [&] { process.waitForFinished(50); },
+        [&] {
+          stopped = true;
+          process.kill();
+        },
+        lateMs);
   } else {
-    QDeadlineTimer deadline(qint64(job.seconds) * 1000);
-    while (!process.waitForFinished(200)) {
+    const std::atomic<bool>* stop = currentStop;
+    QDeadlineTimer deadline(qint64(job.seconds) * 1000 + kWallClockGraceMs);
+    while (!process.waitForFinished(100)) {
       if (process.state() == QProcess::NotRunning) break;
-      if (deadline.hasExpired()) {
-        timedOut = true;
+      if (stop && stop->load()) stopped = true;
+      if (deadline.hasExpired()) timedOut = true;
+      if (stopped || timedOut) {
         process.kill();
         process.waitForFinished(5000);
         break;
@@ -135,32 +179,44 @@ Outcome run(const Job& job) {
     process.waitForFinished(5000);
   }
   const QByteArray said = process.readAllStandardOutput();
+  const QString reason = QString::fromUtf8(said.left(1000)).trimmed();
   if (stopped) {
     out.status = Outcome::Stopped;
   } else if (timedOut) {
     out.status = Outcome::TimedOut;
   } else if (process.exitStatus() != QProcess::NormalExit) {
-    out.status = Outcome::Failed;
+    // The CPU limit warns with SIGXCPU and, a moment later, ends the helper with SIGKILL; no
+    // one else kills it but us, and our kills are counted above.
+    const int signal = process.exitCode();
+    out.status = signal == SIGXCPU || signal == SIGKILL ? Outcome::TimedOut : Outcome::Failed;
   } else if (process.exitCode() == 0) {
     out.status = Outcome::Done;
-  } else if (process.exitCode() == 2) {
+  } else if (process.exitCode() == kExitRefused) {
     out.status = Outcome::Refused;
-    out.reason = QString::fromUtf8(said.left(1000)).trimmed();
+    out.reason = reason;
+  } else if (process.exitCode() == kExitTooLarge) {
+    out.status = Outcome::TooLarge;
+    out.reason = reason;
   } else {
     out.status = Outcome::Failed;
   }
   return out;
 }
 
+QString stoppedMessage(const QString& path) {
+  return QCoreApplication::translate("foreign", "Reading \"%1\" was stopped.").arg(path);
+}
+
 QString failureMessage(const Outcome& outcome, const QString& path, const QString& kind) {
   switch (outcome.status) {
     case Outcome::Done: return {};
-    case Outcome::Stopped:
-      return QCoreApplication::translate("foreign", "Reading \"%1\" was stopped.").arg(path);
+    case Outcome::Stopped: return stoppedMessage(path);
     case Outcome::TimedOut:
-      return QCoreApplication::translate("foreign",
-                                         "\"%1\" could not be read: it took too long, it may be damaged "
-                                         "or not %2.").arg(path, kind);
+      return QCoreApplication::translate("foreign", "\"%1\" could not be read: it took too long.").arg(path);
+    case Outcome::TooLarge:
+      if (!outcome.reason.isEmpty())
+        return QCoreApplication::translate("foreign", "\"%1\" is too large to read here: %2").arg(path, outcome.reason);
+      return QCoreApplication::translate("foreign", "\"%1\" is too large to read here.").arg(path);
     case Outcome::Missing:
       return QCoreApplication::translate("foreign",
                                          "\"%1\" could not be read: the program \"foreignread\" that "

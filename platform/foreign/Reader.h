@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,32 +14,44 @@ namespace foreign {
 // longer than seconds (wall clock) is killed by the caller.
 struct Job {
   QStringList arguments;  // the helper's command and its arguments
-  int seconds = 120;      // wall-clock limit, and the helper's CPU limit
+  int seconds = 120;      // the helper's CPU limit, and (a moment later) the wall-clock limit
   QString waitText;       // what a progress window says while the run takes long
-  // Keep the windows painting while waiting on their thread (see run()). Off for a run made
-  // from inside an event handler that cannot be re-entered (an edit committed by a grid's
-  // editor): such a run waits plainly, still within its limits.
-  bool keepWindowsPainting = true;
+  // Set for a run made from inside an event handler that cannot be re-entered (an edit
+  // committed by a grid's editor): for its first second nothing else is handled; then the wait
+  // screen offers Stop without taking the keyboard, so the editor is not closed under the
+  // handler.
+  bool insideHandler = false;
 };
 
 struct Outcome {
   enum Status {
     Done,      // the helper finished and wrote its result
     Refused,   // the helper read the file and found it is not what it should be
-    Failed,    // the helper crashed, ran out of memory or was stopped by its CPU limit
-    TimedOut,  // the wall-clock limit passed and the helper was killed
+    Failed,    // the helper crashed: the file is damaged
+    TimedOut,  // the wall-clock or CPU limit passed and the helper was ended
+    TooLarge,  // the helper ran out of memory, or what it would hand back is over our bounds
     Stopped,   // the user stopped it
     Missing,   // the helper program cannot be started
   };
   Status status = Failed;
-  QString reason;  // the helper's own short reason for Refused (one of ours, never a library's)
+  QString reason;  // the helper's own short reason for Refused and TooLarge (ours, never a library's)
   bool ok() const { return status == Done; }
 };
 
 // Runs a job and waits for it. On the thread of a program's windows the wait keeps the windows
 // painting (user input is held back), and once it takes over a second a wait screen with Stop
-// is shown, if the program installed one; elsewhere (worker threads) it simply waits.
+// is shown, if the program installed one. Elsewhere it simply waits; a run made inside
+// runAside() ends when that wait's Stop is pressed.
 Outcome run(const Job& job);
+
+// Runs work on a thread of its own while the windows' thread waits as run() does (windows
+// painting, the wait screen with Stop after a second). Stop sets the flag work is given; work
+// looks at it now and then and returns early. False when the user stopped it. Called off the
+// windows' thread, work runs at once on the caller's thread (a Stop from an outer wait still
+// reaches it through stopRequested()).
+bool runAside(const QString& waitText, const std::function<void()>& work);
+// True once the user pressed Stop on the wait that runs the current work (see runAside).
+bool stopRequested();
 
 // The helper program's path: beside the running program, else in the build's folder.
 QString helperProgram();
@@ -46,13 +59,16 @@ QString helperProgram();
 // The message for a file that a run could not read: "kind" names what the file should be
 // ("a Paradox table").
 QString failureMessage(const Outcome& outcome, const QString& path, const QString& kind);
+// The message for a read the user stopped.
+QString stoppedMessage(const QString& path);
 
 // A progress window of a program with widgets. show() is called once the wait takes over a
-// second; stop() is what its Stop button calls.
+// second; stop() is what its Stop button calls. With takeFocus false the window must leave
+// the keyboard where it is.
 class WaitScreen {
  public:
   virtual ~WaitScreen() = default;
-  virtual void show(const QString& text, const std::function<void()>& stop) = 0;
+  virtual void show(const QString& text, const std::function<void()>& stop, bool takeFocus) = 0;
 };
 using WaitScreenFactory = std::function<std::unique_ptr<WaitScreen>()>;
 // Installed once at start-up by programs with windows.

@@ -10,6 +10,6 @@ int editParadox(const QString& file, const QString& edits);
 int listAccess(const QString& file, const QString& out);
 int stageAccess(const QString& file, const QString& table, const QString& out);
 int readXls(const QString& file, const QString& out, bool namesOnly);
-int decodeJxr(const QString& file, const QString& out);
+int decodeJxr(const QString& file, const QString& out, qint64 maxBytes);
 
 }  // namespace foreignread

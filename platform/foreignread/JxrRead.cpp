@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -32,10 +34,12 @@ struct Glue {
   }
 };
 
-// The largest picture handed back: what the picture layer accepts (a million pixels a side,
-// 256 MiB of pixels), so the address-space limit holds with the decoder's own buffers.
-bool sizeFits(I32 w, I32 h) {
-  return w > 0 && h > 0 && w <= 1'000'000 && h <= 1'000'000 && qint64(w) * h * 4 <= (qint64(256) << 20);
+// The largest picture handed back is what the caller's picture layer accepts (maxBytes at four
+// bytes a pixel), never more than 256 MiB, so the address-space limit holds with the decoder's
+// own buffers.
+bool sizeFits(I32 w, I32 h, qint64 maxBytes) {
+  const qint64 bound = maxBytes > 0 ? std::min(maxBytes, qint64(256) << 20) : qint64(256) << 20;
+  return w <= 1'000'000 && h <= 1'000'000 && qint64(w) * h * 4 <= bound;
 }
 
 int writePicture(const QString& out, const QImage& image) {
@@ -54,7 +58,7 @@ int writePicture(const QString& out, const QImage& image) {
 
 }  // namespace
 
-int decodeJxr(const QString& file, const QString& out) {
+int decodeJxr(const QString& file, const QString& out, qint64 maxBytes) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly) || in.size() > (qint64(512) << 20)) return 1;
   QByteArray data = in.readAll();
@@ -72,7 +76,12 @@ int decodeJxr(const QString& file, const QString& out) {
   g.decoder->fStreamOwner = 1;
   I32 w = 0, h = 0;
   g.decoder->GetSize(g.decoder, &w, &h);
-  if (!sizeFits(w, h)) return refuse("the picture is empty or too large.");
+  if (w <= 0 || h <= 0) return refuse("the picture is empty.");
+  if (!sizeFits(w, h, maxBytes)) {
+    // Told before a pixel is decoded; the caller names the size.
+    std::printf("%d x %d", int(w), int(h));
+    return foreign::kExitTooLarge;
+  }
   struct Target {
     const PKPixelFormatGUID* format;
     QImage::Format qt;

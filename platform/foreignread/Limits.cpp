@@ -13,8 +13,8 @@ namespace foreignread {
 
 namespace {
 
-void limit(int resource, rlim_t value) {
-  rlimit r{value, value};
+void limit(int resource, rlim_t value, rlim_t hard = 0) {
+  rlimit r{value, hard ? hard : value};
   setrlimit(resource, &r);
 }
 
@@ -32,8 +32,11 @@ void applyLimits(int cpuSeconds) {
   // Gone with the program that started it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-  limit(RLIMIT_AS, rlim_t(1280) << 20);
-  limit(RLIMIT_CPU, rlim_t(cpuSeconds > 0 ? cpuSeconds : 120));
+  limit(RLIMIT_AS, kAddressSpaceBytes);
+  // The soft limit ends the helper with SIGXCPU, which the caller tells from a crash; the
+  // hard one, a little later, is for a helper that would ignore it.
+  const rlim_t cpu = rlim_t(cpuSeconds > 0 ? cpuSeconds : 120);
+  limit(RLIMIT_CPU, cpu, cpu + 5);
   limit(RLIMIT_CORE, 0);
   limit(RLIMIT_NOFILE, 64);
   // A network namespace with nothing in it; where unprivileged ones are not allowed the helper

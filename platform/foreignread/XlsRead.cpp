@@ -1,12 +1,13 @@
 // Old Excel workbooks (".xls") through FreeXL: every sheet's cells as text, rows and columns
-// within the format's own limits.
+// within the format's own limits, the text within the bounds the callers hold.
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-#include <QVector>
+#include <cstdio>
 #include <freexl.h>
 
+#include "platform/foreign/Formats.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
 
@@ -51,25 +52,54 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
   count = qMin(count, 65535u);
   stream << quint32(count);
+  // What the caller will hold, counted as it is written: a sheet with one long text named by
+  // every cell unpacks far beyond the file's size.
+  qint64 bookBytes = 0;
+  auto stop = [&](int code, const QString& why) {
+    freexl_close(handle);
+    save.cancelWriting();
+    std::fputs(why.toUtf8().constData(), stdout);
+    return code;
+  };
   for (unsigned short s = 0; s < count; ++s) {
     QString name;
     const char* text = nullptr;
     if (freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text) name = QString::fromUtf8(text);
-    QVector<QStringList> rows;
-    if (!namesOnly && freexl_select_active_worksheet(handle, s) == FREEXL_OK) {
-      unsigned int height = 0;
-      unsigned short width = 0;
-      freexl_worksheet_dimensions(handle, &height, &width);
-      height = qMin(height, kXlsRows);
-      width = static_cast<unsigned short>(qMin<unsigned>(width, kXlsColumns));
-      rows.resize(int(height));
-      for (unsigned int r = 0; r < height; ++r) {
-        QStringList& row = rows[int(r)];
-        for (unsigned short c = 0; c < width; ++c) row.append(cellText(handle, r, c));
-        while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
-      }
+    stream << name;
+    if (namesOnly || freexl_select_active_worksheet(handle, s) != FREEXL_OK) {
+      stream << quint32(0);
+      continue;
     }
-    stream << name << rows;
+    unsigned int height = 0;
+    unsigned short width = 0;
+    freexl_worksheet_dimensions(handle, &height, &width);
+    height = qMin(height, kXlsRows);
+    width = static_cast<unsigned short>(qMin<unsigned>(width, kXlsColumns));
+    // Rows go out one by one in the layout of a QVector<QStringList>, so only one row is held.
+    stream << quint32(height);
+    qint64 sheetBytes = 0;
+    for (unsigned int r = 0; r < height; ++r) {
+      QStringList row;
+      qint64 rowBytes = 4;
+      for (unsigned short c = 0; c < width; ++c) {
+        const QString cell = cellText(handle, r, c);
+        if (cell.size() > foreign::kMaxCellCharacters)
+          return stop(foreign::kExitRefused,
+                      QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
+        row.append(cell);
+      }
+      while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
+      for (const QString& cell : row) rowBytes += 4 + 2 * qint64(cell.size());
+      sheetBytes += rowBytes;
+      bookBytes += rowBytes;
+      if (sheetBytes > foreign::kMaxSheetTextBytes)
+        return stop(foreign::kExitTooLarge, QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
+                                                .arg(name).arg(foreign::kMaxSheetTextBytes >> 20));
+      if (bookBytes > foreign::kMaxWorkbookTextBytes)
+        return stop(foreign::kExitTooLarge,
+                    QStringLiteral("its sheets hold more than %1 MB of text.").arg(foreign::kMaxWorkbookTextBytes >> 20));
+      stream << row;
+    }
   }
   freexl_close(handle);
   return stream.status() == QDataStream::Ok && save.commit() ? 0 : 1;

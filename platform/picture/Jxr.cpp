@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstring>
 
 #include "platform/foreign/Formats.h"
 #include "platform/foreign/Reader.h"
+#include "platform/foreign/TempFolder.h"
 #include "platform/picture/Codecs.h"
 #include "platform/picture/Picture.h"
 
@@ -46,7 +46,7 @@ QImage decodeJxr(const QByteArray& bytes, QString* error) {
     return QImage();
   };
   if (!isJxr(bytes)) return fail(QStringLiteral("Not a JPEG XR picture"));
-  QTemporaryDir dir;
+  foreign::TempFolder dir;
   const QString in = dir.filePath(QStringLiteral("picture.jxr"));
   const QString out = dir.filePath(QStringLiteral("picture.raw"));
   QFile input(in);
@@ -54,14 +54,21 @@ QImage decodeJxr(const QByteArray& bytes, QString* error) {
     return fail(QStringLiteral("No temporary folder can be made"));
   input.close();
   foreign::Job job;
-  job.arguments = {QStringLiteral("jxr"), in, out};
+  job.arguments = {QStringLiteral("jxr"), in, out, QString::number(largestPictureBytes())};
   job.seconds = 60;
   job.waitText = QStringLiteral("Reading a JPEG XR picture...");
   const foreign::Outcome outcome = foreign::run(job);
   switch (outcome.status) {
     case foreign::Outcome::Done: break;
     case foreign::Outcome::Stopped: return fail(QStringLiteral("Reading the picture was stopped"));
-    case foreign::Outcome::TimedOut: return fail(QStringLiteral("The JPEG XR picture took too long to read: it may be damaged"));
+    case foreign::Outcome::TimedOut: return fail(QStringLiteral("The JPEG XR picture took too long to read"));
+    case foreign::Outcome::TooLarge: {
+      // The helper names the picture's size ("8192 x 8000") when that is what is too large.
+      const QStringList size = outcome.reason.split(QStringLiteral(" x "));
+      if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        return fail(QStringLiteral("The JPEG XR picture is too large to show (%1 × %2 pixels)").arg(size[0], size[1]));
+      return fail(QStringLiteral("The JPEG XR picture is too large to read here"));
+    }
     case foreign::Outcome::Missing:
       return fail(QStringLiteral("The program \"foreignread\" that reads JPEG XR pictures is missing"));
     default: return fail(QStringLiteral("The JPEG XR picture is damaged or of a kind that cannot be shown"));

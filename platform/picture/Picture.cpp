@@ -52,10 +52,15 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& format, bool byCont
 
 }  // namespace
 
+qint64 largestPictureBytes() {
+  // Without Qt's limit, what a picture of a million pixels a side could take.
+  const int limitMb = QImageReader::allocationLimit();
+  return limitMb > 0 ? qint64(limitMb) << 20 : qint64(4) * 1'000'000 * 1'000'000;
+}
+
 bool sizeAllowed(qint64 width, qint64 height) {
   if (width <= 0 || height <= 0 || width > 1'000'000 || height > 1'000'000) return false;
-  const int limitMb = QImageReader::allocationLimit();
-  return limitMb <= 0 || width * height * 4 <= qint64(limitMb) * 1024 * 1024;
+  return width * height * 4 <= largestPictureBytes();
 }
 
 namespace {

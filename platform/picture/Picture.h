@@ -34,7 +34,9 @@ bool canRead(const QString& extension);
 bool canWrite(const QString& format);
 
 // Our own decoders refuse pictures larger than Qt's image allocation limit, checked from
-// the header before anything is allocated.
+// the header before anything is allocated: at most largestPictureBytes() at four bytes a
+// pixel, a million pixels a side. The helper that decodes JPEG XR is given the same bound.
 bool sizeAllowed(qint64 width, qint64 height);
+qint64 largestPictureBytes();
 
 }  // namespace picture

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 #include "platform/foreign/Reader.h"
+#include "platform/foreign/TempFolder.h"
 
 namespace ui {
 
@@ -23,7 +25,7 @@ class ProgressWaitScreen : public foreign::WaitScreen {
     if (focus_) focus_->setFocus(Qt::OtherFocusReason);
   }
 
-  void show(const QString& text, const std::function<void()>& stop) override {
+  void show(const QString& text, const std::function<void()>& stop, bool takeFocus) override {
     // A program without windows (a command-line tool or a test of the readers) links this too:
     // it has nothing to show the wait on.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -37,6 +39,12 @@ class ProgressWaitScreen : public foreign::WaitScreen {
     dialog_->setRange(0, 0);  // how long a foreign file takes is not known in advance
     dialog_->setMinimumDuration(0);
     dialog_->setWindowModality(Qt::ApplicationModal);
+    if (!takeFocus) {
+      // The wait runs inside a handler (a grid's editor committing an edit): the editor keeps
+      // the keyboard, so it is not closed under its own handler; Stop still takes a click.
+      dialog_->setAttribute(Qt::WA_ShowWithoutActivating);
+      dialog_->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     QObject::connect(dialog_.get(), &QProgressDialog::canceled, dialog_.get(), [stop] { stop(); });
@@ -53,6 +61,9 @@ class ProgressWaitScreen : public foreign::WaitScreen {
 
 void installForeignWaitScreen() {
   foreign::setWaitScreenFactory([] { return std::make_unique<ProgressWaitScreen>(); });
+  // Once the program has its name (set after its application object is made), the temporary
+  // folders a killed run of it left behind go.
+  qAddPreRoutine([] { QTimer::singleShot(0, [] { foreign::removeStaleTempFolders(); }); });
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
@@ -22,7 +23,8 @@ QByteArray sheetXml(const QByteArray& rows) {
 }
 
 // A workbook of a hostile sheet "Bad" and a plain sheet "Good" after it.
-void makeBook(const QString& path, const QByteArray& badSheet, const QByteArray& styles = {}) {
+void makeBook(const QString& path, const QByteArray& badSheet, const QByteArray& styles = {},
+              const QByteArray& shared = {}) {
   QList<testing_support::ZipEntry> entries = {
       {"xl/workbook.xml",
        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -37,6 +39,7 @@ void makeBook(const QString& path, const QByteArray& badSheet, const QByteArray&
       {"xl/worksheets/sheet2.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>good</t></is></c></row>")},
   };
   if (!styles.isEmpty()) entries << testing_support::ZipEntry{"xl/styles.xml", styles};
+  if (!shared.isEmpty()) entries << testing_support::ZipEntry{"xl/sharedStrings.xml", shared};
   testing_support::makeZip(path, entries);
 }
 
@@ -70,6 +73,16 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
     bool opens;
     QString expected;  // the message holds this text, or the summary starts with it
     QByteArray styles = {};
+    QByteArray shared = {};
+  };
+  // Cells that all name the one shared text.
+  auto naming = [](int cells) {
+    QByteArray row = "<row r=\"1\">";
+    for (int c = 0; c < cells; ++c) row += "<c t=\"s\"><v>0</v></c>";
+    return sheetXml(row + "</row>");
+  };
+  auto sharedText = [](qsizetype characters) {
+    return "<sst><si><t>" + QByteArray(characters, 'x') + "</t></si></sst>";
   };
   const Case cases[] = {
       {"row past the last, as far as an int goes",
@@ -83,6 +96,19 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
        "its cell \"AAAAAAA1\" lies past the last column (XFD)"},
       {"column one past the last", sheetXml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), false,
        "its cell \"XFE1\" lies past the last column"},
+      {"column of more letters than a number holds", sheetXml("<row r=\"1\"><c r=\"ZZZZZZZ1\"><v>1</v></c></row>"), false,
+       "its cell \"ZZZZZZZ1\" lies past the last column (XFD)"},
+      {"one shared text of fifty million characters named by forty cells", naming(40), false,
+       "its part \"xl/sharedStrings.xml\" is damaged: it holds a text of more than 32,767 characters", {},
+       sharedText(50'000'000)},
+      {"an inline text longer than a cell holds",
+       sheetXml("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>" + QByteArray(32768, 'y') + "</t></is></c></row>"), false,
+       "its cell \"C1\" holds more than 32,767 characters"},
+      {"a text of the longest a cell holds", naming(1), true, "Bad 1x1 1 xxxx", {}, sharedText(32767)},
+      {"a shared text that expands past the bound on a sheet's text", naming(16384), false,
+       "\"%1\" is too large to read here: its sheet \"Bad\" holds more than 64 MB of text", {}, sharedText(32767)},
+      {"a sheet cut short", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").chopped(20), false,
+       "\"%1\" cannot be opened: its part \"xl/worksheets/sheet1.xml\" is damaged or cut short"},
       {"cells counted on past the last column", sheetXml("<row r=\"1\">" + repeated("<c><v>1</v></c>", 16385) + "</row>"), false,
        "a row holds more than 16,384 cells"},
       {"one cell in the far corner",
@@ -103,7 +129,7 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
     SCOPED_TRACE(c.name);
     const QString path = dir.filePath("hostile.xlsx");
     QFile::remove(path);
-    makeBook(path, c.sheet, c.styles);
+    makeBook(path, c.sheet, c.styles, c.shared);
     // Well under a kilobyte on disk but for the two that are large by design.
     const testing_support::BoundedRun run = runWithinMemory(kAllowance, [&] { return readSummary(path); });
     ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
@@ -114,6 +140,39 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
       EXPECT_TRUE(run.said.startsWith(QStringLiteral("refused: ")) && run.said.contains(expected))
           << run.said.toStdString();
   }
+}
+
+// Sets the unpacked size the zip's directory (and the part's own header) gives for one part.
+void declareSize(const QString& path, const QByteArray& name, quint32 size) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray zip = f.readAll();
+  auto put = [&](qsizetype at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((size >> (8 * i)) & 0xff);
+  };
+  int patched = 0;
+  for (const auto& [signature, nameAt, sizeAt] :
+       {std::tuple{QByteArray("PK\x03\x04", 4), 30, 22}, std::tuple{QByteArray("PK\x01\x02", 4), 46, 24}})
+    for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+      if (zip.mid(at + nameAt, name.size()) == name) {
+        put(at + sizeAt);
+        ++patched;
+      }
+  ASSERT_EQ(patched, 2);
+  f.seek(0);
+  f.write(zip);
+}
+
+// A part whose size in the zip's directory understates it (a thousand bytes for a sheet of a
+// hundred megabytes) is refused, naming the workbook and the part, never read as an empty sheet.
+TEST(WorkbookLimits, PartThatUnderstatesItsSizeIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("understated.xlsx");
+  makeBook(path, sheetXml(QByteArray(100 << 20, ' ') + "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+  declareSize(path, "xl/worksheets/sheet1.xml", 1000);
+  const auto run = runWithinMemory(kAllowance, [&] { return readSummary(path); });
+  ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+  EXPECT_EQ(run.said, "refused: \"" + path + "\" cannot be opened: its part \"xl/worksheets/sheet1.xml\" is damaged or cut short.");
 }
 
 // The same far cell through the table source the database views read: it opens at once, its

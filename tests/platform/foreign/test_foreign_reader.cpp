@@ -13,14 +13,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QImageReader>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
 #include "platform/foreign/Reader.h"
+#include "platform/foreign/TempFolder.h"
+#include "platform/ui/ForeignWait.h"
 #include "platform/picture/Picture.h"
+#include "platform/picture/Scaled.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::readFile;
@@ -288,6 +298,239 @@ TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
   EXPECT_FALSE(t->errorString().isEmpty());
   EXPECT_EQ(readFile(file), before);
   EXPECT_EQ(t->value(0, 1), held);
+}
+
+// A wait screen that records how it was shown and presses Stop at once.
+struct StoppingScreen : foreign::WaitScreen {
+  static inline int shown = 0;
+  static inline bool tookFocus = true;
+  void show(const QString&, const std::function<void()>& stop, bool takeFocus) override {
+    ++shown;
+    tookFocus = takeFocus;
+    stop();
+  }
+};
+
+// Puts the stopping screen in place for one test and the program's own back afterwards.
+struct StopAtOnce {
+  StopAtOnce() {
+    StoppingScreen::shown = 0;
+    StoppingScreen::tookFocus = true;
+    foreign::setWaitScreenFactory([] { return std::make_unique<StoppingScreen>(); });
+  }
+  ~StopAtOnce() { ui::installForeignWaitScreen(); }
+};
+
+// Stop on the wait screen ends the helper there and then, on the windows' thread and for a
+// read made aside (a workbook), rather than letting it run on to its limit.
+TEST_F(ForeignReader, StopEndsAReadThatNeverAnswers) {
+  StopAtOnce screen;
+  const QString pipe = path("waits.db");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  foreign::Job job;
+  job.arguments = {"paradox", pipe, path("out.sqlite")};
+  job.seconds = 60;
+  QElapsedTimer clock;
+  clock.start();
+  const foreign::Outcome outcome = foreign::run(job);
+  EXPECT_EQ(outcome.status, foreign::Outcome::Stopped);
+  EXPECT_EQ(foreign::failureMessage(outcome, pipe, "a Paradox table"), "Reading \"" + pipe + "\" was stopped.");
+  EXPECT_LT(clock.elapsed(), 30000) << "the helper ran on to its limit";
+  EXPECT_EQ(StoppingScreen::shown, 1);
+
+  foreign::Outcome aside;
+  clock.restart();
+  EXPECT_FALSE(foreign::runAside("Reading", [&] { aside = foreign::run(job); }));
+  EXPECT_EQ(aside.status, foreign::Outcome::Stopped);
+  EXPECT_LT(clock.elapsed(), 30000) << "the helper ran on to its limit";
+}
+
+// The helper's own limits, read from the kernel while it runs: its address space is bounded.
+TEST_F(ForeignReader, HelperRunsUnderItsAddressSpaceBound) {
+  const QString pipe = path("waits.db");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  foreign::Job job;
+  job.arguments = {"paradox", pipe, path("out.sqlite")};
+  job.seconds = 1;
+  QByteArray limits;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const QByteArray parent = QByteArray::number(qint64(getpid()));
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+      QFile stat("/proc/" + pid + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      const QByteArray line = stat.readAll();
+      if (!line.contains("(foreignread)") || line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) != parent) continue;
+      QFile file("/proc/" + pid + "/limits");
+      if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray& row : file.readAll().split('\n'))
+          if (row.startsWith("Max address space")) limits = row.simplified();
+    }
+  });
+  probe.start(100);
+  EXPECT_EQ(foreign::run(job).status, foreign::Outcome::TimedOut);
+  probe.stop();
+  EXPECT_EQ(limits, "Max address space 1342177280 1342177280 bytes");
+}
+
+// How a helper ended is said as it is: out of memory is "too large to read here", its CPU limit
+// "took too long", a crash "damaged".
+TEST_F(ForeignReader, EachEndOfTheHelperIsNamedForWhatItWas) {
+  // A list of edits that makes the helper reserve room for a hundred million values.
+  const QString table = parts("stock.db");
+  {
+    QFile edits(path("edits.bin"));
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly));
+    QDataStream out(&edits);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << qint32(1) << qint32(0) << qint32(0) << quint32(1) << qint32(1) << quint32(QMetaType::QVariantList)
+        << qint8(0) << quint32(100'000'000);
+  }
+  const QByteArray before = readFile(table);
+  foreign::Job job;
+  job.arguments = {"paradox-edit", table, path("edits.bin")};
+  job.seconds = 60;
+  const foreign::Outcome large = foreign::run(job);
+  EXPECT_EQ(large.status, foreign::Outcome::TooLarge);
+  EXPECT_EQ(foreign::failureMessage(large, table, "a Paradox table"),
+            "\"" + table + "\" is too large to read here: it needs more memory than may be used to read it.");
+  EXPECT_EQ(readFile(table), before);
+  EXPECT_TRUE(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+  // A table that takes the helper longer than its CPU limit to stage.
+  QStringList names;
+  for (int i = 0; i < 400000; ++i) names << QString("part %1").arg(i);
+  const QString big = path("big.db");
+  testing_support::makeParadox(big, "Name", "Qty", names);
+  job.arguments = {"paradox", big, path("big.sqlite")};
+  job.seconds = 1;
+  const foreign::Outcome slow = foreign::run(job);
+  EXPECT_EQ(slow.status, foreign::Outcome::TimedOut);
+  EXPECT_EQ(foreign::failureMessage(slow, big, "a Paradox table"), "\"" + big + "\" could not be read: it took too long.");
+}
+
+// The picture layer and the helper share one bound: a picture over it is "too large to show"
+// with its size, read whole or as a thumbnail, and the helper decodes none of it.
+TEST_F(ForeignReader, JxrPictureOverTheBoundIsTooLargeToShowWithItsSize) {
+  QImage source(600, 600, QImage::Format_RGB888);
+  source.fill(QColor(20, 90, 200));
+  ASSERT_TRUE(source.save(path("in.bmp")));
+  ASSERT_EQ(runProgram("JxrEncApp", {"-i", path("in.bmp"), "-o", path("large.jxr"), "-q", "1"}), 0);
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(1);  // a megabyte: 600 × 600 at four bytes a pixel is more
+  QString error, thumbError;
+  const QImage whole = picture::read(path("large.jxr"), &error);
+  const QImage thumb = picture::readScaled(path("large.jxr"), QSize(96, 96), &thumbError);
+  QImageReader::setAllocationLimit(limit);
+  EXPECT_TRUE(whole.isNull());
+  EXPECT_TRUE(thumb.isNull());
+  EXPECT_EQ(error, "The JPEG XR picture is too large to show (600 × 600 pixels)");
+  EXPECT_EQ(thumbError, "The JPEG XR picture is too large to show (600 × 600 pixels)");
+  // Under the program's own bound the same picture shows.
+  EXPECT_EQ(picture::read(path("large.jxr"), &error).size(), QSize(600, 600)) << error.toStdString();
+}
+
+// Old workbooks whose cells all name one long shared text: small files that expand far beyond
+// what the programs hold. Each is refused as too large, naming the file and the reason, while
+// the reader's memory stays bounded.
+TEST_F(ForeignReader, XlsThatExpandsBeyondTheBoundsIsTooLargeToRead) {
+  struct Case {
+    const char* name;
+    int sheets, rows, columns, length;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"120,000 cells naming one text of 8,000 characters", 4, 15000, 2, 8000,
+       "is too large to read here: its sheet \"S0\" holds more than 64 MB of text."},
+      {"four sheets of 40 MB of text each", 4, 1250, 2, 8000,
+       "is too large to read here: its sheets hold more than 128 MB of text."},
+  };
+  const char* script = R"(
+import sys, xlwt
+sheets, rows, columns, length = (int(a) for a in sys.argv[2:6])
+wb = xlwt.Workbook()
+text = 'x' * length
+for s in range(sheets):
+    ws = wb.add_sheet('S%d' % s)
+    for r in range(rows):
+        for c in range(columns):
+            ws.write(r, c, text)
+wb.save(sys.argv[1])
+)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path("expands.xls");
+    QFile::remove(file);
+    ASSERT_EQ(runProgram("/usr/bin/python3", {"-c", script, file, QString::number(c.sheets), QString::number(c.rows),
+                                              QString::number(c.columns), QString::number(c.length)}),
+              0);
+    EXPECT_LT(QFileInfo(file).size(), 4 << 20);
+    const testing_support::BoundedRun run = testing_support::runWithinMemory(qint64(640) << 20, [&] {
+      db::Sheets sheets;
+      QString error;
+      return db::readWorkbook(file, &sheets, &error) ? QString("opened") : error;
+    });
+    ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+    EXPECT_EQ(run.said, "\"" + file + "\" " + c.says);
+  }
+}
+
+// An edit of a Paradox table that takes long shows the wait screen with Stop, which leaves the
+// grid's editor the keyboard; Stop leaves the record as it was.
+TEST_F(ForeignReader, SlowParadoxEditShowsTheWaitAndStopLeavesTheRecord) {
+  StopAtOnce screen;
+  const QString file = parts("stock.db");
+  QString error;
+  auto t = openParadox(file, &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  // The table now answers no one: the edit's helper waits on it.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(t->setData(t->index(1, 0), "washer"));
+  EXPECT_LT(clock.elapsed(), 30000) << "the edit ran on to its limit";
+  EXPECT_EQ(StoppingScreen::shown, 1);
+  EXPECT_FALSE(StoppingScreen::tookFocus);
+  EXPECT_EQ(t->errorString(), "Saving \"" + file + "\" was stopped; it is unchanged.");
+  EXPECT_EQ(t->value(1, 0).toString(), "nut");
+  // Nothing of the stopped edit is left beside the table.
+  EXPECT_EQ(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A program killed while its helper ran leaves the helper's temporary folder; the program's
+// next start removes it, and nothing that is not its own or still in use.
+TEST(ForeignTempFolders, StaleFoldersOfThisProgramAreRemovedAndNothingElse) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    foreign::TempFolder folder;
+    const QByteArray said = folder.path().toUtf8() + '\n';
+    if (write(fds[1], said.constData(), size_t(said.size())) < 0) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(fds[1]);
+  QByteArray said;
+  char piece[512];
+  for (ssize_t n; !said.endsWith('\n') && (n = read(fds[0], piece, sizeof piece)) > 0;) said.append(piece, n);
+  close(fds[0]);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  const QString stale = QString::fromUtf8(said.trimmed());
+  ASSERT_TRUE(stale.startsWith(QDir::tempPath() + "/" + QCoreApplication::applicationName() + "-")) << stale.toStdString();
+  ASSERT_TRUE(QFileInfo(stale).isDir());
+
+  foreign::TempFolder live;
+  const QString unmarked = QDir::tempPath() + "/" + QCoreApplication::applicationName() + "-abcdef";
+  ASSERT_TRUE(QDir().mkpath(unmarked));
+  EXPECT_GE(foreign::removeStaleTempFolders(), 1);
+  EXPECT_FALSE(QFileInfo::exists(stale));
+  EXPECT_TRUE(QFileInfo(live.path()).isDir());
+  EXPECT_TRUE(QFileInfo(unmarked).isDir());
+  QDir(unmarked).removeRecursively();
 }
 
 TEST(ForeignLibraries, OnlyTheHelperLinksThem) {
