@@ -105,7 +105,7 @@ struct WaitWindows {
     WaitWindows& all;
     explicit Screen(WaitWindows& a) : all(a) {}
     ~Screen() override { --all.shown; }
-    void show(const QString& text, const std::function<void()>& stop) override {
+    void show(const QString& text, const std::function<void()>& stop, bool) override {
       ++all.shown;
       all.texts << text;
       all.stop = stop;
