@@ -139,6 +139,10 @@ TEST_F(MailAccounts, AddAndSaveStoreOneAccountAndNoEmptyOne) {
   // Add again and leave the new record blank: closing drops it.
   in<QPushButton>(s, "AddBtn")->click();
   in<QPushButton>(s, "CancelBtn")->click();
+  // Closed, the editor leaves the account listed, shown in the box and in use at once.
+  auto* box = w.find<QComboBox>("CMBEMADDR");
+  EXPECT_EQ(box->currentText(), "home");
+  EXPECT_EQ(page()->accounts().active().smtpServer, "smtp.home.org");
   w.window->close();
   w.window.reset();
 

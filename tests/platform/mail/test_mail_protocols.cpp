@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -338,6 +339,47 @@ TEST(Pop3Hostile, GoodMessagesListedBadOnesMarkedAndNothingReadWhole) {
   EXPECT_TRUE(endlessError.contains("fetching message 2 failed: the server sent more than 4.2 MB"))
       << endlessError.toStdString();
   EXPECT_LT(server.endlessBytesSent(), qint64(48) << 20);
+}
+
+// A server that lists a message with a size no message has, or gives two messages one uid:
+// the odd one is listed and marked, and each of the twins is fetched as itself.
+TEST(Pop3Hostile, OddSizesAreMarkedAndTwinUidsFetchTheirOwnMessage) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  using State = mail::ListedMessage::State;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("twin one"), 0, {}, "same"},
+                      {Kind::Good, mail_servers::standInMessage("minus"), 0, "-5", {}},
+                      {Kind::Good, mail_servers::standInMessage("twin two"), 0, {}, "same"},
+                      {Kind::Good, mail_servers::standInMessage("word"), 0, "many", {}},
+                      {Kind::Good, mail_servers::standInMessage("twin three"), 0, {}, "same"}});
+  const mail::ServerAccount account{"127.0.0.1", server.port(), "u", "pw"};
+  net::Session session(QStringLiteral("test odd pop3"));
+  QList<mail::ListedMessage> listed;
+  int count = 0;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                count = mail::listMailbox(t, account, {}, 0,
+                                          [&](const mail::ListedMessage& m) { listed << m; });
+              }).ok);
+  EXPECT_EQ(count, 5);
+  ASSERT_EQ(listed.size(), 5);
+  for (const int odd : {1, 3}) {
+    EXPECT_EQ(listed[odd].state, State::Failed) << odd;
+    EXPECT_EQ(listed[odd].problem,
+              QString("Mail server \"127.0.0.1\" lists message %1 with a size that cannot be "
+                      "read, so it may be damaged on the server.")
+                  .arg(odd + 1));
+  }
+  QStringList subjects;
+  QSet<QByteArray> names;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                for (const int twin : {0, 2, 4}) {
+                  names << listed[twin].uid;
+                  subjects << mail::fetchMessage(t, account, {}, listed[twin].uid).subject;
+                }
+                subjects << mail::fetchMessage(t, account, {}, listed[3].uid).subject;
+              }).ok);
+  EXPECT_EQ(subjects, (QStringList{"twin one", "twin two", "twin three", "word"}));
+  EXPECT_EQ(names.size(), 3);
 }
 
 TEST_F(MailProtocols, FailuresAreToldInPlainWordsNamingTheServer) {
