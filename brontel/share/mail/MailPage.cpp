@@ -207,11 +207,7 @@ void MailPage::syncAccountBox() {
   const QSignalBlocker quiet(CMBEMADDR_);
   CMBEMADDR_->clear();
   CMBEMADDR_->addItems(names);
-  int current = names.indexOf(accounts_->activeAccountName());
-  if (current < 0 && !names.isEmpty() && accounts_->active().popServer.isEmpty() &&
-      accounts_->active().smtpServer.isEmpty() && accounts_->selectAccount(names.first()))
-    current = 0;
-  CMBEMADDR_->setCurrentIndex(current);
+  CMBEMADDR_->setCurrentIndex(int(names.indexOf(accounts_->activeAccountName())));
 }
 
 void MailPage::OpenEMailAddressFile() {

@@ -88,8 +88,7 @@ class MailPage : public QWidget {
 
  private:
   void buildToolBar(QWidget* bar);
-  // The account box lists the accounts and shows the one in use (the first, loaded, when none
-  // is in use yet).
+  // The account box lists the accounts and shows the one in use.
   void syncAccountBox();
   void buildPanel(QWidget* panel);
   void setBusy(bool busy, bool percent = false);

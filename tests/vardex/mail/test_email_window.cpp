@@ -351,16 +351,16 @@ TEST_F(EMailWindow, AnAttachmentNeverReplacesOtherBytesUnasked) {
   writeFile(photo, "my edit");
   prompter.answers = {QMessageBox::Cancel};
   select(messageNode(0, 0));
-  select(messageNode(0, 1));
   ASSERT_EQ(prompter.messages.size(), 2);
+  EXPECT_TRUE(prompter.messages[1].text.contains("\"photo-3.jpg\"")) << "photo-2.jpg is taken";
   EXPECT_EQ(readFile(photo), "my edit");
   EXPECT_EQ(get<QListWidget>("ListBox1")->count(), 0);
-  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "two");
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "one");
   prompter.answers = {QMessageBox::Yes};
-  select(messageNode(0, 0));
   select(messageNode(0, 1));
   EXPECT_EQ(prompter.messages.size(), 3);
   EXPECT_EQ(readFile(photo), second);
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "two");
 }
 
 // While a listing runs (one message's headers held back by the server): what the user types is

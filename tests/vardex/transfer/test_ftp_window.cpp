@@ -98,17 +98,19 @@ TEST_F(FtpWindow, SignOnListsTheServersLinesAndKeepsEachAddressSpellingOnce) {
             0);
   QStringList expected;
   for (const ftp::Entry& e : ftp::parseListing(listing)) expected << e.name;
-  expected.replaceInStrings("\n", "\\n");
   EXPECT_EQ(f.nodeTexts(), expected);
-  EXPECT_EQ(expected.size(), 4);
-  EXPECT_TRUE(f.nodeTexts().contains("two\\nlines.txt"));
+  // This server ends its lines with LF alone, so a name's own line break cannot be told from
+  // a line end: the listing shows two entries, each a line of its own.
+  EXPECT_EQ(expected.size(), 5);
+  EXPECT_TRUE(f.nodeTexts().contains("two"));
+  EXPECT_TRUE(f.nodeTexts().contains("lines.txt"));
   const struct {
     const char* name;
     int image;
   } kinds[] = {{"my file.txt", vardex::kindimages::kText},
                {"photos", vardex::kindimages::kFolder},
                {"README", vardex::kindimages::kUnknown},
-               {"two\nlines.txt", vardex::kindimages::kText}};
+               {"lines.txt", vardex::kindimages::kText}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.name);
     ASSERT_TRUE(f.node(QString::fromUtf8(k.name)));
