@@ -443,6 +443,21 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
   EXPECT_EQ(tree()->currentItem(), messageNode(0, 0));
 }
 
+// The tree shares what the window gains with the fields, and shows its lines whole.
+TEST_F(EMailWindow, TheTreeGrowsWithTheWindowAndShowsLongLinesWhole) {
+  mail_servers::writeMailbox("vx-wide", {mail_servers::simpleMessage(QString(120, u'w'))});
+  addAccount("Wide", "localhost", "vx-wide");
+  open("R");
+  const int before = tree()->width();
+  window->resize(window->width() + 300, window->height());
+  QTRY_VERIFY(tree()->width() > before + 50);
+  QTreeWidgetItem* line = messageNode(0, 0);
+  ASSERT_TRUE(line);
+  EXPECT_GE(tree()->columnWidth(0),
+            tree()->fontMetrics().horizontalAdvance(line->text(0)))
+      << "the line is cut, not scrolled";
+}
+
 // "Go": the selected text, else the product's web page from the settings, else the shipped
 // contents page standing in for it.
 TEST_F(EMailWindow, GoOpensTheSelectionOrTheProductPage) {

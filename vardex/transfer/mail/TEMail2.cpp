@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,9 @@ void TEMail2::build() {
   leftLayout->setContentsMargins(0, 0, 0, 0);
   TreeView1 = named(new QTreeWidget(left), "TreeView1");
   TreeView1->setHeaderHidden(true);
+  // Long message lines scroll sideways instead of ending in "...".
+  TreeView1->header()->setStretchLastSection(false);
+  TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TreeView1->installEventFilter(this);
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TEMail2::TreeView1Change);
   leftLayout->addWidget(TreeView1, 1);
@@ -225,7 +229,9 @@ void TEMail2::build() {
                               {FieldMenu::Role::Paste, "Paste1", QStringLiteral("Paste")}});
   split->addWidget(left);
   split->addWidget(right);
-  split->setStretchFactor(1, 1);
+  // The tree grows with the window too, a third of what it gains.
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
   split->setSizes({250, 500});
   layout->addWidget(split, 1);
 
