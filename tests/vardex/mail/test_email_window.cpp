@@ -427,7 +427,10 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
   tree()->expandAll();
   const QRect place = tree()->visualItemRect(messageNode(0, 0));
   ASSERT_FALSE(place.isEmpty());
-  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, place.center());
+  // On the line's start: the long lines reach past the pane's right edge.
+  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                    QPoint(place.left() + 10, place.center().y()));
+  ASSERT_EQ(tree()->currentItem(), messageNode(0, 0));
   EXPECT_EQ(get<QLabel>("Label7")->text(),
             " Waiting - the message is shown when the listing has ended.");
   EXPECT_TRUE(get<QLabel>("Label7")->isVisible());
