@@ -377,8 +377,10 @@ TEST_F(EMailWindow, AListingNeverOverwritesTypingAndSendWaitsForIt) {
   window->setExtraCaFile(mail_servers::caFile());
   window->show();
   window->activateWindow();
-  QTRY_VERIFY(window->loading() && tree()->topLevelItemCount() == 1 &&
-              tree()->topLevelItem(0)->child(0)->childCount() == 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return window->loading() && tree()->topLevelItemCount() == 1 &&
+           tree()->topLevelItem(0)->child(0)->childCount() == 1;
+  }, 20000));
   auto typeInto = [&](QWidget* field, const QString& text) {
     field->setFocus();
     ASSERT_TRUE(QApplication::focusWidget());
@@ -422,8 +424,10 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
   window->setExtraCaFile(mail_servers::caFile());
   window->show();
   window->activateWindow();
-  QTRY_VERIFY(window->loading() && tree()->topLevelItemCount() == 1 &&
-              tree()->topLevelItem(0)->child(0)->childCount() == 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return window->loading() && tree()->topLevelItemCount() == 1 &&
+           tree()->topLevelItem(0)->child(0)->childCount() == 2;
+  }, 20000));
   tree()->expandAll();
   const QRect place = tree()->visualItemRect(messageNode(0, 0));
   ASSERT_FALSE(place.isEmpty());
@@ -453,7 +457,7 @@ TEST_F(EMailWindow, TheTreeGrowsWithTheWindowAndShowsLongLinesWhole) {
   open("R");
   const int before = tree()->width();
   window->resize(window->width() + 300, window->height());
-  QTRY_VERIFY(tree()->width() > before + 50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree()->width() > before + 50; }, 20000));
   QTreeWidgetItem* line = messageNode(0, 0);
   ASSERT_TRUE(line);
   EXPECT_GE(tree()->columnWidth(0),
