@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QProcess>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -380,6 +381,63 @@ TEST(Pop3Hostile, OddSizesAreMarkedAndTwinUidsFetchTheirOwnMessage) {
               }).ok);
   EXPECT_EQ(subjects, (QStringList{"twin one", "twin two", "twin three", "word"}));
   EXPECT_EQ(names.size(), 3);
+}
+
+// An SMTP server on 127.0.0.1 whose EHLO offers sign-in only by the mechanisms given, accepts
+// every AUTH it is sent, and takes every message; it prints its port, then each command.
+constexpr const char* kOfferingSmtp = R"(
+import socket, sys, threading
+offered = sys.argv[1].encode()
+def serve(c):
+    f = c.makefile('rwb', buffering=0)
+    f.write(b'220 stand-in ready\r\n')
+    data = False
+    for line in f:
+        if data:
+            if line == b'.\r\n':
+                data = False
+                f.write(b'250 taken\r\n')
+            continue
+        word = line.strip().split(b' ')[0].upper()
+        print(word.decode(), flush=True)
+        if word == b'EHLO': f.write(b'250-stand-in\r\n250-AUTH ' + offered + b'\r\n250 SIZE 1000000\r\n')
+        elif word == b'AUTH': f.write(b'235 accepted\r\n')
+        elif word == b'DATA':
+            data = True
+            f.write(b'354 go on\r\n')
+        elif word == b'QUIT':
+            f.write(b'221 bye\r\n')
+            break
+        else: f.write(b'250 ok\r\n')
+    c.close()
+s = socket.socket()
+s.bind(('127.0.0.1', 0))
+s.listen(5)
+print(s.getsockname()[1], flush=True)
+while True:
+    threading.Thread(target=serve, args=(s.accept()[0],), daemon=True).start()
+)";
+
+// A server that signs in only in ways a user name and password cannot serve: the message says
+// that, naming what it offers, instead of blaming the user name or password.
+TEST(SmtpSignIn, AServerOfferingNoUsableWayToSignInSaysSo) {
+  QProcess server;
+  server.start("python3", {"-c", kOfferingSmtp, "XOAUTH2 OAUTHBEARER"});
+  ASSERT_TRUE(server.waitForReadyRead(20000)) << "the stand-in server did not start";
+  const int port = server.readLine().trimmed().toInt();
+  net::Session session(QStringLiteral("test smtp offers"));
+  const auto o = run(session, [&](net::Transfer& t) {
+    mail::sendMail(t, {"127.0.0.1", port, "u", "pw"}, true, "me@example.org", {"a@example.org"},
+                   "Subject: x\r\n\r\nx\r\n");
+  });
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "Mail server \"127.0.0.1\" (port " + QString::number(port) +
+                         "): sending the message failed: the server offers no way of signing in "
+                         "that works with a user name and password (it offers XOAUTH2 "
+                         "OAUTHBEARER), so nothing was sent.")
+      << o.error.toStdString();
+  server.kill();
+  server.waitForFinished();
 }
 
 TEST_F(MailProtocols, FailuresAreToldInPlainWordsNamingTheServer) {
