@@ -96,7 +96,7 @@ TEST(FtpListing, LinesWithOddDatesOrSizesStayEntriesOfTheirOwn) {
       "13-45-99  99:99PM      12 dos-odd.txt",
   };
   for (const QByteArray& line : odd) {
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
       SCOPED_TRACE((line + " / " + QByteArray::number(end.size())).constData());
       const auto entries = ftp::parseListing(good + end + line + end + good + end);
       ASSERT_EQ(entries.size(), 3);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mail_servers {
@@ -23,6 +24,9 @@ class StandInPop3 {
   // Held: a good message whose headers and body are sent only once release() was called.
   enum class Kind { Good, Endless, Stalled, Refused, Held };
   struct Entry {
+    Entry(Kind k, QByteArray m, qint64 size = 0, QByteArray as = {}, QByteArray id = {})
+        : kind(k), message(std::move(m)), listedSize(size), listedAs(std::move(as)),
+          uid(std::move(id)) {}
     Kind kind = Kind::Good;
     QByteArray message;  // Good: the whole message (CR LF); others: the headers sent first
     qint64 listedSize = 0;  // what LIST says; 0: the message's own size
