@@ -125,7 +125,71 @@ QString signOnFailure(net::Transfer& t, CURL* c, const Server& server, const QSt
   return QStringLiteral("The sign-on to %1 failed: %2").arg(where, library);
 }
 
+// A get or put that failed after the request was made: the reason in plain words.
+[[noreturn]] void throwTransferFailure(const net::Error& e, net::Transfer& t, CURL* c,
+                                       const QString& where, const QString& file,
+                                       bool download) {
+  if (e.stopped()) throw e;
+  long reply = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+  throw net::Error(Client::transferFailure(t.lastResult(), reply, t.lastServerReply(), where,
+                                           file, download));
+}
+
 }  // namespace
+
+QString Client::transferFailure(CURLcode code, long reply, const QString& said,
+                                const QString& server, const QString& file, bool download) {
+  const QString what = download
+                           ? QStringLiteral("The download of \"%1\" from %2").arg(file, server)
+                           : QStringLiteral("The upload of \"%1\" to %2").arg(file, server);
+  const QString saidText =
+      said.isEmpty() ? QString() : QStringLiteral(" (the server said \"%1\")").arg(said);
+  const QString outcome = download ? QStringLiteral(" Nothing was saved.")
+                                   : QStringLiteral(" The copy on the server may be incomplete.");
+  switch (code) {
+    case CURLE_PARTIAL_FILE:
+      return what + QStringLiteral(" broke off before the end: the server ended the transfer "
+                                   "early") + saidText + u'.' + outcome;
+    case CURLE_OPERATION_TIMEDOUT:
+      return what + QStringLiteral(" stopped: nothing moved for 60 seconds, so the server or "
+                                   "the network no longer answers.") + outcome;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+      return what + QStringLiteral(" failed: the server has no such file or does not let it be "
+                                   "read") + saidText + u'.';
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_UPLOAD_FAILED:
+      return what + QStringLiteral(" was refused by the server") + saidText + u'.';
+    case CURLE_REMOTE_DISK_FULL:
+      return what + QStringLiteral(" failed: the server has no room left") + saidText + u'.';
+    case CURLE_LOGIN_DENIED:
+      return what + QStringLiteral(" failed: the server refused the user ID or password.");
+    case CURLE_WRITE_ERROR:
+      return what + QStringLiteral(" failed: the file could not be written on this computer "
+                                   "(is the disk full?).") + outcome;
+    case CURLE_READ_ERROR:
+      return what + QStringLiteral(" failed: the file could not be read on this computer.");
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_PORT_FAILED:
+      return what + QStringLiteral(" failed: the server's data connection could not be "
+                                   "opened (a firewall between may block it).");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+      return what + QStringLiteral(" failed: the connection to the server broke.") + outcome;
+    default:
+      break;
+  }
+  if (reply >= 400)
+    return what + QStringLiteral(" was refused by the server") + saidText + u'.';
+  return what + QStringLiteral(" failed") + saidText + QStringLiteral(" (network error %1).")
+                                                  .arg(int(code)) + outcome;
+}
 
 Client::Client(QObject* parent) : QObject(parent), session_(QStringLiteral("ftp")) {
   connect(&session_, &net::Session::progress, this,
@@ -240,6 +304,7 @@ void Client::connectTo(const Login& login, Done done) {
   listing_.clear();
   session_.closeConnections();
   base_ = QStringLiteral("ftp://%1:%2").arg(server.host).arg(server.port);
+  where_ = server.described();
   user_ = login.user;
   password_ = login.password;
   const QString base = base_;
@@ -314,12 +379,13 @@ void Client::get(const QString& remoteName, const QString& localPath, Done done)
   if (const QString why = refusal(remoteName); !why.isEmpty()) return refuse(why, done);
   if (!connected_) return refuse(QStringLiteral("Not connected to a server."), done);
   const QByteArray url = urlFor(base_, remotePath(remoteName), false);
+  const QString where = where_;
   enqueue(
-      [url, localPath](net::Transfer& t, CURL* c) {
+      [url, localPath, remoteName, where](net::Transfer& t, CURL* c) {
         const QFileInfo target(localPath);
         if (target.exists() || target.isSymLink())
-          throw net::Error(QStringLiteral("\"%1\" exists already and is not replaced.")
-                               .arg(localPath));
+          throw net::Error(QStringLiteral("\"%1\" exists already in \"%2\" and is not replaced.")
+                               .arg(target.fileName(), target.absolutePath()));
         // Beside the target, so the finished file is linked into place on the same file system.
         QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                             QStringLiteral(".XXXXXX.part"));
@@ -330,7 +396,11 @@ void Client::get(const QString& remoteName, const QString& localPath, Done done)
         DownloadSink sink{&part};
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-        t.perform();
+        try {
+          t.perform();
+        } catch (const net::Error& e) {
+          throwTransferFailure(e, t, c, where, remoteName, true);
+        }
         if (!part.flush() || ::fsync(part.handle()) != 0)
           throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
                                .arg(localPath, part.errorString()));
@@ -348,8 +418,9 @@ void Client::put(const QString& localPath, const QString& remoteName, Done done)
   if (const QString why = refusal(remoteName); !why.isEmpty()) return refuse(why, done);
   if (!connected_) return refuse(QStringLiteral("Not connected to a server."), done);
   const QByteArray url = urlFor(base_, remotePath(remoteName), false);
+  const QString where = where_;
   enqueue(
-      [url, localPath](net::Transfer& t, CURL* c) {
+      [url, localPath, remoteName, where](net::Transfer& t, CURL* c) {
         QFile source(localPath);
         if (!source.open(QIODevice::ReadOnly))
           throw net::Error(QStringLiteral("\"%1\" cannot be read: %2")
@@ -359,7 +430,11 @@ void Client::put(const QString& localPath, const QString& remoteName, Done done)
         curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFromFile);
         curl_easy_setopt(c, CURLOPT_READDATA, static_cast<QFile*>(&source));
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
-        t.perform();
+        try {
+          t.perform();
+        } catch (const net::Error& e) {
+          throwTransferFailure(e, t, c, where, remoteName, false);
+        }
       },
       done);
 }

@@ -70,6 +70,11 @@ class Client : public QObject {
   // Why a name from a user or a listing cannot be sent in a command; empty when it can.
   static QString refusal(const QString& name);
 
+  // Why a get (download) or put of file with the server failed, in plain words that name both:
+  // from how libcurl ended it, the server's last reply code and its refusal line (said).
+  static QString transferFailure(CURLcode code, long reply, const QString& said,
+                                 const QString& server, const QString& file, bool download);
+
  signals:
   void progress(qint64 done, qint64 total);  // during get and put
   void busyChanged(bool busy);
@@ -84,6 +89,7 @@ class Client : public QObject {
 
   net::Session session_;
   QString base_;      // "ftp://host" with the login's host
+  QString where_;     // the server as messages name it
   bool tlsAll_ = false;
   QString user_, password_;
   bool connected_ = false;

@@ -78,6 +78,34 @@ bool parseDos(const QString& line, Entry* e) {
   return true;
 }
 
+// Whether a piece of text starts the way a Unix or DOS listing line does, whatever follows.
+bool looksLikeListingLine(const QByteArray& piece) {
+  static const QRegularExpression re(QStringLiteral(
+      R"(^(?:[-dlbcps][-rwxsStTl]{9}[+@.]?\s+\d|\d{2}-\d{2}-(?:\d{2}|\d{4})\s+\d{1,2}:\d{2}))"));
+  return re.match(QString::fromUtf8(piece.left(64))).hasMatch();
+}
+
+// One line as the body's line ends cut it, split again at each bare LF that is followed by
+// the start of a listing line: such a line is an entry of its own, recognised or not.
+QList<QByteArray> splitAtListingLines(const QByteArray& raw) {
+  QList<QByteArray> pieces{QByteArray()};
+  qsizetype from = 0;
+  while (from <= raw.size()) {
+    qsizetype lf = raw.indexOf('\n', from);
+    if (lf < 0) lf = raw.size();
+    QByteArray part = raw.mid(from, lf - from);
+    if (from > 0 && looksLikeListingLine(part)) {
+      pieces.last().chop(1);  // the LF before it ended the previous line
+      if (pieces.last().endsWith('\r')) pieces.last().chop(1);
+      pieces.append(QByteArray());
+    }
+    pieces.last() += part;
+    if (lf < raw.size()) pieces.last() += '\n';
+    from = lf + 1;
+  }
+  return pieces;
+}
+
 }  // namespace
 
 Entry parseLine(const QString& line, const QDateTime& now) {
@@ -95,7 +123,9 @@ Entry parseLine(const QString& line, const QDateTime& now) {
 
 QList<Entry> parseListing(const QByteArray& body, const QDateTime& now) {
   QList<Entry> out;
-  // A server that ends its lines with CR LF may send a bare LF inside a name: the name keeps it.
+  // A server that ends its lines with CR LF may send a bare LF inside a name: the name keeps it,
+  // unless what follows the LF has the shape of a listing line of its own. A body whose lines
+  // end in LF alone cannot tell a name's line break from a line end, so every LF ends a line.
   const bool crlf = body.contains("\r\n");
   const QByteArray end = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
   qsizetype from = 0;
@@ -106,16 +136,10 @@ QList<Entry> parseListing(const QByteArray& body, const QDateTime& now) {
     from = to + end.size();
     if (!crlf || to == body.size())
       while (raw.endsWith('\r') || raw.endsWith('\n')) raw.chop(1);
-    if (raw.isEmpty()) continue;
-    Entry e = parseLine(QString::fromUtf8(raw), now);
-    // A transfer that turned CR LF into LF leaves a name's own line break looking like a line
-    // end: a piece no format matches right after a recognised line is the rest of its name.
-    if (!e.recognised && !out.isEmpty() && out.last().recognised) {
-      out.last().line += QLatin1Char('\n') + e.line;
-      out.last().name += QLatin1Char('\n') + e.line;
-      continue;
+    for (const QByteArray& piece : splitAtListingLines(raw)) {
+      if (piece.isEmpty()) continue;
+      out.append(parseLine(QString::fromUtf8(piece), now));
     }
-    out.append(e);
   }
   return out;
 }

@@ -65,6 +65,14 @@ QString plainMailError(CURLcode code, const QString& serverReply, const QString&
   return text;
 }
 
+QString noUsableSignIn(const QString& host, int port, const QString& offered, const QString& what) {
+  return QStringLiteral("Mail server %1: %2 failed: the server offers no way of signing in that "
+                        "works with a user name and password (it offers %3), so nothing was "
+                        "sent.")
+      .arg(serverName(host, port), what,
+           offered.isEmpty() ? QStringLiteral("none") : offered);
+}
+
 bool connectionFailure(CURLcode code) {
   switch (code) {
     case CURLE_URL_MALFORMAT:

@@ -10,6 +10,10 @@ namespace mail {
 QString plainMailError(CURLcode code, const QString& serverReply, const QString& host, int port,
                        const QString& what);
 
+// A server that offers signing in only by ways a user name and password cannot serve (offered:
+// what its EHLO named, e.g. "XOAUTH2").
+QString noUsableSignIn(const QString& host, int port, const QString& offered, const QString& what);
+
 // Whether a failure concerns the connection as a whole (no server, no sign-in, no trust),
 // rather than one request on a connection that can be made again.
 bool connectionFailure(CURLcode code);

@@ -35,12 +35,53 @@ QString saveAttachment(const QString& folder, const Attachment& attachment, QStr
         .arg(attachment.name.toHtmlEscaped());
   if (!QDir().mkpath(folder))
     return QStringLiteral("The folder \"%1\" cannot be created.").arg(folder);
+  if (QFile existing(path); existing.size() == attachment.data.size() &&
+                            existing.open(QIODevice::ReadOnly) &&
+                            existing.readAll() == attachment.data) {
+    if (savedPath) *savedPath = path;
+    return QString();
+  }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(attachment.data) != attachment.data.size() ||
       !out.commit())
     return QStringLiteral("\"%1\" could not be written: %2").arg(path, out.errorString());
   if (savedPath) *savedPath = path;
   return QString();
+}
+
+QString freeFileName(const QString& folder, const QString& name) {
+  const QStringList taken =
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+  if (!taken.contains(name)) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = dot < 0 ? name : name.left(dot);
+  const QString ext = dot < 0 ? QString() : name.mid(dot);
+  for (int n = 2;; ++n) {
+    const QString candidate = stem + u'-' + QString::number(n) + ext;
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
+std::optional<QString> placeAttachment(const QString& folder, const Attachment& attachment,
+                                       const AskReplace& ask) {
+  const QString own = receivedFileName(attachment.name);
+  const QString existing = differingFile(folder, attachment);
+  if (existing.isEmpty()) return own;
+  const QString free = freeFileName(folder, own);
+  switch (ask(own, free)) {
+    case ReplaceAnswer::Replace: return own;
+    case ReplaceAnswer::KeepBoth: return free;
+    case ReplaceAnswer::Cancel: break;
+  }
+  return std::nullopt;
+}
+
+QString replaceQuestion(const QString& folderLabel, const QString& existingName,
+                        const QString& freeName) {
+  return QStringLiteral("\"%1\" in \"%2\" differs from this attachment (it may have been "
+                        "edited). Replace it?\n\nYes replaces it; No saves the attachment as "
+                        "\"%3\".")
+      .arg(existingName, folderLabel, freeName);
 }
 
 QString safetyLine() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "platform/mail/Message.h"
 
@@ -10,7 +12,7 @@ namespace mail {
 QString receivedFileName(const QString& name);
 
 // Saves a received attachment into folder, replacing a file of the same name only once the new
-// one is complete. Returns the error the user is shown (empty on success) and the path written.
+// one is complete (a file that holds the same bytes already is left as it is). Returns the error the user is shown (empty on success) and the path written.
 // fileName, when given, is used in place of the attachment's own name (same checks).
 QString saveAttachment(const QString& folder, const Attachment& attachment, QString* savedPath,
                        const QString& fileName = QString());
@@ -18,6 +20,25 @@ QString saveAttachment(const QString& folder, const Attachment& attachment, QStr
 // The file in folder that saving the attachment would replace, when it holds other bytes than
 // the attachment (an edited copy); empty when there is none or it is the same.
 QString differingFile(const QString& folder, const Attachment& attachment);
+
+// A name in folder that no file has yet: name, or name with "-2", "-3", ... before its extension.
+QString freeFileName(const QString& folder, const QString& name);
+
+// What the user chose when a received attachment would replace a file that holds other bytes
+// (a copy edited since, or another message's attachment of the same name).
+enum class ReplaceAnswer { Replace, KeepBoth, Cancel };
+using AskReplace =
+    std::function<ReplaceAnswer(const QString& existingName, const QString& freeName)>;
+
+// Where a received attachment goes in folder, by the one rule every mail window follows: under
+// its own name when no file has it or the file holds the same bytes (nothing to ask); otherwise
+// ask decides: its own name (Replace), a free "-2" name (KeepBoth), or nullopt (Cancel).
+std::optional<QString> placeAttachment(const QString& folder, const Attachment& attachment,
+                                       const AskReplace& ask);
+
+// The question for ask: names the file, the folder (as the user knows it) and the free name.
+QString replaceQuestion(const QString& folderLabel, const QString& existingName,
+                        const QString& freeName);
 
 // The line every page made from mail begins with: the page may show inline styles and embedded
 // pictures, but runs no script and fetches nothing.

@@ -1,5 +1,6 @@
 #include "platform/mail/Pop3.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QUrl>
 
@@ -129,7 +130,8 @@ QList<QPair<int, qint64>> Pop3::sizes() {
     bool okNumber = false, okSize = false;
     const int n = words.size() >= 2 ? words[0].toInt(&okNumber) : 0;
     const qint64 size = words.size() >= 2 ? words[1].toLongLong(&okSize) : 0;
-    if (okNumber && okSize && n > 0 && size >= 0) out.append({n, size});
+    // A message listed with a size that cannot be a size is still a message on the server.
+    if (okNumber && n > 0) out.append({n, okSize && size >= 0 ? size : kUnreadableSize});
   }
   return out;
 }
@@ -185,9 +187,24 @@ QList<QPair<int, QByteArray>> Pop3::uidls() {
 }
 
 int Pop3::numberOf(const QList<QPair<int, QByteArray>>& uidls, const QByteArray& uid) {
-  for (const auto& [n, id] : uidls)
-    if (id == uid) return n;
+  // "uid k" names the k-th message carrying uid (a blank never occurs in a uid itself).
+  const qsizetype blank = uid.indexOf(' ');
+  const QByteArray id = blank < 0 ? uid : uid.left(blank);
+  const int wanted = blank < 0 ? 1 : uid.mid(blank + 1).toInt();
+  int seen = 0;
+  for (const auto& [n, each] : uidls)
+    if (each == id && ++seen == wanted) return n;
   return 0;
+}
+
+QList<QByteArray> Pop3::distinctNames(const QList<QPair<int, QByteArray>>& uidls) {
+  QList<QByteArray> out;
+  QHash<QByteArray, int> seen;
+  for (const auto& [n, id] : uidls) {
+    const int k = ++seen[id];
+    out.append(k == 1 ? id : id + ' ' + QByteArray::number(k));
+  }
+  return out;
 }
 
 QByteArray Pop3::headers(int n) {

@@ -56,7 +56,9 @@ class Pop3 {
   Pop3(net::Transfer& transfer, const ServerAccount& account, const Pop3Limits& limits = {});
 
   int count();                  // messages in the mailbox (LIST)
-  // LIST: every message's number and size in bytes, in server order.
+  // LIST: every message's number and size in bytes, in server order; a size the server gave
+  // as something no size can be (negative, not a number) is kUnreadableSize.
+  static constexpr qint64 kUnreadableSize = -1;
   QList<QPair<int, qint64>> sizes();
   int stat();                   // messages in the mailbox (STAT: one line, no listing)
   void noop();                  // NOOP: signs in when not connected, checks the connection
@@ -72,8 +74,12 @@ class Pop3 {
   void retrieveTo(int n, QIODevice& out);
   void remove(int n);           // DELE n
 
-  // The message number carrying uid in a UIDL answer; 0 when the server has it no more.
+  // The message number carrying uid in a UIDL answer; 0 when the server has it no more. uid
+  // may be a name from distinctNames().
   static int numberOf(const QList<QPair<int, QByteArray>>& uidls, const QByteArray& uid);
+  // A name for each message of a UIDL answer that no other message shares: its uid, or for a
+  // server that gives one uid to several messages, "uid 2", "uid 3", ... for the later ones.
+  static QList<QByteArray> distinctNames(const QList<QPair<int, QByteArray>>& uidls);
 
   // A failed step's plain words, from how libcurl ended it and what the server said.
   static Pop3Error explain(const net::Transfer& transfer, const ServerAccount& account,

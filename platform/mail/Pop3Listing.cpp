@@ -13,19 +13,28 @@ int listMailbox(net::Transfer& transfer, const ServerAccount& account, const Pop
   const int count = int(sizes.size());
   if (count == 0) return 0;
   const QList<QPair<int, QByteArray>> uids = pop.uidls();
+  const QList<QByteArray> names = Pop3::distinctNames(uids);
   const bool top = pop.offersTop();
   const int first = newest > 0 ? std::max(0, count - newest) : 0;
   for (int i = first; i < count; ++i) {
     ListedMessage m;
     m.number = sizes[i].first;
     m.size = sizes[i].second;
-    for (const auto& [number, uid] : uids)
-      if (number == m.number) m.uid = uid;
-    if (m.size > limits.messageBytes) {
+    for (int u = 0; u < uids.size(); ++u)
+      if (uids[u].first == m.number) m.uid = names[u];
+    if (m.size == Pop3::kUnreadableSize) {
+      m.state = ListedMessage::State::Failed;
+      m.problem = QStringLiteral("Mail server \"%1\" lists message %2 with a size that cannot "
+                                 "be read, so it may be damaged on the server.")
+                      .arg(account.host)
+                      .arg(m.number);
+    } else if (m.size > limits.messageBytes) {
       m.state = ListedMessage::State::TooLarge;
       m.problem = tooLargeNote(m.size);
     }
-    if (!top) {
+    if (m.state == ListedMessage::State::Failed) {
+      // Marked already; its headers are read when the user asks for the message.
+    } else if (!top) {
       if (m.problem.isEmpty())
         m.problem = QStringLiteral("the server gives no headers before a message is fetched");
     } else {

@@ -24,6 +24,15 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
 
 QByteArray angleAddress(const QString& address) { return "<" + address.toUtf8() + ">"; }
 
+// libcurl hands every line the server answers to the header callback: the ways of signing in
+// that its EHLO offers are kept ("250-AUTH PLAIN LOGIN" gives "PLAIN LOGIN").
+size_t keepOffers(char* data, size_t size, size_t count, void* target) {
+  const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+  if (line.size() > 9 && line.startsWith("250") && line.mid(4, 5).toUpper() == "AUTH ")
+    *static_cast<QByteArray*>(target) = line.mid(9).left(200);
+  return size * count;
+}
+
 }  // namespace
 
 void sendMail(net::Transfer& transfer, const ServerAccount& account, bool signIn,
@@ -62,11 +71,20 @@ void sendMail(net::Transfer& transfer, const ServerAccount& account, bool signIn
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &readUpload);
   curl_easy_setopt(c, CURLOPT_READDATA, &upload);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+  QByteArray offers;
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepOffers);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &offers);
   try {
     transfer.perform();
   } catch (const net::Error& e) {
     curl_slist_free_all(rcpts);
     if (e.stopped()) throw;
+    // libcurl ends so as well when it never asked: no way the server offers takes a user name
+    // and password. The server refused nothing then, and the user is not told it did.
+    if (transfer.lastResult() == CURLE_LOGIN_DENIED && transfer.lastServerReply().isEmpty())
+      throw net::Error(noUsableSignIn(account.host, account.port,
+                                      QString::fromLatin1(offers).simplified(),
+                                      QStringLiteral("sending the message")));
     throw net::Error(plainMailError(transfer.lastResult(), transfer.lastServerReply(),
                                     account.host, account.port,
                                     QStringLiteral("sending the message")));

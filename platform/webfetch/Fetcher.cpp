@@ -8,9 +8,20 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <zlib.h>
+
 #include "platform/webfetch/Address.h"
 
 namespace webfetch {
+
+struct Fetcher::Inflater {
+  z_stream z{};
+  bool ended = false;
+  Inflater() { inflateInit2(&z, 15 + 32); }  // gzip or zlib, told by the header
+  ~Inflater() { inflateEnd(&z); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+};
 
 namespace {
 
@@ -53,12 +64,14 @@ Fetcher::Fetcher(QObject* parent) : QObject(parent), manager_(new QNetworkAccess
   // A server that drips a byte now and then never trips the idle limit; this one ends it.
   overall_.setSingleShot(true);
   connect(&overall_, &QTimer::timeout, this, [this] {
-    fail(QStringLiteral("The server took longer than %1 seconds to send the content")
+    fail(QStringLiteral("The server is too slow: %1 bytes in %2 seconds")
+             .arg(received_)
              .arg(limits_.totalMs / 1000.0));
   });
 }
 
 Fetcher::~Fetcher() {
+  inflater_.reset();
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -116,9 +129,14 @@ void Fetcher::request(const QUrl& url) {
   // Redirects are followed here, each one checked first (scheme, count).
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  // Asked for by us, a packed body reaches us packed: we unpack it under the size limit, where
+  // the network layer's own unpacking would grow without a bound we can set.
+  request.setRawHeader("Accept-Encoding", "gzip, deflate");
   current_ = url;
   redirectTo_.clear();
   result_.body.clear();
+  inflater_.reset();
+  received_ = 0;
   reply_ = manager_->get(request);
   reply_->setReadBufferSize(kReadBuffer);
   connect(reply_, &QNetworkReply::metaDataChanged, this, &Fetcher::onMetaData);
@@ -168,7 +186,52 @@ void Fetcher::onMetaData() {
     return;
   }
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > limits_.maxBytes) fail(megabytes(limits_.maxBytes));
+  if (length.isValid() && length.toLongLong() > limits_.maxBytes) {
+    fail(megabytes(limits_.maxBytes));
+    return;
+  }
+  const QByteArray packing = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+  if (packing == "gzip" || packing == "x-gzip" || packing == "deflate") {
+    if (!inflater_) inflater_ = std::make_unique<Inflater>();
+  } else if (!packing.isEmpty() && packing != "identity") {
+    fail(QStringLiteral("The server sent the content packed as \"%1\", which cannot be unpacked "
+                        "here").arg(QString::fromLatin1(packing.left(40))));
+  }
+}
+
+bool Fetcher::take(const QByteArray& raw) {
+  received_ += raw.size();
+  if (!inflater_) {
+    result_.body += raw;
+    if (result_.body.size() <= limits_.maxBytes) return true;
+    result_.body = QByteArray();  // its memory goes now, not when the reply has ended
+    fail(megabytes(limits_.maxBytes));
+    return false;
+  }
+  z_stream& z = inflater_->z;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+  z.avail_in = uInt(raw.size());
+  char out[64 * 1024];
+  while (z.avail_in > 0 && !inflater_->ended) {
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = sizeof out;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      result_.body = QByteArray();
+      fail(QStringLiteral("The server sent packed content that cannot be unpacked"));
+      return false;
+    }
+    result_.body.append(out, qsizetype(sizeof out - z.avail_out));
+    // Counted piece by piece, so a small body that unpacks without end is cut at the limit.
+    if (result_.body.size() > limits_.maxBytes) {
+      result_.body = QByteArray();
+      fail(megabytes(limits_.maxBytes) + QStringLiteral(" once unpacked"));
+      return false;
+    }
+    if (rc == Z_STREAM_END) inflater_->ended = true;
+    if (rc == Z_BUF_ERROR) break;
+  }
+  return true;
 }
 
 void Fetcher::onReadyRead() {
@@ -178,14 +241,9 @@ void Fetcher::onReadyRead() {
     return;
   }
   idle_.start(limits_.idleMs);
-  while (reply_->bytesAvailable() > 0) {
+  while (reply_ && reply_->bytesAvailable() > 0) {
     const qint64 room = limits_.maxBytes - result_.body.size();
-    result_.body += reply_->read(qMin(room + 1, kReadBuffer));
-    if (result_.body.size() > limits_.maxBytes) {
-      result_.body = QByteArray();  // its memory goes now, not when the reply has ended
-      fail(megabytes(limits_.maxBytes));
-      return;
-    }
+    if (!take(reply_->read(qMin(room + 1, kReadBuffer)))) return;
   }
 }
 
@@ -234,10 +292,13 @@ void Fetcher::onFinished() {
                         : networkError(reply->error(), current_.host());
   } else if (result_.status != 0 && (result_.status < 200 || result_.status >= 300)) {
     result_.error = QStringLiteral("The server answered %1").arg(result_.status);
+  } else if (inflater_ && !inflater_->ended && received_ > 0) {
+    result_.error = QStringLiteral("The server's packed content ended before its end");
   } else {
     result_.ok = true;
   }
   if (!result_.ok) result_.body.clear();
+  inflater_.reset();
   const Result done = std::move(result_);
   result_ = Result{};
   emit finished(done);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -36,8 +37,10 @@ struct Result {
 // Only http and https are requested; redirects are followed up to the limit and never to another
 // scheme or from https to http, and a redirect's own body is never read. Bodies past the size
 // limit, servers that stop sending and fetches past the overall time are cut off; the network
-// layer's buffer is bounded too, so what is held never grows far past the limit. Certificates are always verified against the system's store plus an optional extra CA
-// file. Cookies live in memory for the fetcher's life.
+// layer's buffer is bounded too, so what is held never grows far past the limit. A packed body
+// (gzip, deflate) is unpacked here, and the size limit counts what it unpacks to. Certificates
+// are always verified against the system's store plus an optional extra CA file. Cookies live
+// in memory for the fetcher's life.
 class Fetcher : public QObject {
   Q_OBJECT
  public:
@@ -74,7 +77,14 @@ class Fetcher : public QObject {
   void onFinished();
   void finish();
 
+  // Unpacks a body the server sent gzip- or deflate-packed, counting what it unpacks to.
+  struct Inflater;
+  // Takes raw body bytes; false once the fetch was cut off.
+  bool take(const QByteArray& raw);
+
   Limits limits_;
+  std::unique_ptr<Inflater> inflater_;
+  qint64 received_ = 0;  // raw body bytes of the running request
   QString extraCaFile_;
   QString userAgent_;
   QNetworkAccessManager* manager_;

@@ -70,6 +70,8 @@ class MailAccounts {
 
   // The name of the record last loaded into the active account.
   QString activeAccountName() const { return activeName_; }
+  // The editor's OK put the account of that name in use from its boxes.
+  void setActiveAccountName(const QString& name) { activeName_ = name; }
 
  private:
   QString checkPassword(const QString& password);

@@ -1,8 +1,5 @@
 #include "brontel/share/mail/MailFiles.h"
 
-#include <QDir>
-
-#include "brontel/share/TetheringRules.h"
 #include "platform/mail/MailFiles.h"
 
 namespace brontel {
@@ -21,8 +18,7 @@ QString differingFile(const QString& folder, const mail::Attachment& attachment)
 }
 
 QString freeFileName(const QString& folder, const QString& name) {
-  return tethering_rules::uniqueName(
-      name, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System));
+  return mail::freeFileName(folder, name);
 }
 
 QString safetyLine() { return mail::safetyLine(); }

@@ -95,6 +95,8 @@ void MailPage::buildToolBar(QWidget* bar) {
   CMBEMADDR_ = makeNamed<QComboBox>(bar, "CMBEMADDR");
   CMBEMADDR_->setPlaceholderText(tr("Select EMail Account"));
   CMBEMADDR_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // Room for the whole placeholder when no account is listed yet.
+  CMBEMADDR_->setMinimumContentsLength(int(CMBEMADDR_->placeholderText().size()) + 4);
   auto* ftp = makeButton(bar, "EMFtpBtn", tr("FTP"));
   auto* rows = new QVBoxLayout(bar);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -197,9 +199,15 @@ void MailPage::OpenEMailConfig() {
       state_.ROOTPATH + state_.FILE_DELIM + accountFileName(), &error);
   if (!error.isEmpty()) host_.showStatus(error);
   if (names.isEmpty()) return;
+  syncAccountBox();
+}
+
+void MailPage::syncAccountBox() {
+  const QStringList names = accounts_->accountNames();
+  const QSignalBlocker quiet(CMBEMADDR_);
   CMBEMADDR_->clear();
   CMBEMADDR_->addItems(names);
-  CMBEMADDR_->setCurrentIndex(0);
+  CMBEMADDR_->setCurrentIndex(int(names.indexOf(accounts_->activeAccountName())));
 }
 
 void MailPage::OpenEMailAddressFile() {
@@ -225,6 +233,8 @@ void MailPage::EMSetupBtnClick() {
   if (!setup_) {
     setup_ = new TEMailSet1(host_, *accounts_, &host_.dialogParent());
     setup_->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Accounts added, renamed or put in use there show in the box once it closes.
+    connect(setup_, &QDialog::finished, this, &MailPage::syncAccountBox);
   }
   setup_->show();
   setup_->raise();

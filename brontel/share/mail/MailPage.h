@@ -88,6 +88,8 @@ class MailPage : public QWidget {
 
  private:
   void buildToolBar(QWidget* bar);
+  // The account box lists the accounts and shows the one in use.
+  void syncAccountBox();
   void buildPanel(QWidget* panel);
   void setBusy(bool busy, bool percent = false);
   void applyCompose();

@@ -17,6 +17,7 @@
 #include "brontel/share/mail/MailPage.h"
 #include "common/paths.h"
 #include "platform/curl/Session.h"
+#include "platform/mail/MailFiles.h"
 #include "platform/mail/Pop3Listing.h"
 #include "platform/ui/Prompter.h"
 
@@ -223,22 +224,20 @@ void MailPage::SaveAttBtnClick() {
 
 bool MailPage::saveReceived(const mail::Attachment& a, QString* path) {
   const QString folder = attachmentFolder();
-  QString name;  // empty: the attachment's own
-  if (const QString existing = brontel::differingFile(folder, a); !existing.isEmpty()) {
-    // A copy saved earlier may have been edited since: it is not replaced unasked.
-    const QString file = QFileInfo(existing).fileName();
-    const QString free = freeFileName(folder, file);
-    const auto answer = ui::question(
-        this, QStringLiteral("Brontel Express"),
-        QStringLiteral("\"%1\" in \"EMailAttm\" differs from this attachment (it may have been "
-                       "edited). Replace it?\n\nYes replaces it; No saves the attachment as "
-                       "\"%2\".")
-            .arg(file, free),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::No) name = free;
-  }
-  const QString error = brontel::saveAttachment(folder, a, path, name);
+  // A copy saved earlier may have been edited since: it is not replaced unasked.
+  const std::optional<QString> name = mail::placeAttachment(
+      folder, a, [this](const QString& file, const QString& free) {
+        const auto answer =
+            ui::question(this, QStringLiteral("Brontel Express"),
+                         mail::replaceQuestion(QStringLiteral("EMailAttm"), file, free),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                         QMessageBox::No);
+        return answer == QMessageBox::Yes  ? mail::ReplaceAnswer::Replace
+               : answer == QMessageBox::No ? mail::ReplaceAnswer::KeepBoth
+                                           : mail::ReplaceAnswer::Cancel;
+      });
+  if (!name) return false;
+  const QString error = brontel::saveAttachment(folder, a, path, *name);
   if (!error.isEmpty()) {
     ui::warning(this, QStringLiteral("Brontel Express"), error);
     return false;

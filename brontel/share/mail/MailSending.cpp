@@ -31,8 +31,11 @@ void MailPage::EMSendBtnClick() {
       Edit16_->clear();
       Edit17_->clear();
       Memo4_->clear();
-      // A new message starts empty: the last message read keeps its parts to itself.
+      // A new message starts empty: the last message read keeps its parts (and its date) to
+      // itself.
       Msg_.clear();
+      Label24_->clear();
+      Label24_->hide();
       refreshAttachmentList();
       if (state_.USETOEMAIL_FLG) FillToAddresses();
       applyCompose();

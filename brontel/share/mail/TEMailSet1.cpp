@@ -356,6 +356,7 @@ void TEMailSet1::OKBtnClick() {
   a.smtpPassword = SMTPPassword_->text();
   a.signIn = std::max(0, cboAuthType_->currentIndex());
   state_.FROM_EMAIL = Email_->text();
+  accounts_.setActiveAccountName(AccountName_->text());
   accept();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -136,6 +137,22 @@ TEST_F(MailAccounts, AddAndSaveStoreOneAccountAndNoEmptyOne) {
   for (const auto& [box, value] : typed) QTest::keyClicks(in<QLineEdit>(s, box), value);
   in<QPushButton>(s, "SaveBtn")->click();
   EXPECT_EQ(page()->accounts().accountNames(), QStringList{"home"});
+  // Closed, the editor leaves the account in the box at once, to be chosen there; chosen, it
+  // is the account in use and the box shows it.
+  in<QPushButton>(s, "CancelBtn")->click();
+  auto* box = w.find<QComboBox>("CMBEMADDR");
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "home");
+  w.window->show();
+  w.window->setActiveTab(w.window->cloud());
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  box->setFocus();
+  ASSERT_TRUE(QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(box->currentText(), "home");
+  EXPECT_EQ(page()->accounts().active().smtpServer, "smtp.home.org");
+  EXPECT_EQ(page()->accounts().activeAccountName(), "home");
   // Add again and leave the new record blank: closing drops it.
   in<QPushButton>(s, "AddBtn")->click();
   in<QPushButton>(s, "CancelBtn")->click();

@@ -270,8 +270,14 @@ TEST_F(MailPageTest, NewReplyAndForwardAreSentThroughTheActiveAccount) {
   auto* send = w.find<QPushButton>("EMSendBtn");
   auto* label = w.find<QLabel>("Label25");
 
-  // New: the To list of the options; an added then removed file is left out.
+  // New: the To list of the options; an added then removed file is left out. The date of the
+  // message read before goes with it.
+  receive();
+  show(0);
+  ASSERT_EQ(w.find<QLabel>("Label24")->text(), "02 Jan 2024 12:30:45");
   send->click();
+  EXPECT_FALSE(w.find<QLabel>("Label24")->isVisibleTo(page()));
+  EXPECT_TRUE(w.find<QLabel>("Label24")->text().isEmpty());
   EXPECT_EQ(text("Edit18"), "opt-a@example.org;opt-b@example.org;");
   EXPECT_EQ(text("Edit15"), "page-send@example.org");
   EXPECT_EQ(label->text(), " - Compose New - ");

@@ -13,6 +13,7 @@
 
 #include "platform/ftp/Client.h"
 #include "platform/ftp/Server.h"
+#include "tests/support/AbortingFtpServer.h"
 #include "tests/support/OtherFtpServer.h"
 
 namespace {
@@ -66,19 +67,45 @@ TEST(FtpListing, BodySplitsOnCrLfAndSkipsEmptyLines) {
   EXPECT_EQ(entries[1].name, "x");
 }
 
-TEST(FtpListing, ANameHoldingALineFeedStaysOneEntry) {
-  // With CR LF line ends, and after a transfer that turned them into LF.
-  for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
-    SCOPED_TRACE(end.size());
-    const auto entries = ftp::parseListing("total 2" + end +
-                                           "-rw-r--r-- 1 ftp ftp 20 Jan 01  2024 two\nlines.txt" + end +
-                                           "drwxr-xr-x 2 ftp ftp 4096 Jan 01  2024 README" + end);
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_FALSE(entries[0].recognised);
-    EXPECT_EQ(entries[1].name, "two\nlines.txt");
-    EXPECT_EQ(entries[1].kind, Kind::File);
-    EXPECT_EQ(entries[2].name, "README");
-    EXPECT_EQ(entries[2].kind, Kind::Folder);
+TEST(FtpListing, ANameHoldingALineFeedStaysOneEntryOnlyWhereLinesEndInCrLf) {
+  const QByteArray lines[] = {"total 2", "-rw-r--r-- 1 ftp ftp 20 Jan 01  2024 two\nlines.txt",
+                              "drwxr-xr-x 2 ftp ftp 4096 Jan 01  2024 README"};
+  const auto crlf = ftp::parseListing(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
+  ASSERT_EQ(crlf.size(), 3);
+  EXPECT_FALSE(crlf[0].recognised);
+  EXPECT_EQ(crlf[1].name, "two\nlines.txt");
+  EXPECT_EQ(crlf[1].kind, Kind::File);
+  EXPECT_EQ(crlf[2].name, "README");
+  EXPECT_EQ(crlf[2].kind, Kind::Folder);
+  // With LF alone a line end and a name's line break look alike: every LF ends a line.
+  const auto lf = ftp::parseListing(lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+  ASSERT_EQ(lf.size(), 4);
+  EXPECT_EQ(lf[1].name, "two");
+  EXPECT_EQ(lf[2].name, "lines.txt");
+  EXPECT_EQ(lf[3].name, "README");
+}
+
+// A line with an odd date or size is an entry of its own, unrecognised, and never becomes part
+// of the name above it, whatever the body's line ends.
+TEST(FtpListing, LinesWithOddDatesOrSizesStayEntriesOfTheirOwn) {
+  const QByteArray good = "-rw-r--r-- 1 ftp ftp 3 Jan 01  2024 good.jpg";
+  const QByteArray odd[] = {
+      "-rw-r--r-- 1 ftp ftp 3 Xyz 99 99:99 odd-date.jpg",
+      "-rw-r--r-- 1 ftp ftp -1 Jan 01  2024 minus.jpg",
+      "-rw-r--r-- 1 ftp ftp 1e10 Jan 01  2024 exponent.jpg",
+      "13-45-99  99:99PM      12 dos-odd.txt",
+  };
+  for (const QByteArray& line : odd) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+      SCOPED_TRACE((line + " / " + QByteArray::number(end.size())).constData());
+      const auto entries = ftp::parseListing(good + end + line + end + good + end);
+      ASSERT_EQ(entries.size(), 3);
+      EXPECT_EQ(entries[0].name, "good.jpg");
+      EXPECT_TRUE(entries[0].recognised);
+      EXPECT_EQ(entries[1].line, QString::fromUtf8(line));
+      EXPECT_EQ(entries[1].name, QString::fromUtf8(line).section(' ', -1));
+      EXPECT_EQ(entries[2].name, "good.jpg");
+    }
   }
 }
 
@@ -148,6 +175,65 @@ ftp::Result run(Call call) {
   });
   if (!finished) loop.exec();
   return result;
+}
+
+// A transfer the server ends with 426 after the last byte: plain words naming the server and the
+// file, never libcurl's, and a fetch leaves nothing behind.
+TEST(FtpTransferFailure, ABrokenOffTransferSaysSoNamingServerAndFile) {
+  testing_support::AbortingFtpServer server;
+  ASSERT_GT(server.port(), 0) << "the stand-in server did not start";
+  QTemporaryDir local;
+  QFile source(local.filePath("up.bin"));
+  ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+  source.write(QByteArray(50000, 'u'));
+  source.close();
+  ftp::Client c;
+  ASSERT_TRUE(run([&](auto d) { c.connectTo({server.address(), "u", "pw"}, d); }).ok);
+  const QString where = "127.0.0.1 port " + QString::number(server.port());
+  const ftp::Result got = run([&](auto d) { c.get("photo.jpg", local.filePath("photo.jpg"), d); });
+  EXPECT_FALSE(got.ok);
+  EXPECT_EQ(got.error, "The download of \"photo.jpg\" from " + where +
+                           " broke off before the end: the server ended the transfer early (the "
+                           "server said \"426 Connection closed; transfer aborted.\"). Nothing "
+                           "was saved.");
+  EXPECT_FALSE(got.error.contains("did not report OK"));
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"up.bin"});
+  const ftp::Result put = run([&](auto d) { c.put(source.fileName(), "up.bin", d); });
+  EXPECT_FALSE(put.ok);
+  EXPECT_TRUE(put.error.startsWith("The upload of \"up.bin\" to " + where + " broke off"))
+      << put.error.toStdString();
+}
+
+// The reasons a transfer ends without the server's help, in the user's words.
+TEST(FtpTransferFailure, EveryEndHasPlainWords) {
+  const struct {
+    CURLcode code;
+    long reply;
+    const char* said;
+    bool download;
+    const char* words;
+  } cases[] = {
+      {CURLE_OPERATION_TIMEDOUT, 150, "", true,
+       "The download of \"a.jpg\" from srv stopped: nothing moved for 60 seconds, so the server "
+       "or the network no longer answers. Nothing was saved."},
+      {CURLE_REMOTE_FILE_NOT_FOUND, 550, "550 No such file", true,
+       "The download of \"a.jpg\" from srv failed: the server has no such file or does not let "
+       "it be read (the server said \"550 No such file\")."},
+      {CURLE_UPLOAD_FAILED, 553, "553 Not allowed", false,
+       "The upload of \"a.jpg\" to srv was refused by the server (the server said \"553 Not "
+       "allowed\")."},
+      {CURLE_WRITE_ERROR, 150, "", true,
+       "The download of \"a.jpg\" from srv failed: the file could not be written on this "
+       "computer (is the disk full?). Nothing was saved."},
+      {CURLE_RECV_ERROR, 150, "", true,
+       "The download of \"a.jpg\" from srv failed: the connection to the server broke. Nothing "
+       "was saved."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(ftp::Client::transferFailure(c.code, c.reply, c.said, "srv", "a.jpg", c.download),
+              c.words);
+  }
 }
 
 class FtpServer : public ::testing::Test {

@@ -11,19 +11,27 @@
 #include <QByteArray>
 #include <QList>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mail_servers {
 
 class StandInPop3 {
  public:
-  enum class Kind { Good, Endless, Stalled, Refused };
+  // Held: a good message whose headers and body are sent only once release() was called.
+  enum class Kind { Good, Endless, Stalled, Refused, Held };
   struct Entry {
+    Entry(Kind k, QByteArray m, qint64 size = 0, QByteArray as = {}, QByteArray id = {})
+        : kind(k), message(std::move(m)), listedSize(size), listedAs(std::move(as)),
+          uid(std::move(id)) {}
     Kind kind = Kind::Good;
     QByteArray message;  // Good: the whole message (CR LF); others: the headers sent first
     qint64 listedSize = 0;  // what LIST says; 0: the message's own size
+    QByteArray listedAs;    // what LIST says, as it stands, in place of a size (e.g. "-5")
+    QByteArray uid;         // what UIDL says; empty: "uid-" and the number
   };
 
   explicit StandInPop3(QList<Entry> entries) : entries_(std::move(entries)) {
@@ -55,6 +63,7 @@ class StandInPop3 {
   // Bytes sent for the endless message, over every connection: what the client let arrive.
   qint64 endlessBytesSent() const { return endlessSent_.load(); }
   int connections() const { return connections_.load(); }
+  void release() { released_ = true; }
 
  private:
   void acceptLoop() {
@@ -124,11 +133,12 @@ class StandInPop3 {
         alive = sendAll(s, "+OK " + QByteArray::number(entries_.size()) + " 0\r\n");
       } else if (command == "LIST" || command == "UIDL") {
         QByteArray answer = "+OK\r\n";
-        for (int i = 0; i < entries_.size(); ++i)
-          answer += QByteArray::number(i + 1) + ' ' +
-                    (command == "LIST" ? QByteArray::number(sizeOf(entries_[i]))
-                                       : "uid-" + QByteArray::number(i + 1)) +
-                    "\r\n";
+        for (int i = 0; i < entries_.size(); ++i) {
+          const Entry& e = entries_[i];
+          const QByteArray size = e.listedAs.isEmpty() ? QByteArray::number(sizeOf(e)) : e.listedAs;
+          const QByteArray uid = e.uid.isEmpty() ? "uid-" + QByteArray::number(i + 1) : e.uid;
+          answer += QByteArray::number(i + 1) + ' ' + (command == "LIST" ? size : uid) + "\r\n";
+        }
         alive = sendAll(s, answer + ".\r\n");
       } else if ((command == "TOP" || command == "RETR") && entry) {
         alive = answer(s, *entry, command == "TOP");
@@ -149,6 +159,9 @@ class StandInPop3 {
 
   bool answer(int s, const Entry& e, bool top) {
     switch (e.kind) {
+      case Kind::Held:
+        while (!released_ && !quit_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        [[fallthrough]];
       case Kind::Good: {
         QByteArray text = dotStuffed(e.message);
         if (top) text = text.left(text.indexOf("\r\n\r\n") + 4);
@@ -183,6 +196,7 @@ class StandInPop3 {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> quit_{false};
+  std::atomic<bool> released_{false};
   std::atomic<qint64> endlessSent_{0};
   std::atomic<int> connections_{0};
   std::mutex mutex_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QProcess>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -338,6 +340,104 @@ TEST(Pop3Hostile, GoodMessagesListedBadOnesMarkedAndNothingReadWhole) {
   EXPECT_TRUE(endlessError.contains("fetching message 2 failed: the server sent more than 4.2 MB"))
       << endlessError.toStdString();
   EXPECT_LT(server.endlessBytesSent(), qint64(48) << 20);
+}
+
+// A server that lists a message with a size no message has, or gives two messages one uid:
+// the odd one is listed and marked, and each of the twins is fetched as itself.
+TEST(Pop3Hostile, OddSizesAreMarkedAndTwinUidsFetchTheirOwnMessage) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  using State = mail::ListedMessage::State;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("twin one"), 0, {}, "same"},
+                      {Kind::Good, mail_servers::standInMessage("minus"), 0, "-5", {}},
+                      {Kind::Good, mail_servers::standInMessage("twin two"), 0, {}, "same"},
+                      {Kind::Good, mail_servers::standInMessage("word"), 0, "many", {}},
+                      {Kind::Good, mail_servers::standInMessage("twin three"), 0, {}, "same"}});
+  const mail::ServerAccount account{"127.0.0.1", server.port(), "u", "pw"};
+  net::Session session(QStringLiteral("test odd pop3"));
+  QList<mail::ListedMessage> listed;
+  int count = 0;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                count = mail::listMailbox(t, account, {}, 0,
+                                          [&](const mail::ListedMessage& m) { listed << m; });
+              }).ok);
+  EXPECT_EQ(count, 5);
+  ASSERT_EQ(listed.size(), 5);
+  for (const int odd : {1, 3}) {
+    EXPECT_EQ(listed[odd].state, State::Failed) << odd;
+    EXPECT_EQ(listed[odd].problem,
+              QString("Mail server \"127.0.0.1\" lists message %1 with a size that cannot be "
+                      "read, so it may be damaged on the server.")
+                  .arg(odd + 1));
+  }
+  QStringList subjects;
+  QSet<QByteArray> names;
+  ASSERT_TRUE(run(session, [&](net::Transfer& t) {
+                for (const int twin : {0, 2, 4}) {
+                  names << listed[twin].uid;
+                  subjects << mail::fetchMessage(t, account, {}, listed[twin].uid).subject;
+                }
+                subjects << mail::fetchMessage(t, account, {}, listed[3].uid).subject;
+              }).ok);
+  EXPECT_EQ(subjects, (QStringList{"twin one", "twin two", "twin three", "word"}));
+  EXPECT_EQ(names.size(), 3);
+}
+
+// An SMTP server on 127.0.0.1 whose EHLO offers sign-in only by the mechanisms given, accepts
+// every AUTH it is sent, and takes every message; it prints its port, then each command.
+constexpr const char* kOfferingSmtp = R"(
+import socket, sys, threading
+offered = sys.argv[1].encode()
+def serve(c):
+    f = c.makefile('rwb', buffering=0)
+    f.write(b'220 stand-in ready\r\n')
+    data = False
+    for line in f:
+        if data:
+            if line == b'.\r\n':
+                data = False
+                f.write(b'250 taken\r\n')
+            continue
+        word = line.strip().split(b' ')[0].upper()
+        print(word.decode(), flush=True)
+        if word == b'EHLO': f.write(b'250-stand-in\r\n250-AUTH ' + offered + b'\r\n250 SIZE 1000000\r\n')
+        elif word == b'AUTH': f.write(b'235 accepted\r\n')
+        elif word == b'DATA':
+            data = True
+            f.write(b'354 go on\r\n')
+        elif word == b'QUIT':
+            f.write(b'221 bye\r\n')
+            break
+        else: f.write(b'250 ok\r\n')
+    c.close()
+s = socket.socket()
+s.bind(('127.0.0.1', 0))
+s.listen(5)
+print(s.getsockname()[1], flush=True)
+while True:
+    threading.Thread(target=serve, args=(s.accept()[0],), daemon=True).start()
+)";
+
+// A server that signs in only in ways a user name and password cannot serve: the message says
+// that, naming what it offers, instead of blaming the user name or password.
+TEST(SmtpSignIn, AServerOfferingNoUsableWayToSignInSaysSo) {
+  QProcess server;
+  server.start("python3", {"-c", kOfferingSmtp, "XOAUTH2 OAUTHBEARER"});
+  ASSERT_TRUE(server.waitForReadyRead(20000)) << "the stand-in server did not start";
+  const int port = server.readLine().trimmed().toInt();
+  net::Session session(QStringLiteral("test smtp offers"));
+  const auto o = run(session, [&](net::Transfer& t) {
+    mail::sendMail(t, {"127.0.0.1", port, "u", "pw"}, true, "me@example.org", {"a@example.org"},
+                   "Subject: x\r\n\r\nx\r\n");
+  });
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.error, "Mail server \"127.0.0.1\" (port " + QString::number(port) +
+                         "): sending the message failed: the server offers no way of signing in "
+                         "that works with a user name and password (it offers XOAUTH2 "
+                         "OAUTHBEARER), so nothing was sent.")
+      << o.error.toStdString();
+  server.kill();
+  server.waitForFinished();
 }
 
 TEST_F(MailProtocols, FailuresAreToldInPlainWordsNamingTheServer) {

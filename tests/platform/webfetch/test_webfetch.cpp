@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -257,8 +258,76 @@ TEST_F(WebFetch, EndlessAndDrippingServersEndWithAMessageInBoundedMemory) {
     const webfetch::Result r = get(f, address);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.aborted);
-    EXPECT_TRUE(r.error.contains("took longer than 1.5 seconds")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.startsWith("The server is too slow: ")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.endsWith(" bytes in 1.5 seconds")) << r.error.toStdString();
   }
+}
+
+// A web server on 127.0.0.1 for bodies the test web server does not send: "/bomb" is a small
+// gzip-packed body that unpacks to 200 MiB of zeros; "/drip" sends a gzip-packed body one byte
+// every 0.2 s without end.
+constexpr const char* kPackingServer = R"(
+import gzip, http.server, sys, time
+bomb = gzip.compress(bytes(200 * 1024 * 1024), 9)
+drip = gzip.compress(bytes(100000), 1)
+class H(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def log_message(self, *a):
+        pass
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header('Content-Type', 'image/png')
+        self.send_header('Content-Encoding', 'gzip')
+        self.send_header('Connection', 'close')
+        if self.path == '/bomb':
+            self.send_header('Content-Length', str(len(bomb)))
+            self.end_headers()
+            self.wfile.write(bomb)
+            return
+        self.end_headers()
+        try:
+            for b in drip:
+                self.wfile.write(bytes([b]))
+                self.wfile.flush()
+                time.sleep(0.2)
+        except OSError:
+            pass
+s = http.server.ThreadingHTTPServer(('127.0.0.1', 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)";
+
+// A packed body is counted by what it unpacks to, and a packed body that trickles in is slow,
+// not silent: each ends with its true reason.
+TEST(WebFetchPacked, ABombIsCutOnceUnpackedAndATrickleIsTooSlow) {
+  QProcess server;
+  server.start("python3", {"-c", kPackingServer});
+  ASSERT_TRUE(server.waitForReadyRead(60000)) << "the packing server did not start";
+  const QString base = "http://127.0.0.1:" + QString::fromLatin1(server.readLine().trimmed());
+  webfetch::Fetcher f;
+  QSignalSpy done(&f, &webfetch::Fetcher::finished);
+  resetPeakResident();
+  const qint64 before = peakResident();
+  f.get(QUrl(base + "/bomb"));
+  ASSERT_TRUE(done.wait(60000));
+  webfetch::Result r = done.takeFirst().first().value<webfetch::Result>();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.isEmpty());
+  EXPECT_EQ(r.error, "The content is larger than 64 MiB once unpacked");
+  EXPECT_LT(peakResident() - before, qint64(200) << 20);
+
+  webfetch::Limits limits;
+  limits.idleMs = 1000;
+  limits.totalMs = 3000;
+  f.setLimits(limits);
+  f.get(QUrl(base + "/drip"));
+  ASSERT_TRUE(done.wait(60000));
+  r = done.takeFirst().first().value<webfetch::Result>();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.startsWith("The server is too slow: ")) << r.error.toStdString();
+  EXPECT_TRUE(r.error.endsWith(" bytes in 3 seconds")) << r.error.toStdString();
+  server.kill();
+  server.waitForFinished();
 }
 
 TEST_F(WebFetch, OneFetchAtATimeAndAbortEndsIt) {

@@ -1,9 +1,14 @@
 // Shows Vardex's e-mail window with two accounts listed and a message shown, for a screenshot:
-//   vardex-email-screenshot USER1 USER2 OUT.png   (the test mail servers must be running;
-//   SUITE_SERVERS_DIR names their folder). The window saves itself to OUT.png and quits.
+//   vardex-email-screenshot USER1 USER2 OUT.png [send [WxH]]   (the test mail servers must be
+//   running; SUITE_SERVERS_DIR names their folder). The window saves itself to OUT.png and quits.
+//   With "send" it opens in send mode, sends a message once the listing has ended and is
+//   grabbed with the send's status showing; WxH resizes the window first.
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -41,11 +46,35 @@ int main(int argc, char** argv) {
     a.SMTPUserEMail = a.POPServerUser + "@example.org";
     store.save(a);
   }
-  vardex::Globals1.EMAIL_MODE = "R";
+  const bool send = argc > 4 && QString::fromLatin1(argv[4]) == QLatin1String("send");
+  vardex::Globals1.EMAIL_MODE = send ? "S" : "R";
   auto* window = new vardex::mail::TEMail2;
   window->setExtraCaFile(qEnvironmentVariable("SUITE_SERVERS_DIR") + "/ca/ca.pem");
+  if (argc > 5) {
+    const QStringList size = QString::fromLatin1(argv[5]).split(u'x');
+    window->resize(size.value(0).toInt(), size.value(1).toInt());
+  }
+  // The notice after a send waits for an OK: it is given one.
+  QTimer notices;
+  QObject::connect(&notices, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  notices.start(500);
   int stage = 0;
   QObject::connect(window, &vardex::mail::TEMail2::workDone, window, [&] {
+    if (send) {
+      if (stage++ == 0) {
+        window->findChild<QComboBox*>("CMBTOADR")->setEditText("friend@example.org");
+        window->findChild<QLineEdit*>("Text3")->setText("Pictures");
+        window->findChild<QToolButton*>("SendBtn")->click();
+        return;
+      }
+      QTimer::singleShot(500, window, [&] {
+        window->grab().save(out);
+        app.quit();
+      });
+      return;
+    }
     auto* tree = window->findChild<QTreeWidget*>("TreeView1");
     // The listing ends showing the last account's last message; the first is chosen.
     QTreeWidgetItem* first = tree->topLevelItem(1)->child(0)->child(0);

@@ -71,6 +71,21 @@ TEST_F(AccountWindow, EmptyFolderOpensOnANewRowAndSaveChecksTheShownPage) {
   EXPECT_EQ(window.shown().SMTPServerPassword, "pw2");
 }
 
+// Owned by the main window, as the program makes it, it still opens where it was designed to.
+TEST(AccountWindowPlace, OpensAt600By250OverTheMainWindow) {
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+  QWidget main;
+  main.setGeometry(0, 0, 740, 626);
+  main.show();
+  auto* accounts = new TEMailCfg1(&main);
+  accounts->setFolder(dir.path());
+  accounts->show();
+  EXPECT_EQ(accounts->pos(), QPoint(600, 250));
+  EXPECT_EQ(accounts->size(), QSize(505, 325));
+}
+
 TEST_F(AccountWindow, FillingNamesakesNavigatingAndDeleting) {
   window.show();
   fillPop3("Home", "pop.b.org");

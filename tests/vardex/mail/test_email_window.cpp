@@ -315,6 +315,156 @@ TEST_F(EMailWindow, BadMessagesAreMarkedAndTheGoodOnesListed) {
   EXPECT_EQ(get<QLineEdit>("Text3")->text(), "good two");
 }
 
+// Attachments of one name, from two messages or edited since they were saved, never replace
+// each other unasked: the same bytes need nothing, other bytes ask Replace / keep both / Cancel.
+TEST_F(EMailWindow, AnAttachmentNeverReplacesOtherBytesUnasked) {
+  const QString user = "vx-clash";
+  const QByteArray first = photoBytes(), second = "second photo " + photoBytes();
+  mail_servers::writeMailbox(user, {messageWith("one", "a", {{"photo.jpg", first}}),
+                                    messageWith("two", "b", {{"photo.jpg", second}})});
+  addAccount("Clash", "localhost", user);
+  open("R");  // the listing ends showing the last message: its photo is saved
+  const QString photo = dir.filePath("EMailAttachments/photo.jpg");
+  const QString kept = dir.filePath("EMailAttachments/photo-2.jpg");
+  ASSERT_EQ(readFile(photo), second);
+  ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+
+  // The other message's photo of the same name: asked, and kept beside it.
+  prompter.answers = {QMessageBox::No};
+  select(messageNode(0, 0));
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text,
+            "\"photo.jpg\" in \"EMailAttachments\" differs from this attachment (it may have "
+            "been edited). Replace it?\n\nYes replaces it; No saves the attachment as "
+            "\"photo-2.jpg\". Cancel leaves it unsaved.");
+  EXPECT_EQ(readFile(photo), second);
+  EXPECT_EQ(readFile(kept), first);
+  EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), kept);
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "one");
+
+  // The same bytes again: nothing to ask.
+  select(messageNode(0, 1));
+  EXPECT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), photo);
+
+  // Edited by the user: Cancel keeps the edit and lists nothing; Yes replaces it.
+  writeFile(photo, "my edit");
+  prompter.answers = {QMessageBox::Cancel};
+  select(messageNode(0, 0));
+  ASSERT_EQ(prompter.messages.size(), 2);
+  EXPECT_TRUE(prompter.messages[1].text.contains("\"photo-3.jpg\"")) << "photo-2.jpg is taken";
+  EXPECT_EQ(readFile(photo), "my edit");
+  EXPECT_EQ(get<QListWidget>("ListBox1")->count(), 0);
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "one");
+  prompter.answers = {QMessageBox::Yes};
+  select(messageNode(0, 1));
+  EXPECT_EQ(prompter.messages.size(), 3);
+  EXPECT_EQ(readFile(photo), second);
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "two");
+}
+
+// While a listing runs (one message's headers held back by the server): what the user types is
+// never replaced when it ends, and Send says that it waits and sends after the listing.
+TEST_F(EMailWindow, AListingNeverOverwritesTypingAndSendWaitsForIt) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("first")},
+                      {Kind::Held, mail_servers::standInMessage("held")},
+                      {Kind::Good, mail_servers::standInMessage("last")}});
+  addAccount("Slow", "127.0.0.1", "vx-slow", server.port());
+  Globals1.EMAIL_MODE = "R";
+  window = new TEMail2;
+  window->setExtraCaFile(mail_servers::caFile());
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return window->loading() && tree()->topLevelItemCount() == 1 &&
+           tree()->topLevelItem(0)->child(0)->childCount() == 1;
+  }, 20000));
+  auto typeInto = [&](QWidget* field, const QString& text) {
+    field->setFocus();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), text);
+  };
+  typeInto(get<QComboBox>("CMBTOADR"), "vx-typed@example.org");
+  typeInto(get<QLineEdit>("Text3"), "typed subject");
+  typeInto(get<QPlainTextEdit>("Text4"), "typed text");
+  auto* send = get<QToolButton>("SendBtn");
+  ASSERT_TRUE(send->isEnabled()) << "Send is not refused while a listing runs";
+  QTest::mouseClick(send, Qt::LeftButton);
+  EXPECT_EQ(get<QLabel>("Label7")->text(),
+            " Waiting - the message is sent when the listing or fetch that runs has ended.");
+  EXPECT_FALSE(send->isEnabled()) << "one send at a time";
+  QSignalSpy done(window.data(), &TEMail2::workDone);
+  server.release();
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_FALSE(window->loading());
+  EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 3);
+  const auto stored = mail_servers::storedFor("vx-typed@example.org");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(::mail::parseMessage(stored[0].message).subject, "typed subject");
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "typed subject");
+  EXPECT_EQ(get<QPlainTextEdit>("Text4")->toPlainText(), "typed text");
+  EXPECT_EQ(get<QLabel>("Label7")->text(), " EMail Sent To - vx-typed@example.org");
+  EXPECT_TRUE(send->isEnabled());
+}
+
+// A message the server lists with an unreadable size is marked like the other bad ones, and a
+// click while the listing runs says that it waits, then shows that message, not the last one.
+TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("first")},
+                      {Kind::Good, mail_servers::standInMessage("minus"), 0, "-1", {}},
+                      {Kind::Held, mail_servers::standInMessage("held")},
+                      {Kind::Good, mail_servers::standInMessage("last")}});
+  addAccount("Odd", "127.0.0.1", "vx-odd-size", server.port());
+  Globals1.EMAIL_MODE = "R";
+  window = new TEMail2;
+  window->setExtraCaFile(mail_servers::caFile());
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return window->loading() && tree()->topLevelItemCount() == 1 &&
+           tree()->topLevelItem(0)->child(0)->childCount() == 2;
+  }, 20000));
+  tree()->expandAll();
+  const QRect place = tree()->visualItemRect(messageNode(0, 0));
+  ASSERT_FALSE(place.isEmpty());
+  // On the line's start: the long lines reach past the pane's right edge.
+  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                    QPoint(place.left() + 10, place.center().y()));
+  ASSERT_EQ(tree()->currentItem(), messageNode(0, 0));
+  EXPECT_EQ(get<QLabel>("Label7")->text(),
+            " Waiting - the message is shown when the listing has ended.");
+  EXPECT_TRUE(get<QLabel>("Label7")->isVisible());
+  QSignalSpy done(window.data(), &TEMail2::workDone);
+  server.release();
+  ASSERT_TRUE(done.wait(20000));
+  const QStringList nodes = texts(tree()->topLevelItem(0)->child(0));
+  ASSERT_EQ(nodes.size(), 4);
+  EXPECT_EQ(nodes[1],
+            "(damaged) Mail server \"127.0.0.1\" lists message 2 with a size that cannot be read, "
+            "so it may be damaged on the server. | 2");
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "first");
+  EXPECT_EQ(tree()->currentItem(), messageNode(0, 0));
+}
+
+// The tree shares what the window gains with the fields, and shows its lines whole.
+TEST_F(EMailWindow, TheTreeGrowsWithTheWindowAndShowsLongLinesWhole) {
+  mail_servers::writeMailbox("vx-wide", {mail_servers::simpleMessage(QString(120, u'w'))});
+  addAccount("Wide", "localhost", "vx-wide");
+  open("R");
+  const int before = tree()->width();
+  window->resize(window->width() + 300, window->height());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree()->width() > before + 50; }, 20000));
+  QTreeWidgetItem* line = messageNode(0, 0);
+  ASSERT_TRUE(line);
+  EXPECT_GE(tree()->columnWidth(0),
+            tree()->fontMetrics().horizontalAdvance(line->text(0)))
+      << "the line is cut, not scrolled";
+}
+
 // "Go": the selected text, else the product's web page from the settings, else the shipped
 // contents page standing in for it.
 TEST_F(EMailWindow, GoOpensTheSelectionOrTheProductPage) {

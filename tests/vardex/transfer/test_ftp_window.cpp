@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ftp/Listing.h"
+#include "tests/support/AbortingFtpServer.h"
 #include "tests/support/OtherFtpServer.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/vardex/transfer/FtpSession.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/KindImages.h"
@@ -95,17 +98,19 @@ TEST_F(FtpWindow, SignOnListsTheServersLinesAndKeepsEachAddressSpellingOnce) {
             0);
   QStringList expected;
   for (const ftp::Entry& e : ftp::parseListing(listing)) expected << e.name;
-  expected.replaceInStrings("\n", "\\n");
   EXPECT_EQ(f.nodeTexts(), expected);
-  EXPECT_EQ(expected.size(), 4);
-  EXPECT_TRUE(f.nodeTexts().contains("two\\nlines.txt"));
+  // This server ends its lines with LF alone, so a name's own line break cannot be told from
+  // a line end: the listing shows two entries, each a line of its own.
+  EXPECT_EQ(expected.size(), 5);
+  EXPECT_TRUE(f.nodeTexts().contains("two"));
+  EXPECT_TRUE(f.nodeTexts().contains("lines.txt"));
   const struct {
     const char* name;
     int image;
   } kinds[] = {{"my file.txt", vardex::kindimages::kText},
                {"photos", vardex::kindimages::kFolder},
                {"README", vardex::kindimages::kUnknown},
-               {"two\nlines.txt", vardex::kindimages::kText}};
+               {"lines.txt", vardex::kindimages::kText}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.name);
     ASSERT_TRUE(f.node(QString::fromUtf8(k.name)));
@@ -254,7 +259,8 @@ TEST_F(FtpWindow, DownloadsIntoTheListsFolderNeverOverAFileNorOutsideIt) {
   f.click("big file.bin");
   f.ftp->FileTrLocalBtn->click();
   ASSERT_EQ(f.s.prompter.messages.size(), 1);
-  EXPECT_EQ(f.s.prompter.messages[0].text, "Destination file already exists.");
+  EXPECT_EQ(f.s.prompter.messages[0].text,
+            "Destination file already exists: \"big file.bin\" in \"" + local + "\".");
   EXPECT_EQ(readFile(local + "/big file.bin"), "mine");
 
   // Names from a listing that would leave the folder are refused before anything is sent.
@@ -275,6 +281,37 @@ TEST_F(FtpWindow, DownloadsIntoTheListsFolderNeverOverAFileNorOutsideIt) {
   EXPECT_FALSE(QFile::exists(f.s.path("evil")));
   EXPECT_FALSE(FtpSession::serverLog().contains(f.sent("RETR /../evil")));
   EXPECT_FALSE(FtpSession::serverLog().contains(f.sent("RETR /a/b")));
+}
+
+// A download the server breaks off after the last byte: the message says so in plain words
+// naming the server and the file, and the bar no longer stands full while it is shown.
+TEST_F(FtpWindow, AFailedDownloadSaysWhyAndLeavesNoFullBar) {
+  testing_support::AbortingFtpServer server;
+  ASSERT_GT(server.port(), 0) << "the stand-in server did not start";
+  struct BarWatch : testing_support::ScriptedPrompter {
+    QProgressBar* bar = nullptr;
+    QList<bool> fullBar;
+    QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon,
+                                        const QString& title, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override {
+      fullBar << (bar->isVisible() && bar->value() == bar->maximum());
+      return ScriptedPrompter::message(parent, icon, title, text, buttons, defaultButton);
+    }
+  } watch;
+  watch.bar = f.ftp->findChild<QProgressBar*>("FTPProgress");
+  ASSERT_TRUE(watch.bar);
+  const QString local = showLocalFolder("Broken");
+  ASSERT_TRUE(f.connectAs(server.address()));
+  f.click("photo.jpg");
+  ASSERT_TRUE(f.run([&] { f.ftp->FileTrLocalBtn->click(); }));
+  ASSERT_EQ(watch.messages.size(), 1);
+  EXPECT_TRUE(watch.messages[0].text.startsWith(
+      "The download of \"photo.jpg\" from 127.0.0.1 port " + QString::number(server.port()) +
+      " broke off before the end"))
+      << watch.messages[0].text.toStdString();
+  EXPECT_EQ(watch.fullBar, QList<bool>{false});
+  EXPECT_TRUE(QDir(local).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(FtpWindow, AStoppedDownloadLeavesNothing) {

@@ -266,6 +266,9 @@ void TFTPForm1::finish() {
 
 bool TFTPForm1::report(const ftp::Result& r) {
   if (r.ok) return true;
+  // A transfer that failed after its last byte must not stand at 100 % beside its message.
+  FTPProgress->setValue(FTPProgress->minimum());
+  FTPProgress->hide();
   if (!r.stopped && !closing_) ui::critical(this, applicationTitle(), r.error);
   return false;
 }
@@ -412,7 +415,9 @@ void TFTPForm1::FileTrLocalBtnClick() {
   }
   const QFileInfo existing(target);
   if (existing.exists() || existing.isSymLink()) {
-    ui::critical(this, applicationTitle(), QStringLiteral("Destination file already exists."));
+    ui::critical(this, applicationTitle(),
+                 QStringLiteral("Destination file already exists: \"%1\" in \"%2\".")
+                     .arg(existing.fileName(), existing.absolutePath()));
     return;
   }
   setBusy(true, true);

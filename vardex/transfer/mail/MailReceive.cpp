@@ -69,7 +69,24 @@ QString unpackFolderFor(const QString& zipPath) {
   return info.dir().filePath(stem);
 }
 
-ShownMessage presentMessage(const ::mail::Message& message, const QString& root) {
+bool attachmentsClash(const ::mail::Message& message, const QString& root) {
+  const QString folder = QDir(root).filePath(QLatin1String(kAttachmentFolder));
+  for (const ::mail::Attachment& a : message.attachments)
+    if (a.received && !::mail::differingFile(folder, a).isEmpty()) return true;
+  return false;
+}
+
+SaveNames askAttachmentNames(const ::mail::Message& message, const QString& root,
+                             const ::mail::AskReplace& ask) {
+  const QString folder = QDir(root).filePath(QLatin1String(kAttachmentFolder));
+  SaveNames names;
+  for (const ::mail::Attachment& a : message.attachments)
+    names.push_back(a.received ? ::mail::placeAttachment(folder, a, ask) : QString());
+  return names;
+}
+
+ShownMessage presentMessage(const ::mail::Message& message, const QString& root,
+                            const SaveNames& names) {
   ShownMessage shown;
   shown.to = message.to.join(QStringLiteral(", "));
   shown.from = message.from;
@@ -80,15 +97,24 @@ ShownMessage presentMessage(const ::mail::Message& message, const QString& root)
     const QString page = QDir(root).filePath(QStringLiteral("a.htm"));
     shown.pageWritten = ::mail::writeMessagePage(page, shown.text).isEmpty();
   }
-  const QString folder = QDir(root).filePath(QStringLiteral("EMailAttachments"));
-  for (const ::mail::Attachment& a : message.attachments) {
+  const QString folder = QDir(root).filePath(QLatin1String(kAttachmentFolder));
+  QStringList written;  // by this message: a later attachment of the same name replaces none
+  for (qsizetype i = 0; i < message.attachments.size(); ++i) {
+    const ::mail::Attachment& a = message.attachments[i];
     if (!a.received) continue;
+    const std::optional<QString> chosen =
+        i < qsizetype(names.size()) ? names[i] : std::optional<QString>(QString());
+    if (!chosen) continue;
+    QString name = chosen->isEmpty() ? ::mail::receivedFileName(a.name) : *chosen;
+    if (written.contains(name) && !::mail::differingFile(folder, a).isEmpty())
+      name = ::mail::freeFileName(folder, name);
     QString target;
-    const QString error = ::mail::saveAttachment(folder, a, &target);
+    const QString error = ::mail::saveAttachment(folder, a, &target, name);
     if (!error.isEmpty()) {
       shown.problems << error;
       continue;
     }
+    written << QFileInfo(target).fileName();
     shown.attachments << target;
     shown.zipField = target;
     if (QFileInfo(target).suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) != 0)

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "platform/mail/MailFiles.h"
 #include "platform/mail/Message.h"
 #include "platform/mail/Pop3Listing.h"
 #include "vardex/transfer/mail/AccountStore.h"
@@ -69,11 +72,26 @@ struct ShownMessage {
   QStringList problems;     // attachments that could not be saved or unpacked, for the user
 };
 
-// Saves the message's attachments into root/"EMailAttachments" (each under the last part of its
-// name, replacing a file of that name), unpacks a zip attachment into the folder named after it
-// up to the first "." (an empty stem is not unpacked) and lists that folder's files instead, and
-// writes the text as root/"a.htm" for the page view.
-ShownMessage presentMessage(const ::mail::Message& message, const QString& root);
+inline constexpr char kAttachmentFolder[] = "EMailAttachments";
+
+// Per received attachment of a message, in order: the file name it is saved under; an empty
+// name is its own, nullopt leaves it unsaved (the user cancelled).
+using SaveNames = std::vector<std::optional<QString>>;
+
+// Whether saving the message's attachments into root/"EMailAttachments" under their own names
+// would replace a file that holds other bytes: then the user is asked first (placeAttachment).
+bool attachmentsClash(const ::mail::Message& message, const QString& root);
+// Asks for each received attachment by the shared rule; nullopt entries are the cancelled ones.
+SaveNames askAttachmentNames(const ::mail::Message& message, const QString& root,
+                             const ::mail::AskReplace& ask);
+
+// Saves the message's attachments into root/"EMailAttachments" (under names, else each under
+// the last part of its name; a second attachment of one message with a name already used takes
+// a free "-2" name), unpacks a zip attachment into the folder named after it up to the first
+// "." (an empty stem is not unpacked) and lists that folder's files instead, and writes the
+// text as root/"a.htm" for the page view.
+ShownMessage presentMessage(const ::mail::Message& message, const QString& root,
+                            const SaveNames& names = {});
 
 // The zip's folder: its folder and its name up to the first "."; empty when the stem is empty.
 QString unpackFolderFor(const QString& zipPath);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +83,8 @@ TEMail2::TEMail2(QWidget* parent)
   batch_ = new QTimer(this);
   batch_->setInterval(100);
   connect(batch_, &QTimer::timeout, this, &TEMail2::drainPending);
-  connect(session_.get(), &net::Session::progress, this, [this](quint64, qint64 done, qint64 total) {
-    if (sending_ && total > 0) {
+  connect(session_.get(), &net::Session::progress, this, [this](quint64 job, qint64 done, qint64 total) {
+    if (job != 0 && job == sendJob_ && total > 0) {
       Label7->setText(QStringLiteral(" Sending - %1%").arg(done * 100 / total));
       Label7->show();
     }
@@ -139,6 +140,9 @@ void TEMail2::build() {
   leftLayout->setContentsMargins(0, 0, 0, 0);
   TreeView1 = named(new QTreeWidget(left), "TreeView1");
   TreeView1->setHeaderHidden(true);
+  // Long message lines scroll sideways instead of ending in "...".
+  TreeView1->header()->setStretchLastSection(false);
+  TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TreeView1->installEventFilter(this);
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TEMail2::TreeView1Change);
   leftLayout->addWidget(TreeView1, 1);
@@ -225,7 +229,9 @@ void TEMail2::build() {
                               {FieldMenu::Role::Paste, "Paste1", QStringLiteral("Paste")}});
   split->addWidget(left);
   split->addWidget(right);
-  split->setStretchFactor(1, 1);
+  // The tree grows with the window too, a third of what it gains.
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
   split->setSizes({250, 500});
   layout->addWidget(split, 1);
 
@@ -340,6 +346,7 @@ void TEMail2::PreparetoSend() {
   Text4->clear();
   Text5->clear();
   setToText(QString());
+  markFieldsUntouched();
   CMBTOADR->setFocus();
   showPlain(true);
 }
@@ -475,7 +482,7 @@ bool TEMail2::eventFilter(QObject* watched, QEvent* event) {
 // ---- sending ----
 
 void TEMail2::SendBtnClick() {
-  if (busy()) return;
+  if (sendJob_ != 0) return;  // its button is off until that send has ended
   OpenAttBtn->setEnabled(true);
   const CurrentAccount& account = currentAccount();
   if (Text2->text() != account.smtp.user) Text2->setText(account.smtp.user);
@@ -495,18 +502,22 @@ void TEMail2::SendBtnClick() {
     Label7->setText(notSentStatus(plan.error));
     return;
   }
-  Label7->setText(QStringLiteral(" Sending - 0%"));
-  sending_ = true;
-  queue([request, plan](net::Transfer& t) { sendPlan(t, request, plan); },
+  // The send goes on the same session as the listing, so it starts when the listing ends.
+  Label7->setText(busy() ? QStringLiteral(" Waiting - the message is sent when the listing or "
+                                          "fetch that runs has ended.")
+                         : QStringLiteral(" Sending - 0%"));
+  sendJob_ = queue([request, plan](net::Transfer& t) { sendPlan(t, request, plan); },
         [this, request, plan](const net::Outcome& o) {
           // The send ends every connection of the session, the mailbox's as well.
           connectedId_ = 0;
-          sending_ = false;
+          sendJob_ = 0;
+          SendBtn->setEnabled(true);
           if (!o.ok) {
             Label7->setText(notSentStatus(o.stopped ? QStringLiteral("Stopped") : o.error));
             return;
           }
           if (!plan.zipPath.isEmpty()) Text5->setText(plan.zipPath);
+          markFieldsUntouched();  // what they hold is on its way: a listing may show a message
           ui::information(this, QLatin1String(kSentNoticeTitle), QLatin1String(kSentNotice));
           Label7->setText(sentStatus(request.to));
           AddSentEntry(sentNodeText(request.to, request.subject));
@@ -514,6 +525,7 @@ void TEMail2::SendBtnClick() {
             ListBox2->addItems(
                 logLines(plan.attached, plan.recipients, QDateTime::currentDateTime()));
         });
+  SendBtn->setEnabled(false);
 }
 
 int TEMail2::FindTreeNode(const QString& text) const {
@@ -536,26 +548,42 @@ void TEMail2::AddSentEntry(const QString& text) {
 // ---- work and closing ----
 
 void TEMail2::setBusy(bool on) {
-  for (QToolButton* b : {RecvBtn, SendBtn, ReplyBtn, ForwardBtn, SRModeBtn}) b->setEnabled(!on);
+  // Send stays on while a listing or fetch runs: its message is sent after them.
+  for (QToolButton* b : {RecvBtn, ReplyBtn, ForwardBtn, SRModeBtn}) b->setEnabled(!on);
+  SendBtn->setEnabled(sendJob_ == 0);
   if (on && !cursorSet_) QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!on && cursorSet_) QApplication::restoreOverrideCursor();
   cursorSet_ = on;
 }
 
-void TEMail2::queue(std::function<void(net::Transfer&)> work,
-                    std::function<void(const net::Outcome&)> done) {
+quint64 TEMail2::queue(std::function<void(net::Transfer&)> work,
+                       std::function<void(const net::Outcome&)> done) {
   ++jobs_;
-  setBusy(true);
   QPointer<TEMail2> self(this);
-  session_->enqueue(std::move(work), [self, done](const net::Outcome& o) {
+  const quint64 job = session_->enqueue(std::move(work), [self, done](const net::Outcome& o) {
     if (!self) return;
     --self->jobs_;
     if (done) done(o);
     if (self->jobs_ == 0) {
       self->setBusy(false);
-      emit self->workDone();
+      self->showWaiting();
+      if (self->jobs_ == 0) emit self->workDone();
     }
   });
+  setBusy(true);
+  return job;
+}
+
+bool TEMail2::fieldsTouched() const {
+  return CMBTOADR->lineEdit()->isModified() || Text2->isModified() || Text3->isModified() ||
+         Text4->document()->isModified() || sendJob_ != 0;
+}
+
+void TEMail2::markFieldsUntouched() {
+  CMBTOADR->lineEdit()->setModified(false);
+  Text2->setModified(false);
+  Text3->setModified(false);
+  Text4->document()->setModified(false);
 }
 
 void TEMail2::Copy1Click() { PopupMenu1->copy(); }
@@ -563,6 +591,7 @@ void TEMail2::Cut1Click() { PopupMenu1->cut(); }
 void TEMail2::Paste1Click() { PopupMenu1->paste(); }
 
 void TEMail2::stop() {
+  waitingUid_.clear();  // what was stopped shows nothing afterwards either
   if (busy()) session_->stop();
 }
 

@@ -125,8 +125,16 @@ class TEMail2 : public QWidget {
   void showPlain(bool plain);
   void showLog(bool log);
   void setBusy(bool on);
-  void queue(std::function<void(net::Transfer&)> work,
-             std::function<void(const net::Outcome&)> done);
+  // Returns the job's number on the session.
+  quint64 queue(std::function<void(net::Transfer&)> work,
+                std::function<void(const net::Outcome&)> done);
+  // A message the user picked while other work ran: shown once it has ended.
+  void waitFor(QTreeWidgetItem* node);
+  void showWaiting();
+  // Whether the user has typed into the message fields since they were last filled or sent:
+  // then nothing the window does by itself fills them.
+  bool fieldsTouched() const;
+  void markFieldsUntouched();
   // whole: part of a listing of every account (not a relisting of one).
   void listAccount(int row, QTreeWidgetItem* inbox, bool whole);
   void drainPending();
@@ -150,11 +158,14 @@ class TEMail2 : public QWidget {
   std::shared_ptr<Pending> pending_;
   QTimer* batch_ = nullptr;
   int jobs_ = 0;
+  int listingJobs_ = 0;  // of jobs_, the accounts still being listed
   bool loading_ = false;
   bool listingStopped_ = false;
   bool shownOnce_ = false;
   bool cursorSet_ = false;
-  bool sending_ = false;  // the status line shows the send's percent
+  quint64 sendJob_ = 0;  // the send queued or running (its percent on the status line); 0: none
+  qint64 waitingId_ = 0;  // the message picked while work ran: its account and uid
+  QByteArray waitingUid_;
   qint64 connectedId_ = 0;  // the account the POP3 connection is signed in to
   qint64 shownId_ = 0;      // the message on display: its account and uid
   QByteArray shownUid_;

@@ -116,6 +116,7 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
   const qint64 id = account.ID;
   const ::mail::Pop3Limits limits = limits_;
   auto unreachable = std::make_shared<bool>(false);
+  ++listingJobs_;
   queue(
       [pop, pending, id, limits, unreachable](net::Transfer& t) {
         t.close();  // the previous account's connection ends (its deletions take effect)
@@ -133,6 +134,7 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
         }
       },
       [this, whole, unreachable](const net::Outcome& o) {
+        --listingJobs_;
         drainPending();
         if (o.stopped) listingStopped_ = true;
         // The reason in plain words, naming the server: a server that answered and refused is
@@ -143,7 +145,8 @@ void TEMail2::listAccount(int row, QTreeWidgetItem* inbox, bool whole) {
             text = QString::fromLatin1(kNoConnection) + QStringLiteral("\n\n") + text;
           ui::information(this, QLatin1String(kInformation), text);
         }
-        if (jobs_ == 0) finishListing(whole);
+        // A send queued meanwhile runs after the listing; the listing has ended all the same.
+        if (listingJobs_ == 0) finishListing(whole);
       });
 }
 
@@ -178,11 +181,16 @@ void TEMail2::finishListing(bool whole) {
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) nodes << *it;
     if (nodes.size() >= 3) chosen = nodes[nodes.size() - 3];
   }
-  // A message over the limit or a damaged one is fetched only when the user asks for it.
+  // A message over the limit or a damaged one is fetched only when the user asks for it; a
+  // message the user picked, or typed into the fields, is never replaced by the last one.
   if (chosen && (chosen->data(0, kSizeRole).toLongLong() > limits_.messageBytes ||
-                 chosen->data(0, kDamagedRole).toBool()))
+                 chosen->data(0, kDamagedRole).toBool() || !waitingUid_.isEmpty() ||
+                 fieldsTouched()))
     chosen = nullptr;
-  if (chosen) TreeView1->setCurrentItem(chosen);  // still loading: the change shows nothing
+  if (chosen) {
+    const QSignalBlocker quiet(TreeView1);
+    TreeView1->setCurrentItem(chosen);
+  }
   loading_ = false;
   if (chosen && !sendMode()) ShowMessage(chosen);
   if (whole && isVisible()) activateWindow();
@@ -190,15 +198,46 @@ void TEMail2::finishListing(bool whole) {
 
 void TEMail2::TreeView1Change() {
   QTreeWidgetItem* current = TreeView1->currentItem();
-  if (loading_ || !current || TreeView1->topLevelItemCount() == 0) return;
+  if (!current || TreeView1->topLevelItemCount() == 0) return;
   ShowMessage(current);
+}
+
+void TEMail2::waitFor(QTreeWidgetItem* item) {
+  waitingId_ = item->data(0, kIdRole).toLongLong();
+  waitingUid_ = item->data(0, kUidRole).toByteArray();
+  Label7->setText(loading_ ? QStringLiteral(" Waiting - the message is shown when the listing "
+                                            "has ended.")
+                           : QStringLiteral(" Waiting - the message is shown when the work "
+                                            "that runs has ended."));
+  Label7->show();
+}
+
+void TEMail2::showWaiting() {
+  if (waitingUid_.isEmpty() || loading_ || busy()) return;
+  const QByteArray uid = waitingUid_;
+  waitingUid_.clear();
+  QTreeWidgetItem* inbox = inboxOf(waitingId_);
+  for (int i = 0; inbox && i < inbox->childCount(); ++i) {
+    QTreeWidgetItem* item = inbox->child(i);
+    if (item->data(0, kUidRole).toByteArray() != uid) continue;
+    if (TreeView1->currentItem() != item) {
+      const QSignalBlocker quiet(TreeView1);
+      TreeView1->setCurrentItem(item);
+    }
+    ShowMessage(item);
+    return;
+  }
 }
 
 void TEMail2::ShowMessage(QTreeWidgetItem* item) {
   // Only a message of an InBox: a Sent Messages node names no message on the server.
-  if (busy() || !item->parent() || !item->parent()->parent()) return;
+  if (!item->parent() || !item->parent()->parent()) return;
   const QByteArray uid = item->data(0, kUidRole).toByteArray();
   if (uid.isEmpty()) return;
+  if (loading_ || busy()) {
+    waitFor(item);
+    return;
+  }
   const qint64 id = item->data(0, kIdRole).toLongLong();
   useAccount(id);
   const ::mail::ServerAccount pop = currentAccount().pop;
@@ -214,20 +253,25 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
   const ::mail::Pop3Limits limits = limits_;
   const QString folder = root();
   struct Result {
+    ::mail::Message message;
     ShownMessage shown;
     bool gone = false;
+    bool clash = false;  // saving would replace a file with other bytes: the user is asked
   };
   auto result = std::make_shared<Result>();
   queue(
       [reconnect, pop, uid, folder, limits, result](net::Transfer& t) {
         if (reconnect) t.close();
         try {
-          result->shown = presentMessage(fetchMessage(t, pop, uid, limits), folder);
+          result->message = fetchMessage(t, pop, uid, limits);
         } catch (const MessageGone&) {
           result->gone = true;
+          return;
         }
+        result->clash = attachmentsClash(result->message, folder);
+        if (!result->clash) result->shown = presentMessage(result->message, folder);
       },
-      [this, id, uid, result](const net::Outcome& o) {
+      [this, id, uid, result, folder](const net::Outcome& o) {
         if (!o.ok) {
           connectedId_ = 0;  // the connection is in doubt: the next fetch signs in afresh
           if (!o.stopped) ui::warning(this, applicationTitle(), o.error);
@@ -244,7 +288,29 @@ void TEMail2::ShowMessage(QTreeWidgetItem* item) {
         }
         shownId_ = id;
         shownUid_ = uid;
-        GetMessage(result->shown);
+        if (!result->clash) {
+          GetMessage(result->shown);
+          return;
+        }
+        // A file the user may have edited, or another message's attachment of the same name,
+        // is replaced only when the user says so.
+        const SaveNames names = askAttachmentNames(
+            result->message, folder, [this](const QString& file, const QString& free) {
+              const auto answer = ui::question(
+                  this, applicationTitle(),
+                  ::mail::replaceQuestion(QLatin1String(kAttachmentFolder), file, free) +
+                      QStringLiteral(" Cancel leaves it unsaved."),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+              return answer == QMessageBox::Yes  ? ::mail::ReplaceAnswer::Replace
+                     : answer == QMessageBox::No ? ::mail::ReplaceAnswer::KeepBoth
+                                                 : ::mail::ReplaceAnswer::Cancel;
+            });
+        auto shown = std::make_shared<ShownMessage>();
+        queue([message = result->message, folder, names,
+               shown](net::Transfer&) { *shown = presentMessage(message, folder, names); },
+              [this, shown](const net::Outcome& saved) {
+                if (saved.ok) GetMessage(*shown);
+              });
       });
 }
 
@@ -254,6 +320,7 @@ void TEMail2::GetMessage(const ShownMessage& shown) {
   Text2->setText(shown.from);
   Text3->setText(shown.subject);
   Text4->setPlainText(shown.text);
+  markFieldsUntouched();
   ListBox1->clear();
   ListBox1->addItems(shown.attachments);
   if (!shown.zipField.isEmpty()) Text5->setText(shown.zipField);
@@ -270,7 +337,7 @@ void TEMail2::GetMessage(const ShownMessage& shown) {
 
 void TEMail2::TreeView1Delete() {
   QTreeWidgetItem* item = TreeView1->currentItem();
-  if (busy() || !item || !item->parent() || !item->parent()->parent()) return;
+  if (busy() || loading_ || !item || !item->parent() || !item->parent()->parent()) return;
   const qint64 id = item->data(0, kIdRole).toLongLong();
   const QByteArray uid = item->data(0, kUidRole).toByteArray();
   // Only the message on display is deleted, and only when it is the one selected.

@@ -48,6 +48,7 @@ TEMailCfg1::TEMailCfg1(QWidget* parent)
   setModal(false);
   build();
   resize(505, 325);
+  move(600, 250);  // where it was designed to stand, not centred over the main window
 }
 
 TEMailCfg1::~TEMailCfg1() = default;
