@@ -1,21 +1,75 @@
 #include "brontel/viewers/HtmlHighlighter.h"
 
+#include <QEvent>
 #include <QRegularExpression>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace brontel {
 
 namespace {
 enum State { Plain = 0, InComment = 1 };
+
+// The colours chosen for a white page.
+const QColor kTag(0x00, 0x00, 0xC0);
+const QColor kAttribute(0xA0, 0x00, 0xA0);
+const QColor kValue(0x00, 0x80, 0x00);
+const QColor kEntity(0xC0, 0x60, 0x00);
+const QColor kComment(0x80, 0x80, 0x80);
+constexpr double kReadable = 4.5;
+
+double luminance(const QColor& c) {
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
+// The colour of the same hue nearest to colour that reads on background.
+QColor readableOn(const QColor& colour, const QColor& background) {
+  const bool lighten = luminance(background) < 0.18;
+  QColor c = colour.toHsl();
+  for (int step = 0; step < 40 && HtmlHighlighter::contrast(c, background) < kReadable; ++step) {
+    const double l = std::clamp(c.lightnessF() + (lighten ? 0.025 : -0.025), 0.0, 1.0);
+    c.setHslF(c.hslHueF(), c.hslSaturationF(), l);
+  }
+  return c.toRgb();
+}
+}  // namespace
+
 HtmlHighlighter::HtmlHighlighter(QObject* parent) : QSyntaxHighlighter(parent) {
-  tag_.setForeground(QColor(0x00, 0x00, 0xC0));
   tag_.setFontWeight(QFont::Bold);
-  attribute_.setForeground(QColor(0xA0, 0x00, 0xA0));
-  value_.setForeground(QColor(0x00, 0x80, 0x00));
-  entity_.setForeground(QColor(0xC0, 0x60, 0x00));
-  comment_.setForeground(QColor(0x80, 0x80, 0x80));
   comment_.setFontItalic(true);
+  setBackground(Qt::white);
+}
+
+double HtmlHighlighter::contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void HtmlHighlighter::setBackground(const QColor& background) {
+  if (background == background_) return;
+  background_ = background;
+  tag_.setForeground(readableOn(kTag, background));
+  attribute_.setForeground(readableOn(kAttribute, background));
+  value_.setForeground(readableOn(kValue, background));
+  entity_.setForeground(readableOn(kEntity, background));
+  comment_.setForeground(readableOn(kComment, background));
+  if (document()) rehighlight();
+}
+
+void HtmlHighlighter::followBackgroundOf(QWidget* editor) {
+  if (editor_) editor_->removeEventFilter(this);
+  editor_ = editor;
+  editor->installEventFilter(this);
+  setBackground(editor->palette().color(QPalette::Base));
+}
+
+bool HtmlHighlighter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ &&
+      (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+    setBackground(editor_->palette().color(QPalette::Base));
+  return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 void HtmlHighlighter::highlightBlock(const QString& text) {

@@ -217,3 +217,54 @@ TEST(RtfAlignment, ParagraphAlignmentReadsAndRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text file loaded for a view and written back in the form it was read in gives back its bytes:
+// each line's own end, the encoding, stray bytes and no-break spaces.
+TEST(PlainForm, ALoadedTextGoesBackAsItCame) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray cases[] = {
+      "one\r\ntwo\nthree\rfour\r\n\nlast",
+      "\xEF\xBB\xBF" "a\xC2\xA0" "b\n",
+      "caf\xC3\xA9 \xE9t\r\nx\xE2\x80\xA8y\xE2\x80\xA9z",
+      "caf\xE9 \x81\xA0\r\n\n",
+      "caf\xE9\r\nok \xC3\xA9\xE2\x80\xA8x\n",
+      "",
+  };
+  int n = 0;
+  for (const QByteArray& bytes : cases) {
+    SCOPED_TRACE(bytes.toStdString());
+    const QString path = dir.filePath(QString("t%1.txt").arg(n++));
+    writeFile(path, bytes);
+    for (const auto as : {richtext::ViewAs::Rich, richtext::ViewAs::Source}) {
+      richtext::ViewLoad load = richtext::loadForView(path, as, QFont());
+      ASSERT_TRUE(load.ok());
+      bool changed = true;
+      EXPECT_EQ(richtext::plainTextInForm(*load.doc, load.form, &changed), bytes);
+      EXPECT_FALSE(changed);
+      delete load.doc;
+    }
+  }
+}
+
+TEST(RtfWrite, NamesWhatASaveWouldNotWriteBack) {
+  QTextDocument plain;
+  QTextCursor(&plain).insertText("just text");
+  const struct {
+    QByteArray rtf;
+    QStringList lost;
+  } cases[] = {
+      {richtext::writeRtf(plain), {}},
+      {"{\\rtf1 \\trowd\\cellx1000 a\\cell\\row}", {"tables"}},
+      {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt x}}}", {"links"}},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\pict\\pngblip 00}}", {"fields", "pictures"}},
+      {"{\\rtf1 {\\header h}{\\footnote f}{\\object\\objemb x}}", {"embedded objects", "headers and footers", "footnotes"}},
+      {"{\\rtf1 text about \\\\trowd and \\\\pict}", {}},  // escaped backslashes: words in the text
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(richtext::rtfFeaturesNotWritten(c.rtf), c.lost) << c.rtf.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "platform/richtext/PlainForm.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <vector>
+
+namespace richtext {
+
+namespace {
+
+// What a line kept of its own: an end other than the file's first, or Windows-1252 in a UTF-8
+// file.
+class LineForm : public QTextBlockUserData {
+ public:
+  LineForm(QString end, bool windows1252) : end(std::move(end)), windows1252(windows1252) {}
+  const QString end;  // empty: the form's
+  const bool windows1252;
+};
+
+bool endsLine(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
+
+}  // namespace
+
+QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& decoded) {
+  const QString& text = decoded.text;
+  QString lines;
+  lines.reserve(text.size());
+  struct Line {
+    qsizetype start;
+    QString end;
+  };
+  std::vector<Line> ends;  // every line but the last
+  qsizetype lineStart = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !endsLine(text[i].unicode())) continue;
+    lines += QStringView(text).sliced(lineStart, i - lineStart);
+    if (i == text.size()) break;
+    const qsizetype endLength = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+    ends.push_back({lineStart, text.sliced(i, endLength)});
+    lines += u'\n';
+    i += endLength - 1;
+    lineStart = i + 1;
+  }
+  doc->setPlainText(lines);
+  const QString first = ends.empty() ? QString() : ends.front().end;
+  // Characters the document itself takes for breaks (frame marks) would shift lines against
+  // their ends: such a text keeps the first end for every line.
+  if (size_t(doc->blockCount()) != ends.size() + 1) return first;
+  auto range = decoded.windows1252Lines.cbegin();
+  const auto rangesEnd = decoded.windows1252Lines.cend();
+  QTextBlock block = doc->begin();
+  for (size_t n = 0; n <= ends.size(); ++n, block = block.next()) {
+    const qsizetype start = n < ends.size() ? ends[n].start : lineStart;
+    while (range != rangesEnd && range->first + range->second <= start) ++range;
+    const bool windows1252 = range != rangesEnd && range->first <= start;
+    const QString end = n < ends.size() && ends[n].end != first ? ends[n].end : QString();
+    if (windows1252 || !end.isEmpty()) block.setUserData(new LineForm(end, windows1252));
+  }
+  return first;
+}
+
+QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form, bool* changedEncoding) {
+  using common::TextEncoding;
+  const QString lineEnd = form.lineEnd.isEmpty() ? QStringLiteral("\r\n") : form.lineEnd;
+  bool changed = false;
+  QByteArray bytes, piece;
+  QString run;  // lines of the file's own encoding, not yet encoded
+  const auto flush = [&](TextEncoding encoding) {
+    if (run.isEmpty()) return;
+    if (!common::encodeKeeping(run, encoding, &piece)) {
+      // Windows-1252 has no byte for a character: UTF-8 holds it.
+      changed = true;
+      common::encodeKeeping(run, TextEncoding::Utf8, &piece);
+    }
+    bytes += piece;
+    run.clear();
+  };
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const auto* own = dynamic_cast<const LineForm*>(block.userData());
+    if (own && own->windows1252) flush(form.encoding);
+    // The block's own text: the document's plain text would make no-break spaces blanks.
+    for (const QChar c : block.text()) {
+      if (c == QChar::LineSeparator)
+        run += lineEnd;
+      else if (c != QChar::ObjectReplacementCharacter)  // a picture has no text
+        run += c;
+    }
+    if (block.next().isValid()) run += own && !own->end.isEmpty() ? own->end : lineEnd;
+    if (own && own->windows1252) flush(TextEncoding::Windows1252);
+  }
+  // A file in Windows-1252 is one run and changes as a whole (a UTF-8 line in it would read as
+  // mojibake elsewhere); in a UTF-8 file only its Windows-1252 line that cannot hold a character.
+  flush(form.encoding);
+  if (changedEncoding) *changedEncoding = changed;
+  if (form.bom) bytes.prepend("\xEF\xBB\xBF");
+  return bytes;
+}
+
+}  // namespace richtext
