@@ -4,7 +4,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
+
+#include "brontel/app/Styles.h"
 
 namespace brontel {
 
@@ -17,18 +18,13 @@ const QColor kAttribute(0xA0, 0x00, 0xA0);
 const QColor kValue(0x00, 0x80, 0x00);
 const QColor kEntity(0xC0, 0x60, 0x00);
 const QColor kComment(0x80, 0x80, 0x80);
-constexpr double kReadable = 4.5;
-
-double luminance(const QColor& c) {
-  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
 
 // The colour of the same hue nearest to colour that reads on background.
 QColor readableOn(const QColor& colour, const QColor& background) {
-  const bool lighten = luminance(background) < 0.18;
+  // Lighter on a background darker than the middle grey, darker otherwise.
+  const bool lighten = contrastRatio(background, Qt::black) < contrastRatio(background, Qt::white);
   QColor c = colour.toHsl();
-  for (int step = 0; step < 40 && HtmlHighlighter::contrast(c, background) < kReadable; ++step) {
+  for (int step = 0; step < 40 && contrastRatio(c, background) < HtmlHighlighter::kSourceContrast; ++step) {
     const double l = std::clamp(c.lightnessF() + (lighten ? 0.025 : -0.025), 0.0, 1.0);
     c.setHslF(c.hslHueF(), c.hslSaturationF(), l);
   }
@@ -40,11 +36,6 @@ HtmlHighlighter::HtmlHighlighter(QObject* parent) : QSyntaxHighlighter(parent) {
   tag_.setFontWeight(QFont::Bold);
   comment_.setFontItalic(true);
   setBackground(Qt::white);
-}
-
-double HtmlHighlighter::contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 void HtmlHighlighter::setBackground(const QColor& background) {

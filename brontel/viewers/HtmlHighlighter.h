@@ -17,8 +17,8 @@ class HtmlHighlighter : public QSyntaxHighlighter {
   void followBackgroundOf(QWidget* editor);
   void setBackground(const QColor& background);
 
-  // The contrast of two colours, 1 (none) to 21 (black on white).
-  static double contrast(const QColor& a, const QColor& b);
+  // The contrast each kind keeps to the background: what body text needs, more than the grids'.
+  static constexpr double kSourceContrast = 4.5;
 
  protected:
   void highlightBlock(const QString& text) override;

@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "brontel/app/Styles.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/HtmlHighlighter.h"
 #include "brontel/viewers/TDocFind1.h"
@@ -169,7 +170,7 @@ TEST_F(DocumentsFixture, SourceColoursReadUnderEveryShippedStyle) {
     ASSERT_GE(ranges.size(), 5);
     for (const QTextLayout::FormatRange& r : ranges) {
       const QColor colour = r.format.foreground().color();
-      EXPECT_GE(HtmlHighlighter::contrast(colour, background), 4.5)
+      EXPECT_GE(contrastRatio(colour, background), HtmlHighlighter::kSourceContrast)
           << colour.name().toStdString() << " on " << background.name().toStdString();
     }
   }
