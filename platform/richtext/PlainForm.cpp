@@ -19,6 +19,24 @@ class LineForm : public QTextBlockUserData {
 
 bool endsLine(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
+// The line ends a text can hold, by a small number so that a file of a million lines does not
+// hold a million strings while it loads.
+const QString& lineEndText(quint8 kind) {
+  static const QString kEnds[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                                  QString(QChar(0x2028)), QString(QChar(0x2029))};
+  return kEnds[kind];
+}
+
+quint8 lineEndKind(QStringView end) {
+  if (end.size() == 2) return 0;
+  switch (end[0].unicode()) {
+    case u'\n': return 1;
+    case u'\r': return 2;
+    case 0x2028: return 3;
+    default: return 4;
+  }
+}
+
 }  // namespace
 
 QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& decoded) {
@@ -27,7 +45,7 @@ QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& d
   lines.reserve(text.size());
   struct Line {
     qsizetype start;
-    QString end;
+    quint8 end;
   };
   std::vector<Line> ends;  // every line but the last
   qsizetype lineStart = 0;
@@ -36,13 +54,13 @@ QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& d
     lines += QStringView(text).sliced(lineStart, i - lineStart);
     if (i == text.size()) break;
     const qsizetype endLength = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-    ends.push_back({lineStart, text.sliced(i, endLength)});
+    ends.push_back({lineStart, lineEndKind(QStringView(text).sliced(i, endLength))});
     lines += u'\n';
     i += endLength - 1;
     lineStart = i + 1;
   }
   doc->setPlainText(lines);
-  const QString first = ends.empty() ? QString() : ends.front().end;
+  const QString first = ends.empty() ? QString() : lineEndText(ends.front().end);
   // Characters the document itself takes for breaks (frame marks) would shift lines against
   // their ends: such a text keeps the first end for every line.
   if (size_t(doc->blockCount()) != ends.size() + 1) return first;
@@ -53,7 +71,8 @@ QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& d
     const qsizetype start = n < ends.size() ? ends[n].start : lineStart;
     while (range != rangesEnd && range->first + range->second <= start) ++range;
     const bool windows1252 = range != rangesEnd && range->first <= start;
-    const QString end = n < ends.size() && ends[n].end != first ? ends[n].end : QString();
+    const bool ownEnd = n < ends.size() && ends[n].end != ends.front().end;
+    const QString end = ownEnd ? lineEndText(ends[n].end) : QString();
     if (windows1252 || !end.isEmpty()) block.setUserData(new LineForm(end, windows1252));
   }
   return first;
