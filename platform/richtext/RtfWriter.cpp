@@ -138,6 +138,14 @@ QStringList rtfFeaturesNotWritten(const QByteArray& rtf) {
                                "footerr", "footerf"}},
       {"footnotes", {"footnote"}},
       {"comments", {"annotation"}},
+      {"lists", {"listtable", "listtext", "pntext", "pn"}},
+      {"paragraph indents and spacing", {"li", "ri", "fi", "lin", "rin", "sb", "sa", "sl"}},
+      {"highlighting", {"highlight", "cb", "chcbpat"}},
+      {"strike-through", {"strike", "striked"}},
+      {"raised and lowered text", {"super", "sub", "up", "dn"}},
+      {"styles", {"stylesheet"}},
+      {"page layout", {"paperw", "paperh", "margl", "margr", "margt", "margb", "landscape"}},
+      {"document information", {"info"}},
   };
   std::set<QByteArray> words;
   for (qsizetype i = 0; i < rtf.size(); ++i) {
@@ -149,7 +157,13 @@ QStringList rtfFeaturesNotWritten(const QByteArray& rtf) {
       ++i;  // a control symbol such as \\ or \{: the next character is not a word's start
       continue;
     }
-    words.insert(rtf.mid(i + 1, end - i - 1));
+    // A word set to 0 turns its feature off (\li0, \strike0): nothing to lose.
+    const qsizetype numberStart = end < rtf.size() && rtf[end] == '-' ? end + 1 : end;
+    qsizetype digit = numberStart;
+    bool zero = true;
+    for (; digit < rtf.size() && rtf[digit] >= '0' && rtf[digit] <= '9'; ++digit)
+      zero = zero && rtf[digit] == '0';
+    if (digit == numberStart || !zero) words.insert(rtf.mid(i + 1, end - i - 1));
     i = end - 1;
   }
   // A field is a link when its instruction says so; others are fields of their own kind.

@@ -13,7 +13,8 @@ namespace richtext {
 // bytes are plain 7-bit ASCII.
 QByteArray writeRtf(const QTextDocument& doc);
 
-// What an RTF document holds that readRtf and writeRtf do not carry through, in the words a
+// What an RTF document holds that readRtf and writeRtf do not carry through (they keep text, fonts,
+// sizes, bold, italic, underline, colours and alignment), in the words a
 // question names them by ("tables", "links", "pictures", ...), in a fixed order; empty when a
 // save keeps all of it.
 QStringList rtfFeaturesNotWritten(const QByteArray& rtf);

@@ -262,6 +262,12 @@ TEST(RtfWrite, NamesWhatASaveWouldNotWriteBack) {
       {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\pict\\pngblip 00}}", {"fields", "pictures"}},
       {"{\\rtf1 {\\header h}{\\footnote f}{\\object\\objemb x}}", {"embedded objects", "headers and footers", "footnotes"}},
       {"{\\rtf1 text about \\\\trowd and \\\\pict}", {}},  // escaped backslashes: words in the text
+      // As a word processor writes a plain letter.
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}{\\*\\generator Riched20}\\viewkind4\\uc1 "
+       "\\pard\\sa200\\sl276\\slmult1\\li0\\f0\\fs22 Dear {\\strike0 Sir}\\par}",
+       {"paragraph indents and spacing"}},
+      {"{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\paperw11906 {\\super 2}\\highlight3 x}",
+       {"highlighting", "raised and lowered text", "styles", "page layout", "document information"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(richtext::rtfFeaturesNotWritten(c.rtf), c.lost) << c.rtf.toStdString();
