@@ -249,6 +249,37 @@ TEST(PlainForm, ALoadedTextGoesBackAsItCame) {
   }
 }
 
+// A character Windows-1252 has no byte for turns only its own line to UTF-8 in a UTF-8 file, and
+// the whole text in a Windows-1252 file; the caller is told.
+TEST(PlainForm, WhatWindows1252CannotHoldGoesInUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    QByteArray bytes;
+    QByteArray written;
+    bool changed;
+  } cases[] = {
+      // Typed on a UTF-8 line: nothing changes.
+      {"ok \xC3\xA9\ncaf\xE9\nend\n", "ok \xC3\xA9\ncaf\xE9\nend \xE4\xB8\xAD\n", false},
+      {"ok \xC3\xA9\nend\ncaf\xE9\n", "ok \xC3\xA9\nend\ncaf\xC3\xA9 \xE4\xB8\xAD\n", true},
+      {"na\xEFve\nend\ncaf\xE9\n", "na\xC3\xAFve\nend\ncaf\xC3\xA9 \xE4\xB8\xAD\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    const QString path = dir.filePath("t.txt");
+    writeFile(path, c.bytes);
+    richtext::ViewLoad load = richtext::loadForView(path, richtext::ViewAs::Source, QFont());
+    ASSERT_TRUE(load.ok());
+    QTextCursor cursor(load.doc->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QString::fromUtf8(" 中"));
+    bool changed = false;
+    EXPECT_EQ(richtext::plainTextInForm(*load.doc, load.form, &changed), c.written);
+    EXPECT_EQ(changed, c.changed);
+    delete load.doc;
+  }
+}
+
 TEST(RtfWrite, NamesWhatASaveWouldNotWriteBack) {
   QTextDocument plain;
   QTextCursor(&plain).insertText("just text");
