@@ -121,6 +121,8 @@ DocumentsTab::Encoded DocumentsTab::encode(bool memo, SaveFormat format, const Q
                                            "for: those lines will be written in UTF-8 instead."));
     if (!memo && shown_.rich)
       out.notKept << QStringLiteral("It is saved as plain text: the formatting of this document will be lost.");
+    else if (!memo && richtext::hasFormatting(*doc))
+      out.notKept << QStringLiteral("It is saved as plain text: the formatting made here will be lost.");
     return out;
   }
   std::unique_ptr<QTextDocument> memoDoc;

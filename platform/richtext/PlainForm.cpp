@@ -1,6 +1,7 @@
 #include "platform/richtext/PlainForm.h"
 
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <vector>
 
@@ -113,6 +114,22 @@ QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form, bool
   if (changedEncoding) *changedEncoding = changed;
   if (form.bom) bytes.prepend("\xEF\xBB\xBF");
   return bytes;
+}
+
+bool hasFormatting(const QTextDocument& doc) {
+  static const int kLooks[] = {QTextFormat::FontWeight,      QTextFormat::FontItalic,
+                               QTextFormat::FontUnderline,   QTextFormat::TextUnderlineStyle,
+                               QTextFormat::ForegroundBrush, QTextFormat::FontPointSize,
+                               QTextFormat::FontFamilies,    QTextFormat::FontStrikeOut};
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat().hasProperty(QTextFormat::BlockAlignment)) return true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      for (const int look : kLooks)
+        if (format.hasProperty(look)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace richtext

@@ -29,4 +29,8 @@ QString setPlainTextKeepingForm(QTextDocument* doc, const common::DecodedText& d
 QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form,
                            bool* changedEncoding = nullptr);
 
+// True when the document holds what plain text cannot: a character look other than the
+// document's own (weight, slant, underline, colour, size, font) or a paragraph's alignment.
+bool hasFormatting(const QTextDocument& doc);
+
 }  // namespace richtext

@@ -493,12 +493,18 @@ TEST_F(SaveFixture, TypedTextKeepsTheFilesEncodingOrTheQuestionSaysItChanges) {
   EXPECT_EQ(w.prompter.texts(), QStringList{overwriteQuestion(path)});
   EXPECT_EQ(readFile(path), QByteArray("caf\xE9\xA0" "x\r\nline\nend\xFC\r\n\x80"));
 
+  // Formatting made here has no place in a text file either.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
   type(QString::fromUtf8("中"));
   w.prompter.messages.clear();
   save(false, path);
   EXPECT_EQ(w.prompter.texts(),
             QStringList{overwriteQuestion(path, "The text holds characters that Windows-1252 has no byte "
-                                                "for: the file will be written in UTF-8 instead.")});
+                                                "for: the file will be written in UTF-8 instead.\n\n"
+                                                "It is saved as plain text: the formatting made here "
+                                                "will be lost.")});
   EXPECT_EQ(readFile(path), QString::fromUtf8("café\u00A0x\r\nline\nendü\r\n€中").toUtf8());
 }
 
