@@ -63,25 +63,161 @@ QStringList decodeLines(QByteArray bytes) {
   return lines;
 }
 
-QString decodeText(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString whole = utf8.decode(body);
-  if (!utf8.hasError()) return whole;
+namespace {
+
+constexpr char16_t kByteStandIn = 0xDC00;  // + the byte, for bytes 0x80..0xFF
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at i (shortest form, no surrogates, at most U+10FFFF),
+// with its code point; 0 when the byte there starts none.
+int utf8Sequence(QByteArrayView bytes, qsizetype i, char32_t* cp) {
+  const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+  const unsigned char b = at(i);
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
+  int length = 0;
+  char32_t value = 0, least = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2, value = b & 0x1F, least = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3, value = b & 0x0F, least = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4, value = b & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size()) return 0;
+  for (int k = 1; k < length; ++k) {
+    if (!isContinuation(at(i + k))) return 0;
+    value = (value << 6) | (at(i + k) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return length;
+}
+
+QString decodeUtf8Keeping(QByteArrayView bytes) {
   QString out;
-  qsizetype start = 0;
-  while (start <= body.size()) {
-    qsizetype end = body.indexOf('\n', start);
-    if (end < 0) {
-      out += decodeLine(body.mid(start));
-      break;
+  out.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size();) {
+    char32_t cp = 0;
+    const int length = utf8Sequence(bytes, i, &cp);
+    if (length == 0) {
+      out.append(QChar(char16_t(kByteStandIn + static_cast<unsigned char>(bytes[i]))));
+      ++i;
+      continue;
     }
-    out += decodeLine(body.mid(start, end - start + 1));
-    start = end + 1;
+    if (cp < 0x10000) {
+      out.append(QChar(char16_t(cp)));
+    } else {
+      const char32_t ucs4[1] = {cp};
+      out.append(QString::fromUcs4(ucs4, 1));
+    }
+    i += length;
   }
   return out;
 }
+
+QString decode1252Keeping(QByteArrayView bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b < 0xA0) {
+      const char16_t mapped = kCp1252High[b - 0x80];
+      // The five bytes the code page leaves unassigned decode to nothing: they stay bytes.
+      out.append(QChar(mapped == b ? char16_t(kByteStandIn + b) : mapped));
+    } else {
+      out.append(QChar(char16_t(b)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int keptByte(QChar c) {
+  const char16_t u = c.unicode();
+  return u >= kByteStandIn + 0x80 && u <= kByteStandIn + 0xFF ? u - kByteStandIn : -1;
+}
+
+DecodedText decodeKeeping(QByteArrayView bytes) {
+  DecodedText decoded;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    decoded.bom = true;
+    bytes = bytes.sliced(3);
+  }
+  decoded.text.reserve(bytes.size());
+  bool anyUtf8 = false;  // a line that holds UTF-8 beyond ASCII
+  for (qsizetype start = 0; start < bytes.size();) {
+    const qsizetype lf = bytes.indexOf('\n', start);
+    const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+    const QByteArrayView line = bytes.sliced(start, end - start);
+    qsizetype valid = 0, stray = 0;
+    for (qsizetype i = 0; i < line.size();) {
+      if (static_cast<unsigned char>(line[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      char32_t cp = 0;
+      const int length = utf8Sequence(line, i, &cp);
+      if (length == 0) {
+        ++stray;
+        ++i;
+      } else {
+        ++valid;
+        i += length;
+      }
+    }
+    if (stray > 0 && valid < stray) {
+      decoded.windows1252Lines.append({decoded.text.size(), line.size()});
+      decoded.text += decode1252Keeping(line);
+    } else {
+      anyUtf8 = anyUtf8 || valid > 0;
+      decoded.text += decodeUtf8Keeping(line);
+    }
+    start = end;
+  }
+  if (!anyUtf8 && !decoded.windows1252Lines.isEmpty()) {
+    decoded.encoding = TextEncoding::Windows1252;
+    decoded.windows1252Lines.clear();
+  }
+  return decoded;
+}
+
+bool encodeKeeping(QStringView text, TextEncoding encoding, QByteArray* out) {
+  out->clear();
+  out->reserve(text.size() + text.size() / 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+      out->append(char(u));
+      continue;
+    }
+    // A stand-in is a lone low surrogate; one right after a high surrogate is half of a pair.
+    const bool paired = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const int kept = keptByte(c);
+    if (kept >= 0) {
+      out->append(char(kept));
+    } else if (encoding == TextEncoding::Windows1252) {
+      const int b = windows1252Byte(u);
+      if (b < 0) return false;
+      out->append(char(b));
+    } else if (paired) {
+      out->append(QStringView(text.mid(i, 2)).toUtf8());
+      ++i;
+    } else {
+      out->append(QStringView(text.mid(i, 1)).toUtf8());
+    }
+  }
+  return true;
+}
+
+QString decodeText(const QByteArray& bytes) { return decodeKeeping(bytes).text; }
 
 bool readTextLines(const QString& path, QStringList* lines, QString* error) {
   lines->clear();

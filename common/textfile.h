@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace common {
 
@@ -21,7 +22,35 @@ QString decodeLine(const QByteArray& bytes);
 // does not make an extra empty line).
 QStringList decodeLines(QByteArray bytes);
 
-// Decodes a whole text (keeping its line breaks) with the same per-line rule.
+// How a text file stores its characters, so that a save can write them back the same way.
+enum class TextEncoding { Utf8, Windows1252 };
+
+// A whole text file decoded so that encoding it again gives back its very bytes. Line by line (a
+// line ends at LF): a line of valid UTF-8 is UTF-8; a line that is not is still read as UTF-8 when
+// its valid multi-byte characters are at least as many as its stray bytes (one damaged byte must
+// not turn the line's other accents into mojibake), and as Windows-1252 otherwise. The file is in
+// Windows-1252 when every line that is not ASCII is; otherwise in UTF-8 with windows1252Lines
+// telling which lines are not. A byte that decodes in neither stands in the text for itself as a
+// lone surrogate U+DC80..U+DCFF, which no decoded character can be, and is written back as that
+// byte.
+struct DecodedText {
+  QString text;  // line breaks as they were
+  TextEncoding encoding = TextEncoding::Utf8;
+  bool bom = false;  // a UTF-8 byte-order mark came first (it is not in text)
+  // In a UTF-8 file, the lines read as Windows-1252: where they start in text, and how long
+  // they are (their LF included).
+  QList<std::pair<qsizetype, qsizetype>> windows1252Lines;
+};
+DecodedText decodeKeeping(QByteArrayView bytes);
+
+// Encodes text in encoding, each byte stand-in as its byte. False when a character has no byte
+// in the encoding (Windows-1252 holds few); out then holds nothing useful.
+bool encodeKeeping(QStringView text, TextEncoding encoding, QByteArray* out);
+
+// The byte a stand-in character holds; -1 for any other character.
+int keptByte(QChar c);
+
+// Decodes a whole text (keeping its line breaks) as decodeKeeping does, without its mark.
 QString decodeText(const QByteArray& bytes);
 
 // Reads a text file's lines. Returns false (and leaves lines empty) when it cannot be read or is

@@ -1,6 +1,7 @@
 // Saving the Documents tab's editors in the formats the save dialog offers.
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "platform/richtext/OwnFormat.h"
+#include "platform/richtext/PlainForm.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/TextExport.h"
 #include "platform/richtext/ViewLoad.h"
@@ -54,6 +56,22 @@ int choiceOf(const QString& filter) {
   return kFirstChoice;
 }
 
+// "a, b and c"
+QString listed(QStringList items) {
+  const QString last = items.takeLast();
+  return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The first characters of a text that are not blanks, and what follows them on their line.
+QString firstText(const QTextDocument& doc) {
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QString line = block.text();
+    for (qsizetype i = 0; i < line.size(); ++i)
+      if (!line[i].isSpace() && line[i] != QChar(0xFEFF)) return line.mid(i);
+  }
+  return {};
+}
+
 bool sameSavedFile(const QString& a, const QString& b) {
   const QFileInfo x(a), y(b);
   if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
@@ -73,93 +91,143 @@ std::unique_ptr<QTextDocument> DocumentsTab::memoAsDocument() const {
   return doc;
 }
 
-QByteArray DocumentsTab::encode(bool memo, SaveFormat format, const QString& path) const {
+bool DocumentsTab::memoHoldsSource(SaveFormat format) {
+  if (format == SaveFormat::PlainText) return true;
+  if (format == SaveFormat::Pdf) return false;
+  const QString start = firstText(*Memo1_->document());
+  if (format == SaveFormat::Rtf) return start.startsWith(QLatin1String("{\\rtf"));
+  if (start.startsWith(u'<')) return true;
+  // A web page's source whatever it starts with; the kind comes from the table of file types.
+  if (format != SaveFormat::Html || shown_.path.isEmpty()) return false;
+  const QString ext = common::upperExtension(shown_.path).trimmed();
+  host_.DetermineMedia(ext);
+  return state_.HTMLFILE_FLG && ext != QLatin1String(".PDF");
+}
+
+DocumentsTab::Encoded DocumentsTab::encode(bool memo, SaveFormat format, const QString& path,
+                                           bool overShown) {
+  Encoded out;
+  const QTextDocument* doc = memo ? Memo1_->document() : RichEditor1_->document();
+  // The source memo writes a format's own source as it stands, as every editor writes plain text.
+  if (format == SaveFormat::PlainText || (memo && memoHoldsSource(format))) {
+    bool changedEncoding = false;
+    out.bytes = plainBytes(*doc, &changedEncoding);
+    if (!overShown) return out;
+    if (changedEncoding)
+      out.notKept << (shown_.form.encoding == common::TextEncoding::Windows1252
+                          ? QStringLiteral("The text holds characters that Windows-1252 has no byte "
+                                           "for: the file will be written in UTF-8 instead.")
+                          : QStringLiteral("Lines in Windows-1252 hold characters it has no byte "
+                                           "for: those lines will be written in UTF-8 instead."));
+    if (!memo && shown_.rich)
+      out.notKept << QStringLiteral("It is saved as plain text: the formatting of this document will be lost.");
+    else if (!memo && richtext::hasFormatting(*doc))
+      out.notKept << QStringLiteral("It is saved as plain text: the formatting made here will be lost.");
+    return out;
+  }
   std::unique_ptr<QTextDocument> memoDoc;
-  const QTextDocument* doc = RichEditor1_->document();
   if (memo) {
     memoDoc = memoAsDocument();
     doc = memoDoc.get();
   }
-  const QString shown = state_.DOCFILE.isEmpty() ? path : state_.DOCFILE;
+  const QString shown = QFileInfo(state_.DOCFILE.isEmpty() ? path : state_.DOCFILE).fileName();
+  const char* madeAs = "";
   switch (format) {
     case SaveFormat::Rtf:
-      return richtext::writeRtf(*doc);
+      out.bytes = richtext::writeRtf(*doc);
+      madeAs = "an RTF document";
+      break;
     case SaveFormat::OwnFormat:
-      return richtext::writeOwnFormat(*doc);
+      out.bytes = richtext::writeOwnFormat(*doc);
+      madeAs = "a Rich Text Edit document";
+      break;
     case SaveFormat::Html:
-      return memo ? richtext::htmlFromPlainText(Memo1_->toPlainText(), QFileInfo(shown).fileName())
-                  : doc->toHtml().toUtf8();
+      out.bytes = memo ? richtext::htmlFromPlainText(Memo1_->toPlainText(), shown) : doc->toHtml().toUtf8();
+      madeAs = "a web page";
+      break;
     case SaveFormat::Pdf:
-      return richtext::writePdf(*doc, QFileInfo(shown).fileName());
+      out.bytes = richtext::writePdf(*doc, shown);
+      madeAs = "a PDF document";
+      break;
     case SaveFormat::PlainText:
       break;
   }
-  return plainBytes(doc->toPlainText());
-}
-
-QByteArray DocumentsTab::plainBytes(const QString& text) const {
-  if (shown_.path.isEmpty()) return richtext::plainTextBytes(text);
-  // The lines of a file that was read go back as they came: its own line ends, its mark, and
-  // no line added at the end (the text already ends with an empty line where the file did).
-  QString lines = text;
-  lines.replace(QChar::ParagraphSeparator, u'\n');
-  lines.replace(QChar::LineSeparator, u'\n');
-  const QByteArray lineEnd = shown_.lineEnd.isEmpty() ? QByteArray("\r\n") : shown_.lineEnd;
-  QByteArray bytes = shown_.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-  bytes.reserve(bytes.size() + lines.size() * 11 / 10);
-  bool first = true;
-  for (const QStringView line : QStringView(lines).split(u'\n')) {
-    if (!first) bytes += lineEnd;
-    bytes += line.toUtf8();
-    first = false;
+  if (!overShown) return out;
+  const bool rich = !memo && shown_.rich;
+  if (rich && format == SaveFormat::Rtf && shown_.rtf) {
+    if (!shown_.notKeptAsRtf.isEmpty())
+      out.notKept << QStringLiteral(
+                         "Only the text and its fonts, sizes, bold, italic, underline, colours and "
+                         "alignment are saved: the %1 of this document will be lost.")
+                         .arg(listed(shown_.notKeptAsRtf));
+  } else if (!(rich && format == SaveFormat::OwnFormat && !shown_.rtf)) {
+    out.notKept << QStringLiteral("It is written as %1 made from the text shown, no longer as the "
+                                  "file's own text.")
+                       .arg(QLatin1String(madeAs));
   }
-  return bytes;
+  return out;
 }
 
-QString DocumentsTab::askSavePath(bool memo, QString* selected) {
+QByteArray DocumentsTab::plainBytes(const QTextDocument& doc, bool* changedEncoding) const {
+  *changedEncoding = false;
+  if (shown_.path.isEmpty()) return richtext::plainTextBytes(doc.toPlainText());
+  // The text of a file that was read goes back in its form: its encoding and mark, each line's
+  // own end, and no line added at the end (the text already ends with an empty line where the
+  // file did).
+  return richtext::plainTextInForm(doc, shown_.form, changedEncoding);
+}
+
+void DocumentsTab::saveEditor(bool memo) {
   const QString title =
       memo ? QStringLiteral("Select Text Edit Files for Enhancement Save. Please Include File Extension.")
            : QStringLiteral(
                  "Select Rich Text Edit Files for Enhancement Save. Please Include File Extension.");
   const QString start = state_.DOCFILE.isEmpty() ? state_.SETFOLDER : common::folderOf(state_.DOCFILE);
+  QString selected = saveFilter_.isEmpty() ? filterText(kSaveChoices[kFirstChoice]) : saveFilter_;
+  // The dialog does not ask "replace?": what a save over a file does is known only here, and a
+  // refusal must come before any such question.
   for (;;) {
-    const QString path = ui::prompter().saveFileName(this, title, start, filterList(), selected);
-    if (path.isEmpty() || !shown_.cut || !sameSavedFile(path, shown_.path)) return path;
-    const QString refusal =
-        QStringLiteral("Only the first %1 MB of %2 are shown, so saving over it would cut the "
-                       "file; it is left as it is.\nSave the shown part under another name?")
-            .arg(richtext::kViewBytes / (1024 * 1024))
-            .arg(shown_.path);
-    if (ui::question(this, QStringLiteral("Brontel Express"), refusal) != QMessageBox::Yes)
-      return QString();
+    const QString path = ui::prompter().saveFileNameUnconfirmed(this, title, start, filterList(), &selected);
+    if (path.isEmpty()) return;
+    if (!selected.isEmpty()) saveFilter_ = selected;
+    const bool overShown = !shown_.path.isEmpty() && sameSavedFile(path, shown_.path);
+    if (overShown && shown_.cut) {
+      const QString refusal =
+          QStringLiteral("Only the first %1 MB of %2 are shown, so saving over it would cut the "
+                         "file; it is left as it is.\nSave the shown part under another name?")
+              .arg(richtext::kViewBytes / (1024 * 1024))
+              .arg(shown_.path);
+      if (ui::question(this, QStringLiteral("Brontel Express"), refusal) == QMessageBox::Yes) continue;
+      return;
+    }
+    const Encoded encoded = encode(memo, formatFor(path), path, overShown);
+    if (QFileInfo::exists(path)) {
+      QString question = QStringLiteral("File %1 already exists\nOk to overwrite ?").arg(path);
+      for (const QString& sentence : encoded.notKept) question += QStringLiteral("\n\n") + sentence;
+      question += QStringLiteral("\n\nNo asks for another name.");
+      if (ui::question(this, QStringLiteral("Brontel Express"), question) != QMessageBox::Yes) continue;
+    }
+    QString error;
+    if (!common::writeFileAtomically(path, encoded.bytes, &error)) {
+      ui::warning(this, QStringLiteral("Brontel Express"),
+                  QStringLiteral("The file %1 could not be saved: %2").arg(path, error));
+      return;
+    }
+    host_.showStatus(QStringLiteral("Saved %1").arg(path));
+    return;
   }
 }
 
-void DocumentsTab::saveEditor(bool memo) {
-  QString selected = saveFilter_.isEmpty() ? filterText(kSaveChoices[kFirstChoice]) : saveFilter_;
-  const QString path = askSavePath(memo, &selected);
-  if (path.isEmpty()) return;
-  if (!selected.isEmpty()) saveFilter_ = selected;
+DocumentsTab::SaveFormat DocumentsTab::formatFor(const QString& path) const {
   QString ext = common::upperExtension(path).trimmed();
   // A name typed without extension is written under that name in the chosen filter's format.
   if (ext.isEmpty()) ext = QString::fromLatin1(kSaveChoices[choiceOf(saveFilter_)].ext);
-  SaveFormat format = SaveFormat::PlainText;
-  if (ext == QLatin1String(".RTF"))
-    format = SaveFormat::Rtf;
-  else if (ext == QLatin1String(".PDF"))
-    format = SaveFormat::Pdf;
-  else if (ext == QLatin1String(".HTM") || ext == QLatin1String(".HTML"))
-    format = SaveFormat::Html;
-  else if (ext == QLatin1String(".RTE"))
-    // The memo's text too: written as plain lines, it would come back as one run-on paragraph.
-    format = SaveFormat::OwnFormat;
-  QString error;
-  if (!common::writeFileAtomically(path, encode(memo, format, path), &error)) {
-    ui::warning(this, QStringLiteral("Brontel Express"),
-                QStringLiteral("The file %1 could not be saved: %2").arg(path, error));
-    return;
-  }
-  host_.showStatus(QStringLiteral("Saved %1").arg(path));
+  if (ext == QLatin1String(".RTF")) return SaveFormat::Rtf;
+  if (ext == QLatin1String(".PDF")) return SaveFormat::Pdf;
+  if (ext == QLatin1String(".HTM") || ext == QLatin1String(".HTML")) return SaveFormat::Html;
+  // The memo's text too: written as plain lines, it would come back as one run-on paragraph.
+  if (ext == QLatin1String(".RTE")) return SaveFormat::OwnFormat;
+  return SaveFormat::PlainText;
 }
 
 }  // namespace brontel

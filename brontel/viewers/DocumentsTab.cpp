@@ -76,6 +76,7 @@ DocumentsTab::DocumentsTab(TabHost& host, QWidget* parent) : QWidget(parent), ho
   Memo1_->hide();
   highlighter_ = new HtmlHighlighter(this);
   highlighter_->setDocument(Memo1_->document());
+  highlighter_->followBackgroundOf(Memo1_);
 
   auto* help = makeButton(this, "HelpBtn6", tr("Help"));
   auto* find = makeButton(this, "DocFindBtn", tr("Find"), QStringLiteral("Find Text in Document"));
@@ -192,7 +193,7 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
     DocSavBtn_->setVisible(request.intoMemo);
   }
   DocViewBtn_->setEnabled(true);
-  shown_ = {path, load.truncated, load.lineEnd, load.bom};
+  shown_ = {path, load.truncated, load.rich, load.rtf, load.form, load.notKeptAsRtf};
   state_.DOCFILE = path;
   state_.PRINT_PATH = path;
   host_.showStatus(load.truncated ? QStringLiteral("%1 (only its first %2 MB are shown)")

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFutureWatcher>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -105,9 +106,16 @@ class DocumentsTab : public QWidget {
 
   // Saving (DocumentsSave.cpp).
   enum class SaveFormat { Rtf, OwnFormat, Html, Pdf, PlainText };
+  // What a save writes, and what it cannot keep of the shown file were it written over it.
+  struct Encoded {
+    QByteArray bytes;
+    QStringList notKept;  // sentences for the question
+  };
   void saveEditor(bool memo);
-  QByteArray encode(bool memo, SaveFormat format, const QString& path) const;
+  Encoded encode(bool memo, SaveFormat format, const QString& path, bool overShown);
+  SaveFormat formatFor(const QString& path) const;
   std::unique_ptr<QTextDocument> memoAsDocument() const;
+  bool memoHoldsSource(SaveFormat format);
 
   // The tool bars (DocumentsBars.cpp).
   void buildFormatBar();
@@ -135,18 +143,18 @@ class DocumentsTab : public QWidget {
   QAction* underline_ = nullptr;
   QActionGroup* alignment_ = nullptr;
 
-  // Saving (DocumentsSave.cpp): the name asked for, never the shown file while only part of it
-  // is shown; empty when the user gave up.
-  QString askSavePath(bool memo, QString* selected);
-  QByteArray plainBytes(const QString& text) const;
+  // Saving (DocumentsSave.cpp).
+  QByteArray plainBytes(const QTextDocument& doc, bool* changedEncoding) const;
 
-  // The file the editors show, as it was read: a save must not write a cut text over it, and
-  // writes its lines back with its own line ends.
+  // The file the editors show, as it was read: a save must not write a cut text over it, writes
+  // its text back in its own form, and names what else it cannot keep.
   struct Shown {
     QString path;
     bool cut = false;
-    QByteArray lineEnd;
-    bool bom = false;
+    bool rich = false;  // read as RTF or in the own format
+    bool rtf = false;
+    richtext::PlainForm form;
+    QStringList notKeptAsRtf;
   };
   Shown shown_;
 

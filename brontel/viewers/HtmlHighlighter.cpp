@@ -1,21 +1,66 @@
 #include "brontel/viewers/HtmlHighlighter.h"
 
+#include <QEvent>
 #include <QRegularExpression>
+#include <QWidget>
+#include <algorithm>
+
+#include "brontel/app/Styles.h"
 
 namespace brontel {
 
 namespace {
 enum State { Plain = 0, InComment = 1 };
+
+// The colours chosen for a white page.
+const QColor kTag(0x00, 0x00, 0xC0);
+const QColor kAttribute(0xA0, 0x00, 0xA0);
+const QColor kValue(0x00, 0x80, 0x00);
+const QColor kEntity(0xC0, 0x60, 0x00);
+const QColor kComment(0x80, 0x80, 0x80);
+
+// The colour of the same hue nearest to colour that reads on background.
+QColor readableOn(const QColor& colour, const QColor& background) {
+  // Lighter on a background darker than the middle grey, darker otherwise.
+  const bool lighten = contrastRatio(background, Qt::black) < contrastRatio(background, Qt::white);
+  QColor c = colour.toHsl();
+  for (int step = 0; step < 40 && contrastRatio(c, background) < HtmlHighlighter::kSourceContrast; ++step) {
+    const double l = std::clamp(c.lightnessF() + (lighten ? 0.025 : -0.025), 0.0, 1.0);
+    c.setHslF(c.hslHueF(), c.hslSaturationF(), l);
+  }
+  return c.toRgb();
 }
+}  // namespace
 
 HtmlHighlighter::HtmlHighlighter(QObject* parent) : QSyntaxHighlighter(parent) {
-  tag_.setForeground(QColor(0x00, 0x00, 0xC0));
   tag_.setFontWeight(QFont::Bold);
-  attribute_.setForeground(QColor(0xA0, 0x00, 0xA0));
-  value_.setForeground(QColor(0x00, 0x80, 0x00));
-  entity_.setForeground(QColor(0xC0, 0x60, 0x00));
-  comment_.setForeground(QColor(0x80, 0x80, 0x80));
   comment_.setFontItalic(true);
+  setBackground(Qt::white);
+}
+
+void HtmlHighlighter::setBackground(const QColor& background) {
+  if (background == background_) return;
+  background_ = background;
+  tag_.setForeground(readableOn(kTag, background));
+  attribute_.setForeground(readableOn(kAttribute, background));
+  value_.setForeground(readableOn(kValue, background));
+  entity_.setForeground(readableOn(kEntity, background));
+  comment_.setForeground(readableOn(kComment, background));
+  if (document()) rehighlight();
+}
+
+void HtmlHighlighter::followBackgroundOf(QWidget* editor) {
+  if (editor_) editor_->removeEventFilter(this);
+  editor_ = editor;
+  editor->installEventFilter(this);
+  setBackground(editor->palette().color(QPalette::Base));
+}
+
+bool HtmlHighlighter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ &&
+      (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+    setBackground(editor_->palette().color(QPalette::Base));
+  return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 void HtmlHighlighter::highlightBlock(const QString& text) {

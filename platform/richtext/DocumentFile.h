@@ -25,8 +25,8 @@ struct LoadResult {
   QString error;
 };
 
-// Loads a file into doc: as RTF when its bytes begin like RTF, otherwise as plain text (UTF-8,
-// lines that are not valid UTF-8 as Windows-1252; CR LF and lone CR end lines too). On failure
+// Loads a file into doc: as RTF when its bytes begin like RTF, otherwise as plain text (decoded
+// as common::decodeKeeping does; CR LF and lone CR end lines too). On failure
 // doc is left empty.
 LoadResult loadDocument(const QString& path, QTextDocument* doc);
 

@@ -4,6 +4,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <initializer_list>
+#include <set>
 
 #include "common/textfile.h"
 #include "platform/richtext/Codepages.h"
@@ -119,6 +121,67 @@ QByteArray writeRtf(const QTextDocument& doc) {
   }
   out += "}\n";
   return out;
+}
+
+QStringList rtfFeaturesNotWritten(const QByteArray& rtf) {
+  // Control words, by the part of a document they make.
+  static const struct {
+    const char* feature;
+    std::initializer_list<const char*> words;
+  } kFeatures[] = {
+      {"tables", {"trowd", "cell", "nestcell"}},
+      {"links", {}},  // fields whose instruction is HYPERLINK
+      {"fields", {"field"}},
+      {"pictures", {"pict", "shppict", "nonshppict", "shp"}},
+      {"embedded objects", {"object"}},
+      {"headers and footers", {"header", "headerl", "headerr", "headerf", "footer", "footerl",
+                               "footerr", "footerf"}},
+      {"footnotes", {"footnote"}},
+      {"comments", {"annotation"}},
+      {"lists", {"listtable", "listtext", "pntext", "pn"}},
+      {"paragraph indents and spacing", {"li", "ri", "fi", "lin", "rin", "sb", "sa", "sl"}},
+      {"highlighting", {"highlight", "cb", "chcbpat"}},
+      {"strike-through", {"strike", "striked"}},
+      {"raised and lowered text", {"super", "sub", "up", "dn"}},
+      {"styles", {"stylesheet"}},
+      {"page layout", {"paperw", "paperh", "margl", "margr", "margt", "margb", "landscape"}},
+      {"document information", {"info"}},
+  };
+  std::set<QByteArray> words;
+  for (qsizetype i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] != '\\') continue;
+    qsizetype end = i + 1;
+    while (end < rtf.size() && ((rtf[end] >= 'a' && rtf[end] <= 'z') || (rtf[end] >= 'A' && rtf[end] <= 'Z')))
+      ++end;
+    if (end == i + 1) {
+      ++i;  // a control symbol such as \\ or \{: the next character is not a word's start
+      continue;
+    }
+    // A word set to 0 turns its feature off (\li0, \strike0): nothing to lose.
+    const qsizetype numberStart = end < rtf.size() && rtf[end] == '-' ? end + 1 : end;
+    qsizetype digit = numberStart;
+    bool zero = true;
+    for (; digit < rtf.size() && rtf[digit] >= '0' && rtf[digit] <= '9'; ++digit)
+      zero = zero && rtf[digit] == '0';
+    if (digit == numberStart || !zero) words.insert(rtf.mid(i + 1, end - i - 1));
+    i = end - 1;
+  }
+  // A field is a link when its instruction says so; others are fields of their own kind.
+  const qsizetype fields = rtf.count("\\fldinst");
+  const qsizetype links = rtf.count("HYPERLINK");
+  QStringList lost;
+  for (const auto& f : kFeatures) {
+    bool found = false;
+    if (QByteArrayView(f.feature) == "links") {
+      found = links > 0 && words.count("field");
+    } else if (QByteArrayView(f.feature) == "fields") {
+      found = words.count("field") && fields > links;
+    } else {
+      for (const char* w : f.words) found = found || words.count(w);
+    }
+    if (found) lost << QString::fromLatin1(f.feature);
+  }
+  return lost;
 }
 
 bool saveRtf(const QString& path, const QTextDocument& doc, QString* error) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 
 class QTextDocument;
@@ -11,6 +12,12 @@ namespace richtext {
 // Characters outside ASCII are written as \uN with a Windows-1252 (or "?") fallback, so the
 // bytes are plain 7-bit ASCII.
 QByteArray writeRtf(const QTextDocument& doc);
+
+// What an RTF document holds that readRtf and writeRtf do not carry through (they keep text, fonts,
+// sizes, bold, italic, underline, colours and alignment), in the words a
+// question names them by ("tables", "links", "pictures", ...), in a fixed order; empty when a
+// save keeps all of it.
+QStringList rtfFeaturesNotWritten(const QByteArray& rtf);
 
 // Writes the document as an RTF file through a temporary file renamed into place.
 bool saveRtf(const QString& path, const QTextDocument& doc, QString* error = nullptr);

@@ -7,18 +7,12 @@
 #include "platform/richtext/DocumentFile.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RtfWriter.h"
 
 namespace richtext {
 
 bool looksBinary(const QByteArray& bytes) {
   return QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kTextProbeBytes)).contains('\0');
-}
-
-QByteArray lineEndOf(const QByteArray& bytes) {
-  const qsizetype lf = bytes.indexOf('\n');
-  const qsizetype cr = bytes.indexOf('\r');
-  if (cr >= 0 && (lf < 0 || cr < lf)) return lf == cr + 1 ? QByteArray("\r\n") : QByteArray("\r");
-  return lf >= 0 ? QByteArray("\n") : QByteArray();
 }
 
 ViewLoad loadForView(const QString& path, ViewAs as, const QFont& font, QThread* deliverTo,
@@ -31,18 +25,22 @@ ViewLoad loadForView(const QString& path, ViewAs as, const QFont& font, QThread*
     load.binary = true;
     return load;
   }
-  load.lineEnd = lineEndOf(bytes);
-  load.bom = bytes.startsWith("\xEF\xBB\xBF");
   auto* doc = new ClosedDocument;
   doc->setDefaultFont(font);
   doc->setUndoRedoEnabled(false);  // the load itself is not an edit the user can undo
   if (as != ViewAs::Source && looksLikeRtf(bytes)) {
-    load.rich = readRtf(bytes, doc);
+    load.rich = load.rtf = readRtf(bytes, doc);
+    load.notKeptAsRtf = rtfFeaturesNotWritten(bytes);
   } else if (as == ViewAs::OwnFormat) {
     readOwnFormat(bytes, doc);
     load.rich = true;
   }
-  if (!load.rich) doc->setPlainText(decodePlainText(bytes));
+  if (!load.rich) {
+    const common::DecodedText decoded = common::decodeKeeping(bytes);
+    load.form.encoding = decoded.encoding;
+    load.form.bom = decoded.bom;
+    load.form.lineEnd = setPlainTextKeepingForm(doc, decoded);
+  }
   doc->setUndoRedoEnabled(true);
   doc->setModified(false);
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())

@@ -1,6 +1,9 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
+
+#include "platform/richtext/PlainForm.h"
 
 class QTextDocument;
 class QThread;
@@ -27,11 +30,13 @@ struct ViewLoad {
   bool binary = false;      // not text: nothing to show
   bool truncated = false;   // only the first kViewBytes are in the document
   bool rich = false;        // read as RTF or in the own format
+  bool rtf = false;         // read as RTF
   qsizetype longestLine = 0;  // characters in the longest paragraph
-  // How the file's lines end ("\r\n", "\n" or "\r"; empty when it has one line) and whether it
-  // starts with a UTF-8 byte-order mark, so a save as text can write them back as they were.
-  QByteArray lineEnd;
-  bool bom = false;
+  // How the file's text is written (encoding, mark, line ends), so a save as text writes it
+  // back as it was.
+  PlainForm form;
+  // What of an RTF file a save as RTF would not write back ("tables", "pictures", ...).
+  QStringList notKeptAsRtf;
   QTextDocument* doc = nullptr;
   bool ok() const { return doc != nullptr; }
 };
@@ -39,11 +44,8 @@ struct ViewLoad {
 // True when the first block holds a NUL byte, as no text file does.
 bool looksBinary(const QByteArray& bytes);
 
-// The line end a text's first line break is made of; empty when it has none.
-QByteArray lineEndOf(const QByteArray& bytes);
-
 // Reads a regular file (nothing else: FIFOs and devices are refused) up to limit bytes, decodes
-// it (UTF-8, lines that are not as Windows-1252) and builds the document in font, a
+// it (as common::decodeKeeping does) and builds the document in font, a
 // richtext::ClosedDocument. Safe on any thread; the document is moved to deliverTo (the
 // calling thread when null) for the editor that will show it.
 ViewLoad loadForView(const QString& path, ViewAs as, const QFont& font,

@@ -50,6 +50,63 @@ TEST(TextFile, ReadsMixedEncodingsAndLineEnds) {
   EXPECT_EQ(lines, (QStringList{QString::fromUtf8("naïve"), QString::fromUtf8("café €"), "last"}));
 }
 
+// A whole text decoded and encoded again gives back its very bytes, whatever it holds; what it
+// is read as decides only what the user sees and how typed characters are written.
+TEST(TextFile, DecodingKeepsEveryByteForTheWayBack) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    TextEncoding encoding;
+    const char* shown;  // UTF-8 of the decoded text, stand-ins left out
+  } cases[] = {
+      {"utf-8", "na\xC3\xAFve\r\ncaf\xC3\xA9\n", TextEncoding::Utf8, "naïve\r\ncafé\n"},
+      {"mark", "\xEF\xBB\xBFx\xC2\xA0y", TextEncoding::Utf8, "x\u00A0y"},
+      // One stray byte on a line of UTF-8: the line's own "é" stays "é".
+      {"stray byte", "caf\xC3\xA9 \xE9t\xC3\xA9\nsecond \xC3\xA9", TextEncoding::Utf8, "café té\nsecond é"},
+      {"windows-1252", "caf\xE9\xA0x\x80\r\nna\xEFve\n", TextEncoding::Windows1252, "café\u00A0x€\r\nnaïve\n"},
+      // The bytes the code page leaves unassigned, and a UTF-8 sequence cut at the end.
+      {"lines of both", "caf\xE9\r\nok \xC3\xA9", TextEncoding::Utf8, "café\r\nok é"},
+      {"unassigned", "a\x81\x8D\xE9", TextEncoding::Windows1252, "aé"},
+      {"cut", "\xC3\xA9\xC3\xA9\xE2\x82", TextEncoding::Utf8, "éé"},
+      {"overlong and surrogate", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC0\xAF\xED\xA0\x80",
+       TextEncoding::Utf8, "éééééé"},
+      {"astral", "\xF0\x9F\x98\x80\xF0\x90\x82\x80\xFF", TextEncoding::Utf8, "😀𐂀"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedText decoded = decodeKeeping(c.bytes);
+    EXPECT_EQ(decoded.encoding, c.encoding);
+    QString visible;
+    for (qsizetype i = 0; i < decoded.text.size(); ++i) {
+      const bool lowHalf = i > 0 && decoded.text[i - 1].isHighSurrogate();
+      if (lowHalf || keptByte(decoded.text[i]) < 0) visible += decoded.text[i];
+    }
+    EXPECT_EQ(visible, QString::fromUtf8(c.shown));
+    EXPECT_EQ(decodeText(c.bytes), decoded.text);
+    // Each line in the encoding it was read in.
+    QByteArray back, piece;
+    qsizetype at = 0;
+    for (const auto& [start, length] : decoded.windows1252Lines) {
+      ASSERT_TRUE(encodeKeeping(QStringView(decoded.text).sliced(at, start - at), decoded.encoding, &piece));
+      back += piece;
+      ASSERT_TRUE(encodeKeeping(QStringView(decoded.text).sliced(start, length), TextEncoding::Windows1252, &piece));
+      back += piece;
+      at = start + length;
+    }
+    ASSERT_TRUE(encodeKeeping(QStringView(decoded.text).sliced(at), decoded.encoding, &piece));
+    back += piece;
+    EXPECT_EQ((decoded.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + back, c.bytes);
+  }
+  // A file of both keeps which lines are not UTF-8.
+  const DecodedText both = decodeKeeping("ok\n\xC3\xA9\ncaf\xE9\r\nend");
+  EXPECT_EQ(both.windows1252Lines, (QList<std::pair<qsizetype, qsizetype>>{{5, 6}}));
+  // What Windows-1252 has no byte for cannot be written in it; UTF-8 takes anything.
+  QByteArray out;
+  EXPECT_FALSE(encodeKeeping(QString::fromUtf8("€ and 中"), TextEncoding::Windows1252, &out));
+  ASSERT_TRUE(encodeKeeping(QString::fromUtf8("€ and 中"), TextEncoding::Utf8, &out));
+  EXPECT_EQ(out, QString::fromUtf8("€ and 中").toUtf8());
+}
+
 TEST(TextFile, ListsPastTheBoundAreRefusedWithoutBeingHeld) {
   constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
   QTemporaryDir dir;

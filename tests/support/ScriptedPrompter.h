@@ -29,6 +29,7 @@ class ScriptedPrompter : public ui::Prompter {
   struct SaveDialog {
     QString caption, filter, offeredFilter;
     QString path;  // the name the dialog starts with
+    bool asksReplace = true;  // false: the caller asks about a file already there
   };
   QList<SaveDialog> saveDialogs;  // every save dialog shown, as it was offered
   // Called for each of our own modal dialogs; returns its result code. Default: Rejected.
@@ -50,6 +51,12 @@ class ScriptedPrompter : public ui::Prompter {
                       const QString& filter) override {
     newFileNames << path;
     return saveFileName(parent, caption, path, filter, nullptr);
+  }
+  QString saveFileNameUnconfirmed(QWidget* parent, const QString& caption, const QString& path,
+                                  const QString& filter, QString* selectedFilter) override {
+    const QString chosen = saveFileName(parent, caption, path, filter, selectedFilter);
+    saveDialogs.last().asksReplace = false;
+    return chosen;
   }
   QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
                            const QString& filter, const QString& selectedFilter) override {

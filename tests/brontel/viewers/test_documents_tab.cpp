@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -17,13 +18,16 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QToolBar>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "brontel/app/Styles.h"
 #include "brontel/viewers/DocumentsTab.h"
+#include "brontel/viewers/HtmlHighlighter.h"
 #include "brontel/viewers/TDocFind1.h"
 #include "platform/richtext/RtfWriter.h"
 #include "tests/brontel/app/StartedWindow.h"
@@ -93,6 +97,17 @@ struct DocumentsFixture : ::testing::Test {
     click("DocViewBtn");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }));
   }
+  // Types text as a keyboard with those characters does, into whatever has the focus.
+  static void type(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus);
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(focus, &press);
+      QApplication::sendEvent(focus, &release);
+    }
+  }
   QPair<int, int> selection(bool inMemo) {
     const QTextCursor c = inMemo ? memo->textCursor() : rich->textCursor();
     return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
@@ -137,6 +152,29 @@ TEST_F(DocumentsFixture, DispatchPutsEachKindInItsEditor) {
   EXPECT_TRUE(shown("TMSFMXRichEditorFormatToolBar1"));
   EXPECT_EQ(rich->toPlainText(), "unknown kind");
   EXPECT_EQ(w.window->DOCFILE, n);
+}
+
+// Tags, attributes, values, entities and comments read on the memo's background under every
+// shipped style, the dark ones included: each stands out from it as body text must.
+TEST_F(DocumentsFixture, SourceColoursReadUnderEveryShippedStyle) {
+  open(write("p.htm", "<p class=\"x\">caf&eacute; <!-- note --> <b>bold</b></p>"));
+  const QDir styles(qEnvironmentVariable("SUITE_SOURCE_DIR") + "/resources/Styles");
+  const QStringList files = styles.entryList(QDir::Files);
+  ASSERT_GE(files.size(), 30);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    qApp->setStyleSheet(QString::fromUtf8(readFile(styles.filePath(file))));
+    QCoreApplication::processEvents();
+    const QColor background = memo->palette().color(QPalette::Base);
+    const QList<QTextLayout::FormatRange> ranges = memo->document()->begin().layout()->formats();
+    ASSERT_GE(ranges.size(), 5);
+    for (const QTextLayout::FormatRange& r : ranges) {
+      const QColor colour = r.format.foreground().color();
+      EXPECT_GE(contrastRatio(colour, background), HtmlHighlighter::kSourceContrast)
+          << colour.name().toStdString() << " on " << background.name().toStdString();
+    }
+  }
+  qApp->setStyleSheet(QString());
 }
 
 TEST_F(DocumentsFixture, RtfIsReadFormattedNotAsCodes) {
@@ -237,8 +275,10 @@ TEST_F(DocumentsFixture, BeyondTheBoundOnlyTheHeadIsShownAndTheStatusSaysSo) {
   w.prompter.answers = {QMessageBox::Yes, QMessageBox::Yes};
   click("DocSavBtn");
   ASSERT_EQ(w.prompter.messages.size(), 2);
-  EXPECT_EQ(w.prompter.messages[0].text, refusal);
+  EXPECT_EQ(w.prompter.texts(), (QStringList{refusal, refusal}));
   EXPECT_EQ(w.prompter.saveDialogs.size(), 3);
+  // The dialog does not ask "replace?" about a name that is then refused.
+  for (const auto& dialog : w.prompter.saveDialogs) EXPECT_FALSE(dialog.asksReplace);
   EXPECT_EQ(readFile(path), bytes);
   const QByteArray written = readFile(part);
   EXPECT_EQ(written.size(), richtext::kViewBytes);
@@ -374,33 +414,98 @@ struct SaveFixture : DocumentsFixture {
   }
 };
 
-TEST_F(SaveFixture, TextSavedOverItsFileKeepsItsLineEndsAndMark) {
+QString overwriteQuestion(const QString& path, const QString& notKept = {}) {
+  return "File " + path + " already exists\nOk to overwrite ?" + (notKept.isEmpty() ? "" : "\n\n" + notKept) +
+         "\n\nNo asks for another name.";
+}
+
+QByteArray rtfWithTableLinkAndPicture() {
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+         "\\trowd\\cellx2000\\cellx4000 one\\cell two\\cell\\row\n"
+         "\\pard {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{site}}}\\par\n"
+         "{\\pict\\pngblip\\picw1\\pich1 89504e47}\\par\n}";
+}
+
+// A file saved over itself unedited gives back its very bytes, whatever its encoding, stray bytes,
+// no-break spaces and line ends; where a save cannot keep something, the question before the
+// file is replaced names it (and No leaves the file as it was).
+TEST_F(SaveFixture, AnUneditedFileSavedOverItselfGivesBackItsBytesOrTheQuestionNamesTheLoss) {
   const struct {
     const char* name;
     QByteArray bytes;
+    const char* notKept;  // the sentence the question adds; empty: the bytes come back
   } cases[] = {
-      {"crlf.txt", "one\r\ntwo\r\n"},
-      {"lf.txt", "one\ntwo\n"},
-      {"cr.txt", "one\rtwo"},
-      {"bom.txt", "\xEF\xBB\xBFone\ntwo"},
-      {"single.txt", "one line"},
-      {"page.htm", "<p>one</p>\n<p>two</p>\n"},
+      {"crlf.txt", "one\r\ntwo\r\n", ""},
+      {"lf.txt", "one\ntwo\n", ""},
+      {"cr.txt", "one\rtwo", ""},
+      {"bom.txt", "\xEF\xBB\xBFone\ntwo", ""},
+      {"single.txt", "one line", ""},
+      {"mixed.txt", "one\r\ntwo\nthree\rfour\r\n\nlast", ""},
+      {"stray.txt", "caf\xC3\xA9 \xE9t\xC3\xA9\r\nna\xC3\xAFve \xC2\xA0 end\r\n", ""},
+      {"cp1252.txt", "caf\xE9\xA0" "au lait \x80 5\r\nna\xEFve\x81\nlast", ""},
+      {"both.txt", "caf\xE9\r\nok \xC3\xA9\n", ""},
+      {"page.htm", "<!DOCTYPE html>\n<html><body><p class=\"x\">caf\xC3\xA9&nbsp;&amp; more</p></body></html>\n", ""},
+      {"words.html", "just words, no tags\r\n", ""},
+      {"source.rtf", "", ""},  // an RTF shown as its source (below), saved from the memo
+      {"table.rtf", rtfWithTableLinkAndPicture(),
+       "Only the text and its fonts, sizes, bold, italic, underline, colours and alignment are "
+       "saved: the tables, links and pictures of this document will be lost."},
+      {"codes.txt", "{\\rtf1 {\\b shown}}", "It is saved as plain text: the formatting of this document will be lost."},
+      {"d.pdf", "%PDF-1.4 as text\n", "It is written as a PDF document made from the text shown, no longer as the file's own text."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString path = write(c.name, c.bytes);
+    QByteArray bytes = c.bytes;
+    if (QByteArray(c.name) == "source.rtf") bytes = rtfWithTableLinkAndPicture();
+    const QString path = write(c.name, bytes);
     open(path);
-    // The file's own name with the text filter: a text file from the rich editor, a page's
-    // source from the memo.
+    if (QByteArray(c.name) == "source.rtf") view();
     const bool fromMemo = shown("Memo1");
-    save(fromMemo, path + ".txt");
-    EXPECT_EQ(readFile(path + ".txt"), c.bytes);
-    if (!fromMemo) {
-      save(false, path);
-      EXPECT_EQ(readFile(path), c.bytes);
+    const bool kept = QByteArray(c.notKept).isEmpty();
+    w.prompter.messages.clear();
+    w.prompter.answers = {kept ? QMessageBox::Yes : QMessageBox::No};
+    save(fromMemo, path);
+    EXPECT_EQ(w.prompter.texts(), QStringList{overwriteQuestion(path, c.notKept)});
+    EXPECT_FALSE(w.prompter.saveDialogs.last().asksReplace);
+    EXPECT_EQ(readFile(path), bytes);
+    // Under another name the text goes in the same form.
+    if (kept && !QByteArray(c.name).endsWith(".rtf")) {
+      save(fromMemo, path + ".txt");
+      EXPECT_EQ(readFile(path + ".txt"), bytes);
     }
   }
-  EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("|").toStdString();
+}
+
+// Edits keep the file's encoding while it can hold them; when it cannot, the question says the
+// file changes to UTF-8 before it is replaced.
+TEST_F(SaveFixture, TypedTextKeepsTheFilesEncodingOrTheQuestionSaysItChanges) {
+  const QString path = write("cp1252.txt", "caf\xE9\xA0" "x\r\nline\nend");
+  open(path);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  QTest::mouseClick(rich->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(rich));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+  type(QString::fromUtf8("ü"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  type(QString::fromUtf8("€"));
+  save(false, path);
+  EXPECT_EQ(w.prompter.texts(), QStringList{overwriteQuestion(path)});
+  EXPECT_EQ(readFile(path), QByteArray("caf\xE9\xA0" "x\r\nline\nend\xFC\r\n\x80"));
+
+  // Formatting made here has no place in a text file either.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  type(QString::fromUtf8("中"));
+  w.prompter.messages.clear();
+  save(false, path);
+  EXPECT_EQ(w.prompter.texts(),
+            QStringList{overwriteQuestion(path, "The text holds characters that Windows-1252 has no byte "
+                                                "for: the file will be written in UTF-8 instead.\n\n"
+                                                "It is saved as plain text: the formatting made here "
+                                                "will be lost.")});
+  EXPECT_EQ(readFile(path), QString::fromUtf8("café\u00A0x\r\nline\nendü\r\n€中").toUtf8());
 }
 
 TEST_F(SaveFixture, EveryFormatReadsBackFromBothEditors) {
@@ -474,9 +579,8 @@ TEST_F(SaveFixture, ANameWithoutExtensionIsWrittenInTheChosenFiltersFormat) {
   save(true, typed, "Web Pages Files");
   ASSERT_TRUE(QFile::exists(typed));
   EXPECT_FALSE(QFile::exists(typed + ".html"));
-  QTextDocument page;
-  page.setHtml(QString::fromUtf8(readFile(typed)));
-  EXPECT_EQ(page.toPlainText(), "<b>line one</b>\nline two");
+  // The source memo writes a page's source as it stands.
+  EXPECT_EQ(readFile(typed), "<b>line one</b>\nline two");
   // The filter chosen last is offered next time.
   save(true, w.path("again.txt"));
   EXPECT_TRUE(w.prompter.saveDialogs.last().offeredFilter.startsWith("Web Pages Files"));
@@ -497,8 +601,10 @@ TEST_F(SaveFixture, AFailedWriteKeepsTheOldFileAndSaysSo) {
   save(false, target);
   ::setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(readFile(target), "old bytes");
-  ASSERT_EQ(w.prompter.messages.size(), 1);
-  EXPECT_TRUE(w.prompter.messages.first().text.contains(target));
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_EQ(w.prompter.messages.first().text, overwriteQuestion(target));
+  EXPECT_EQ(w.prompter.messages.last().icon, QMessageBox::Warning);
+  EXPECT_TRUE(w.prompter.messages.last().text.contains(target));
   EXPECT_EQ(QDir(w.root.path()).entryList({"old.rtf*"}, QDir::Files | QDir::Hidden), QStringList{"old.rtf"});
 }
 

@@ -217,3 +217,91 @@ TEST(RtfAlignment, ParagraphAlignmentReadsAndRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text file loaded for a view and written back in the form it was read in gives back its bytes:
+// each line's own end, the encoding, stray bytes and no-break spaces.
+TEST(PlainForm, ALoadedTextGoesBackAsItCame) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray cases[] = {
+      "one\r\ntwo\nthree\rfour\r\n\nlast",
+      "\xEF\xBB\xBF" "a\xC2\xA0" "b\n",
+      "caf\xC3\xA9 \xE9t\r\nx\xE2\x80\xA8y\xE2\x80\xA9z",
+      "caf\xE9 \x81\xA0\r\n\n",
+      "caf\xE9\r\nok \xC3\xA9\xE2\x80\xA8x\n",
+      "",
+  };
+  int n = 0;
+  for (const QByteArray& bytes : cases) {
+    SCOPED_TRACE(bytes.toStdString());
+    const QString path = dir.filePath(QString("t%1.txt").arg(n++));
+    writeFile(path, bytes);
+    for (const auto as : {richtext::ViewAs::Rich, richtext::ViewAs::Source}) {
+      richtext::ViewLoad load = richtext::loadForView(path, as, QFont());
+      ASSERT_TRUE(load.ok());
+      bool changed = true;
+      EXPECT_EQ(richtext::plainTextInForm(*load.doc, load.form, &changed), bytes);
+      EXPECT_FALSE(changed);
+      delete load.doc;
+    }
+  }
+}
+
+// A character Windows-1252 has no byte for turns only its own line to UTF-8 in a UTF-8 file, and
+// the whole text in a Windows-1252 file; the caller is told.
+TEST(PlainForm, WhatWindows1252CannotHoldGoesInUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    QByteArray bytes;
+    QByteArray written;
+    bool changed;
+  } cases[] = {
+      // Typed on a UTF-8 line: nothing changes.
+      {"ok \xC3\xA9\ncaf\xE9\nend\n", "ok \xC3\xA9\ncaf\xE9\nend \xE4\xB8\xAD\n", false},
+      {"ok \xC3\xA9\nend\ncaf\xE9\n", "ok \xC3\xA9\nend\ncaf\xC3\xA9 \xE4\xB8\xAD\n", true},
+      {"na\xEFve\nend\ncaf\xE9\n", "na\xC3\xAFve\nend\ncaf\xC3\xA9 \xE4\xB8\xAD\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    const QString path = dir.filePath("t.txt");
+    writeFile(path, c.bytes);
+    richtext::ViewLoad load = richtext::loadForView(path, richtext::ViewAs::Source, QFont());
+    ASSERT_TRUE(load.ok());
+    QTextCursor cursor(load.doc->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(QString::fromUtf8(" 中"));
+    bool changed = false;
+    EXPECT_EQ(richtext::plainTextInForm(*load.doc, load.form, &changed), c.written);
+    EXPECT_EQ(changed, c.changed);
+    delete load.doc;
+  }
+}
+
+TEST(RtfWrite, NamesWhatASaveWouldNotWriteBack) {
+  QTextDocument plain;
+  QTextCursor(&plain).insertText("just text");
+  const struct {
+    QByteArray rtf;
+    QStringList lost;
+  } cases[] = {
+      {richtext::writeRtf(plain), {}},
+      {"{\\rtf1 \\trowd\\cellx1000 a\\cell\\row}", {"tables"}},
+      {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt x}}}", {"links"}},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\pict\\pngblip 00}}", {"fields", "pictures"}},
+      {"{\\rtf1 {\\header h}{\\footnote f}{\\object\\objemb x}}", {"embedded objects", "headers and footers", "footnotes"}},
+      {"{\\rtf1 text about \\\\trowd and \\\\pict}", {}},  // escaped backslashes: words in the text
+      // As a word processor writes a plain letter.
+      {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Calibri;}}{\\*\\generator Riched20}\\viewkind4\\uc1 "
+       "\\pard\\sa200\\sl276\\slmult1\\li0\\f0\\fs22 Dear {\\strike0 Sir}\\par}",
+       {"paragraph indents and spacing"}},
+      {"{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\paperw11906 {\\super 2}\\highlight3 x}",
+       {"highlighting", "raised and lowered text", "styles", "page layout", "document information"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(richtext::rtfFeaturesNotWritten(c.rtf), c.lost) << c.rtf.toStdString();
+}
+
+}  // namespace
