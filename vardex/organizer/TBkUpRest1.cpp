@@ -130,14 +130,23 @@ void TBkUpRest1::HelpBtn_Click() {
 void TBkUpRest1::failed(const QString& text) { ui::information(this, applicationTitle(), text); }
 
 bool TBkUpRest1::BackupOrganizer() {
+  // Before the first album or play list there are no organizer files to copy.
+  if (QFileInfo(dataFile(kListFileName)).size() == 0) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("There is nothing to back up yet: no Photo Albums or Play Lists "
+                                   "have been made."));
+    return false;
+  }
   QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save Organizer File - Enter Name"),
                                                backupFolder(), kFilter, nullptr);
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".Obk");
   QByteArray lists, details;
   QString error;
+  // Lists without files yet have no details file: its copy is empty.
+  const bool noDetails = !QFileInfo::exists(dataFile(kDetailFileName));
   if (!readWhole(dataFile(kListFileName), &lists, &error) ||
-      !readWhole(dataFile(kDetailFileName), &details, &error) ||
+      (!noDetails && !readWhole(dataFile(kDetailFileName), &details, &error)) ||
       !writeFilePair(chosen, lists, companionBackupName(chosen), details, &error, commitStep)) {
     failed(QStringLiteral("The Organizer was not saved: ") + error);
     return false;

@@ -140,3 +140,35 @@ TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {
   EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
   EXPECT_EQ(treeTexts(s.w->TreeView2).mid(0, 2), (QStringList{"Photo Albums", "  Holiday - pics"}));
 }
+
+// Before the first album or play list there is nothing to back up, and the dialog says so
+// rather than that a file cannot be read; lists whose files are not made yet back up whole.
+TEST(OrganizerBackup, NothingToBackUpIsSaidSo) {
+  const struct {
+    const char* what;
+    bool lists, details;
+    QString said;
+  } cases[] = {
+      {"no organizer files", false, false,
+       "There is nothing to back up yet: no Photo Albums or Play Lists have been made."},
+      {"lists without files", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VardexSession s;
+    if (c.lists) writeFile(s.path("Organizer.Ini"), crlfLines({"Trip|@| |@|x|@|A"}));
+    TTamsel1& w = s.start();
+    auto* d = qobject_cast<TBkUpRest1*>(w.tools().BkUpRest1);
+    d->show();
+    QFile::remove(s.path("OrganizerD.Ini"));
+    ASSERT_EQ(QFileInfo::exists(s.path("Organizer.Ini")), c.lists);
+    s.prompter.files = {s.path("BackUpOrganizer/May")};
+    d->OKBtn1->click();
+    EXPECT_EQ(s.prompter.texts(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    EXPECT_EQ(QFileInfo::exists(s.path("BackUpOrganizer/May.Obk")), c.lists);
+    if (c.lists) {
+      EXPECT_EQ(readFile(s.path("BackUpOrganizer/May.Obk")), readFile(s.path("Organizer.Ini")));
+      EXPECT_EQ(readFile(s.path("BackUpOrganizer/MayD.Obm")), QByteArray());
+    }
+  }
+}
