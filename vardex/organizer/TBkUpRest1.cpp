@@ -63,6 +63,8 @@ TBkUpRest1::TBkUpRest1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::W
   RDOPTION2->setToolTip(QStringLiteral("Restore Database Information"));
   layout->addWidget(RDOPTION1);
   layout->addWidget(RDOPTION2);
+  // Room the dialog has beyond its controls goes below the choices, never into the header.
+  layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   OKBtn1 = addPushButton(this, buttons, "OKBtn1", QStringLiteral("OK"),
@@ -72,7 +74,7 @@ TBkUpRest1::TBkUpRest1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::W
   HelpBtn = addPushButton(this, buttons, "HelpBtn", QStringLiteral("Help"),
                           QStringLiteral("Help with BackUp or Restore Previously Saved Organizer Information"));
   layout->addLayout(buttons);
-  resize(420, 200);
+  resize(std::max(420, sizeHint().width()), sizeHint().height());
   connect(RDOPTION1, &QRadioButton::clicked, this, &TBkUpRest1::RDOPTION1Click);
   connect(RDOPTION2, &QRadioButton::clicked, this, &TBkUpRest1::RDOPTION2Click);
   connect(OKBtn1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { OKBtn1Click(); }); });

@@ -9,6 +9,7 @@
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/TBkUpRest1.h"
+#include "vardex/settings/GradientPanel.h"
 
 using namespace vardex;
 using namespace vardex::organizer;
@@ -42,6 +43,8 @@ TEST(OrganizerBackup, CompanionNames) {
 TEST(OrganizerBackup, BackupWritesTheTwoFilesByteForByte) {
   BackupSession s;
   EXPECT_EQ(s.d->windowTitle(), "BackUp and Restore Organizer");
+  // At its default size the header band is as high as its caption needs, no higher.
+  EXPECT_LE(s.d->Frame1->height(), s.d->Frame1->sizeHint().height());
   EXPECT_TRUE(s.d->RDOPTION1->isChecked());
   s.prompter.files = {s.backups() + "/May"};
   s.d->OKBtn1->click();
