@@ -334,6 +334,7 @@ void TMDIChild4::closeEvent(QCloseEvent* event) {
 }
 
 void TMDIChild4::closeLater(const QString& reason) {
+  closing_ = true;
   // No message box: the main window's status bar says which file and why.
   host_.setStatusPanel(0, QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
   // Closed once the opener has listed the window, so its window-box entry goes with it.
@@ -442,6 +443,9 @@ void TMDIChild4::FormShow() {
 }
 
 void TMDIChild4::FormActivate() {
+  // A window that could not open its file is on its way out: activating it (as the wait window
+  // of a stopped read does when it hands the keyboard back) leaves the status bar saying why.
+  if (closing_) return;
   const QString caption = windowTitle();
   host_.announceActiveChild(caption);
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));

@@ -178,6 +178,7 @@ class TMDIChild4 : public QWidget {
 
   FrameHost& host_;
   bool shown_ = false;
+  bool closing_ = false;  // the file could not be opened: the window closes once listed
   QString file_;
   QString source_;  // the file read and written: file_, or the ".xlsx" holding its saved changes
   qint64 fileSize_ = 0;

@@ -1,5 +1,6 @@
 // Edits typed into the database window as a user types them: the memo panel, and a workbook
-// whose changes are kept in the ".xlsx" beside it.
+// whose changes are kept in the ".xlsx" beside it; and what a window that cannot open its file
+// leaves on the status bar.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -154,3 +155,24 @@ TEST(DatabaseEdits, AWorkbookEditSavedBesideItIsSeenAgainAndKept) {
   EXPECT_EQ(readFile(file), original);
 }
 
+// A file that cannot be opened (a read the user stopped, a damaged table) closes its window.
+// A read long enough to show the wait window takes the keyboard from the frame; when the wait
+// window goes, the new window is activated again just before it closes: the status bar still
+// says why the file did not open, not only which file it was.
+TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
+  VardexSession session;
+  session.start();
+  const QString bad = session.path("BAD.DB");
+  writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
+  session.window->ProcessFile(bad);
+  const QList<TMDIChild4*> windows = databaseWindows(*session.window);
+  ASSERT_EQ(windows.size(), 1);
+  const QString why = session.window->StatusPanels[0]->text();
+  ASSERT_TRUE(why.startsWith(bad + " cannot be opened: ")) << why.toStdString();
+  QMdiArea* area = session.window->mdiArea();
+  area->setActiveSubWindow(nullptr);
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
+  EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+  QTRY_VERIFY(databaseWindows(*session.window).isEmpty());
+  EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+}
