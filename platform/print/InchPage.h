@@ -12,7 +12,7 @@ namespace print {
 // is written in inches and points rather than in page units. Inches become device pixels by the
 // device's horizontal and vertical resolution, read when the page is made (after the job
 // began), each rounded to the nearest pixel. Texts are placed by their top-left corner in
-// DejaVu Sans, sized in points.
+// DejaVu Sans unless another family is set, sized in points.
 class InchPage {
  public:
   explicit InchPage(PrintJob& job);
@@ -30,6 +30,7 @@ class InchPage {
   void setFontPoints(double points);
   double fontPoints() const { return points_; }
   void setBold(bool bold) { job_.setBold(bold); }
+  void setFamily(const QString& family) { job_.setFamily(family); }
   // Bold and italic, and the colour, of the following texts (plain black until set).
   void setFontStyle(bool bold, bool italic) { job_.setFontStyle(bold, italic); }
   void setTextColor(const QColor& color) { job_.setTextColor(color); }

@@ -122,6 +122,14 @@ void PrintJob::setBold(bool bold) {
   if (painter_.isActive()) painter_.setFont(font_);
 }
 
+void PrintJob::setFamily(const QString& name) {
+  const QString chosen = name.isEmpty() ? family() : name;
+  if (font_.family() == chosen) return;
+  font_.setFamily(chosen);
+  metrics_ = QFontMetricsF(font_, device_);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
 double PrintJob::textWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
 
 double PrintJob::textHeight(const QString&) const { return metrics_.height(); }

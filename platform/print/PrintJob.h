@@ -57,6 +57,9 @@ class PrintJob {
   void setTextColor(const QColor& color);
   // Bold type for the following texts (a heading in the style of a bold window label).
   void setBold(bool bold);
+  // The family of the following texts, for a layout that takes a window's font ("" goes back
+  // to family()).
+  void setFamily(const QString& family);
   bool bold() const { return font_.bold(); }
   double textWidth(const QString& text) const;
   double textHeight(const QString& text) const;

@@ -117,7 +117,7 @@ class VardexFrameHost : public vardex::FrameHost {
   int FindOrganizeIndex(const QString&, const QString&) override { return -1; }
   int FindOrganizerNode(const QString&) const override { return -1; }
   QStringList albumPictures(int) const override { return {}; }
-  bool organizerBold() const override { return false; }
+  QFont organizerTitleFont() const override { return QFont(); }
   void openOrganizerEditor() override { openChild(vardex::ChildKind::AlbumEditor, true); }
   void setCatalogRunning(bool) override {}
 

@@ -5,6 +5,7 @@
 // The rule: outside vardex/app a window knows only this interface and the shared state it
 // hands out, never the main window or its controls; where it needs another window, a page or
 // a control of the frame, it asks for the operation, not for the widget.
+#include <QFont>
 #include <QStringList>
 #include <stdexcept>
 
@@ -115,7 +116,8 @@ class FrameHost {
   virtual int FindOrganizerNode(const QString& name) const = 0;
   // The pictures of the album whose node is at an index of the organizer tree.
   virtual QStringList albumPictures(int albumNode) const = 0;
-  virtual bool organizerBold() const = 0;  // the organizer page's titles are shown bold
+  // The organizer page's title label type (its family and whether it is bold).
+  virtual QFont organizerTitleFont() const = 0;
   virtual void openOrganizerEditor() = 0;
   virtual void setCatalogRunning(bool running) = 0;
 };

@@ -189,7 +189,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   void setLastPicture(const QImage& picture, const QString& path) override;
   QImage takeWebPicture() override;
   QStringList albumPictures(int albumNode) const override;
-  bool organizerBold() const override;
+  QFont organizerTitleFont() const override;
   void openOrganizerEditor() override;
   void setCatalogRunning(bool running) override;
 

@@ -234,7 +234,7 @@ QStringList TTamsel1::albumPictures(int albumNode) const {
   return vardex::albumPictures(TreeView2, albumNode);
 }
 
-bool TTamsel1::organizerBold() const { return OrganizePage1 && OrganizePage1->Label3->font().bold(); }
+QFont TTamsel1::organizerTitleFont() const { return OrganizePage1 ? OrganizePage1->Label3->font() : QFont(); }
 
 void TTamsel1::openOrganizerEditor() { CreateAlbumsandPlayLists1Click(); }
 

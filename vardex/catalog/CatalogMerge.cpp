@@ -13,25 +13,52 @@ bool run(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Opens one catalog of a merge; false with the failure added to result.
+bool openCatalog(TCatalogDB& db, const QString& path, MergeResult& result) {
+  const bool there = QFileInfo(path).isFile();
+  if (there && db.open(path)) return true;
+  result.failures << QStringLiteral("%1: cannot be opened (%2)")
+                         .arg(QFileInfo(path).fileName(),
+                              there ? db.lastError() : QStringLiteral("no such file"));
+  return false;
+}
+
 }  // namespace
+
+bool sameCopiedValues(const CatalogRow& a, const CatalogRow& b) {
+  return a.FileName == b.FileName && a.FileLocation == b.FileLocation &&
+         a.FileDescription == b.FileDescription && a.FileIcon == b.FileIcon &&
+         a.FileKeyword == b.FileKeyword && a.FilePriority == b.FilePriority && a.FileExt == b.FileExt &&
+         a.FileType == b.FileType && a.FileSize == b.FileSize && a.Comments == b.Comments &&
+         a.UseDescription == b.UseDescription && a.Date == b.Date && a.Time == b.Time &&
+         a.DateTimeCreated == b.DateTimeCreated;
+}
+
+MergeResult CatalogMerger::countChanges(const MergeRequest& request) {
+  MergeResult result;
+  TCatalogDB from, to;
+  if (!openCatalog(from, request.fromPath, result) || !openCatalog(to, request.toPath, result))
+    return result;
+  const bool read = from.forEachRow(QStringLiteral("FileLocation"), [&](const CatalogRow& source) {
+    if (stopRequested && stopRequested()) return false;
+    const std::optional<CatalogRow> match = to.locate(source.FileLocation);
+    if (match && match->FileLocation == source.FileLocation && !sameCopiedValues(*match, source))
+      ++result.toChange;
+    return true;
+  });
+  if (!read && !(stopRequested && stopRequested()))
+    result.failures << QStringLiteral("Reading %1 stopped: %2")
+                           .arg(QFileInfo(request.fromPath).fileName(), from.lastError());
+  return result;
+}
 
 MergeResult CatalogMerger::run(const MergeRequest& request) {
   MergeResult result;
   const QString fromName = QFileInfo(request.fromPath).fileName();
   const QString toName = QFileInfo(request.toPath).fileName();
   TCatalogDB from, to;
-  if (!QFileInfo(request.fromPath).isFile() || !from.open(request.fromPath)) {
-    result.failures << QStringLiteral("%1: cannot be opened (%2)")
-                           .arg(fromName, QFileInfo(request.fromPath).isFile() ? from.lastError()
-                                                                               : QStringLiteral("no such file"));
+  if (!openCatalog(from, request.fromPath, result) || !openCatalog(to, request.toPath, result))
     return result;
-  }
-  if (!QFileInfo(request.toPath).isFile() || !to.open(request.toPath)) {
-    result.failures << QStringLiteral("%1: cannot be opened (%2)")
-                           .arg(toName, QFileInfo(request.toPath).isFile() ? to.lastError()
-                                                                           : QStringLiteral("no such file"));
-    return result;
-  }
   sqlite3* target = to.handle();
   int pending = 0;
   bool inTransaction = false;
@@ -59,6 +86,7 @@ MergeResult CatalogMerger::run(const MergeRequest& request) {
       CatalogRow row = source;
       if (updating) {
         if (!match || match->FileLocation != source.FileLocation) return true;
+        if (sameCopiedValues(*match, source)) return true;
         row.id = match->id;
       } else {
         if (match) return true;
@@ -88,8 +116,8 @@ MergeResult CatalogMerger::run(const MergeRequest& request) {
   return result;
 }
 
-CatalogMerge1::CatalogMerge1(MergeRequest request, QObject* parent)
-    : QThread(parent), request_(std::move(request)) {
+CatalogMerge1::CatalogMerge1(MergeRequest request, QObject* parent, Work work)
+    : QThread(parent), request_(std::move(request)), work_(work) {
   setObjectName(QStringLiteral("CatalogMerge1"));
 }
 
@@ -101,7 +129,7 @@ CatalogMerge1::~CatalogMerge1() {
 void CatalogMerge1::run() {
   CatalogMerger merger;
   merger.stopRequested = [this] { return isInterruptionRequested(); };
-  result_ = merger.run(request_);
+  result_ = work_ == Work::Count ? merger.countChanges(request_) : merger.run(request_);
 }
 
 }  // namespace vardex::catalog

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <functional>
 
+#include "vardex/catalog/CatalogDB.h"
+
 namespace vardex::catalog {
 
 struct MergeRequest {
@@ -15,6 +17,9 @@ struct MergeRequest {
 struct MergeResult {
   qint64 updated = 0;
   qint64 added = 0;
+  // Counting only: the target rows the update would change (rows both catalogs hold whose
+  // copied values differ).
+  qint64 toChange = 0;
   QStringList failures;  // each failure and why, for the box at the end; empty: a clean run
 };
 
@@ -26,14 +31,26 @@ class CatalogMerger {
  public:
   static constexpr int kCommitRows = 5000;
   std::function<bool()> stopRequested;
+  // Rows already equal to the source's are left as they are, so updated counts the rows that
+  // changed.
   MergeResult run(const MergeRequest& request);
+  // Reads both catalogs and counts, in toChange, the target rows an update would change;
+  // nothing is written.
+  MergeResult countChanges(const MergeRequest& request);
 };
 
-// The merge's worker thread; the result is read once finished() has been emitted.
+// Whether two rows hold the same values in every column a merge copies (the row number aside).
+bool sameCopiedValues(const CatalogRow& a, const CatalogRow& b);
+
+// The merge's worker thread (or the count before it); the result is read once finished() has
+// been emitted.
 class CatalogMerge1 : public QThread {
   Q_OBJECT
  public:
-  CatalogMerge1(MergeRequest request, QObject* parent = nullptr);
+  enum class Work { Merge, Count };
+  CatalogMerge1(MergeRequest request, QObject* parent = nullptr, Work work = Work::Merge);
+  Work work() const { return work_; }
+  const MergeRequest& request() const { return request_; }
   ~CatalogMerge1() override;
   const MergeResult& result() const { return result_; }
 
@@ -42,6 +59,7 @@ class CatalogMerge1 : public QThread {
 
  private:
   const MergeRequest request_;
+  const Work work_;
   MergeResult result_;
 };
 

@@ -58,6 +58,9 @@ QVariant CatalogFlatModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(TCTRec{pathAt(index.row()), QString()});
     case IconSlotRole:
       return flatIconOf(common::upperExtension(common::fileNameOf(pathAt(index.row()))).trimmed());
+    case Qt::DecorationRole:
+      if (!icon_) return {};
+      return icon_(flatIconOf(common::upperExtension(common::fileNameOf(pathAt(index.row()))).trimmed()));
     default:
       return {};
   }

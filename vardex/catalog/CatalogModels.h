@@ -1,6 +1,8 @@
 #pragma once
 #include <QAbstractListModel>
 #include <QCache>
+#include <QIcon>
+#include <functional>
 #include <memory>
 #include <QMetaType>
 #include <QStandardItemModel>
@@ -40,10 +42,13 @@ class CatalogFlatModel : public QAbstractListModel {
   void setCommitted(qint64 rows);
   void clear() { reset(QString()); }
   QString pathAt(int row) const;
+  // The pictures of the icon slots (the kind pictures the sorted tree shows too).
+  void setIcons(std::function<QIcon(int slot)> icon) { icon_ = std::move(icon); }
 
   static constexpr int kPageRows = 256;
 
  private:
+  std::function<QIcon(int slot)> icon_;
   QString path_;
   int rows_ = 0;
   mutable std::unique_ptr<TCatalogDB> reader_;

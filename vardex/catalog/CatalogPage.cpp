@@ -111,12 +111,13 @@ CatalogPage::CatalogPage(FrameHost& host, QWidget* parent) : QWidget(parent), ho
   flat_ = new CatalogFlatModel(this);
   tree_ = new CatalogTreeModel(this);
   // The kind pictures are the main window's; user icons come from the organizers' list.
+  const auto iconOfSlot = [this](int slot) {
+    if (slot >= organizer::OrganizerImages::kBuiltIn) return organizer::mainOrganizer(host_).images.icon(slot);
+    return kindimages::icon(slot == 9 ? kindimages::kUnknown : slot);
+  };
+  flat_->setIcons(iconOfSlot);
   tree_->setIcons(
-      [this](int slot) {
-        if (slot >= organizer::OrganizerImages::kBuiltIn)
-          return organizer::mainOrganizer(host_).images.icon(slot);
-        return kindimages::icon(slot == 9 ? kindimages::kUnknown : slot);
-      },
+      iconOfSlot,
       [this](const QString& path) {
         return organizer::mainOrganizer(host_).images.SetOrganizerIcon(path);
       });

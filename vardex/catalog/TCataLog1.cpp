@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -80,6 +81,9 @@ void TCataLog1::buildControls() {
   auto* grid = new QGridLayout(this);
   PTShellCombo1 = new QComboBox(this);
   PTShellCombo1->setObjectName(QStringLiteral("PTShellCombo1"));
+  // The folder box shows the folder chosen in the tree; a folder typed into it goes there.
+  PTShellCombo1->setEditable(true);
+  PTShellCombo1->setInsertPolicy(QComboBox::NoInsert);
   PTShellTree1 = new QTreeView(this);
   PTShellTree1->setObjectName(QStringLiteral("PTShellTree1"));
   shellModel_ = new QFileSystemModel(this);
@@ -162,8 +166,13 @@ void TCataLog1::buildControls() {
   PTShellCombo1->addItems(volumeRoots());
   connect(PTShellCombo1, &QComboBox::activated, this,
           [this](int index) { goToFolder(PTShellCombo1->itemText(index)); });
+  connect(PTShellCombo1->lineEdit(), &QLineEdit::returnPressed, this, [this] { goToTypedFolder(); });
   connect(PTShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { fillShellList(shellModel_->filePath(current)); });
+          [this](const QModelIndex& current) {
+            const QString folder = shellModel_->filePath(current);
+            fillShellList(folder);
+            if (!folder.isEmpty()) PTShellCombo1->setEditText(folder);
+          });
   connect(AddBtn1, &QToolButton::clicked, this, &TCataLog1::AddBtn1Click);
   connect(AddAllBtn, &QToolButton::clicked, this, &TCataLog1::AddAllBtnClick);
   connect(DeleteBtn, &QToolButton::clicked, this, &TCataLog1::DeleteBtnClick);
@@ -224,6 +233,28 @@ void TCataLog1::goToFolder(const QString& folder) {
     PTShellTree1->scrollTo(index);
   }
   fillShellList(folder);
+  PTShellCombo1->setEditText(folder);
+}
+
+QString TCataLog1::typedFolder() const {
+  const QString typed = PTShellCombo1->currentText().trimmed();
+  return typed == listFolder_ ? QString() : typed;
+}
+
+bool TCataLog1::goToTypedFolder() {
+  const QString typed = typedFolder();
+  if (typed.isEmpty()) return true;
+  const QFileInfo info(typed);
+  if (!info.isAbsolute() || !info.isDir()) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("The Folder %1 does not exist - Type the whole path of a Folder, "
+                                   "beginning with /.")
+                        .arg(typed));
+    PTShellCombo1->setFocus();
+    return false;
+  }
+  goToFolder(QDir::cleanPath(info.absoluteFilePath()));
+  return true;
 }
 
 void TCataLog1::fillShellList(const QString& folder) {
@@ -244,6 +275,12 @@ void TCataLog1::AddFolderToTree(const QString& path) {
 }
 
 void TCataLog1::AddBtn1Click() {
+  // A folder typed into the folder box is the one to add.
+  if (!typedFolder().isEmpty()) {
+    if (!goToTypedFolder()) return;
+    if (!ChkDuplicateFolder(listFolder_)) AddFolderToTree(listFolder_);
+    return;
+  }
   QModelIndexList chosen = PTShellTree1->selectionModel()->selectedRows();
   if (chosen.isEmpty() && PTShellTree1->currentIndex().isValid())
     chosen << PTShellTree1->currentIndex();

@@ -68,6 +68,10 @@ class TCataLog1 : public QDialog {
 
  private:
   void fillShellList(const QString& folder);
+  // What the folder box holds when the user typed another folder than the one shown ("" else).
+  QString typedFolder() const;
+  // Goes to the typed folder; a folder that does not exist is refused with a message.
+  bool goToTypedFolder();
   void buildControls();
 
   FrameHost& host_;

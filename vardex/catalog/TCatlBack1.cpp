@@ -154,6 +154,8 @@ void TCatlBack1::copyAll(const QString& title, bool restoring) {
   if (folder.isEmpty()) return;
   const QString separator = folder.endsWith(u'/') ? QString() : QStringLiteral("/");
   QStringList failures;
+  int copied = 0;
+  bool declined = false;
   for (int i = 0; i < ListBox1->count(); ++i) {
     const QString name = ListBox1->item(i)->text();
     // Names reach the list from the folder listing only, but a path is still made safely.
@@ -168,18 +170,26 @@ void TCatlBack1::copyAll(const QString& title, bool restoring) {
     if (QFileInfo::exists(target) &&
         ui::question(this, applicationTitle(),
                      QStringLiteral("Do You want to Replace the File - ") + target +
-                         QStringLiteral("?")) != QMessageBox::Yes)
+                         QStringLiteral("?")) != QMessageBox::Yes) {
+      declined = true;
       break;
+    }
     QString why;
     if (!copier_.copy(source, target, &why)) {
       failures << why;
       continue;
     }
+    ++copied;
     if (restoring) page_.announceReplaced(target);
   }
+  // The end says what was done, so a backup that worked is known to have worked.
+  const QString shown = QDir::cleanPath(folder);
+  QString text = restoring ? QStringLiteral("%1 Catalog(s) restored from %2.").arg(copied).arg(shown)
+                           : QStringLiteral("%1 Catalog(s) copied to %2.").arg(copied).arg(shown);
+  if (declined) text += QStringLiteral("\nThe rest were not copied: a File was not to be replaced.");
   if (!failures.isEmpty())
-    ui::information(this, applicationTitle(),
-                    QStringLiteral("These Catalogs were not copied:\n") + failures.join(u'\n'));
+    text += QStringLiteral("\nThese Catalogs were not copied:\n") + failures.join(u'\n');
+  ui::information(this, applicationTitle(), text);
 }
 
 void TCatlBack1::CancelBtnClick() { reject(); }

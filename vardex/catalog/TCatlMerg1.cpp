@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,7 +182,13 @@ void TCatlMerg1::OKBtn1Click() {
   request.toPath = catalogFileOfName(Globals1.ROOTPATH, Globals1.MERGE_TO);
   request.add = Globals1.MERGEADD_FLG;
   request.update = Globals1.MERGEUPD_FLG;
-  auto* job = new CatalogMerge1(request, &page_);
+  // An update replaces the target's own descriptions: the rows it would change are counted
+  // first, and the user says whether to go on.
+  startJob(request, request.update ? CatalogMerge1::Work::Count : CatalogMerge1::Work::Merge);
+}
+
+void TCatlMerg1::startJob(const MergeRequest& request, CatalogMerge1::Work work) {
+  auto* job = new CatalogMerge1(request, &page_, work);
   page_.claimJob(job);
   job_ = job;
   setMergeControls(true);
@@ -198,13 +205,41 @@ void TCatlMerg1::mergeEnded() {
   CatalogMerge1* job = job_.data();
   if (!job) return;
   const MergeResult result = job->result();
+  const MergeRequest request = job->request();
+  const bool counted = job->work() == CatalogMerge1::Work::Count;
   page_.releaseJob(job);
   job_.clear();
   job->deleteLater();
+  const QString from = QFileInfo(request.fromPath).fileName();
+  const QString to = QFileInfo(request.toPath).fileName();
+  if (counted && result.failures.isEmpty()) {
+    const bool go =
+        result.toChange == 0 ||
+        ui::question(this, applicationTitle(),
+                     QStringLiteral("Updating replaces the Descriptions, Search Words, Priorities and "
+                                    "Comments of %1 File(s) in the Catalog - %2 - with those of %3. "
+                                    "Do You want to Update %2 ?")
+                         .arg(result.toChange)
+                         .arg(to, from),
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    if (go) return startJob(request, CatalogMerge1::Work::Merge);
+    setMergeControls(false);
+    emit mergeFinished();
+    return;
+  }
   setMergeControls(false);
+  const QString counts =
+      QStringLiteral("%1 File(s) updated and %2 File(s) added in the Catalog - %3.")
+          .arg(result.updated)
+          .arg(result.added)
+          .arg(to);
   if (!result.failures.isEmpty())
     ui::information(this, applicationTitle(),
-                    QStringLiteral("The Merge did not complete:\n") + result.failures.join(u'\n'));
+                    QStringLiteral("The Merge did not complete:\n") + result.failures.join(u'\n') +
+                        (counted ? QString() : QStringLiteral("\n") + counts));
+  else
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("The Merge of %1 into %2 is done: ").arg(from, to) + counts);
   emit mergeFinished();
 }
 

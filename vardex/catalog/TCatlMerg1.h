@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "vardex/catalog/CatalogMerge.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +19,6 @@ class GradientPanel;
 namespace vardex::catalog {
 
 class CatalogPage;
-class CatalogMerge1;
 
 // "Merge Catalogs / Update Descriptions": picks a source and a target catalog of the Catalogs
 // folder and runs the merge in its worker. Modeless, created once and reused.
@@ -53,6 +54,7 @@ class TCatlMerg1 : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void startJob(const MergeRequest& request, CatalogMerge1::Work work);
   void mergeEnded();
   void setMergeControls(bool running);
 

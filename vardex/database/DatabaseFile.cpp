@@ -2,13 +2,27 @@
 
 #include <QFileInfo>
 
+#include "platform/db/Workbook.h"
+
 namespace vardex::database {
+
+QString workbookToRead(const QString& path) {
+  const QString saved = db::workbookSaveTarget(path);
+  if (saved == path) return path;
+  const QFileInfo original(path), changes(saved);
+  if (!changes.isFile() || changes.lastModified() < original.lastModified()) return path;
+  QStringList names;
+  QString error;
+  return db::readSheetNames(saved, &names, &error) ? saved : path;
+}
 
 OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& password) {
   OpenedFile out;
   db::Refusal why;
   const QString name = QFileInfo(path).fileName();
-  QStringList params = db::paramsForFile(path, {}, kind == FileKind::Access ? password : QString());
+  out.readPath = kind == FileKind::Excel ? workbookToRead(path) : path;
+  QStringList params =
+      db::paramsForFile(out.readPath, {}, kind == FileKind::Access ? password : QString());
   // A sheet is a table whose first row names its fields, as database programs read workbooks.
   // Changes are written back to the workbook (values only; the window asks first).
   if (kind == FileKind::Excel) params << QStringLiteral("FirstRowNames=Yes") << QStringLiteral("Writable=Yes");

@@ -19,6 +19,9 @@ struct OpenedFile {
   // A one-table file's table as it was opened to prove it readable, for the window to keep
   // rather than read the file a second time (null for other kinds).
   std::unique_ptr<db::Table> opened;
+  // The file actually read: the path, or for an ".xls" workbook the ".xlsx" beside it that
+  // holds the changes saved from here (see workbookToRead).
+  QString readPath;
   QString error;            // why it did not open ("" when it did)
   bool passwordMayHelp = false;
 };
@@ -28,6 +31,11 @@ struct OpenedFile {
 // without its last four characters when there are none); workbooks list their sheets by name.
 // A one-table file whose table cannot be read does not open. password reaches the source only
 // here and is never put into error.
+// Changes to an ".xls" workbook are saved in the ".xlsx" beside it, since the old format cannot
+// be written: when that file is at least as new as the ".xls" and reads as a workbook it holds
+// the latest values, and it is the one to read (and to save into again). Otherwise the path.
+QString workbookToRead(const QString& path);
+
 OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& password = {});
 
 }  // namespace vardex::database

@@ -57,6 +57,12 @@ int RecordGrid::appendBlank() {
 
 bool RecordGrid::post(QString* error) {
   if (!source_ || state_ == State::Browse) return true;
+  if (state_ == State::Edit && held_.isEmpty()) {
+    // Nothing to write: the rows stay as they are, and so does the view's current cell.
+    state_ = State::Browse;
+    editRow_ = -1;
+    return true;
+  }
   const State was = state_;
   const int row = editRow_;
   bool ok = true;

@@ -111,6 +111,11 @@ TMDIChild4::TMDIChild4(FrameHost& host, QWidget* parent) : QWidget(parent), host
                 DBGrid1->setCurrentIndex(grid_->index(grid_->editRow(), qMax(0, now.column())));
                 return;
               }
+              // The post read the rows again: the cell the user moved to stays the current one.
+              if (now.isValid() && !DBGrid1->currentIndex().isValid()) {
+                const QSignalBlocker blocker(DBGrid1->selectionModel());
+                DBGrid1->setCurrentIndex(grid_->index(now.row(), now.column()));
+              }
             }
             ui::guarded(this, [this] { ADOTable1AfterScroll(); });
           });
@@ -275,7 +280,15 @@ void TMDIChild4::buildPanels() {
   inside->setContentsMargins(3, 3, 3, 3);
   DBRichEdit1 = new QTextEdit(Panel2);
   DBRichEdit1->setObjectName(QStringLiteral("DBRichEdit1"));
-  DBRichEdit1->setReadOnly(true);
+  DBRichEdit1->setReadOnly(true);  // until a memo field that can be written is shown
+  DBRichEdit1->setAcceptRichText(false);
+  connect(DBRichEdit1, &QTextEdit::textChanged, this, [this] { ui::guarded(this, [this] { memoEdited(); }); });
+  // A record posted or cancelled shows its memo as it now is.
+  const auto memoAgain = [this] {
+    if (memoColumn_ >= 0) ui::guarded(this, [this] { showMemoOrPicture(memoColumn_); });
+  };
+  connect(grid_, &QAbstractItemModel::modelReset, this, memoAgain);
+  connect(grid_, &QAbstractItemModel::dataChanged, this, memoAgain);
   Image1 = new QLabel(Panel2);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setAlignment(Qt::AlignCenter);
@@ -321,6 +334,7 @@ void TMDIChild4::closeEvent(QCloseEvent* event) {
 }
 
 void TMDIChild4::closeLater(const QString& reason) {
+  closing_ = true;
   // No message box: the main window's status bar says which file and why.
   host_.setStatusPanel(0, QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
   // Closed once the opener has listed the window, so its window-box entry goes with it.
@@ -340,6 +354,7 @@ bool TMDIChild4::ChkPassword() {
   database::OpenedFile opened = openWithSignOn(host_, file_, kind_, &failure_);
   if (!opened.connection) return false;
   connection_ = std::move(opened.connection);
+  source_ = opened.readPath.isEmpty() ? file_ : opened.readPath;
   firstTable_ = std::move(opened.opened);
   tableNames_ = opened.tables;
   tableName_ = opened.table;
@@ -428,11 +443,17 @@ void TMDIChild4::FormShow() {
 }
 
 void TMDIChild4::FormActivate() {
+  // A window that could not open its file is on its way out: activating it (as the wait window
+  // of a stopped read does when it hands the keyboard back) leaves the status bar saying why.
+  if (closing_) return;
   const QString caption = windowTitle();
   host_.announceActiveChild(caption);
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
-  host_.setStatusPanel(4, readOnlyReason());
+  // A workbook whose saved changes are read from the ".xlsx" beside it says so.
+  host_.setStatusPanel(4, !readOnlyReason().isEmpty() || source_ == file_
+                              ? readOnlyReason()
+                              : QStringLiteral("Shows the changes saved in ") + common::fileNameOf(source_));
   Globals1.PRINT_PATH = caption;
   host_.fields().LASTFILE_NAME = caption;
   takeWaitingQuery();

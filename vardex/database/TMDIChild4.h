@@ -80,6 +80,9 @@ class TMDIChild4 : public QWidget {
   // Whether a staged copy exists now (made on first need).
   bool hasStagedCopy() const { return staged_ != nullptr; }
   QString stagedCopyPath() const;
+  // The file the window reads and its changes go to (for an ".xls" workbook, the ".xlsx"
+  // beside it once changes were saved there).
+  QString sourceFile() const { return source_; }
 
   // Runs a statement from the query builder on the staged copy and shows its result (query
   // mode). An error is shown; the grid then keeps what it showed. Returns success.
@@ -163,6 +166,10 @@ class TMDIChild4 : public QWidget {
   // Opens the table again from its file; false with *error (the grid keeps what it showed).
   bool reopenTable(QString* error);
   void showMemoOrPicture(int column);
+  // Whether the memo field shown at a grid column can be written (the memo view is editable).
+  bool memoWritable(int column) const;
+  // The memo view's text changed by the user: it becomes the record's held value.
+  void memoEdited();
   void afterOwnWrite();
   bool postHeld();
   // Before the first change written to a workbook: the user agrees to what a save loses.
@@ -171,7 +178,9 @@ class TMDIChild4 : public QWidget {
 
   FrameHost& host_;
   bool shown_ = false;
+  bool closing_ = false;  // the file could not be opened: the window closes once listed
   QString file_;
+  QString source_;  // the file read and written: file_, or the ".xlsx" holding its saved changes
   qint64 fileSize_ = 0;
   QString tableName_;
   QStringList tableNames_;  // the table-name list, filled when opening

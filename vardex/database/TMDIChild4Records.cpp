@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -65,9 +66,11 @@ void TMDIChild4::ADOTable1AfterScroll() {
 }
 
 void TMDIChild4::afterOwnWrite() {
+  // A workbook's changes went to its save target: that is the file read from now on.
+  if (kind_ == database::FileKind::Excel) source_ = db::workbookSaveTarget(file_);
   // In query mode the copy was changed alike: it stays, as of the file's new size and time.
   if (queryMode_ && staged_) {
-    const QFileInfo info(file_);
+    const QFileInfo info(source_);
     stagedSize_ = info.size();
     stagedTime_ = info.lastModified();
   } else {
@@ -84,7 +87,7 @@ bool TMDIChild4::workbookChangeAgreed() {
                      "sheets only: formatting, formulas (their last values are kept) and charts "
                      "are lost%3. Save the changes?")
           .arg(file_, target,
-               target != file_ && QFileInfo::exists(target)
+               target != source_ && QFileInfo::exists(target)
                    ? QStringLiteral(", and the file already there is replaced")
                    : QString());
   workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
@@ -234,7 +237,9 @@ void TMDIChild4::Copy1Click() {
 
 void TMDIChild4::Cut1Click() {
   if (DBRichEdit1->hasFocus()) {
-    DBRichEdit1->copy();  // the memo view is read-only: its text stays
+    // A memo that cannot be written keeps its text; the cut text is still copied.
+    if (DBRichEdit1->isReadOnly()) DBRichEdit1->copy();
+    else DBRichEdit1->cut();
     return;
   }
   const QModelIndex at = DBGrid1->currentIndex();
@@ -247,8 +252,13 @@ void TMDIChild4::Cut1Click() {
 void TMDIChild4::Paste1Click() {
   Text1->clear();
   Text1->setText(QApplication::clipboard()->text());
+  if (DBRichEdit1->hasFocus()) {
+    // The clipboard's own text: a memo keeps the line breaks a one-line buffer would drop.
+    if (!DBRichEdit1->isReadOnly()) DBRichEdit1->insertPlainText(QApplication::clipboard()->text());
+    return;
+  }
   const QModelIndex at = DBGrid1->currentIndex();
-  if (!at.isValid() || DBRichEdit1->hasFocus() || !readOnlyReason().isEmpty()) return;
+  if (!at.isValid() || !readOnlyReason().isEmpty()) return;
   // Kept as the record's held value: the next post writes it.
   grid_->setFieldValue(at.row(), at.column(), Text1->text());
 }
@@ -330,11 +340,32 @@ void TMDIChild4::SetFontandFontColor1Click() {
 
 // ---- memo and pictures ----------------------------------------------------------------------------
 
+bool TMDIChild4::memoWritable(int column) const {
+  if (!table_ || !grid_->source() || !readOnlyReason().isEmpty()) return false;
+  if (column < 0 || column >= grid_->source()->columns().size()) return false;
+  const int at = table_->columnIndex(grid_->source()->columns()[column].name);
+  if (at < 0) return false;
+  // The table says which of its fields it can write (a source may show some only).
+  return table_->count() == 0 || (table_->flags(table_->index(0, at)) & Qt::ItemIsEditable);
+}
+
+void TMDIChild4::memoEdited() {
+  const int row = currentRow();
+  if (memoColumn_ < 0 || row < 0 || DBRichEdit1->isReadOnly()) return;
+  // Held with the record like a typed cell: Save or leaving the record writes it.
+  const QString text = DBRichEdit1->toPlainText();
+  if (grid_->fieldValue(row, memoColumn_).toString() != text) grid_->setFieldValue(row, memoColumn_, text);
+}
+
 void TMDIChild4::showMemoOrPicture(int column) {
   const int row = currentRow();
   const QVariant value = row >= 0 ? grid_->fieldValue(row, column) : QVariant();
   if (memoColumn_ == column) {
-    DBRichEdit1->setPlainText(value.toString());
+    // Only a different value is shown again, so the memo being typed into keeps its cursor.
+    if (DBRichEdit1->toPlainText() != value.toString()) {
+      const QSignalBlocker blocker(DBRichEdit1);
+      DBRichEdit1->setPlainText(value.toString());
+    }
   } else if (pictureColumn_ == column) {
     Image1->setPixmap(QPixmap::fromImage(database::blobPicture(value.toByteArray())));
   }
@@ -348,6 +379,7 @@ void TMDIChild4::DBGrid1ClickCell(int column, int row) {
     const db::Kind kind = grid_->source()->columns()[column].kind;
     if (kind == db::Kind::Memo) {
       memoColumn_ = column;
+      DBRichEdit1->setReadOnly(!memoWritable(column));
       Panel2->show();
       Panel2->raise();
       Image1->hide();
@@ -435,7 +467,7 @@ void TMDIChild4::ListBox2DblClick() {
 }
 
 bool TMDIChild4::stagedCopyIsCurrent() const {
-  const QFileInfo info(file_);
+  const QFileInfo info(source_);
   return staged_ && info.size() == stagedSize_ && info.lastModified() == stagedTime_;
 }
 
@@ -453,7 +485,7 @@ bool TMDIChild4::ensureStagedCopy(QString* error) {
   if (staged_ && stagedCopyIsCurrent()) return true;
   const QString temp = Globals1.ROOTPATH + QStringLiteral("/Temp");
   QDir().mkpath(temp);
-  const QFileInfo info(file_);
+  const QFileInfo info(source_);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The file may have been changed, or replaced, since the table was read: read it again.
   QString ignored;

@@ -63,6 +63,8 @@ TBkUpRest1::TBkUpRest1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::W
   RDOPTION2->setToolTip(QStringLiteral("Restore Database Information"));
   layout->addWidget(RDOPTION1);
   layout->addWidget(RDOPTION2);
+  // Room the dialog has beyond its controls goes below the choices, never into the header.
+  layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   OKBtn1 = addPushButton(this, buttons, "OKBtn1", QStringLiteral("OK"),
@@ -72,7 +74,7 @@ TBkUpRest1::TBkUpRest1(FrameHost& host, QWidget* parent) : QDialog(parent, Qt::W
   HelpBtn = addPushButton(this, buttons, "HelpBtn", QStringLiteral("Help"),
                           QStringLiteral("Help with BackUp or Restore Previously Saved Organizer Information"));
   layout->addLayout(buttons);
-  resize(420, 200);
+  resize(std::max(420, sizeHint().width()), sizeHint().height());
   connect(RDOPTION1, &QRadioButton::clicked, this, &TBkUpRest1::RDOPTION1Click);
   connect(RDOPTION2, &QRadioButton::clicked, this, &TBkUpRest1::RDOPTION2Click);
   connect(OKBtn1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { OKBtn1Click(); }); });
@@ -130,14 +132,23 @@ void TBkUpRest1::HelpBtn_Click() {
 void TBkUpRest1::failed(const QString& text) { ui::information(this, applicationTitle(), text); }
 
 bool TBkUpRest1::BackupOrganizer() {
+  // Before the first album or play list there are no organizer files to copy.
+  if (QFileInfo(dataFile(kListFileName)).size() == 0) {
+    ui::information(this, applicationTitle(),
+                    QStringLiteral("There is nothing to back up yet: no Photo Albums or Play Lists "
+                                   "have been made."));
+    return false;
+  }
   QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save Organizer File - Enter Name"),
                                                backupFolder(), kFilter, nullptr);
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".Obk");
   QByteArray lists, details;
   QString error;
+  // Lists without files yet have no details file: its copy is empty.
+  const bool noDetails = !QFileInfo::exists(dataFile(kDetailFileName));
   if (!readWhole(dataFile(kListFileName), &lists, &error) ||
-      !readWhole(dataFile(kDetailFileName), &details, &error) ||
+      (!noDetails && !readWhole(dataFile(kDetailFileName), &details, &error)) ||
       !writeFilePair(chosen, lists, companionBackupName(chosen), details, &error, commitStep)) {
     failed(QStringLiteral("The Organizer was not saved: ") + error);
     return false;

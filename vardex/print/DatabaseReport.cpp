@@ -92,33 +92,28 @@ Outcome PrintData::Execute(print::PrintJob& job, print::RunContext& context) {
       LINE_COUNT = 10;
     }
     double x = kFirstColumn;
-    bool lineUsed = false;   // something is printed on the current line
-    bool wrapNext = false;   // the next field starts a line of its own (after a long memo)
+    bool lineUsed = false;  // something is printed on the current line
     for (int i = 0; i < columns.size(); ++i) {
       const ReportField& f = request_.fields[i];
       const QString text = table->data(table->index(r, columns[i])).toString();
-      if (wrapNext) {
-        x = kWrapColumn;
-        y += kLineStep;
-        ++LINE_COUNT;
-        lineUsed = false;
-        wrapNext = false;
-      }
       if (f.kind == db::Kind::Memo && text.size() > 20) {
-        // A long memo gets a line of its own, never drawn over the fields before it.
+        // A long memo gets a line of its own from the wrap column, never drawn over the fields
+        // before it; the next field follows on the line below, after the memo's column.
         if (lineUsed) {
           y += kLineStep;
           ++LINE_COUNT;
         }
         x = kWrapColumn;
+        ++LINE_COUNT;
         page.textAt(x, y, text);
-        wrapNext = true;
+        y += kLineStep;
+        lineUsed = false;
       } else {
         page.textAt(x, y, text);
         lineUsed = true;
       }
       x += columnWidth(f.size);
-      if (x > kReportPageWidth && !wrapNext) {
+      if (x > kReportPageWidth) {
         x = kWrapColumn;
         y += kLineStep;
         ++LINE_COUNT;

@@ -25,11 +25,19 @@ constexpr int kLastRowTop = 1080 - 150;  // a row below this starts a new page
 
 double inches(int hundredths) { return hundredths / 100.0; }
 
+// The headings' type: the style of the main window's organizer label, and for the pictures
+// its family too (the report keeps the printing default).
+struct HeadingType {
+  bool bold = false;
+  QString family;
+};
+
 // What both headings begin with: date, time and page number in 8 points, the title centred in
 // 15; the body's 10 points are left set.
-void headingTop(::print::InchPage& page, bool bold, double left, double timeY, int pageNumber) {
+void headingTop(::print::InchPage& page, const HeadingType& type, double left, double timeY, int pageNumber) {
   const ::print::HeaderClock clock;
-  page.setBold(bold);
+  page.setFamily(type.family);
+  page.setBold(type.bold);
   page.setFontPoints(8);
   printReportCorner(page, clock, left, timeY, pageNumber);
   page.setFontPoints(15);
@@ -37,16 +45,16 @@ void headingTop(::print::InchPage& page, bool bold, double left, double timeY, i
   page.setFontPoints(10);
 }
 
-void PrintOrganizerHeader(::print::InchPage& page, bool bold, int pageNumber) {
-  headingTop(page, bold, 0.3, 0.32, pageNumber);
+void PrintOrganizerHeader(::print::InchPage& page, const HeadingType& type, int pageNumber) {
+  headingTop(page, {type.bold, QString()}, 0.3, 0.32, pageNumber);
   page.textAt(0.4, 1.1, QStringLiteral("Photo Album / Play List"));
   page.textAt(2.8, 1.1, QStringLiteral("Description"));
   page.textAt(5.3, 1.1, QStringLiteral("File or Icon Path"));
   page.textAt(0.4, 1.25, QString(154, u'-'));
 }
 
-void PrintAlbumHeader(::print::InchPage& page, bool bold, int pageNumber) {
-  headingTop(page, bold, 0.2, 0.3, pageNumber);
+void PrintAlbumHeader(::print::InchPage& page, const HeadingType& type, int pageNumber) {
+  headingTop(page, type, 0.2, 0.3, pageNumber);
   page.textAt(0.25, 0.9, QString(182, u'-'));
 }
 
@@ -54,9 +62,9 @@ void PrintAlbumHeader(::print::InchPage& page, bool bold, int pageNumber) {
 // the last row top a new page starts with its heading.
 class Pages {
  public:
-  Pages(::print::PrintJob& job, ::print::RunContext& context, void (*header)(::print::InchPage&, bool, int),
-        bool bold)
-      : job_(job), context_(context), page_(job), header_(header), bold_(bold) {
+  Pages(::print::PrintJob& job, ::print::RunContext& context,
+        void (*header)(::print::InchPage&, const HeadingType&, int), HeadingType type)
+      : job_(job), context_(context), page_(job), header_(header), type_(std::move(type)) {
     heading();
   }
   ::print::InchPage& page() { return page_; }
@@ -73,15 +81,15 @@ class Pages {
 
  private:
   void heading() {
-    header_(page_, bold_, pageNumber_++);
+    header_(page_, type_, pageNumber_++);
     context_.report(QStringLiteral("Printing page %1").arg(job_.pages()));
   }
 
   ::print::PrintJob& job_;
   ::print::RunContext& context_;
   ::print::InchPage page_;
-  void (*header_)(::print::InchPage&, bool, int);
-  bool bold_;
+  void (*header_)(::print::InchPage&, const HeadingType&, int);
+  HeadingType type_;
   int pageNumber_ = 1;
 };
 
@@ -102,7 +110,7 @@ QStringList LoadPhotoAlbums(const organizer::OrganizerTree& tree) {
 
 Outcome PrintOrganizerList(::print::PrintJob& job, ::print::RunContext& context, const OrganizerPrintRequest& request) {
   if (!job.begin(kOrganizerReportTitle)) return failed(job);
-  Pages pages(job, context, &PrintOrganizerHeader, request.bold);
+  Pages pages(job, context, &PrintOrganizerHeader, {request.bold, QString()});
   ::print::InchPage& page = pages.page();
   const organizer::OrganizerTree& tree = request.tree;
   for (int i = 0; i < tree.nodeCount(); ++i) {
@@ -132,7 +140,7 @@ Outcome PrintOrganizerList(::print::PrintJob& job, ::print::RunContext& context,
 Outcome PrintAlbumPictures(::print::PrintJob& job, ::print::RunContext& context, const OrganizerPrintRequest& request) {
   const QString album = request.album;
   if (!job.begin(albumPicturesTitle(album))) return failed(job);
-  Pages pages(job, context, &PrintAlbumHeader, request.bold);
+  Pages pages(job, context, &PrintAlbumHeader, {request.bold, request.family});
   ::print::InchPage& page = pages.page();
   const organizer::OrganizerTree& tree = request.tree;
   const NodeRef list = tree.findList(album, QStringLiteral("Photo Albums"));

@@ -21,10 +21,12 @@ QStringList LoadPhotoAlbums(const organizer::OrganizerTree& tree);
 
 // What the organizer prints read: their own copy of the organizer tree as the main window had
 // it when OK was clicked, so edits made while they print change nothing, and the headings'
-// type (bold when the main window's organizer label is).
+// type (bold when the main window's organizer label is; the pictures print also takes the
+// label's family).
 struct OrganizerPrintRequest {
   organizer::OrganizerTree tree;
   bool bold = false;
+  QString family;  // the organizer label's font family ("": the printing default)
   QString album;  // the pictures print only
   std::function<void()> beforeRow;  // a test seam: called on the worker before each row
 };

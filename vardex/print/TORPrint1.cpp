@@ -158,7 +158,9 @@ void TORPrint1::OKBtn1Click() {
   // The tree is copied now: what the user changes while the job waits or prints is not printed.
   OrganizerPrintRequest request;
   request.tree = organizer::mainOrganizer(host_).tree;
-  request.bold = host_.organizerBold();
+  const QFont title = host_.organizerTitleFont();
+  request.bold = title.bold();
+  request.family = title.family();
   request.beforeRow = rowHook;
   if (RDOPTION1->isChecked()) {
     if (auto printer = printerSetting().printerFor(this, kOrganizerReportTitle))

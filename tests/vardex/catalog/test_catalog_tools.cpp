@@ -2,6 +2,7 @@
 // their menu entries.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -392,13 +393,66 @@ TEST(CatalogMergeDialog, ModesExcludeEachOtherAndAMissingTargetIsReported) {
   EXPECT_FALSE(QFileInfo::exists(s.catalog("gone.sdb")));
   EXPECT_EQ(Globals1.MERGE_FROM, "a.sdb");
   EXPECT_TRUE(Globals1.MERGEUPD_FLG);
-  // A clean run ends silently.
+  // A clean run says that it is done, with its counts.
   d->Text2->setText("b.sdb");
   d->CHKADD->click();
   d->OKBtn1->click();
   ASSERT_TRUE(done.wait(20000));
-  EXPECT_EQ(s.prompter.messages.size(), 1);
+  ASSERT_EQ(s.prompter.messages.size(), 2);
+  EXPECT_EQ(s.prompter.messages[1].text,
+            "The Merge of a.sdb into b.sdb is done: 0 File(s) updated and 1 File(s) added in the "
+            "Catalog - b.sdb.");
   EXPECT_EQ(sqlite(s.catalog("b.sdb"), "SELECT COUNT(*) FROM FileTable"), QStringList{"2"});
+}
+
+// An update replaces the target's own descriptions: it asks first, naming the target and how
+// many of its files change; No leaves the target as it was, Yes updates and says so.
+TEST(CatalogMergeDialog, UpdateAsksBeforeReplacingAndSaysWhenDone) {
+  ToolSession s;
+  makeCatalog(s.catalog("from.sdb"), {described("/m/a.jpg", "new a"), described("/m/b.jpg", "same"),
+                                      described("/m/c.jpg", "new c"), described("/m/only.jpg", "x")});
+  makeCatalog(s.catalog("to.sdb"), {described("/m/a.jpg", "mine a"), described("/m/b.jpg", "same"),
+                                    described("/m/c.jpg", "mine c")});
+  s.page->MergeUpdateCatalogDatabases1->trigger();
+  TCatlMerg1* d = s.merge();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  // The names are typed into the two boxes, each clicked first.
+  for (const auto& [box, name] : {std::pair{d->Text1, "from.sdb"}, std::pair{d->Text2, "to.sdb"}}) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), name);
+  }
+  ASSERT_TRUE(d->CHKMERGE->isChecked());
+  const QString question =
+      "Updating replaces the Descriptions, Search Words, Priorities and Comments of 2 File(s) in "
+      "the Catalog - to.sdb - with those of from.sdb. Do You want to Update to.sdb ?";
+  const QStringList before = sqlite(s.catalog("to.sdb"), "SELECT FileDescription FROM FileTable ORDER BY ID");
+  QSignalSpy done(d, &TCatlMerg1::mergeFinished);
+  s.prompter.answers = {QMessageBox::No};
+  d->OKBtn1->click();
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_EQ(s.prompter.texts(), QStringList{question});
+  EXPECT_EQ(sqlite(s.catalog("to.sdb"), "SELECT FileDescription FROM FileTable ORDER BY ID"), before);
+  EXPECT_TRUE(d->OKBtn1->isEnabled());
+  EXPECT_FALSE(s.page->busy());
+
+  s.prompter.messages.clear();
+  s.prompter.answers = {QMessageBox::Yes};
+  d->OKBtn1->click();
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_EQ(s.prompter.texts(),
+            (QStringList{question, "The Merge of from.sdb into to.sdb is done: 2 File(s) updated and "
+                                   "0 File(s) added in the Catalog - to.sdb."}));
+  EXPECT_EQ(sqlite(s.catalog("to.sdb"), "SELECT FileDescription FROM FileTable ORDER BY ID"),
+            (QStringList{"new a", "same", "new c"}));
+  EXPECT_TRUE(s.page->CatSortBtn->isEnabled());
+  // Nothing left to change: no question, only the end.
+  s.prompter.messages.clear();
+  d->OKBtn1->click();
+  ASSERT_TRUE(done.wait(20000));
+  EXPECT_EQ(s.prompter.texts(), QStringList{"The Merge of from.sdb into to.sdb is done: 0 File(s) updated "
+                                            "and 0 File(s) added in the Catalog - to.sdb."});
 }
 
 // Backup and restore of catalogs.
@@ -445,7 +499,9 @@ TEST(CatalogBackup, BacksUpWholeAndAsksBeforeReplacing) {
   };
   s.page->SaveResoreFileCatalogDatabases1->trigger();
   EXPECT_EQ(s.prompter.dialogsShown, QStringList{"TCatlBack1"});
-  EXPECT_TRUE(s.prompter.messages.isEmpty());
+  // A backup that worked says so.
+  EXPECT_EQ(s.prompter.texts(), QStringList{"2 Catalog(s) copied to " + out.path() + "."});
+  s.prompter.messages.clear();
   for (const char* name : {"a.sdb", "b.sdb"})
     EXPECT_EQ(sqlite(out.filePath(name), ".dump"), sqlite(s.catalog(name), ".dump")) << name;
   // No to the first question stops the run: b is not copied either.
@@ -456,7 +512,9 @@ TEST(CatalogBackup, BacksUpWholeAndAsksBeforeReplacing) {
   s.prompter.answers = {QMessageBox::No};
   d->BackupCatalogs();
   ASSERT_EQ(s.prompter.texts(),
-            QStringList{"Do You want to Replace the File - " + out.filePath("a.sdb") + "?"});
+            (QStringList{"Do You want to Replace the File - " + out.filePath("a.sdb") + "?",
+                         "0 Catalog(s) copied to " + out.path() +
+                             ".\nThe rest were not copied: a File was not to be replaced."}));
   EXPECT_EQ(bytesOf(out.filePath("a.sdb")), oldA);
   EXPECT_EQ(bytesOf(out.filePath("b.sdb")), oldB);
 }
@@ -499,7 +557,8 @@ TEST(CatalogBackup, AFailedCopyLeavesTheOldFileWholeAndIsListed) {
   ASSERT_EQ(s.prompter.messages.size(), 6);
   // One sentence per file, naming it and what is wrong with it.
   EXPECT_EQ(s.prompter.messages[5].text,
-            "These Catalogs were not copied:\n" + out.filePath("b.sdb") +
+            "1 Catalog(s) restored from " + out.path() + ".\nThese Catalogs were not copied:\n" +
+                out.filePath("b.sdb") +
                 " is damaged (parts of it cannot be read), so it was not copied.");
 }
 
@@ -531,7 +590,8 @@ TEST(CatalogBackup, ABackupThatIsNoCatalogIsNamedAsSuch) {
     s.prompter.answers = {QMessageBox::Yes};
     d->OKBtn1->click();
     EXPECT_EQ(s.prompter.texts().value(1),
-              "These Catalogs were not copied:\n" + out.filePath("a.sdb") +
+              "0 Catalog(s) restored from " + out.path() + ".\nThese Catalogs were not copied:\n" +
+                  out.filePath("a.sdb") +
                   " is not a Catalog, so it was not copied.");
     EXPECT_EQ(bytesOf(s.catalog("a.sdb")), before);
   }

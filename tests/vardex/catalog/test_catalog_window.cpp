@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ToolWindows.h"
+#include "vardex/browse/KindImages.h"
 #include "vardex/catalog/CatalogDB.h"
 #include "vardex/catalog/CatalogFolders.h"
 #include "vardex/catalog/CatalogModels.h"
@@ -151,6 +153,66 @@ TEST(CatalogDialog, ANameThatIsNoSafeFileNameIsRefusedAndWritesNothing) {
   }
 }
 
+// A folder typed into the folder box is the one Add puts on the list, and the one catalogued;
+// a folder that does not exist is refused, and Enter goes to a typed folder.
+TEST(CatalogDialog, AFolderTypedIntoTheFolderBoxIsTheOneAdded) {
+  CatalogSession s;
+  s.d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.d));
+  const auto typeIntoFolderBox = [&](const QString& text) {
+    QTest::mouseClick(s.d->PTShellCombo1, Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == s.d->PTShellCombo1 || focus->parentWidget() == s.d->PTShellCombo1);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+  };
+  EXPECT_EQ(s.d->PTShellCombo1->currentText(), "/");
+  const struct {
+    QString typed;
+    QString message;
+    QStringList listed;
+  } cases[] = {
+      {s.files.path() + "/none", "The Folder " + s.files.path() +
+                                     "/none does not exist - Type the whole path of a Folder, beginning with /.",
+       {}},
+      {"tree", "The Folder tree does not exist - Type the whole path of a Folder, beginning with /.", {}},
+      {s.tree + "/", "", {s.tree}},
+      {s.tree + "/sub", "", {s.tree, s.tree + "/sub"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    s.prompter.messages.clear();
+    typeIntoFolderBox(c.typed);
+    s.d->AddBtn1->click();
+    EXPECT_EQ(s.prompter.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    QStringList listed;
+    for (int i = 0; i < s.d->TreeView1->topLevelItemCount(); ++i) listed << s.d->TreeView1->topLevelItem(i)->text(0);
+    EXPECT_EQ(listed, c.listed);
+  }
+  EXPECT_EQ(s.d->listFolder(), s.tree + "/sub");
+  EXPECT_EQ(s.d->PTShellCombo1->currentText(), s.tree + "/sub");
+  // Enter in the box goes to the typed folder and shows its sub-folders.
+  typeIntoFolderBox(s.tree);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(s.d->listFolder(), s.tree);
+  QStringList sub;
+  for (int i = 0; i < s.d->PTShellList1->count(); ++i) sub << s.d->PTShellList1->item(i)->text();
+  EXPECT_EQ(sub, QStringList{"sub"});
+  // The catalog holds the typed folders' files only.
+  s.d->DeleteAllBtn->click();
+  typeIntoFolderBox(s.tree + "/sub");
+  s.d->AddBtn1->click();
+  s.d->CMBFILTER->setCurrentIndex(37);
+  s.d->Text1->setText("Typed");
+  s.d->Text2->setText("typed folder");
+  s.prompter.messages.clear();
+  s.okAndWait();
+  EXPECT_TRUE(s.prompter.messages.isEmpty()) << s.prompter.texts().join('|').toStdString();
+  TCatalogDB db;
+  ASSERT_TRUE(db.open(s.catalog("Typed")));
+  EXPECT_EQ(db.locationsFrom(1, 100), QStringList{s.tree + "/sub/f.png"});
+}
+
 TEST(CatalogDialog, AnExistingCatalogIsKeptWhenTheAnswerIsNo) {
   CatalogSession s;
   s.fill("Disk 1");
@@ -214,6 +276,17 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
   }
   EXPECT_EQ(m->index(0, 0).data(IconSlotRole).toInt(), 1);
   EXPECT_EQ(m->index(2, 0).data(IconSlotRole).toInt(), 3);  // c.mp3
+  // Each file listed shows the picture of its kind, as the sorted tree does.
+  const struct {
+    int row;
+    int picture;
+  } pictures[] = {{0, kindimages::kPicture}, {2, kindimages::kMusic}, {3, kindimages::kUnknown},  // d.zip: no archive picture in this list
+                  {4, kindimages::kUnknown}};
+  for (const auto& p : pictures) {
+    const QIcon shown = m->index(p.row, 0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(shown.isNull()) << p.row;
+    EXPECT_EQ(shown.pixmap(16).toImage(), kindimages::icon(p.picture).pixmap(16).toImage()) << p.row;
+  }
   EXPECT_EQ(s.rows("Disk 1"), 6);
   TCatalogDB db;
   ASSERT_TRUE(db.open(s.catalog("Disk 1")));

@@ -9,6 +9,7 @@
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/TBkUpRest1.h"
+#include "vardex/settings/GradientPanel.h"
 
 using namespace vardex;
 using namespace vardex::organizer;
@@ -42,6 +43,8 @@ TEST(OrganizerBackup, CompanionNames) {
 TEST(OrganizerBackup, BackupWritesTheTwoFilesByteForByte) {
   BackupSession s;
   EXPECT_EQ(s.d->windowTitle(), "BackUp and Restore Organizer");
+  // At its default size the header band is as high as its caption needs, no higher.
+  EXPECT_LE(s.d->Frame1->height(), s.d->Frame1->sizeHint().height());
   EXPECT_TRUE(s.d->RDOPTION1->isChecked());
   s.prompter.files = {s.backups() + "/May"};
   s.d->OKBtn1->click();
@@ -139,4 +142,36 @@ TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), lists);
   EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
   EXPECT_EQ(treeTexts(s.w->TreeView2).mid(0, 2), (QStringList{"Photo Albums", "  Holiday - pics"}));
+}
+
+// Before the first album or play list there is nothing to back up, and the dialog says so
+// rather than that a file cannot be read; lists whose files are not made yet back up whole.
+TEST(OrganizerBackup, NothingToBackUpIsSaidSo) {
+  const struct {
+    const char* what;
+    bool lists, details;
+    QString said;
+  } cases[] = {
+      {"no organizer files", false, false,
+       "There is nothing to back up yet: no Photo Albums or Play Lists have been made."},
+      {"lists without files", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VardexSession s;
+    if (c.lists) writeFile(s.path("Organizer.Ini"), crlfLines({"Trip|@| |@|x|@|A"}));
+    TTamsel1& w = s.start();
+    auto* d = qobject_cast<TBkUpRest1*>(w.tools().BkUpRest1);
+    d->show();
+    QFile::remove(s.path("OrganizerD.Ini"));
+    ASSERT_EQ(QFileInfo::exists(s.path("Organizer.Ini")), c.lists);
+    s.prompter.files = {s.path("BackUpOrganizer/May")};
+    d->OKBtn1->click();
+    EXPECT_EQ(s.prompter.texts(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    EXPECT_EQ(QFileInfo::exists(s.path("BackUpOrganizer/May.Obk")), c.lists);
+    if (c.lists) {
+      EXPECT_EQ(readFile(s.path("BackUpOrganizer/May.Obk")), readFile(s.path("Organizer.Ini")));
+      EXPECT_EQ(readFile(s.path("BackUpOrganizer/MayD.Obm")), QByteArray());
+    }
+  }
 }

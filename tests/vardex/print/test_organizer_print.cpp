@@ -226,6 +226,32 @@ TEST(AlbumPicturesPages, ThreeAPageWithNamesAndWrappedDescriptions) {
   }));
 }
 
+// The pictures print takes the organizer label's family for its headings and body; the report
+// keeps the printing default whatever the label's family.
+TEST(AlbumPicturesPages, TheHeadingsTakeTheOrganizerLabelsFamily) {
+  QTemporaryDir dir;
+  OrganizerPrintRequest request;
+  request.album = "Trip";
+  request.family = "DejaVu Serif";
+  const NodeRef album = request.tree.addList(0, {"Trip", " ", "", "A"}, "Trip", -1);
+  request.tree.addFile(album, {"beach.png", solidPicture(dir.filePath("b.png"), Qt::red), "sand", "A"}, "", -1);
+  const struct {
+    bool pictures;
+    const char* family;
+    const char* other;
+  } cases[] = {{true, "DejaVuSerif", "DejaVuSans"}, {false, "DejaVuSans", "DejaVuSerif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pictures ? "pictures" : "report");
+    const QString pdf = dir.filePath(c.pictures ? "album.pdf" : "report.pdf");
+    const auto outcome = c.pictures ? runToEnd<OrgnPrntAlb>(pdf, request) : runToEnd<OrgnPrnt1>(pdf, request);
+    ASSERT_EQ(outcome.status, ::print::Outcome::Status::Printed);
+    QByteArray fonts;
+    runProgram("pdffonts", {pdf}, &fonts);
+    EXPECT_TRUE(fonts.contains(c.family)) << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QByteArray(c.other) + " ")) << fonts.toStdString();
+  }
+}
+
 TEST(AlbumPicturesPages, AMissingPictureIsNamedAndAnUnknownAlbumPrintsItsHeadingOnly) {
   QTemporaryDir dir;
   OrganizerPrintRequest request;

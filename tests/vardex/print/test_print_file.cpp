@@ -333,7 +333,7 @@ TEST(PrintFileDatabase, ReportLayout) {
   EXPECT_TRUE(pdfWord(c, "SECOND").text.isEmpty());
 
   // A memo over 20 characters starts a line of its own at 0.4 inch; the next field follows
-  // on the line after it.
+  // on the line after it, after the memo's column (a memo field is 10 wide: 1 inch).
   s.showFor(writeDbf(s.path("MEMO.DBF"), {{"NAME", 'C', 10}, {"NOTES", 'M'}, {"CITY", 'C', 10}},
                      {{"Ann", "abcdefghijklmnopqrstu", "Oslo"}, {"Bob", "short", "Rome"}}));
   const QString memo = s.path("memo.pdf");
@@ -342,7 +342,7 @@ TEST(PrintFileDatabase, ReportLayout) {
   const Placed ann = placed(m, "Ann"), note = placed(m, "abcdefghijklmnopqrstu"), oslo = placed(m, "Oslo");
   EXPECT_NEAR(note.x, 0.4, 1 / 72.0);
   EXPECT_NEAR(note.y - ann.y, 0.15, 1 / 72.0);
-  EXPECT_NEAR(oslo.x, 0.4, 1 / 72.0);
+  EXPECT_NEAR(oslo.x, 0.4 + 1.0, 1 / 72.0);
   EXPECT_NEAR(oslo.y - note.y, 0.15, 1 / 72.0);
   // A short memo stays in its column.
   const Placed bob = placed(m, "Bob"), shortMemo = placed(m, "short");

@@ -1,0 +1,178 @@
+// Edits typed into the database window as a user types them: the memo panel, and a workbook
+// whose changes are kept in the ".xlsx" beside it; and what a window that cannot open its file
+// leaves on the status bar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/db/Workbook.h"
+#include "tests/support/MakeMdb.h"
+#include "tests/vardex/database/DatabaseFixtures.h"
+#include "vardex/app/TTamsel1.h"
+#include "vardex/database/RecordGrid.h"
+
+using namespace testing_support;
+using vardex::TMDIChild4;
+
+namespace {
+
+// The main window active and the database window its active child, as after a click on it.
+void bringForward(VardexSession& session, TMDIChild4* w) {
+  session.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(session.window.get()));
+  session.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+}
+
+void clickCell(TMDIChild4* w, int row, int column) {
+  const QModelIndex at = w->grid()->index(row, column);
+  w->DBGrid1->scrollTo(at);
+  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(at).center());
+}
+
+// Keys one at a time to wherever the keyboard focus is then (an editor may open on the first).
+void type(const QString& text) {
+  for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+QAction* item(TMDIChild4* w, const char* name) { return w->findChild<QAction*>(QString::fromLatin1(name)); }
+
+// A new value typed into a grid cell: F2 opens its editor, the old text is replaced.
+void typeIntoCell(TMDIChild4* w, int row, int column, const QString& text) {
+  clickCell(w, row, column);
+  ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  type(text);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  // The editor hands its text over once the key has been handled.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 5000));
+}
+
+}  // namespace
+
+// The memo panel edits the memo field of a table that can be written: typing, Cut and Paste go
+// into the record, and Save writes them. A memo the table cannot write keeps its text.
+TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
+  VardexSession session;
+  session.start();
+  const QString dbf = writePeople(session.path("data"));
+  const QString access = session.path("data/birds.mdb");
+  makeMdb(access, {{"Birds",
+                    {{"Name", JetColumn::Text, 30}, {"Notes", JetColumn::Memo}},
+                    {{"wren", "small and loud"}}}});
+  const struct {
+    QString file;
+    int column;
+    QString before, after;
+  } cases[] = {
+      {dbf, 5, "likes tea", "first likes tea and cake"},
+      {access, 1, "small and loud", "small and loud"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    TMDIChild4* w = openDatabase(session, c.file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    clickCell(w, 0, c.column);
+    ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+    EXPECT_EQ(w->DBRichEdit1->toPlainText(), c.before);
+    // Into the memo, after its text.
+    QTest::mouseClick(w->DBRichEdit1->viewport(), Qt::LeftButton, {},
+                      w->DBRichEdit1->viewport()->rect().bottomRight() - QPoint(2, 2));
+    ASSERT_EQ(QApplication::focusWidget(), w->DBRichEdit1);
+    const bool writable = c.before != c.after;
+    type(" and cake");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText("left alone");
+    item(w, "Cut1")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), writable ? c.before + " and cake" : "left alone");
+    type("first ");
+    item(w, "Paste1")->trigger();
+    EXPECT_EQ(w->DBRichEdit1->toPlainText(), c.after);
+    EXPECT_EQ(w->grid()->hasChanges(), writable);
+    w->TSaveBtn->click();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    if (c.file == dbf) {
+      // dbfread reads a dBase IV memo with 8 bytes of its block's padding behind it.
+      const QJsonArray live = dbf_testing::dbfread(dbf)["live"].toArray();
+      EXPECT_EQ(live[0].toObject()["NOTES"].toString().remove(QChar(0)), c.after);
+      // The record read again shows the memo as written.
+      clickCell(w, 1, 0);
+      clickCell(w, 0, c.column);
+      EXPECT_EQ(w->DBRichEdit1->toPlainText(), c.after);
+    }
+  }
+}
+
+// Changes to an ".XLS" are saved into the ".xlsx" beside it: opening the ".XLS" again shows
+// them, and the next change is saved on top of them, never over them from the older file.
+TEST(DatabaseEdits, AWorkbookEditSavedBesideItIsSeenAgainAndKept) {
+  VardexSession session;
+  session.start();
+  const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+  const QString saved = session.path("data/STOCK.xlsx");
+  const QByteArray original = readFile(file);
+  const struct {
+    int row;
+    QString value;
+  } edits[] = {{0, "99"}, {1, "5"}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.value.toStdString());
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    if (e.row > 0) {
+      // What the first window saved is what this one shows, and the status bar says where from.
+      EXPECT_EQ(w->grid()->fieldValue(0, 2).toString(), "99");
+      EXPECT_EQ(w->sourceFile(), saved);
+      EXPECT_EQ(session.window->StatusPanels[4]->text(), "Shows the changes saved in STOCK.xlsx");
+    }
+    w->EditSelectModeBtn->click();
+    typeIntoCell(w, e.row, 2, e.value);
+    ASSERT_TRUE(w->grid()->hasChanges()) << w->grid()->fieldValue(e.row, 2).toString().toStdString();
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtn->click();
+    ASSERT_EQ(session.prompter.messages.size(), 1);
+    EXPECT_EQ(session.prompter.messages[0].text.contains("the file already there is replaced"), false)
+        << session.prompter.messages[0].text.toStdString();
+    session.prompter.messages.clear();
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  }
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(saved, &sheets, &error)) << error.toStdString();
+  EXPECT_EQ(sheets[0].row(1), (QStringList{"bolt", "x", "99"}));
+  EXPECT_EQ(sheets[0].row(2), (QStringList{"nut", "y", "5"}));
+  EXPECT_EQ(sheets[1].row(1), QStringList{"A1"});
+  EXPECT_EQ(readFile(file), original);
+}
+
+// A file that cannot be opened (a read the user stopped, a damaged table) closes its window.
+// A read long enough to show the wait window takes the keyboard from the frame; when the wait
+// window goes, the new window is activated again just before it closes: the status bar still
+// says why the file did not open, not only which file it was.
+TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
+  VardexSession session;
+  session.start();
+  const QString bad = session.path("BAD.DB");
+  writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
+  session.window->ProcessFile(bad);
+  const QList<TMDIChild4*> windows = databaseWindows(*session.window);
+  ASSERT_EQ(windows.size(), 1);
+  const QString why = session.window->StatusPanels[0]->text();
+  ASSERT_TRUE(why.startsWith(bad + " cannot be opened: ")) << why.toStdString();
+  QMdiArea* area = session.window->mdiArea();
+  area->setActiveSubWindow(nullptr);
+  area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
+  EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+  QTRY_VERIFY(databaseWindows(*session.window).isEmpty());
+  EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+}
