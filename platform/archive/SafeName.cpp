@@ -37,4 +37,15 @@ bool safeChildPath(const QString& folder, const QString& name, bool allowSubfold
   return true;
 }
 
+QString numberedFreeName(const QString& name, const QStringList& taken) {
+  if (!taken.contains(name)) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = dot < 0 ? name : name.left(dot);
+  const QString ext = dot < 0 ? QString() : name.mid(dot);
+  for (int n = 2;; ++n) {
+    const QString candidate = stem + u'-' + QString::number(n) + ext;
+    if (!taken.contains(candidate)) return candidate;
+  }
+}
+
 }  // namespace archive

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace archive {
 
@@ -16,5 +17,8 @@ bool isSafeFileName(const QString& name);
 // Returns false (and leaves *path empty) when the name would leave the folder.
 bool safeChildPath(const QString& folder, const QString& name, bool allowSubfolders,
                    QString* path);
+
+// name, or name with "-2", "-3", ... before its extension when taken already holds it.
+QString numberedFreeName(const QString& name, const QStringList& taken);
 
 }  // namespace archive

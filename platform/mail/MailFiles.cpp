@@ -50,16 +50,8 @@ QString saveAttachment(const QString& folder, const Attachment& attachment, QStr
 }
 
 QString freeFileName(const QString& folder, const QString& name) {
-  const QStringList taken =
-      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-  if (!taken.contains(name)) return name;
-  const qsizetype dot = name.lastIndexOf(u'.');
-  const QString stem = dot < 0 ? name : name.left(dot);
-  const QString ext = dot < 0 ? QString() : name.mid(dot);
-  for (int n = 2;; ++n) {
-    const QString candidate = stem + u'-' + QString::number(n) + ext;
-    if (!taken.contains(candidate)) return candidate;
-  }
+  return archive::numberedFreeName(
+      name, QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System));
 }
 
 std::optional<QString> placeAttachment(const QString& folder, const Attachment& attachment,

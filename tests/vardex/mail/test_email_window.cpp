@@ -73,6 +73,19 @@ struct EMailWindow : ::testing::Test {
     if (!done.wait(20000)) ADD_FAILURE() << "the listing did not end";
     return *window;
   }
+  // Opens the InBox and waits while its listing runs until the account's InBox lists `listed`
+  // messages (the server holds the rest back).
+  bool openWhileListing(int listed) {
+    Globals1.EMAIL_MODE = "R";
+    window = new TEMail2;
+    window->setExtraCaFile(mail_servers::caFile());
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitFor([&] {
+      return window->loading() && tree()->topLevelItemCount() == 1 &&
+             tree()->topLevelItem(0)->child(0)->childCount() == listed;
+    }, 20000);
+  }
   // Runs a command that starts work and waits for it to end.
   template <typename F>
   void andWait(F&& start) {
@@ -372,15 +385,7 @@ TEST_F(EMailWindow, AListingNeverOverwritesTypingAndSendWaitsForIt) {
                       {Kind::Held, mail_servers::standInMessage("held")},
                       {Kind::Good, mail_servers::standInMessage("last")}});
   addAccount("Slow", "127.0.0.1", "vx-slow", server.port());
-  Globals1.EMAIL_MODE = "R";
-  window = new TEMail2;
-  window->setExtraCaFile(mail_servers::caFile());
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    return window->loading() && tree()->topLevelItemCount() == 1 &&
-           tree()->topLevelItem(0)->child(0)->childCount() == 1;
-  }, 20000));
+  ASSERT_TRUE(openWhileListing(1));
   auto typeInto = [&](QWidget* field, const QString& text) {
     field->setFocus();
     ASSERT_TRUE(QApplication::focusWidget());
@@ -419,15 +424,7 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
                       {Kind::Held, mail_servers::standInMessage("held")},
                       {Kind::Good, mail_servers::standInMessage("last")}});
   addAccount("Odd", "127.0.0.1", "vx-odd-size", server.port());
-  Globals1.EMAIL_MODE = "R";
-  window = new TEMail2;
-  window->setExtraCaFile(mail_servers::caFile());
-  window->show();
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    return window->loading() && tree()->topLevelItemCount() == 1 &&
-           tree()->topLevelItem(0)->child(0)->childCount() == 2;
-  }, 20000));
+  ASSERT_TRUE(openWhileListing(2));
   tree()->expandAll();
   const QRect place = tree()->visualItemRect(messageNode(0, 0));
   ASSERT_FALSE(place.isEmpty());
