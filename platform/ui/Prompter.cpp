@@ -41,6 +41,13 @@ QString DesktopPrompter::newFileName(QWidget* parent, const QString& caption, co
                                       QFileDialog::DontConfirmOverwrite);
 }
 
+QString DesktopPrompter::replacingFileName(QWidget* parent, const QString& caption,
+                                           const QString& path, const QString& filter,
+                                           QString* selectedFilter) {
+  return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
 QString DesktopPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                       const QString& filter, QString* selectedFilter) {
   return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter);

@@ -39,6 +39,12 @@ class Prompter {
                               const QString& filter) {
     return saveFileName(parent, caption, path, filter, nullptr);
   }
+  // A name for a file whose replacement the caller asks about itself, in its own words: the
+  // dialog does not ask as well.
+  virtual QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
+                                    const QString& filter, QString* selectedFilter) {
+    return saveFileName(parent, caption, path, filter, selectedFilter);
+  }
   // A name that may hold "*" or "?" (a pattern for numbered names): what the user typed comes
   // back as typed, where a file dialog would take it for a filter of its view.
   virtual QString patternFileName(QWidget* parent, const QString& caption, const QString& path,
@@ -78,6 +84,8 @@ class DesktopPrompter : public Prompter {
                        const QString& filter, QString* selectedFilter) override;
   QString newFileName(QWidget* parent, const QString& caption, const QString& path,
                       const QString& filter) override;
+  QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
+                            const QString& filter, QString* selectedFilter) override;
   QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
                            const QString& filter, const QString& selectedFilter) override;
   QString patternFileName(QWidget* parent, const QString& caption, const QString& path,

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+#include <QMdiSubWindow>
+#include <QLayout>
 #include "platform/media/Exporter.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
@@ -121,13 +123,43 @@ void TMDIChild3::MedMaxBtnClick() {
 }
 
 void TMDIChild3::MaximizePlayer1Click() {
+  playerAligned_ = true;
+  placePlayer();
   Globals1.MAXMEDIA_FLG = false;
   MedMaxBtnClick();
 }
 
 void TMDIChild3::ReducePlayerSize1Click() {
+  playerAligned_ = false;
+  placePlayer();
   Globals1.MAXMEDIA_FLG = true;
   MedMaxBtnClick();
+}
+
+void TMDIChild3::placePlayer() {
+  if (playerAligned_) {
+    VideoView1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    VideoView1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->setAlignment(VideoView1, Qt::Alignment());
+  } else {
+    // Ignored: the layout gives the player the size below, not its own preferred one.
+    VideoView1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    layout()->setAlignment(VideoView1, Qt::AlignLeft | Qt::AlignTop);
+    FormResize();
+  }
+  layout()->activate();
+}
+
+void TMDIChild3::FormResize() {
+  if (playerAligned_) return;
+  // The window's height with its frame, as the player's size has always been reckoned.
+  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  VideoView1->setMaximumSize(std::max(0, width()), std::max(0, frame->height() - 75));
+}
+
+void TMDIChild3::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
 }
 
 // ---- capture

@@ -35,6 +35,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
@@ -356,9 +357,17 @@ void TMDIChild1::FormShow() {
 void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QString& error) {
   if (closing_) return;
   if (img.isNull()) {
-    showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
+    // No window stays for a picture that is not there: the whole child goes, with its tab and
+    // its entry in the window box, before the reason is given.
     closing_ = true;
-    close();
+    FrameHost& host = host_;
+    const QString name = web_ ? path : common::fileNameOf(path);
+    const QString text = failureText(path, QStringLiteral("opened"), error);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->close();
+    else
+      close();
+    showFailure(host, host.frameWidget(), QStringLiteral("Cannot open %1").arg(name), text);
     return;
   }
   setPicture(img);
@@ -704,11 +713,12 @@ void TMDIChild1::SaveBtnClick() {
       break;
     }
   QString chosenFilter = filter;
-  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, start,
-                                               saveFilters().join(QStringLiteral(";;")), &chosenFilter);
+  // The window asks before it replaces a file; the dialog does not ask a second time.
+  QString chosen = ui::prompter().replacingFileName(this, QStringLiteral("Save File - ") + name, start,
+                                                    saveFilters().join(QStringLiteral(";;")), &chosenFilter);
   if (chosen.trimmed().isEmpty()) return;
   // The default extension first, so the question is asked about the file really written.
-  if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext.toLower();
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext;
   if (QFileInfo::exists(chosen) &&
       ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
     return;
@@ -719,6 +729,18 @@ void TMDIChild1::SaveBtnClick() {
   QString error;
   if (!picture::write(picture(), chosen, &error, format, *quality)) {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
+    return;
+  }
+  host_.refreshList();
+}
+
+void TMDIChild1::SavePictureAs(const QString& name) {
+  const QString format = QFileInfo(name).suffix().toLower();
+  const std::optional<int> quality = askSaveQuality(format, this);
+  if (!quality) return;
+  QString error;
+  if (!picture::write(picture(), name, &error, format, *quality)) {
+    ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(name, error));
     return;
   }
   host_.refreshList();
