@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,6 +44,11 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
   sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
   keepInside(sub);
+  // A child opened while the frame is still being shown (a file named on the command line)
+  // is fitted again once the area has its size.
+  QMetaObject::invokeMethod(
+      this, [this, later = QPointer<QMdiSubWindow>(sub)] { if (later) keepInside(later); },
+      Qt::QueuedConnection);
   return sub;
 }
 

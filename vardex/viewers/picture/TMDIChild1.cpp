@@ -47,6 +47,7 @@
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "vardex/viewers/picture/ButtonColumns.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
 #include "vardex/viewers/picture/SaveOptions.h"
@@ -257,8 +258,14 @@ void TMDIChild1::buildToolBar() {
       {"AddPictBtn", "AddPicture.bmp", "Add", "Add Picture to Current Photo Album", &TMDIChild1::AddPictBtnClick, false},
       {"HelpBtn", "Help.bmp", "Help", "Help with Viewing and Editing Pictures or Images", &TMDIChild1::HelpwithPictureEditing1Click, false},
   };
+  // The buttons flow into a second column when the window is too low for one: none hides
+  // behind an overflow arrow.
+  auto* holder = new QWidget(AdvToolBar1);
+  holder->setObjectName(QStringLiteral("AdvToolBar1Buttons"));
+  auto* columns = new ButtonColumns(holder);
+  AdvToolBar1->addWidget(holder);
   for (const B& b : buttons) {
-    auto* button = new QToolButton(AdvToolBar1);
+    auto* button = new QToolButton(holder);
     button->setObjectName(QString::fromLatin1(b.name));
     button->setText(QString::fromLatin1(b.caption));
     button->setToolTip(QString::fromLatin1(b.hint));
@@ -267,9 +274,9 @@ void TMDIChild1::buildToolBar() {
     const QString file = pictures::pathOf(Globals1.ROOTPATH, QString::fromLatin1(b.picture));
     if (!file.isEmpty()) button->setIcon(QIcon(file));
     button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    AdvToolBar1->addWidget(button);
+    columns->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
-    if (b.separatorAfter) AdvToolBar1->addSeparator();
+    if (b.separatorAfter) columns->addGap(8);
   }
   // One width for the column, the widest caption's.
   int widest = 0;
