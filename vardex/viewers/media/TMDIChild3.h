@@ -21,6 +21,8 @@ namespace media {
 class VideoView;
 }
 
+class QSpacerItem;
+
 namespace vardex {
 
 class CdAudio;
@@ -142,6 +144,7 @@ class TMDIChild3 : public QWidget {
   bool ownsList_ = false, ownsShow_ = false;
   bool fitToggled_ = false;
   bool playerAligned_ = true;
+  QSpacerItem* playerRoom_ = nullptr;  // the player's place in the layout while it is reduced
   QString showNote_;  // a failure met while opening, shown once the window is up
   KeyClaim keys_;
 };

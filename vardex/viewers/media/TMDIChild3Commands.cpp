@@ -15,7 +15,8 @@
 #include <memory>
 
 #include <QMdiSubWindow>
-#include <QLayout>
+#include <QBoxLayout>
+#include <QToolBar>
 #include "platform/media/Exporter.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
@@ -137,24 +138,31 @@ void TMDIChild3::ReducePlayerSize1Click() {
 }
 
 void TMDIChild3::placePlayer() {
+  auto* box = qobject_cast<QBoxLayout*>(layout());
+  if (!box) return;
   if (playerAligned_) {
-    VideoView1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    VideoView1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    layout()->setAlignment(VideoView1, Qt::Alignment());
-  } else {
-    // Ignored: the layout gives the player the size below, not its own preferred one.
-    VideoView1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    layout()->setAlignment(VideoView1, Qt::AlignLeft | Qt::AlignTop);
-    FormResize();
+    if (!playerRoom_) return;
+    box->removeItem(playerRoom_);
+    delete playerRoom_;
+    playerRoom_ = nullptr;
+    box->insertWidget(0, VideoView1, 1);
+    return;
   }
-  layout()->activate();
+  // A player shown in place of a picture or a sound panel stays where the layout has it.
+  if (playerRoom_ || !VideoView1->isVisible()) return;
+  box->removeWidget(VideoView1);
+  box->insertStretch(0, 1);
+  playerRoom_ = box->itemAt(0)->spacerItem();
+  FormResize();
 }
 
 void TMDIChild3::FormResize() {
-  if (playerAligned_) return;
-  // The window's height with its frame, as the player's size has always been reckoned.
+  if (!playerRoom_) return;
+  // The window's height with its frame, as the player's size has always been reckoned; never
+  // over the tool bar.
   const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  VideoView1->setMaximumSize(std::max(0, width()), std::max(0, frame->height() - 75));
+  const int height = std::min(frame->height() - 75, this->height() - ToolBar1->height());
+  VideoView1->setGeometry(0, 0, width(), std::max(0, height));
 }
 
 void TMDIChild3::resizeEvent(QResizeEvent* event) {
