@@ -374,7 +374,11 @@ void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QS
       sub->close();
     else
       close();
-    showFailure(host, host.frameWidget(), QStringLiteral("Cannot open %1").arg(name), text);
+    // Once the window is gone from the area and the tabs, not over it.
+    QMetaObject::invokeMethod(
+        host.frameWidget(),
+        [&host, name, text] { showFailure(host, host.frameWidget(), QStringLiteral("Cannot open %1").arg(name), text); },
+        Qt::QueuedConnection);
     return;
   }
   setPicture(img);
