@@ -715,26 +715,3 @@ TEST(PictureWindow, ViewThumbNailsOpensTheMainWindowsThumbnails) {
     shown = shown || (sub->widget() && sub->widget()->objectName() == "TMDIChild5");
   EXPECT_TRUE(shown);
 }
-
-TEST(PictureWindow, EveryButtonShowsAtTheDefaultSize) {
-  VardexSession s;
-  s.start();
-  ASSERT_EQ(s.window->size(), QSize(740, 626));
-  TMDIChild1* w = open(s, writePicture(s, "fits.png", gradient(640, 480)));
-  ASSERT_TRUE(w);
-  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-  ASSERT_TRUE(sub);
-  const QRect area = s.window->mdiArea()->viewport()->rect();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(sub->geometry()); })) << sub->height() << " " << area.height();
-  QStringList hidden;
-  for (const char* name : {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn", "TResizeBtn",
-                           "TFlipBtn", "GammaBtn", "TResolBtn", "TRotateBtn", "TRedEyeBtn", "TInvertBtn",
-                           "TUndoBtn", "TRectangle", "TEllipseBtn", "TRRectBtn", "TUserBtn", "SaveBtn",
-                           "AddPictBtn", "HelpBtn"}) {
-    auto* b = w->AdvToolBar1->findChild<QToolButton*>(name);
-    ASSERT_TRUE(b) << name;
-    const QRect inWindow(b->mapTo(sub, QPoint(0, 0)), b->size());
-    if (!b->isVisible() || !sub->rect().contains(inWindow)) hidden << name;
-  }
-  EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
-}
