@@ -94,15 +94,17 @@ TEST(DistributionShot, TheResultLineIsReadInFullAtTheDefaultSize) {
   runToEnd(window);
   const QString text = status(window);
   ASSERT_TRUE(text.startsWith("Successfully Copied 2 Files - 1 Replaced\nLog: ")) << text.toStdString();
-  GradientPanel* line = window->DSLabel4;
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    // Every line of the text, broken where the label's width needs, within its height.
+  // Every line of a label's text, broken where the label's width needs, within its height.
+  const auto readInFull = [](GradientPanel* line) {
     const QFontMetrics metrics(line->font());
     int needed = 0;
-    for (const QString& part : text.split('\n'))
+    for (const QString& part : line->caption().split('\n'))
       needed += metrics.boundingRect(QRect(0, 0, line->width() - 16, 100000), Qt::TextWrapAnywhere, part).height();
     return line->isVisible() && needed <= line->height() && line->width() > 100;
-  })) << line->width() << "x" << line->height();
+  };
+  for (GradientPanel* line : {window->DSLabel4, window->DSLabel1})
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readInFull(line); }))
+        << line->objectName().toStdString() << " " << line->width() << "x" << line->height();
   const QImage shot = w.grab().toImage();
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);

@@ -156,6 +156,7 @@ void TMDIChild7::buildControls() {
   auto* left = new QVBoxLayout;
   DSLabel1 = smoothLabel(this, "DSLabel1",
                          QStringLiteral("Files to Copy, Move, Rename, Delete, or Zip"));
+  DSLabel1->setWordWrap(true);
   left->addWidget(DSLabel1);
   ListPages = named(new QStackedWidget(this), "ListPages");
   TreeView3 = listView(ListPages, "TreeView3");
