@@ -187,7 +187,7 @@ void DocumentsTab::saveEditor(bool memo) {
   // The dialog does not ask "replace?": what a save over a file does is known only here, and a
   // refusal must come before any such question.
   for (;;) {
-    const QString path = ui::prompter().saveFileNameUnconfirmed(this, title, start, filterList(), &selected);
+    const QString path = ui::prompter().replacingFileName(this, title, start, filterList(), &selected);
     if (path.isEmpty()) return;
     if (!selected.isEmpty()) saveFilter_ = selected;
     const bool overShown = !shown_.path.isEmpty() && sameSavedFile(path, shown_.path);

@@ -41,9 +41,9 @@ QString DesktopPrompter::newFileName(QWidget* parent, const QString& caption, co
                                       QFileDialog::DontConfirmOverwrite);
 }
 
-QString DesktopPrompter::saveFileNameUnconfirmed(QWidget* parent, const QString& caption,
-                                                 const QString& path, const QString& filter,
-                                                 QString* selectedFilter) {
+QString DesktopPrompter::replacingFileName(QWidget* parent, const QString& caption,
+                                           const QString& path, const QString& filter,
+                                           QString* selectedFilter) {
   return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter,
                                       QFileDialog::DontConfirmOverwrite);
 }

@@ -27,13 +27,6 @@ class Prompter {
                                     const QString& folder, const QString& filter) = 0;
   virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path,
                                const QString& filter, QString* selectedFilter) = 0;
-  // A save dialog that does not ask "replace?" itself: the caller checks the name first and asks
-  // about what a save there will really do (or refuses it).
-  virtual QString saveFileNameUnconfirmed(QWidget* parent, const QString& caption,
-                                          const QString& path, const QString& filter,
-                                          QString* selectedFilter) {
-    return saveFileName(parent, caption, path, filter, selectedFilter);
-  }
   // An open dialog that starts with one entry of its filter chosen.
   virtual QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter, const QString& selectedFilter) {
@@ -45,6 +38,12 @@ class Prompter {
   virtual QString newFileName(QWidget* parent, const QString& caption, const QString& path,
                               const QString& filter) {
     return saveFileName(parent, caption, path, filter, nullptr);
+  }
+  // A name for a file whose replacement the caller asks about itself, in its own words (or
+  // refuses): the dialog does not ask as well.
+  virtual QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
+                                    const QString& filter, QString* selectedFilter) {
+    return saveFileName(parent, caption, path, filter, selectedFilter);
   }
   // A name that may hold "*" or "?" (a pattern for numbered names): what the user typed comes
   // back as typed, where a file dialog would take it for a filter of its view.
@@ -85,8 +84,8 @@ class DesktopPrompter : public Prompter {
                        const QString& filter, QString* selectedFilter) override;
   QString newFileName(QWidget* parent, const QString& caption, const QString& path,
                       const QString& filter) override;
-  QString saveFileNameUnconfirmed(QWidget* parent, const QString& caption, const QString& path,
-                                  const QString& filter, QString* selectedFilter) override;
+  QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
+                            const QString& filter, QString* selectedFilter) override;
   QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,
                            const QString& filter, const QString& selectedFilter) override;
   QString patternFileName(QWidget* parent, const QString& caption, const QString& path,

@@ -52,8 +52,8 @@ class ScriptedPrompter : public ui::Prompter {
     newFileNames << path;
     return saveFileName(parent, caption, path, filter, nullptr);
   }
-  QString saveFileNameUnconfirmed(QWidget* parent, const QString& caption, const QString& path,
-                                  const QString& filter, QString* selectedFilter) override {
+  QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
+                            const QString& filter, QString* selectedFilter) override {
     const QString chosen = saveFileName(parent, caption, path, filter, selectedFilter);
     saveDialogs.last().asksReplace = false;
     return chosen;

@@ -104,6 +104,8 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   void AddTodayHistoryNode();
   int FindHistoryDateNode(const QString& text) const;
   void AddHistoryEntry(const QString& text, int image);
+  // A checked item for a file just opened in a child window.
+  void addWindowListItem(const QString& path);
   void SaveHistory();
   void SaveIPList();
   void SaveUrlList();
@@ -231,6 +233,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   QAction* FindFilesbyType1 = nullptr;       // the menu item of Find
   QMenu* PopupMenu2 = nullptr;               // special shell folders
   QMenu* PopupMenu3 = nullptr;               // Back and Forward
+  QMenu* PopupMenu1 = nullptr;               // every file opened, on the window tabs' right click
   QTimer* Timer1 = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QList<QLabel*> StatusPanels;  // the five panels of StatusBar1, numbered from 0

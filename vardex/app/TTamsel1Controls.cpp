@@ -387,6 +387,14 @@ void TTamsel1::buildMenus() {
             [this, view](const QPoint& at) { PopupMenu3->popup(view->mapToGlobal(at)); });
   }
 
+  // The files opened this session, one item each, also after their windows are closed.
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  AdvOfficeMDITabSet1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(AdvOfficeMDITabSet1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!PopupMenu1->isEmpty()) PopupMenu1->popup(AdvOfficeMDITabSet1->mapToGlobal(at));
+  });
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);

@@ -79,6 +79,7 @@ void TTamsel1::ProcessFile(const QString& path) {
         image = 6;
       }
       if (IMAGEFILE_FLG || MEDIAFILE_FLG || TEXTFILE_FLG || DATABASE_FLG) {
+        addWindowListItem(Globals1.CURRENT_FILE);
         TCMBWIN->addItem(Globals1.CURRENT_FILE);
         const QDateTime now = QDateTime::currentDateTime();
         const QLocale locale;

@@ -18,6 +18,7 @@
 #include "vardex/app/Dispatch.h"
 #include "vardex/viewers/picture/TProperties1.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/browse/CreateFolder.h"
@@ -25,6 +26,7 @@
 #include "vardex/browse/TNewFolder1.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/viewers/OpenWithOleServer.h"
+#include "vardex/viewers/picture/TMDIChild1.h"
 
 namespace vardex {
 
@@ -102,20 +104,27 @@ void TTamsel1::SaveActiveFileAs() {
   DetermineMedia(ext);
   const QString own = QFileInfo(path).suffix();
   if (IMAGEFILE_FLG) {
-    QString name = ui::prompter().saveFileName(
-        this, QStringLiteral("Save Picture As"), path,
-        QStringLiteral("Picture Files (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.gif *.ppm *.pgm *.pbm *.xpm *.webp)"),
-        nullptr);
+    // The formats the picture window saves, the one of the shown file chosen at the start.
+    const QStringList formats = TMDIChild1::saveFilters();
+    QString chosenFilter = formats.first();
+    for (const QString& f : formats)
+      if (f.endsWith(QStringLiteral("(*%1)").arg(ext.toLower()))) {
+        chosenFilter = f;
+        break;
+      }
+    QString name = ui::prompter().replacingFileName(this, QStringLiteral("Save Picture As"), path,
+                                                    formats.join(QStringLiteral(";;")), &chosenFilter);
     if (name.trimmed().isEmpty()) return;
+    // The default extension first, so the question is asked about the file really written.
+    name = withDefaultExtension(name, ext);
     if (QFileInfo::exists(name) &&
         ui::question(this, applicationTitle(),
                      QStringLiteral("Do You want to Replace File - %1?").arg(name)) != QMessageBox::Yes)
       return;
-    name = withDefaultExtension(name, own);
     // The picture window saves its own (possibly edited) picture when it can; otherwise the
     // picture on disk is written again in the format the new name asks for.
-    if (child->metaObject()->indexOfMethod("SavePictureAs(QString)") >= 0) {
-      QMetaObject::invokeMethod(child, "SavePictureAs", Q_ARG(QString, name));
+    if (auto* window = qobject_cast<TMDIChild1*>(child)) {
+      window->SavePictureAs(name);
       return;
     }
     if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;
@@ -135,7 +144,8 @@ void TTamsel1::SaveActiveFileAs() {
   name = withDefaultExtension(name, own);
   const safefile::Outcome outcome = fileOps_->copyOver(path, name);
   if (outcome.result == safefile::Result::Failed)
-    StatusPanels[0]->setText(QStringLiteral("Not saved: %1").arg(outcome.error));
+    showFailure(*this, this, QStringLiteral("Not saved: %1").arg(common::fileNameOf(name)),
+                failureText(name, QStringLiteral("saved"), outcome.error));
 }
 
 void TTamsel1::RenameFile1Click() { CopyRenameFile(QStringLiteral("R")); }

@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -41,6 +44,11 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
   sub->resize(sub->sizeHint().expandedTo(child->size() + QSize(8, 30)));
   sub->show();
   keepInside(sub);
+  // A child opened while the frame is still being shown (a file named on the command line)
+  // is fitted again once the area has its size.
+  QMetaObject::invokeMethod(
+      this, [this, later = QPointer<QMdiSubWindow>(sub)] { if (later) keepInside(later); },
+      Qt::QueuedConnection);
   return sub;
 }
 
@@ -62,6 +70,24 @@ void TTamsel1::childActivated(QMdiSubWindow* active) {
   // While the frame is deactivated Qt reports no active window; the menus stay as they are.
   if (!active && !MDIArea->subWindowList().isEmpty()) return;
   menuMerger_->merge(active ? active->widget() : nullptr);
+}
+
+void TTamsel1::addWindowListItem(const QString& path) {
+  QAction* item = PopupMenu1->addAction(path);
+  item->setCheckable(true);
+  item->setChecked(true);
+  // The window of the file when it is still open, else the file opened again.
+  connect(item, &QAction::triggered, this, [this, item, path] {
+    item->setChecked(true);
+    for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder))
+      if (sub->windowTitle() == path) {
+        sub->showNormal();
+        MDIArea->setActiveSubWindow(sub);
+        return;
+      }
+    Globals1.CURRENT_FILE = path;
+    ProcessFile(path);
+  });
 }
 
 void TTamsel1::TBackBtnClick() { MDIArea->activateNextSubWindow(); }

@@ -54,6 +54,7 @@ void WebPictureOpener::open(const QString& address) {
             main_.openChild(ChildKind::Picture);
             Globals1.URLFILE_FLG = false;
             picture_ = QImage();
+            main_.addWindowListItem(address);
             main_.TCMBWIN->addItem(address);
             const QDateTime now = QDateTime::currentDateTime();
             const QLocale locale;

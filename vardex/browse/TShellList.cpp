@@ -57,10 +57,30 @@ TShellList::TShellList(QWidget* parent) : QTreeView(parent), model_(new QFileSys
   setDefaultDropAction(Qt::MoveAction);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section) {
+    if (section == 0 && !fittingName_) nameWidthChosen_ = true;
+  });
+  fitNameColumn();
 
   watchSelection(this);
   connect(this, &QAbstractItemView::doubleClicked, this, &TShellList::activate);
+}
+
+void TShellList::fitNameColumn() {
+  if (nameWidthChosen_) return;
+  int others = 0;
+  for (int c = 1; c < header()->count(); ++c)
+    if (!header()->isSectionHidden(c)) others += header()->sectionSize(c);
+  const int room = viewport()->width();
+  fittingName_ = true;
+  header()->resizeSection(0, std::max(room - others, room * 2 / 3));
+  fittingName_ = false;
+}
+
+void TShellList::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  fitNameColumn();
 }
 
 void TShellList::watchSelection(QAbstractItemView* view) {

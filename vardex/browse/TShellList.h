@@ -71,9 +71,13 @@ class TShellList : public QTreeView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void watchSelection(QAbstractItemView* view);
+  // The name column takes what room the other columns leave, but never less than most of the
+  // view's width: in a narrow pane the names stay readable and the other columns scroll in.
+  void fitNameColumn();
   void activate(const QModelIndex& index);
 
   QFileSystemModel* model_;
@@ -84,6 +88,8 @@ class TShellList : public QTreeView {
   ViewStyle style_ = ViewStyle::Details;
   QString folder_;
   QString mask_;
+  bool fittingName_ = false;
+  bool nameWidthChosen_ = false;  // the user dragged the name column's edge
 };
 
 // The name filters a mask stands for: its ";"-separated pieces, trimmed, "*.*" as "*".

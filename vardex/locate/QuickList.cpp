@@ -69,8 +69,11 @@ QString FolderHistory::back() {
 }
 
 QString FolderHistory::forward() {
-  if (position_ < 0 || position_ + 1 >= folders_.size()) return QString();
-  return folders_.at(++position_);
+  if (position_ < 0 || position_ >= folders_.size()) return QString();
+  // On the last entry the position stays, and its folder is shown again: the list may have
+  // gone to a folder seen before, which moves no position.
+  if (position_ + 1 < folders_.size()) ++position_;
+  return folders_.at(position_);
 }
 
 }  // namespace vardex

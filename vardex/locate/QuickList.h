@@ -58,8 +58,9 @@ class FolderHistory {
   // Appends a folder not seen before and moves onto it; a folder seen before moves nothing.
   void visit(const QString& folder);
   bool contains(const QString& folder) const { return folders_.contains(folder); }
-  // Moves one back or forward; the folder to show, or "" when the position did not move.
+  // Moves one back; the folder to show, or "" when the position did not move.
   QString back();
+  // Moves one forward, staying on the last entry; the folder of the position, "" when empty.
   QString forward();
   int position() const { return position_; }
   const QStringList& folders() const { return folders_; }

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -288,8 +289,12 @@ void TMDIChild8::InitColors() {
 }
 
 void TMDIChild8::PTShellList1FolderChanged(const QString& folder) {
-  // The window's own tab follows its caption.
-  setWindowTitle(QStringLiteral("Folder - ") + folder);
+  // The window's own tab follows its caption, but not while the window is being set up: the
+  // tab keeps the caption it was added with until the opener has titled the window.
+  {
+    const QSignalBlocker quietTab(settingUp ? this : nullptr);
+    setWindowTitle(QStringLiteral("Folder - ") + folder);
+  }
   const QModelIndex at = folders_->index(folder);
   if (at.isValid()) {
     PTShellTree1->setCurrentIndex(at);

@@ -34,8 +34,15 @@ class GradientPanel : public QFrame {
   QString caption() const { return caption_; }
   void setCaptionColor(const QColor& color);
   QColor captionColor() const { return captionColor_; }
+  // A long caption (a message naming a file) runs on over as many lines as the width needs,
+  // broken between words or, in a path, anywhere; the panel is as tall as its lines.
+  void setWordWrap(bool on);
+  bool wordWrap() const { return wordWrap_; }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return wordWrap_; }
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,6 +51,7 @@ class GradientPanel : public QFrame {
   Gradient gradient_{QColor(Qt::white), QColor(Qt::gray), {}, {}};
   QString caption_;
   QColor captionColor_{Qt::black};
+  bool wordWrap_ = false;
 };
 
 }  // namespace vardex

@@ -66,8 +66,8 @@ const ColourRow kRows[] = {
     {"Set Quick Tips Window Colors:", 9, 17, 30},
     {"Set Picture Background Color:", 10, 18, 0},
     {"Set Button Background and Text Color:", 11, 19, 31},
-    {"Set Hot Key Background andText Color:", 12, 20, 32},
-    {"Set Data Grid Background andText Color:", 13, 21, 33},
+    {"Set Hot Key Background and Text Color:", 12, 20, 32},
+    {"Set Data Grid Background and Text Color:", 13, 21, 33},
 };
 
 const char* const kResolutions[] = {"32 Bits", "24 Bits", "16 Bits", "8 Bits", "7 Bits", "6 Bits",

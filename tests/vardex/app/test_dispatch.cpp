@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTimer>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -263,4 +271,51 @@ TEST(Dispatch, ZipsThatAreNotExtracted) {
     EXPECT_TRUE(historyEntries(w).isEmpty());
     EXPECT_EQ(openedKinds(s), QStringList());
   }
+}
+
+TEST(Dispatch, TheWindowListMenuKeepsACheckedItemForEveryFileOpened) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  QTemporaryDir files;
+  const QString first = files.filePath("first.txt"), second = files.filePath("second.txt");
+  writeFile(first, "one");
+  writeFile(second, "two");
+  w.ProcessFile(first);
+  w.ProcessFile(second);
+  auto* menu = w.findChild<QMenu*>("PopupMenu1", Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(menu);
+  const auto items = [&] {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << a->text() + (a->isChecked() ? " [x]" : "");
+    return out;
+  };
+  EXPECT_EQ(items(), (QStringList{first + " [x]", second + " [x]"}));
+
+  // A closed window keeps its item; choosing it opens the file again, choosing an open one
+  // brings its window forward.
+  const auto windowsOf = [&](const QString& path) {
+    QList<QMdiSubWindow*> out;
+    for (QMdiSubWindow* sub : w.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+      if (sub->windowTitle() == path) out << sub;
+    return out;
+  };
+  ASSERT_EQ(windowsOf(first).size(), 1);
+  windowsOf(first).first()->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(first).isEmpty(); }));
+  EXPECT_EQ(items().size(), 2);
+  w.mdiArea()->setActiveSubWindow(w.mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(windowsOf(second).size(), 1);
+  EXPECT_EQ(w.mdiArea()->activeSubWindow()->windowTitle(), second);
+  menu->actions().at(0)->trigger();
+  EXPECT_EQ(windowsOf(first).size(), 1);
+  EXPECT_EQ(items(), (QStringList{first + " [x]", second + " [x]", first + " [x]"}));
+
+  // A right click on the window tabs shows it.
+  QTabBar* tabs = w.AdvOfficeMDITabSet1;
+  const QPoint at = tabs->tabRect(0).center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
+  QApplication::sendEvent(tabs, &rightClick);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+  menu->hide();
 }

@@ -1,4 +1,5 @@
 // The "System" page, the history log and the window commands of the main window.
+#include <QHeaderView>
 #include <QAction>
 #include <sys/stat.h>
 #include <cstdio>
@@ -53,6 +54,32 @@ TEST(BrowseList, PictureFilterShowsPicturesAndFoldersAndSelectionSetsTheCurrentF
   EXPECT_EQ(Globals1.CURRENT_FILE, files.filePath("b.jpg"));
   EXPECT_EQ(s.w.SELFILE_NAME, "b.jpg");
   EXPECT_EQ(s.w.ADDALL_POS, 2);
+}
+
+TEST(BrowseList, NamesAreReadableAtTheDefaultSize) {
+  BrowseSession s;
+  ASSERT_EQ(s.w.size(), QSize(740, 626));
+  QTemporaryDir files;
+  writeFile(files.filePath("Holiday Photo 2024.jpg"), "x");
+  ASSERT_TRUE(s.show(files.path(), {"Holiday Photo 2024.jpg"}));
+  QHeaderView* header = s.w.PTxShList1->header();
+  const int room = s.w.PTxShList1->viewport()->width();
+  ASSERT_GT(room, 100);
+  // The name column has most of the pane; the other columns scroll in beside it.
+  EXPECT_GE(header->sectionSize(0), room * 2 / 3);
+  EXPECT_EQ(header->sectionViewportPosition(0), 0);
+
+  // The column follows the list's width until the user drags its edge; then it stays.
+  vardex::TShellList list;
+  list.resize(300, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.resize(500, 200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.header()->sectionSize(0) >= list.viewport()->width() * 2 / 3; }));
+  list.header()->resizeSection(0, 90);
+  list.resize(400, 200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.viewport()->width() < 400; }));
+  EXPECT_EQ(list.header()->sectionSize(0), 90);
 }
 
 TEST(BrowseList, AnItemOfTheRootHasOneSeparator) {

@@ -1,6 +1,7 @@
 // The main window's file commands: rename and move, delete to the trash, save as, new folder.
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -163,6 +164,11 @@ TEST(BrowseFiles, AFailedSaveAsLeavesTheOldTargetWhole) {
   s.w.TSaveBtnClick();
   EXPECT_EQ(readFile(files.filePath("old.txt")), "old content");
   EXPECT_EQ(entriesOf(files.path()), (QStringList{"new.txt", "old.txt"}));
+  // The status keeps the short form; the box gives the reason in full.
+  EXPECT_EQ(s.w.StatusPanels[0]->text(), "Not saved: old.txt");
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith(files.filePath("old.txt") + " could not be saved: "))
+      << s.prompter.messages[0].text.toStdString();
 }
 
 namespace {

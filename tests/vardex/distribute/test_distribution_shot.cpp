@@ -14,6 +14,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "vardex/settings/GradientPanel.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -74,6 +75,40 @@ TEST(DistributionShot, ACopyRunSaysWhatItReplaced) {
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/distribution-copy-replaced.png"));
+}
+
+// At the main window's default size a result naming a deep folder is read in full: the line
+// runs on over as many lines as it needs.
+TEST(DistributionShot, TheResultLineIsReadInFullAtTheDefaultSize) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  ASSERT_EQ(w.size(), QSize(740, 626));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QStringList files = makeFiles(s.path("Trips"), {"a.jpg", "b.jpg"});
+  const QString deep = s.path("Holiday Pictures/Summer in the Mountains/Second Week");
+  makeFiles(deep, {"a.jpg"});
+  TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
+  addAll(window, files);
+  window->DSText1->setText(deep);
+  s.prompter.answers = {QMessageBox::Yes};
+  runToEnd(window);
+  const QString text = status(window);
+  ASSERT_TRUE(text.startsWith("Successfully Copied 2 Files - 1 Replaced\nLog: ")) << text.toStdString();
+  // Every line of a label's text, broken where the label's width needs, within its height.
+  const auto readInFull = [](GradientPanel* line) {
+    const QFontMetrics metrics(line->font());
+    int needed = 0;
+    for (const QString& part : line->caption().split('\n'))
+      needed += metrics.boundingRect(QRect(0, 0, line->width() - 16, 100000), Qt::TextWrapAnywhere, part).height();
+    return line->isVisible() && needed <= line->height() && line->width() > 100;
+  };
+  for (GradientPanel* line : {window->DSLabel4, window->DSLabel1})
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readInFull(line); }))
+        << line->objectName().toStdString() << " " << line->width() << "x" << line->height();
+  const QImage shot = w.grab().toImage();
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(shot.save(out + "/distribution-default-size.png"));
 }
 
 TEST(DistributionShot, TheSaveChooserKeepsATypedPattern) {

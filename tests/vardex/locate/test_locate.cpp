@@ -51,6 +51,16 @@ TEST(Locate, SetsUpFromTheMainListAndKeepsItsOwnHistory) {
   EXPECT_EQ(l->windowTitle(), "Folder - " + f[0]);
   EXPECT_EQ(tabOf(s.w, l), "Folder - " + f[0]);
 
+  // Forward on the last entry shows its folder again, leaving the position there.
+  LocateSession::click(l, "TFrwdBtn");
+  EXPECT_EQ(l->PTShellList1->folder(), f[1]);
+  EXPECT_EQ(l->ListBox2->currentRow(), 1);
+  l->PTShellList1->setFolder(f[0]);
+  l->PopupMenu3->findChild<QAction*>("Forward1")->trigger();
+  EXPECT_EQ(l->PTShellList1->folder(), f[1]);
+  EXPECT_EQ(l->ListBox2->currentRow(), 1);
+  l->PTShellList1->setFolder(f[0]);
+
   // Back and forward by button and by the list's menu; nothing past either end.
   l->TBackBtnClick();
   EXPECT_EQ(l->PTShellList1->folder(), f[0]);
@@ -72,6 +82,20 @@ TEST(Locate, SetsUpFromTheMainListAndKeepsItsOwnHistory) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
   EXPECT_TRUE(Globals1.THMBCHG_FLG);
   EXPECT_FALSE(Globals1.THUMBWIN_FLG);
+}
+
+TEST(Locate, TheTabKeepsItsCaptionWhileTheWindowIsSetUp) {
+  LocateSession s;
+  QTemporaryDir files;
+  const QStringList f = makeFolders(files.path(), {"A", "B"});
+  s.w.PTxShList1->setFolder(f[0]);
+  auto* l = qobject_cast<TMDIChild8*>(s.w.openChild(ChildKind::LocateFiles));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->windowTitle(), "Folder - " + f[0]);
+  EXPECT_EQ(tabOf(s.w, l), "Locate Files");
+  // Once set up, the tab follows the folder.
+  l->PTShellList1->setFolder(f[1]);
+  EXPECT_EQ(tabOf(s.w, l), "Folder - " + f[1]);
 }
 
 TEST(Locate, FiltersViewStylesAndTheHandOverToTheMainList) {

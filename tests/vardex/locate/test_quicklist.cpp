@@ -93,7 +93,8 @@ TEST(FolderHistory, KeepsEachFolderOnceAndMovesWithinIt) {
   h.visit("/a");  // seen before: neither added nor moved onto
   EXPECT_EQ(h.folders(), (QStringList{"/a", "/b"}));
   EXPECT_EQ(h.position(), 1);
-  EXPECT_EQ(h.forward(), "");  // on the last entry
+  // On the last entry Forward stays there and gives its folder again, to show after "/a".
+  EXPECT_EQ(h.forward(), "/b");
   EXPECT_EQ(h.position(), 1);
   EXPECT_EQ(h.back(), "/a");
   EXPECT_EQ(h.back(), "");  // on the first entry

@@ -218,3 +218,17 @@ TEST(SetConf, ResolutionMailAndCatalogTakenOnOkOnly) {
   EXPECT_EQ(Globals1.TOEMAIL10, "ten@example.org");
   EXPECT_EQ(Globals1.JPG_QUALITY, 40);
 }
+
+TEST(SetConf, EveryColourRowReadsInWholeWords) {
+  SetConfSession s;
+  QStringList captions;
+  s.run(&TTamsel1::SetApplicationColors1Click, [&] {
+    for (QLabel* label : s.d->TabSheet1->findChildren<QLabel*>())
+      if (label->text().startsWith("Set ")) captions << label->text();
+    s.press("CancelBtn");
+  });
+  ASSERT_EQ(captions.size(), 13);
+  for (const char* row : {"Main Window", "Toolbar", "List Boxes", "Entry Fields", "Display Fields",
+                          "ThumbNail", "Button", "Hot Key", "Data Grid"})
+    EXPECT_TRUE(captions.contains(QStringLiteral("Set %1 Background and Text Color:").arg(row))) << row;
+}

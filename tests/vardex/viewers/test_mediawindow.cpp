@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -167,6 +168,24 @@ TEST(MediaWindow, TransportVolumeAndPositionSpeakTheWindowsWords) {
   EXPECT_TRUE(Globals1.MAXMEDIA_FLG);
   EXPECT_EQ(m->VideoView1->fit(), fit);
   EXPECT_EQ(m->Image1->fit(), fit);
+
+  // Reduced, the player sits at the top left at the window's width and its height less 75,
+  // also after the window is resized; maximized, it fills the room above the tool bar again.
+  auto* sub = qobject_cast<QMdiSubWindow*>(m->parentWidget());
+  ASSERT_TRUE(sub);
+  const auto room = [&] { return m->height() - m->ToolBar1->height(); };
+  const auto reduced = [&] { return QRect(0, 0, m->width(), std::min(room(), sub->height() - 75)); };
+  ASSERT_LT(sub->height() - 75, room());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, 2000))
+      << m->VideoView1->geometry().height() << " " << reduced().height();
+  sub->resize(sub->width() + 40, sub->height() + 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, 2000))
+      << m->VideoView1->geometry().height() << " " << reduced().height();
+  m->MaximizePlayer1->trigger();
+  EXPECT_FALSE(Globals1.MAXMEDIA_FLG);
+  EXPECT_EQ(m->VideoView1->fit(), !fit);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == QRect(0, 0, m->width(), room()); }, 2000))
+      << m->VideoView1->geometry().height() << " " << room();
 
   // A tick does nothing for a video.
   const vardex::Gradient before = m->Frame1->gradient();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <QPointer>
 
 #include <QAction>
+#include <QTabBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -80,8 +86,25 @@ TEST(PictureWindow, AnUnreadablePictureClosesItsWindowWithTheReason) {
   const QString path = s.path("broken.png");
   testing_support::writeFile(path, "not a picture at all");
   s.window->ProcessFile(path);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return pictureWindows(*s.window).isEmpty(); }, 10000));
-  EXPECT_TRUE(s.window->StatusPanels[0]->text().startsWith("Cannot show " + path + ": "));
+  // No empty window stays behind: no child, no tab, no entry in the window box.
+  const auto titled = [&] {
+    QStringList out;
+    for (QMdiSubWindow* sub : s.window->mdiArea()->subWindowList())
+      if (sub->windowTitle() == path) out << sub->windowTitle();
+    for (int i = 0; i < s.window->AdvOfficeMDITabSet1->count(); ++i)
+      if (s.window->AdvOfficeMDITabSet1->tabText(i) == path) out << "tab";
+    return out;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty() && titled().isEmpty(); }, 10000))
+      << titled().join(',').toStdString();
+  EXPECT_EQ(s.window->TCMBWIN->findText(path), -1);
+  // The status has room for the short form; the box says why in full.
+  EXPECT_EQ(s.window->StatusPanels[0]->text(), "Cannot open broken.png");
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith(path + " could not be opened: "))
+      << s.prompter.messages[0].text.toStdString();
+  EXPECT_GT(s.prompter.messages[0].text.size(), (path + " could not be opened: .").size());
 }
 
 TEST(PictureWindow, TwoEditsTwoUndosAndClosingRemovesOnlyItsOwnSnapshots) {
@@ -457,12 +480,22 @@ TEST(PictureWindow, SaveAsksBeforeReplacingAndWritesEveryFilter) {
   TMDIChild1* w = open(s, path);
   ASSERT_TRUE(w);
   w->InvertColor1Click();
-  // "photo" gets ".jpg" first, then the question; No leaves the file as it was.
+  // "photo" gets the shown file's extension upper-cased, the dialog's default: a new file
+  // beside "photo.jpg", asked about only once it is there; No leaves it as it was.
+  s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
+  s.prompter.files = {s.path("photo")};
+  w->SaveBtnClick();
+  EXPECT_TRUE(s.prompter.texts().isEmpty()) << s.prompter.texts().join('|').toStdString();
+  ASSERT_TRUE(QFileInfo::exists(s.path("photo.JPG")));
+  const QByteArray upper = testing_support::readFile(s.path("photo.JPG"));
   s.prompter.files = {s.path("photo")};
   s.prompter.answers = {QMessageBox::No};
   w->SaveBtnClick();
-  EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Replace File - " + path + "?"});
+  EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Replace File - " + s.path("photo.JPG") + "?"});
+  EXPECT_EQ(testing_support::readFile(s.path("photo.JPG")), upper);
   EXPECT_EQ(testing_support::readFile(path), original);
+  s.prompter.onExec = nullptr;
+  s.prompter.messages.clear();
 
   const QStringList filters = TMDIChild1::saveFilters();
   ASSERT_EQ(filters.size(), 15);
@@ -507,6 +540,74 @@ TEST(PictureWindow, SaveAsksBeforeReplacingAndWritesEveryFilter) {
   ASSERT_EQ(s.prompter.messages.size(), 2);
   EXPECT_TRUE(s.prompter.messages.last().text.startsWith("Cannot save " + inside));
   EXPECT_EQ(testing_support::readFile(inside), "old contents");
+}
+
+namespace {
+
+// The desktop's own save dialog, run as a user runs it; the program's questions are recorded
+// and answered Yes, and so is any question the dialog itself asks.
+struct DesktopSaveDialog : ui::DesktopPrompter {
+  QStringList asked;
+  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+                                      QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+    asked << text;
+    return QMessageBox::Yes;
+  }
+  int exec(QDialog*) override { return QDialog::Accepted; }
+};
+
+}  // namespace
+
+TEST(PictureWindow, SavingOverItsOwnFileAsksOnce) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "own.bmp");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->InvertColor1Click();
+  DesktopSaveDialog desktop;
+  ui::setPrompter(&desktop);
+  // The save dialog starts on the file's own name: Return takes it.
+  QTimer answer;
+  answer.setInterval(50);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      desktop.asked << box->text();
+      box->button(QMessageBox::Yes)->click();
+    } else if (qobject_cast<QFileDialog*>(modal) && QApplication::focusWidget()) {
+      // Posted: the dialog's own question runs a loop of its own, in which this timer must tick.
+      QPointer<QWidget> focus = QApplication::focusWidget();
+      QTimer::singleShot(0, [focus] {
+        if (focus) QTest::keyClick(focus, Qt::Key_Return);
+      });
+    }
+  });
+  answer.start();
+  w->SaveBtnClick();
+  answer.stop();
+  ui::setPrompter(&s.prompter);
+  EXPECT_EQ(desktop.asked, QStringList{"Do You want to Replace File - " + path + "?"});
+  EXPECT_EQ(rgb(picture::read(path)), rgb(w->picture()));
+}
+
+TEST(PictureWindow, TheMainSaveAsOffersThePictureFormatsAndKeepsTheEdits) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "scene.png");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->InvertColor1Click();
+  s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
+  s.prompter.files = {s.path("copy")};
+  s.window->SaveActiveFileAs();
+  ASSERT_EQ(s.prompter.saveDialogs.size(), 1);
+  EXPECT_EQ(s.prompter.saveDialogs[0].filter, TMDIChild1::saveFilters().join(";;"));
+  EXPECT_EQ(s.prompter.saveDialogs[0].offeredFilter, "Portable Network Graphics (PNG) (*.png)");
+  // The name without extension gets the window's default, and the edited picture is written.
+  ASSERT_TRUE(QFileInfo::exists(s.path("copy.PNG")));
+  EXPECT_EQ(rgb(picture::read(s.path("copy.PNG"))), rgb(w->picture()));
+  EXPECT_NE(rgb(w->picture()), rgb(picture::read(path)));
 }
 
 TEST(PictureWindow, AddGoesToTheFirstAlbumByItsOwnName) {

@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolButton>
 
 #include "platform/picture/Picture.h"
 #include "tests/vardex/app/VardexSession.h"
@@ -67,4 +70,42 @@ TEST(PictureWindowShot, SelectionAndValuePrompt) {
   // The contrast reached the selection only.
   EXPECT_EQ(pic->picture().pixel(10, 10), img.pixel(10, 10));
   EXPECT_NE(pic->picture().pixel(300, 200), img.pixel(300, 200));
+}
+
+// At the main window's default size, with the fonts a desktop has, every editing button of a
+// picture window shows inside the window: none waits behind an overflow arrow.
+TEST(PictureWindowShot, EveryButtonShowsAtTheDefaultSize) {
+  VardexSession s;
+  TTamsel1& main = s.start();
+  ASSERT_EQ(main.size(), QSize(740, 626));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QImage img(640, 480, QImage::Format_RGB32);
+  img.fill(Qt::darkCyan);
+  const QString path = s.path("fits.png");
+  ASSERT_TRUE(picture::write(img, path));
+  main.ProcessFile(path);
+  TMDIChild1* w = nullptr;
+  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+    if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) w = p;
+  ASSERT_TRUE(w);
+  QSignalSpy shown(w, &TMDIChild1::pictureShown);
+  ASSERT_TRUE(w->loaded() || shown.wait(10000));
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_TRUE(sub);
+  const QRect area = main.mdiArea()->viewport()->rect();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(sub->geometry()); })) << sub->height() << " " << area.height();
+  QStringList hidden;
+  for (const char* name : {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn", "TResizeBtn",
+                           "TFlipBtn", "GammaBtn", "TResolBtn", "TRotateBtn", "TRedEyeBtn", "TInvertBtn",
+                           "TUndoBtn", "TRectangle", "TEllipseBtn", "TRRectBtn", "TUserBtn", "SaveBtn",
+                           "AddPictBtn", "HelpBtn"}) {
+    auto* b = w->AdvToolBar1->findChild<QToolButton*>(name);
+    ASSERT_TRUE(b) << name;
+    const QRect inWindow(b->mapTo(sub, QPoint(0, 0)), b->size());
+    if (!b->isVisible() || !sub->rect().contains(inWindow)) hidden << name;
+  }
+  EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(main.grab().save(out + "/picture-window-default-size.png"));
 }

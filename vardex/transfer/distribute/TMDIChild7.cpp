@@ -156,6 +156,7 @@ void TMDIChild7::buildControls() {
   auto* left = new QVBoxLayout;
   DSLabel1 = smoothLabel(this, "DSLabel1",
                          QStringLiteral("Files to Copy, Move, Rename, Delete, or Zip"));
+  DSLabel1->setWordWrap(true);
   left->addWidget(DSLabel1);
   ListPages = named(new QStackedWidget(this), "ListPages");
   TreeView3 = listView(ListPages, "TreeView3");
@@ -175,6 +176,8 @@ void TMDIChild7::buildControls() {
   DSText1->installEventFilter(this);
   left->addWidget(DSText1);
   DSLabel4 = smoothLabel(this, "DSLabel4", QString());
+  // A result names files and folders in full; it runs on over more lines, never cut.
+  DSLabel4->setWordWrap(true);
   DSLabel4->hide();
   left->addWidget(DSLabel4);
   DSProgressBar = named(new QProgressBar(this), "DSProgressBar");
@@ -336,9 +339,6 @@ void TMDIChild7::FormActivate() {
 void TMDIChild7::setStatus(const QString& text) {
   DSLabel4->setCaption(text);
   DSLabel4->setToolTip(text);
-  // The end of a run may say where its log is on a second line.
-  const int lines = int(text.count(u'\n')) + 1;
-  DSLabel4->setMinimumHeight(QFontMetrics(DSLabel4->font()).height() * lines + 12);
   DSLabel4->show();
 }
 

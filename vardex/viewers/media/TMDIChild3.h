@@ -21,6 +21,8 @@ namespace media {
 class VideoView;
 }
 
+class QSpacerItem;
+
 namespace vardex {
 
 class CdAudio;
@@ -118,6 +120,7 @@ class TMDIChild3 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildMenus();
@@ -126,6 +129,10 @@ class TMDIChild3 : public QWidget {
   void showStatus(const QString& text);
   void setButtonPicture(QToolButton* button, const char* name);
   void applyFit();
+  // The player fills the room above the tool bar, or (reduced) keeps the size FormResize gives
+  // it at the window's top left.
+  void placePlayer();
+  void FormResize();
   void showKindView();
   void enableFileControls(bool on);
   bool anotherWindowOwnsList() const;
@@ -136,6 +143,8 @@ class TMDIChild3 : public QWidget {
   bool shown_ = false, closing_ = false;
   bool ownsList_ = false, ownsShow_ = false;
   bool fitToggled_ = false;
+  bool playerAligned_ = true;
+  QSpacerItem* playerRoom_ = nullptr;  // the player's place in the layout while it is reduced
   QString showNote_;  // a failure met while opening, shown once the window is up
   KeyClaim keys_;
 };

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <memory>
 
+#include <QMdiSubWindow>
+#include <QBoxLayout>
+#include <QToolBar>
 #include "platform/media/Exporter.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
@@ -121,13 +124,50 @@ void TMDIChild3::MedMaxBtnClick() {
 }
 
 void TMDIChild3::MaximizePlayer1Click() {
+  playerAligned_ = true;
+  placePlayer();
   Globals1.MAXMEDIA_FLG = false;
   MedMaxBtnClick();
 }
 
 void TMDIChild3::ReducePlayerSize1Click() {
+  playerAligned_ = false;
+  placePlayer();
   Globals1.MAXMEDIA_FLG = true;
   MedMaxBtnClick();
+}
+
+void TMDIChild3::placePlayer() {
+  auto* box = qobject_cast<QBoxLayout*>(layout());
+  if (!box) return;
+  if (playerAligned_) {
+    if (!playerRoom_) return;
+    box->removeItem(playerRoom_);
+    delete playerRoom_;
+    playerRoom_ = nullptr;
+    box->insertWidget(0, VideoView1, 1);
+    return;
+  }
+  // A player shown in place of a picture or a sound panel stays where the layout has it.
+  if (playerRoom_ || !VideoView1->isVisible()) return;
+  box->removeWidget(VideoView1);
+  box->insertStretch(0, 1);
+  playerRoom_ = box->itemAt(0)->spacerItem();
+  FormResize();
+}
+
+void TMDIChild3::FormResize() {
+  if (!playerRoom_) return;
+  // The window's height with its frame, as the player's size has always been reckoned; never
+  // over the tool bar.
+  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  const int height = std::min(frame->height() - 75, this->height() - ToolBar1->height());
+  VideoView1->setGeometry(0, 0, width(), std::max(0, height));
+}
+
+void TMDIChild3::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
 }
 
 // ---- capture

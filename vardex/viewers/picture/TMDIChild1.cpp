@@ -35,6 +35,7 @@
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
@@ -46,6 +47,7 @@
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "vardex/viewers/picture/ButtonColumns.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
 #include "vardex/viewers/picture/SaveOptions.h"
@@ -256,8 +258,14 @@ void TMDIChild1::buildToolBar() {
       {"AddPictBtn", "AddPicture.bmp", "Add", "Add Picture to Current Photo Album", &TMDIChild1::AddPictBtnClick, false},
       {"HelpBtn", "Help.bmp", "Help", "Help with Viewing and Editing Pictures or Images", &TMDIChild1::HelpwithPictureEditing1Click, false},
   };
+  // The buttons flow into a second column when the window is too low for one: none hides
+  // behind an overflow arrow.
+  auto* holder = new QWidget(AdvToolBar1);
+  holder->setObjectName(QStringLiteral("AdvToolBar1Buttons"));
+  auto* columns = new ButtonColumns(holder);
+  AdvToolBar1->addWidget(holder);
   for (const B& b : buttons) {
-    auto* button = new QToolButton(AdvToolBar1);
+    auto* button = new QToolButton(holder);
     button->setObjectName(QString::fromLatin1(b.name));
     button->setText(QString::fromLatin1(b.caption));
     button->setToolTip(QString::fromLatin1(b.hint));
@@ -266,9 +274,9 @@ void TMDIChild1::buildToolBar() {
     const QString file = pictures::pathOf(Globals1.ROOTPATH, QString::fromLatin1(b.picture));
     if (!file.isEmpty()) button->setIcon(QIcon(file));
     button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    AdvToolBar1->addWidget(button);
+    columns->addWidget(button);
     connect(button, &QToolButton::clicked, this, b.handler);
-    if (b.separatorAfter) AdvToolBar1->addSeparator();
+    if (b.separatorAfter) columns->addGap(8);
   }
   // One width for the column, the widest caption's.
   int widest = 0;
@@ -356,9 +364,21 @@ void TMDIChild1::FormShow() {
 void TMDIChild1::pictureArrived(const QString& path, const QImage& img, const QString& error) {
   if (closing_) return;
   if (img.isNull()) {
-    showStatus(QStringLiteral("Cannot show %1: %2").arg(path, error));
+    // No window stays for a picture that is not there: the whole child goes, with its tab and
+    // its entry in the window box, before the reason is given.
     closing_ = true;
-    close();
+    FrameHost& host = host_;
+    const QString name = web_ ? path : common::fileNameOf(path);
+    const QString text = failureText(path, QStringLiteral("opened"), error);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      sub->close();
+    else
+      close();
+    // Once the window is gone from the area and the tabs, not over it.
+    QMetaObject::invokeMethod(
+        host.frameWidget(),
+        [&host, name, text] { showFailure(host, host.frameWidget(), QStringLiteral("Cannot open %1").arg(name), text); },
+        Qt::QueuedConnection);
     return;
   }
   setPicture(img);
@@ -704,11 +724,12 @@ void TMDIChild1::SaveBtnClick() {
       break;
     }
   QString chosenFilter = filter;
-  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save File - ") + name, start,
-                                               saveFilters().join(QStringLiteral(";;")), &chosenFilter);
+  // The window asks before it replaces a file; the dialog does not ask a second time.
+  QString chosen = ui::prompter().replacingFileName(this, QStringLiteral("Save File - ") + name, start,
+                                                    saveFilters().join(QStringLiteral(";;")), &chosenFilter);
   if (chosen.trimmed().isEmpty()) return;
   // The default extension first, so the question is asked about the file really written.
-  if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext.toLower();
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext;
   if (QFileInfo::exists(chosen) &&
       ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
     return;
@@ -719,6 +740,18 @@ void TMDIChild1::SaveBtnClick() {
   QString error;
   if (!picture::write(picture(), chosen, &error, format, *quality)) {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
+    return;
+  }
+  host_.refreshList();
+}
+
+void TMDIChild1::SavePictureAs(const QString& name) {
+  const QString format = QFileInfo(name).suffix().toLower();
+  const std::optional<int> quality = askSaveQuality(format, this);
+  if (!quality) return;
+  QString error;
+  if (!picture::write(picture(), name, &error, format, *quality)) {
+    ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(name, error));
     return;
   }
   host_.refreshList();

@@ -104,6 +104,8 @@ class TMDIChild1 : public QWidget {
   void PasteItem1Click();
   void CropImage1Click();
   void SaveBtnClick();
+  // Writes the picture as shown (edits included) in the format the name's extension gives.
+  void SavePictureAs(const QString& name);
   void AddPictBtnClick();
   void HelpwithPictureEditing1Click();
   void HelpTableofContents1Click();
