@@ -54,8 +54,10 @@ class ScriptedPrompter : public ui::Prompter {
   }
   QString replacingFileName(QWidget* parent, const QString& caption, const QString& path,
                             const QString& filter, QString* selectedFilter) override {
+    // A test's own saveFileName may keep no record of the dialog.
+    const qsizetype before = saveDialogs.size();
     const QString chosen = saveFileName(parent, caption, path, filter, selectedFilter);
-    saveDialogs.last().asksReplace = false;
+    if (saveDialogs.size() > before) saveDialogs.last().asksReplace = false;
     return chosen;
   }
   QString openFileNameWith(QWidget* parent, const QString& caption, const QString& folder,

@@ -28,6 +28,7 @@
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/FrameHost.h"
@@ -335,8 +336,9 @@ void TMDIChild4::closeEvent(QCloseEvent* event) {
 
 void TMDIChild4::closeLater(const QString& reason) {
   closing_ = true;
-  // No message box: the main window's status bar says which file and why.
-  host_.setStatusPanel(0, QStringLiteral("%1 cannot be opened: %2").arg(file_, reason));
+  // The status bar has room for the file's name only; the reason comes whole in a box.
+  showFailure(host_, nullptr, QStringLiteral("Cannot open %1").arg(common::fileNameOf(file_)),
+              failureText(file_, QStringLiteral("opened"), reason));
   // Closed once the opener has listed the window, so its window-box entry goes with it.
   QTimer::singleShot(0, this, [this] {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();

@@ -158,7 +158,7 @@ TEST(DatabaseEdits, AWorkbookEditSavedBesideItIsSeenAgainAndKept) {
 // A file that cannot be opened (a read the user stopped, a damaged table) closes its window.
 // A read long enough to show the wait window takes the keyboard from the frame; when the wait
 // window goes, the new window is activated again just before it closes: the status bar still
-// says why the file did not open, not only which file it was.
+// names the file that did not open, and the box said why.
 TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   VardexSession session;
   session.start();
@@ -168,7 +168,9 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   const QList<TMDIChild4*> windows = databaseWindows(*session.window);
   ASSERT_EQ(windows.size(), 1);
   const QString why = session.window->StatusPanels[0]->text();
-  ASSERT_TRUE(why.startsWith(bad + " cannot be opened: ")) << why.toStdString();
+  ASSERT_EQ(why, "Cannot open BAD.DB");
+  ASSERT_FALSE(session.prompter.texts().isEmpty());
+  EXPECT_TRUE(session.prompter.texts().last().startsWith(bad + " could not be opened: "));
   QMdiArea* area = session.window->mdiArea();
   area->setActiveSubWindow(nullptr);
   area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));

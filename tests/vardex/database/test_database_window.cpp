@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "common/paths.h"
 #include "platform/db/Table.h"
 #include "platform/db/Workbook.h"
 #include "tests/support/MakeMdb.h"
@@ -115,19 +116,20 @@ wb.save(sys.argv[1])
   }
   EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
 
-  // A ".DB" that is no Paradox table closes at once, without a box; the status bar says why.
+  // A ".DB" that is no Paradox table closes at once; the status bar names it and a box says why.
   const QString bad = folder + "/BAD.DB";
   writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
   const int before = databaseWindows(*session.window).size();
   session.window->ProcessFile(bad);
   QTRY_COMPARE(databaseWindows(*session.window).size(), before);
-  EXPECT_TRUE(panel(session, 0).startsWith(bad + " cannot be opened: ")) << panel(session, 0).toStdString();
+  EXPECT_EQ(panel(session, 0), "Cannot open BAD.DB");
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
-  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  ASSERT_EQ(session.prompter.messages.size(), 1);
+  EXPECT_TRUE(session.prompter.texts().last().startsWith(bad + " could not be opened: "))
+      << session.prompter.texts().last().toStdString();
 }
 
-// A file whose content is of another kind than its name suggests says what it is, on the
-// status bar, without a box.
+// A file whose content is of another kind than its name suggests says what it is, in full.
 TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
   VardexSession session;
   session.start();
@@ -154,13 +156,15 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     SCOPED_TRACE(c.name);
     const QString file = session.path(c.name);
     writeFile(file, c.bytes);
+    session.prompter.messages.clear();
     session.window->ProcessFile(file);
     QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
-    const QString shown = panel(session, 0);
-    EXPECT_TRUE(shown.startsWith(file + " cannot be opened: ")) << shown.toStdString();
-    if (!c.said.isEmpty()) EXPECT_EQ(shown, file + " cannot be opened: " + c.said);
+    EXPECT_EQ(panel(session, 0), "Cannot open " + QString(c.name));
+    ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
+    const QString shown = session.prompter.texts().last();
+    EXPECT_TRUE(shown.startsWith(file + " could not be opened: ")) << shown.toStdString();
+    if (!c.said.isEmpty()) EXPECT_EQ(shown, file + " could not be opened: " + c.said);
     else EXPECT_FALSE(shown.contains(", not ")) << shown.toStdString();
-    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
   }
 }
 
@@ -620,7 +624,9 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   Globals1.PASSWORD.clear();
   const auto closedWith = [&](const QString& file) {
     QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
-    EXPECT_TRUE(panel(session, 0).startsWith(file + " cannot be opened: ")) << panel(session, 0).toStdString();
+    EXPECT_EQ(panel(session, 0), "Cannot open " + common::fileNameOf(file));
+    EXPECT_TRUE(session.prompter.texts().last().startsWith(file + " could not be opened: "))
+        << session.prompter.texts().last().toStdString();
   };
 
   answers = {"wrong"};
@@ -652,6 +658,8 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   w = openDatabase(session, locked);
   ASSERT_TRUE(w);
   EXPECT_EQ(asked, 3);
-  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  // One box for each file that did not open, and no password in any of them.
+  EXPECT_EQ(session.prompter.messages.size(), 2) << session.prompter.texts().join('|').toStdString();
+  EXPECT_FALSE(session.prompter.texts().join('|').contains("wrong"));
   Globals1.PASSWORD.clear();
 }
