@@ -14,6 +14,18 @@ namespace ui {
 
 namespace {
 
+// Where the last wait window gave the keyboard back. The window system hands it over a moment
+// later, so a wait that begins before it has (the read that follows a save) finds no window
+// with the keyboard; it gives it back to the same place, or nobody would have it.
+struct KeyboardGivenBack {
+  QPointer<QWidget> window;
+  QPointer<QWidget> focus;
+};
+KeyboardGivenBack& keyboardGivenBack() {
+  static KeyboardGivenBack place;
+  return place;
+}
+
 class ProgressWaitScreen : public foreign::WaitScreen {
  public:
   ~ProgressWaitScreen() override {
@@ -21,7 +33,10 @@ class ProgressWaitScreen : public foreign::WaitScreen {
     dialog_.reset();
     // The user goes on where they were before the wait: the window and the control that had
     // the keyboard get it back.
-    if (active_) active_->activateWindow();
+    if (active_) {
+      active_->activateWindow();
+      keyboardGivenBack() = {active_, focus_};
+    }
     if (focus_) focus_->setFocus(Qt::OtherFocusReason);
   }
 
@@ -31,6 +46,13 @@ class ProgressWaitScreen : public foreign::WaitScreen {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     active_ = QApplication::activeWindow();
     focus_ = QApplication::focusWidget();
+    KeyboardGivenBack& givenBack = keyboardGivenBack();
+    if (active_) {
+      givenBack = {};
+    } else if (takeFocus && givenBack.window && givenBack.window->isVisible()) {
+      active_ = givenBack.window;
+      focus_ = givenBack.focus;
+    }
     dialog_ = std::make_unique<QProgressDialog>(active_.data());
     dialog_->setObjectName(QStringLiteral("ForeignWait"));
     dialog_->setWindowTitle(QApplication::applicationName());

@@ -76,10 +76,12 @@ struct WorkbookFixture : ::testing::Test {
   }
   QComboBox* combo() const { return win->findChild<QComboBox*>("CMBDATATBL"); }
   void click(const char* name) { win->findChild<QPushButton*>(name)->click(); }
-  // The workbook window in front, as a user brings it there.
+  // The workbook window in front, as a user brings it there, and the window the keys go to: the
+  // platform also calls it active while a list it opened (the sheet choice's) has the focus, even
+  // one that has just closed.
   void activate() {
     win->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, 5000));
   }
   // As a user types: a click on the cell, F2, the text and Enter, into what has the keyboard.
   void typeInto(int r, int c, const QString& text) {
@@ -103,6 +105,8 @@ struct WorkbookFixture : ::testing::Test {
     QTest::mouseClick(combo(), Qt::LeftButton);
     QWidget* list = QApplication::focusWidget();
     ASSERT_TRUE(list && list != combo());
+    // The keys go to the list once it is on the screen, as a user sees it before choosing.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const int from = combo()->currentIndex();
     for (int i = from; i < position; ++i) QTest::keyClick(list, Qt::Key_Down);
     for (int i = from; i > position; --i) QTest::keyClick(list, Qt::Key_Up);

@@ -238,6 +238,45 @@ TEST_F(ForeignReader, AfterTheWaitWindowTheKeyboardIsWhereItWas) {
   EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
+// The shown wait window of this program, if any.
+QWidget* shownWaitWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ForeignWait" && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Two long waits one after the other in a window beside the main one (a save, then the read of
+// what it saved): the second wait window can come up before the window system has handed the
+// keyboard back after the first. After both, the user is still in that window and control.
+TEST_F(ForeignReader, BackToBackWaitsLeaveTheKeyboardWhereItWas) {
+  QWidget main;
+  new QLineEdit(&main);
+  main.show();
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  auto* edit = new QLineEdit(&window);
+  edit->move(0, 40);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  ASSERT_NE(other, edit);
+
+  std::unique_ptr<foreign::WaitScreen> first = foreign::makeWaitScreen();
+  ASSERT_TRUE(first);
+  first->show("Saving...", [] {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, 5000));
+  first.reset();
+  // No event has come round since: the window has not got the keyboard back yet.
+  std::unique_ptr<foreign::WaitScreen> second = foreign::makeWaitScreen();
+  second->show("Reading...", [] {}, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, 5000));
+  second.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 3000));
+  EXPECT_EQ(QApplication::activeWindow(), &window);
+}
+
 TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
   const QString file = parts("stock.db");
   QString error;
