@@ -5,23 +5,15 @@
 #include <QTemporaryDir>
 
 #include "platform/picture/Picture.h"
+#include "tests/support/HeaderBytes.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-void putBe16(QByteArray& b, int v) {
-  b += char(v >> 8);
-  b += char(v);
-}
-void putBe32(QByteArray& b, uint32_t v) {
-  putBe16(b, int(v >> 16));
-  putBe16(b, int(v & 0xffff));
-}
-void putLe16(QByteArray& b, int at, int v) {
-  b[at] = char(v);
-  b[at + 1] = char(v >> 8);
-}
+using test_bytes::be16;
+using test_bytes::be32;
+using test_bytes::le16;
 
 constexpr int kClaimedSide = 5000;
 
@@ -29,18 +21,18 @@ constexpr int kClaimedSide = 5000;
 // row could have, and not one coded byte follows them.
 QByteArray psdWithRowLengthsOnly() {
   QByteArray b("8BPS");
-  putBe16(b, 1);
+  be16(b, 1);
   b += QByteArray(6, '\0');
-  putBe16(b, 4);  // channels
-  putBe32(b, kClaimedSide);
-  putBe32(b, kClaimedSide);
-  putBe16(b, 16);
-  putBe16(b, 3);  // RGB
-  putBe32(b, 0);  // palette, resources, layers
-  putBe32(b, 0);
-  putBe32(b, 0);
-  putBe16(b, 1);  // PackBits
-  for (int row = 0; row < kClaimedSide * 4; ++row) putBe16(b, 200);  // 10000 bytes a row packed
+  be16(b, 4);  // channels
+  be32(b, kClaimedSide);
+  be32(b, kClaimedSide);
+  be16(b, 16);
+  be16(b, 3);  // RGB
+  be32(b, 0);  // palette, resources, layers
+  be32(b, 0);
+  be32(b, 0);
+  be16(b, 1);  // PackBits
+  for (int row = 0; row < kClaimedSide * 4; ++row) be16(b, 200);  // 10000 bytes a row packed
   return b;
 }
 
@@ -51,10 +43,10 @@ QByteArray pcxOf192Bytes() {
   b[1] = 5;
   b[2] = 1;
   b[3] = 8;
-  putLe16(b, 8, kClaimedSide - 1);
-  putLe16(b, 10, kClaimedSide - 1);
+  le16(b, 8, kClaimedSide - 1);
+  le16(b, 10, kClaimedSide - 1);
   b[65] = 3;
-  putLe16(b, 66, kClaimedSide);
+  le16(b, 66, kClaimedSide);
   return b + QByteArray(64, '\x01');
 }
 

@@ -5,27 +5,16 @@
 #include <QTemporaryDir>
 
 #include "platform/picture/Picture.h"
+#include "tests/support/HeaderBytes.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-void be16(QByteArray& b, int v) {
-  b += char(v >> 8);
-  b += char(v);
-}
-void be32(QByteArray& b, uint32_t v) {
-  be16(b, int(v >> 16));
-  be16(b, int(v & 0xffff));
-}
-void le16(QByteArray& b, int at, int v) {
-  b[at] = char(v);
-  b[at + 1] = char(v >> 8);
-}
-void le32(QByteArray& b, int at, uint32_t v) {
-  le16(b, at, int(v & 0xffff));
-  le16(b, at + 2, int(v >> 16));
-}
+using test_bytes::be16;
+using test_bytes::be32;
+using test_bytes::le16;
+using test_bytes::le32;
 
 // 5000 × 5000 pixels: within the readers' size bound (Qt 6.4 allows 128 MB a picture), so
 // only the data check stops them.
