@@ -119,6 +119,37 @@ QByteArray smallPsd(bool packed) {
 // Mutations of small pictures in each of our own formats (bytes flipped, numbers planted,
 // pieces repeated or cut): every read ends with a picture or a message. FUZZ_RUNS sets how
 // many for each (300 by default).
+// The same claims once more, now measuring: the room a claim asks for is never set aside, not
+// even for a moment before the data check (a cap alone misses that: the allocation just fails).
+TEST(PictureLimits, ACutShortFileIsRefusedBeforeRoomForItsClaimIsTaken) {
+  // 16-bit RGBA PackBits planes of 5000 x 5000 (200 MB unpacked): every row length is one a real
+  // row could have, and not one coded byte follows them.
+  QByteArray rowsWithoutData = psdHeader(1, 0);
+  for (int row = 0; row < kSide * 4; ++row) be16(rowsWithoutData, 200);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"rows-without-data.psd", rowsWithoutData},
+      {"claims-5000.pcx", pcxHeader()},  // 192 bytes claiming a 100 MB picture
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(c.name);
+    testing_support::writeFile(path, c.bytes);
+    const auto run = testing_support::runMeasuringGrowth([&] {
+      QString error;
+      const QImage image = picture::read(path, &error);
+      return image.isNull() ? error : QStringLiteral("a picture");
+    });
+    ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
+    EXPECT_TRUE(run.said.contains(QStringLiteral("cut short"))) << run.said.toStdString();
+    // The claim is 100 MB or more; the read itself needs a few.
+    EXPECT_LT(run.growth, qint64(32) << 20) << "the address space grew by " << run.growth;
+  }
+}
+
 TEST(PictureLimits, MutatedPicturesReadOrGiveAMessage) {
   const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 300;
   QImage sample(12, 9, QImage::Format_ARGB32);
