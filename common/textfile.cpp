@@ -1,7 +1,6 @@
 #include "common/textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <QStringDecoder>
 
@@ -248,24 +247,6 @@ bool readTextLines(const QString& path, QStringList* lines, QString* error) {
   return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  // Unbuffered, with every write checked here: a buffered QSaveFile commits a file cut short by
-  // a full disk or a size limit as if all of it had been written.
-  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  for (qint64 done = 0; ok && done < bytes.size();) {
-    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-    ok = n > 0;
-    done += std::max<qint64>(n, 0);
-  }
-  if (!ok || !file.commit()) {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
-}
-
 QByteArray encodeLines(const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) {
@@ -273,10 +254,6 @@ QByteArray encodeLines(const QStringList& lines) {
     bytes += "\r\n";
   }
   return bytes;
-}
-
-bool writeTextLines(const QString& path, const QStringList& lines, QString* error) {
-  return writeFileAtomically(path, encodeLines(lines), error);
 }
 
 }  // namespace common

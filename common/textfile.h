@@ -57,13 +57,8 @@ QString decodeText(const QByteArray& bytes);
 // larger than 64 MB.
 bool readTextLines(const QString& path, QStringList* lines, QString* error = nullptr);
 
-// The bytes writeTextLines writes: each line in UTF-8 followed by CR LF.
+// The bytes of a text list: each line in UTF-8 followed by CR LF (safefile::replaceLines
+// writes them in place of a file's contents).
 QByteArray encodeLines(const QStringList& lines);
-
-// Writes lines, each followed by CR LF, atomically. A failure leaves the old file as it was.
-bool writeTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
-
-// Writes bytes atomically (temporary file in the same folder, renamed into place).
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace common

@@ -17,6 +17,7 @@
 #include "platform/richtext/TextExport.h"
 #include "platform/richtext/ViewLoad.h"
 #include "platform/ui/Prompter.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -208,7 +209,7 @@ void DocumentsTab::saveEditor(bool memo) {
       if (ui::question(this, QStringLiteral("Brontel Express"), question) != QMessageBox::Yes) continue;
     }
     QString error;
-    if (!common::writeFileAtomically(path, encoded.bytes, &error)) {
+    if (!safefile::replaceContents(path, encoded.bytes, &error)) {
       ui::warning(this, QStringLiteral("Brontel Express"),
                   QStringLiteral("The file %1 could not be saved: %2").arg(path, error));
       return;

@@ -33,6 +33,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/LaunchCheck.h"
 #include "platform/ui/Prompter.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -327,7 +328,7 @@ void DocumentsTab::DOCOpenBtnClick() {
 }
 
 bool DocumentsTab::SaveMemoText(const QString& path, QString* error) {
-  return common::writeFileAtomically(path, richtext::plainTextBytes(Memo1_->toPlainText(), true),
+  return safefile::replaceContents(path, richtext::plainTextBytes(Memo1_->toPlainText(), true),
                                      error);
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/textfile.h"
 #include "platform/richtext/Codepages.h"
+#include "platform/safefile/Replace.h"
 
 namespace richtext {
 
@@ -185,7 +186,7 @@ QStringList rtfFeaturesNotWritten(const QByteArray& rtf) {
 }
 
 bool saveRtf(const QString& path, const QTextDocument& doc, QString* error) {
-  return common::writeFileAtomically(path, writeRtf(doc), error);
+  return safefile::replaceContents(path, writeRtf(doc), error);
 }
 
 }  // namespace richtext

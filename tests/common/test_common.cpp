@@ -132,15 +132,8 @@ TEST(TextFile, ListsPastTheBoundAreRefusedWithoutBeingHeld) {
   EXPECT_EQ(lines.size(), 1);
 }
 
-TEST(TextFile, WritesUtf8WithCrLfAtomically) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("out.ini");
-  ASSERT_TRUE(writeTextLines(path, {QString::fromUtf8("é"), ""}));
-  EXPECT_EQ(testing_support::readFile(path), QByteArray("\xC3\xA9\r\n\r\n"));
-  QString error;
-  EXPECT_FALSE(writeTextLines(dir.filePath("missing/out.ini"), {"x"}, &error));
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.ini"});
+TEST(TextFile, EncodesLinesAsUtf8WithCrLf) {
+  EXPECT_EQ(encodeLines({QString::fromUtf8("\u00e9"), ""}), QByteArray("\xC3\xA9\r\n\r\n"));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "common/textfile.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex {
 namespace options {
@@ -241,7 +242,7 @@ QString GetPath(const QString& path, TMainFields* main, TGlobals* globals) {
 }
 
 bool MakePath(const QString& path, const TMainFields& main, const TGlobals& globals) {
-  return common::writeTextLines(path, options::render(main, globals));
+  return safefile::replaceLines(path, options::render(main, globals));
 }
 
 }  // namespace vardex

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "vardex/app/FileTypes.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::history {
 
@@ -67,7 +68,7 @@ bool readFile(const QString& path, QList<Line>* nodes) {
 }
 
 bool writeFile(const QString& path, const QList<Line>& nodes, QString* error) {
-  return common::writeTextLines(path, format(nodes), error);
+  return safefile::replaceLines(path, format(nodes), error);
 }
 
 }  // namespace vardex::history

@@ -4,6 +4,7 @@
 
 #include "common/paths.h"
 #include "common/textfile.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::quicklist {
 
@@ -44,7 +45,7 @@ bool load(const QString& root, QStringList* lines) {
 }
 
 bool save(const QString& root, const QStringList& lines, QString* error) {
-  return common::writeTextLines(filePath(root), lines, error);
+  return safefile::replaceLines(filePath(root), lines, error);
 }
 
 Step step(int count, int current) {

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "vardex/organizer/OrganizerRecord.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::organizer {
 
@@ -60,7 +61,7 @@ bool writeFilePair(const QString& firstPath, const QByteArray& firstBytes,
   if (!put(first)) {
     *error = first.errorString();
     if (hadSecond)
-      common::writeFileAtomically(secondPath, oldSecond);
+      safefile::replaceContents(secondPath, oldSecond);
     else
       QFile::remove(secondPath);
     return false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common/textfile.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex {
 
@@ -170,7 +171,7 @@ bool ColorScheme::load(const QString& path) {
 bool ColorScheme::save(const QString& path) const {
   QStringList lines;
   for (const SlotInfo& info : slotTable()) lines << QString::number(values_[info.slot]);
-  return common::writeTextLines(path, lines);
+  return safefile::replaceLines(path, lines);
 }
 
 QColor colorFromValue(qint32 value, const QPalette& palette) {

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "platform/webfetch/Address.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -46,7 +47,7 @@ bool LoadPictList(const QString& path, QStringList* addresses) {
 }
 
 bool SavePictList(const QString& path, const QStringList& addresses) {
-  return common::writeTextLines(path, addresses);
+  return safefile::replaceLines(path, addresses);
 }
 
 QString webPictureTarget(const QString& root, const QString& address) {

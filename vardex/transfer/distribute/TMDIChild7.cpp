@@ -36,6 +36,7 @@
 #include "vardex/settings/WindowColoring.h"
 #include "vardex/transfer/distribute/Distribute1.h"
 #include "vardex/browse/KindImages.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex {
 
@@ -393,7 +394,7 @@ bool TMDIChild7::SaveAuditLog(const QString& name) {
   QStringList lines;
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
     lines << TreeView1->topLevelItem(i)->text(0);
-  return common::writeTextLines(common::joinPath(Globals1.ROOTPATH, name), lines);
+  return safefile::replaceLines(common::joinPath(Globals1.ROOTPATH, name), lines);
 }
 
 QStringList TMDIChild7::listedPaths() const {

@@ -5,6 +5,7 @@
 #include "common/textfile.h"
 #include "platform/archive/SafeName.h"
 #include "vardex/browse/KindImages.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::ftpwindow {
 
@@ -41,7 +42,7 @@ bool loadAddresses(const QString& path, QStringList* addresses) {
 }
 
 bool saveAddresses(const QString& path, const QStringList& addresses) {
-  return common::writeTextLines(path, addresses);
+  return safefile::replaceLines(path, addresses);
 }
 
 bool carriesCredentials(const QString& address) { return address.contains(u'@'); }

@@ -7,6 +7,7 @@
 #include "platform/archive/ZipExtract.h"
 #include "platform/curl/Transfer.h"
 #include "platform/mail/MailFiles.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::mail {
 
@@ -142,7 +143,7 @@ QStringList GetEMailLog(const QString& root) {
 }
 
 bool BuildEMailLog(const QString& root, const QStringList& lines, QString* error) {
-  return common::writeTextLines(QDir(root).filePath(QLatin1String(kLogFileName)), lines, error);
+  return safefile::replaceLines(QDir(root).filePath(QLatin1String(kLogFileName)), lines, error);
 }
 
 }  // namespace vardex::mail

@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/textfile.h"
 #include "vardex/catalog/CatalogKeys.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::mail {
 
@@ -153,7 +154,7 @@ bool AddressBook::LoadEMailList() {
   return true;
 }
 
-bool AddressBook::SaveEMailList() { return common::writeTextLines(path_, lines_); }
+bool AddressBook::SaveEMailList() { return safefile::replaceLines(path_, lines_); }
 
 bool AddressBook::add(const QString& name, const QString& address, QString* error) {
   if (name.contains(u'|')) {

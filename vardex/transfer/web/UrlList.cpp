@@ -1,6 +1,7 @@
 #include "vardex/transfer/web/UrlList.h"
 
 #include "common/textfile.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::urllist {
 
@@ -18,7 +19,7 @@ QStringList load(const QString& path) {
 }
 
 bool save(const QString& path, const QStringList& lines, QString* error) {
-  return common::writeTextLines(path, lines, error);
+  return safefile::replaceLines(path, lines, error);
 }
 
 }  // namespace vardex::urllist
