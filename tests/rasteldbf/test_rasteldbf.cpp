@@ -425,17 +425,22 @@ TEST_F(Viewer, AnEmptyTableTakesItsFirstRecord) {
 }
 
 TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
+  // The long value lies past the rows a grid measures when it opens (a thousand).
   TableSpec s;
   s.fields = {{"NAME", 'C', 60}};
-  for (int i = 0; i < 200; ++i)
-    s.records << record(s, {i == 190 ? QByteArray("Z\xC3\xBCrich ") + QByteArray(40, 'W') : QByteArray("Bern")});
+  for (int i = 0; i < 1300; ++i)
+    s.records << record(s, {i == 1290 ? QByteArray(40, 'W') : i == 3 ? QByteArray("Z\xC3\xBCrich") : QByteArray("Bern")});
   const QString path = dir.filePath(QStringLiteral("long.dbf"));
   writeFile(path, buildTable(s));
   auto w = start({path});
   QTableView* g = grid(*w);
   ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() > 0; })) << "awaited: g->model()->rowCount() > 0";
-  EXPECT_TRUE(panel(*w, 2).startsWith("Text: UTF-8")) << panel(*w, 2).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); }))
+      << panel(*w, 2).toStdString();
   const int before = g->horizontalHeader()->sectionSize(0);
+  // To the end, and once more when the rows past the first thousand have come.
+  g->scrollToBottom();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 1300; })) << "awaited: every row";
   g->scrollToBottom();
   ASSERT_TRUE(QTest::qWaitFor([&] { return g->horizontalHeader()->sectionSize(0) > before; })) << "awaited: g->horizontalHeader()->sectionSize(0) > before";
   const int widened = g->horizontalHeader()->sectionSize(0);
