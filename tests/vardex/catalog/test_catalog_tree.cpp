@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -362,14 +363,17 @@ TEST(CatalogTree, DeleteDoesNothingInTheFlatList) {
 }
 
 TEST(CatalogTree, WhileATreeBuildRunsEveryOtherCatalogJobIsRefused) {
+  // Declared first: the build's hook uses them until the session has ended it.
+  QSemaphore go;
+  std::atomic<int> seen{0};
   TreeSession s;
   QList<CatalogRow> rows;
   for (int i = 0; i < 600; ++i) rows << catalogRow(QString("/s/f%1.jpg").arg(i));
   makeCatalog(s.file, rows, "Slow");
   makeCatalog(s.path("Catalogs/Other.sdb"), {catalogRow("/s/x.jpg")});
   // The build waits after its first rows until the test lets it go.
-  QSemaphore go;
-  std::atomic<int> seen{0};
+  // A check that fails before the test lets the build go must not leave it waiting for ever.
+  const auto letGo = qScopeGuard([&] { go.release(1000); });
   s.page->sortRowHook = [&] {
     if (++seen == 300) go.acquire();
   };
