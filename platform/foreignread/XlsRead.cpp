@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <freexl.h>
 
+#include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Formats.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
 #include "platform/foreignread/XlsCells.h"
-#include "platform/db/WorkbookValues.h"
 #include "platform/safefile/Replace.h"
 
 namespace foreignread {
