@@ -36,7 +36,9 @@ class CompoundFile {
     sector_ = 1 << shift;
     // The allocation table: its sectors listed in the header, then in the DIFAT chain.
     std::vector<quint32> fatSectors;
+    // No more table sectors than the file has sectors: a lying count or a looping chain ends.
     const quint32 fatCount = u32(file_, 0x2C);
+    if (fatCount > sectorCount()) return false;
     for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(u32(file_, 0x4C + 4 * i));
     quint32 difat = u32(file_, 0x44);
     for (quint32 steps = 0; fatSectors.size() < fatCount && difat < kEndOfChain; ++steps) {
@@ -82,7 +84,8 @@ class CompoundFile {
     out->clear();
     quint32 at = start;
     for (quint32 steps = 0; out->size() < qsizetype(size); ++steps) {
-      if (at >= miniFat.size() || steps > miniFat.size() || qsizetype(at + 1) * 64 > miniStream.size()) return false;
+      if (at >= miniFat.size() || steps > miniStream.size() / 64 || qsizetype(at + 1) * 64 > miniStream.size())
+        return false;
       out->append(miniStream.constData() + qsizetype(at) * 64, 64);
       at = miniFat[at];
     }
@@ -101,7 +104,8 @@ class CompoundFile {
     quint32 at = first;
     for (quint32 steps = 0; out->size() < size && at != kEndOfChain; ++steps) {
       const qsizetype where = offset(at);
-      if (where < 0 || at >= table.size() || steps > table.size()) return false;
+      // A chain longer than the file has sectors loops.
+      if (where < 0 || at >= table.size() || steps > sectorCount()) return false;
       out->append(file_.constData() + where, sector_);
       at = table[at];
     }

@@ -3,6 +3,7 @@
 // false, texts of digits, the stored results of formulas in old workbooks.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
 #include "platform/safefile/Replace.h"
 #include "tests/support/FileSizeLimit.h"
@@ -268,6 +270,29 @@ TEST_F(WorkbookValues, UneditedSaveKeepsEveryCellsValueAndType) {
                            "Data!E6=str: 7", "Data!B2=number:4.4", "epoch 1899"})
     EXPECT_TRUE(typed.contains(cell)) << cell;
   EXPECT_TRUE(theirs(out.filePath("Book1904.xlsx.saved.xlsx"), true).contains("epoch 1904"));
+}
+
+// An edit through the table the database window shows writes the whole workbook again: the
+// cells not edited keep their types and the workbook its date system; a date typed into a date
+// column goes in as a date.
+TEST_F(WorkbookValues, AnEditThroughATableKeepsTheOtherCellsTypes) {
+  QTemporaryDir out;
+  const QString file = out.filePath("Edited.xlsx");
+  ASSERT_TRUE(QFile::copy(path("Book1904.xlsx"), file));
+  db::Refusal why;
+  auto c = db::connect(db::paramsForFile(file) << "FirstRowNames=Yes" << "Writable=Yes", &why);
+  ASSERT_TRUE(c) << why.message.toStdString();
+  QString error;
+  auto t = c->open("Mac", &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  ASSERT_EQ(t->columns()[0].kind, db::Kind::Date);
+  ASSERT_TRUE(t->setValue(0, 2, 5.25));
+  ASSERT_TRUE(t->setValue(1, 0, QDate(2020, 2, 29)));
+  QStringList expected = theirs(path("Book1904.xlsx"), true);
+  expected.replaceInStrings("Mac!C2=number:4.4", "Mac!C2=number:5.25");
+  expected.replaceInStrings("Mac!A3=datetime:1904-01-02", "Mac!A3=datetime:2020-02-29");
+  expected.sort();
+  EXPECT_EQ(theirs(file, true), expected);
 }
 
 // A marked cell keeps its type through edits that fit it and through rows moved above it; an
