@@ -15,6 +15,7 @@
 #include "platform/db/Workbook.h"
 #include "platform/safefile/Replace.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
