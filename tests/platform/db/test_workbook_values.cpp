@@ -322,6 +322,26 @@ TEST(WorkbookCellKinds, EditsAndMovedRowsKeepTheMarks) {
                                              "S!E2=str:maybe", "S!F2=number:17", "epoch 1899"}));
 }
 
+// A date the 1904 system cannot name (one before 1904) typed into a 1904 workbook: the
+// workbook is written in the 1900 system, every date still the same day.
+TEST(WorkbookCellKinds, DateBefore1904InA1904WorkbookKeepsEveryDate) {
+  db::Sheet s;
+  s.name = "Mac";
+  s.date1904 = true;
+  s.setCell(0, 0, "2016-05-23", db::CellKind::Date);
+  s.setCell(1, 0, "1903-05-01", db::CellKind::Date);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("early.xlsx");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {s}, &error)) << error.toStdString();
+  EXPECT_EQ(theirs(file, true),
+            (QStringList{"Mac!A1=datetime:2016-05-23", "Mac!A2=datetime:1903-05-01", "epoch 1899"}));
+  s.setCell(1, 0, "1904-05-01");
+  ASSERT_TRUE(db::writeWorkbook(file, {s}, &error)) << error.toStdString();
+  EXPECT_EQ(theirs(file, true),
+            (QStringList{"Mac!A1=datetime:2016-05-23", "Mac!A2=datetime:1904-05-01", "epoch 1904"}));
+}
+
 TEST(WorkbookCellKinds, NumbersReadAsTheShortestTextThatReadsBack) {
   const struct {
     double value;
