@@ -41,11 +41,7 @@ bool SheetModel::insertRows(int row, int count, const QModelIndex& parent) {
       sheet_.rowCount + count > db::Sheet::kMaxRows)
     return false;
   beginInsertRows(parent, row, row + count - 1);
-  QMap<int, QMap<int, QString>> moved;
-  for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it)
-    moved.insert(it.key() < row ? it.key() : it.key() + count, it.value());
-  sheet_.cells = moved;
-  sheet_.rowCount += count;
+  sheet_.insertRows(row, count);
   endInsertRows();
   return true;
 }
@@ -53,13 +49,7 @@ bool SheetModel::insertRows(int row, int count, const QModelIndex& parent) {
 bool SheetModel::removeRows(int row, int count, const QModelIndex& parent) {
   if (parent.isValid() || count < 1 || row < 0 || row + count > sheet_.rowCount) return false;
   beginRemoveRows(parent, row, row + count - 1);
-  QMap<int, QMap<int, QString>> kept;
-  for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it) {
-    if (it.key() >= row && it.key() < row + count) continue;
-    kept.insert(it.key() < row ? it.key() : it.key() - count, it.value());
-  }
-  sheet_.cells = kept;
-  sheet_.rowCount -= count;
+  sheet_.removeRows(row, count);
   endRemoveRows();
   return true;
 }

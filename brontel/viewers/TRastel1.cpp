@@ -116,18 +116,20 @@ bool TRastel1::LoadWorkbook(const QString& path) {
     failWith(error);
     return false;
   }
+  // A file that reads as a workbook of no sheets is none the user can work with (hostile or
+  // damaged ones do): said, as the database window says it, not shown as an empty grid.
+  if (next.sheets().isEmpty()) {
+    failWith(tr("The workbook has no sheets."));
+    return false;
+  }
   lastError_.clear();
   session_ = std::move(next);
   CMBDATATBL_->clear();
   CMBDATATBL_->addItems(session_.sheetNames());
   Label1_->setText(path);
-  if (session_.sheets().isEmpty()) {
-    showSheet(db::Sheet(), -1);
-  } else {
-    // The combo names the sheet the grid shows, so a save writes it under its own name.
-    CMBDATATBL_->setCurrentIndex(0);
-    showSheet(session_.sheets().first(), 0);
-  }
+  // The combo names the sheet the grid shows, so a save writes it under its own name.
+  CMBDATATBL_->setCurrentIndex(0);
+  showSheet(session_.sheets().first(), 0);
   return true;
 }
 

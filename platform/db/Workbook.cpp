@@ -14,6 +14,7 @@
 #include <quazip/quazipfile.h>
 
 #include "platform/db/WorkbookParts.h"
+#include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Formats.h"
 #include "platform/foreign/Reader.h"
 #include "platform/foreign/TempFolder.h"
@@ -139,35 +140,22 @@ QString tooLargeToRead(const QString& path, const QString& why) {
 
 QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toString(foreign::kMaxCellCharacters); }
 
-bool isDateFormat(int id, const QString& code) {
-  if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
-  if (code.isEmpty()) return false;
-  QString plain;
-  bool inQuote = false, inBracket = false;
-  for (QChar ch : code) {
-    if (ch == QLatin1Char('"')) inQuote = !inQuote;
-    else if (ch == QLatin1Char('[')) inBracket = true;
-    else if (ch == QLatin1Char(']')) inBracket = false;
-    else if (!inQuote && !inBracket) plain += ch.toLower();
-  }
-  return plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) ||
-         plain.contains(QLatin1Char('h')) || plain.contains(QLatin1String("mm:ss"));
-}
-
-QString serialToIso(double serial) {
-  // Outside the years a workbook can hold the number stays as written.
-  if (!(serial > -700000.0 && serial < 3000000.0)) return QString::number(serial, 'g', 15);
-  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-  const qint64 ms = qRound64(serial * 86400000.0);
-  const QDateTime t = base.addMSecs(ms);
-  if (ms % 86400000 == 0) return t.date().toString(Qt::ISODate);
-  return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 struct XlsxParts {
   QStringList shared;
   QVector<bool> dateStyles;  // by cellXfs position
+  bool date1904 = false;
 };
+
+// Cells held across the workbook's sheets: the programs hold every sheet at once.
+struct CellBudget {
+  qint64 book = 0;
+  bool add() { return ++book <= Sheet::kMaxWorkbookCells; }
+};
+
+QString tooManyCells() {
+  return workbook::tr("it holds more than %1 cells in all, more than this program opens.")
+      .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxWorkbookCells));
+}
 
 // False with *why when a text is longer than a cell may hold (*why empty when stopped).
 bool readShared(QXmlStreamReader& r, QStringList* shared, QString* why) {
@@ -214,7 +202,7 @@ void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
         inXfs = true;
       else if (inXfs && r.name() == QLatin1String("xf")) {
         const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
-        dateStyles->append(isDateFormat(id, custom.value(id)));
+        dateStyles->append(workbook::isDateFormat(id, custom.value(id)));
       }
     } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
       inXfs = false;
@@ -225,8 +213,8 @@ void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
 // Reads the cells of one sheet; a message in *error when the sheet goes past the format's
 // limits or this program's bound on cells, *tooLarge when past the bounds on text (nothing is
 // kept then; *error empty when the user stopped the read).
-bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, TextBudget* budget, QString* error,
-                  bool* tooLarge) {
+bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, TextBudget* budget,
+                  CellBudget* bookCells, QString* error, bool* tooLarge) {
   QMap<int, QString>* row = nullptr;
   int rowIndex = -1, lastColumn = -1;
   qint64 cells = 0;
@@ -234,6 +222,7 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
   auto refuse = [&](const QString& why) {
     *error = why;
     sheet->cells.clear();
+    sheet->kinds.clear();
     sheet->rowCount = sheet->columnCount = 0;
     return false;
   };
@@ -288,17 +277,32 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       if (++cells > Sheet::kMaxCells)
         return refuse(workbook::tr("The sheet \"%1\" holds more than %2 cells, more than this program opens.")
                           .arg(sheet->name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells)));
+      if (!bookCells->add()) {
+        *tooLarge = true;
+        return refuse(tooManyCells());
+      }
+      // What the cell is, where its text alone would be written back as something else.
+      CellKind kind = CellKind::Plain;
       if (type == QLatin1String("s")) {
         const int i = value.toInt();
         value = i >= 0 && i < parts.shared.size() ? parts.shared[i] : QString();
+        if (workbook::readsAsNumber(value)) kind = CellKind::Text;
       } else if (type == QLatin1String("b")) {
-        value = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        value = value == QLatin1String("1") || value == QLatin1String("true") ? QStringLiteral("TRUE")
+                                                                              : QStringLiteral("FALSE");
+        kind = CellKind::Boolean;
       } else if (type.isEmpty() || type == QLatin1String("n")) {
-        if (style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style]) {
-          bool ok = false;
-          const double serial = value.toDouble(&ok);
-          if (ok) value = serialToIso(serial);
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style]) {
+          bool isDate = false;
+          value = workbook::serialToIso(number, parts.date1904, &isDate);
+          if (isDate) kind = CellKind::Date;
+        } else if (ok) {
+          value = numberText(number);
         }
+      } else if (workbook::readsAsNumber(value)) {
+        kind = CellKind::Text;  // inline texts, formulas' texts, errors
       }
       if (value.size() > foreign::kMaxCellCharacters)
         return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
@@ -309,6 +313,7 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
         return refuse(why);
       }
       (*row)[col] = value;
+      if (kind != CellKind::Plain) sheet->kinds[rowIndex][col] = kind;
       sheet->columnCount = std::max(sheet->columnCount, col + 1);
     }
   }
@@ -374,21 +379,26 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
                        resolveTarget(r.attributes().value(QLatin1String("Target")).toString()));
   }
   QList<QPair<QString, QString>> order;  // name, part
+  XlsxParts parts;
   {
     QXmlStreamReader r(workbook);
-    while (!r.atEnd())
-      if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet")) {
+    while (!r.atEnd()) {
+      if (r.readNext() != QXmlStreamReader::StartElement) continue;
+      if (r.name() == QLatin1String("workbookPr")) {
+        const QStringView system = r.attributes().value(QLatin1String("date1904"));
+        parts.date1904 = system == QLatin1String("1") || system == QLatin1String("true");
+      } else if (r.name() == QLatin1String("sheet")) {
         QString id;
         for (const auto& a : r.attributes())
           if (a.name() == QLatin1String("id")) id = a.value().toString();
         order.append({r.attributes().value(QLatin1String("name")).toString(), targets.value(id)});
       }
+    }
     if (r.hasError()) {
       *error = damagedPartMessage(path, bookName);
       return false;
     }
   }
-  XlsxParts parts;
   workbook::PartReader part(zip, workbook::kMaxPartBytes);
   if (!namesOnly) {
     // Without strings or styles a sheet still reads; a part that is too large, cut short or
@@ -420,15 +430,17 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
     }
   }
   TextBudget budget;
+  CellBudget bookCells;
   for (const auto& [name, partName] : order) {
     Sheet sheet;
     sheet.name = name;
+    sheet.date1904 = parts.date1904;
     if (!namesOnly) {
       // A sheet whose part is missing reads as empty, as before.
       if (part.openPart(partName)) {
         QXmlStreamReader r(&part);
         bool tooLarge = false;
-        if (!readSheetXml(r, parts, &sheet, &budget, error, &tooLarge)) {
+        if (!readSheetXml(r, parts, &sheet, &budget, &bookCells, error, &tooLarge)) {
           if (error->isEmpty()) *error = foreign::stoppedMessage(path);
           else if (tooLarge) *error = tooLargeToRead(path, *error);
           else *error = workbook::tr("\"%1\" cannot be opened. %2").arg(path, *error);
@@ -476,6 +488,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
   quint32 count = 0;
   stream >> count;
   TextBudget budget;
+  CellBudget bookCells;
   for (quint32 s = 0; s < count && stream.status() == QDataStream::Ok; ++s) {
     Sheet sheet;
     quint32 rows = 0;
@@ -492,7 +505,8 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
         return false;
       }
       QStringList row;
-      stream >> row;
+      QByteArray kinds;  // a CellKind a cell, or nothing when none is marked
+      stream >> row >> kinds;
       for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
         if (row[c].isEmpty()) continue;
         QString why;
@@ -505,7 +519,12 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
                                 "program opens.").arg(path, sheet.name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells));
           return false;
         }
-        sheet.setCell(r, c, row[c]);
+        if (!bookCells.add()) {
+          *error = tooLargeToRead(path, tooManyCells());
+          return false;
+        }
+        const quint8 kind = c < kinds.size() ? quint8(kinds[c]) : 0;
+        sheet.setCell(r, c, row[c], kind <= quint8(CellKind::Boolean) ? CellKind(kind) : CellKind::Plain);
       }
     }
     if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(rows));
@@ -543,50 +562,6 @@ bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error
 }
 
 }  // namespace
-
-void Sheet::setCell(int row, int column, const QString& text) {
-  if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns) return;
-  rowCount = std::max(rowCount, row + 1);
-  if (text.isEmpty()) {
-    auto it = cells.find(row);
-    if (it != cells.end()) {
-      it->remove(column);
-      if (it->isEmpty()) cells.erase(it);
-    }
-    return;
-  }
-  cells[row][column] = text;
-  columnCount = std::max(columnCount, column + 1);
-}
-
-QStringList Sheet::row(int r) const {
-  QStringList texts;
-  const QMap<int, QString> filled = cells.value(r);
-  for (auto it = filled.cbegin(); it != filled.cend(); ++it) {
-    while (texts.size() < it.key()) texts.append(QString());
-    texts.append(it.value());
-  }
-  return texts;
-}
-
-void Sheet::appendRow(const QStringList& texts) {
-  const int r = rowCount;
-  rowCount = r + 1;
-  for (int c = 0; c < texts.size(); ++c) setCell(r, c, texts[c]);
-}
-
-qint64 Sheet::cellCount() const {
-  qint64 n = 0;
-  for (const auto& row : cells) n += row.size();
-  return n;
-}
-
-Sheet Sheet::fromRows(const QString& name, const QList<QStringList>& rows) {
-  Sheet s;
-  s.name = name;
-  for (const QStringList& row : rows) s.appendRow(row);
-  return s;
-}
 
 bool readWorkbook(const QString& path, Sheets* sheets, QString* error) {
   return readAny(path, sheets, false, error);

@@ -70,7 +70,7 @@ struct WorkbookState {
 QString cellText(const QVariant& value) {
   if (value.isNull()) return QString();
   switch (value.typeId()) {
-    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Double: return numberText(value.toDouble());
     case QMetaType::Float: return QString::number(value.toFloat(), 'g', 7);
     case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -156,7 +156,7 @@ class SheetTable : public Table {
     const Sheet before = sheet_;
     for (auto it = values.begin(); it != values.end(); ++it)
       if (it.key() >= 0 && it.key() < Sheet::kMaxColumns)
-        sheet_.setCell(int(r) + firstRow_, it.key(), cellText(it.value()));
+        setTyped(int(r) + firstRow_, it.key(), it.value());
     return writeOrUndo(before);
   }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
@@ -166,10 +166,10 @@ class SheetTable : public Table {
     if (sheet_.rowCount >= Sheet::kMaxRows)
       return fail(QCoreApplication::translate("db", "The sheet has no room for another row."));
     const Sheet before = sheet_;
-    QStringList row(columns().size());
+    const int at = sheet_.rowCount;
+    sheet_.rowCount = at + 1;
     for (auto it = values.begin(); it != values.end(); ++it)
-      if (it.key() >= 0 && it.key() < row.size()) row[it.key()] = cellText(it.value());
-    sheet_.appendRow(row);
+      if (it.key() >= 0 && it.key() < columns().size()) setTyped(at, it.key(), it.value());
     ids_ << nextId_;
     if (!writeOrUndo(before)) {
       ids_.removeLast();
@@ -194,14 +194,11 @@ class SheetTable : public Table {
 
  private:
   // Takes one row out of the sheet; the rows below move up.
-  void removeSheetRow(int at) {
-    QMap<int, QMap<int, QString>> moved;
-    for (auto it = sheet_.cells.cbegin(); it != sheet_.cells.cend(); ++it) {
-      if (it.key() < at) moved.insert(it.key(), it.value());
-      else if (it.key() > at) moved.insert(it.key() - 1, it.value());
-    }
-    sheet_.cells = std::move(moved);
-    sheet_.rowCount = std::max(0, sheet_.rowCount - 1);
+  void removeSheetRow(int at) { sheet_.removeRows(at, 1); }
+  // A date goes back as a date; any other value keeps the mark its cell had.
+  void setTyped(int row, int column, const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate) sheet_.setCell(row, column, cellText(value), CellKind::Date);
+    else sheet_.setCell(row, column, cellText(value));
   }
   // Writes the workbook with this sheet as it is now; on failure the sheet goes back to before
   // and the file is as it was.

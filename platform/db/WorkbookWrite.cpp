@@ -1,17 +1,17 @@
 #include "platform/db/Workbook.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <cstdio>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
-#include <unistd.h>
 
 #include "platform/db/WorkbookParts.h"
+#include "platform/db/WorkbookValues.h"
+#include "platform/safefile/Replace.h"
 
 namespace db {
 
@@ -34,7 +34,76 @@ QString cellRef(int row, int col) {
   return letters + QString::number(row + 1);
 }
 
-QByteArray sheetXml(const Sheet& sheet) {
+// The cell formats the writer gives: 0 plain, 1 a date, 2 a date with its time of day.
+constexpr int kDateStyle = 1;
+constexpr int kDateTimeStyle = 2;
+
+const char kStyles[] =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/></numFmts>"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+// The book's date system: the first sheet's, unless it holds a date that only the 1900 system
+// can name (one before 1904).
+bool bookDate1904(const Sheets& sheets) {
+  if (sheets.isEmpty() || !sheets.first().date1904) return false;
+  double serial = 0;
+  for (const Sheet& sheet : sheets)
+    for (auto row = sheet.kinds.cbegin(); row != sheet.kinds.cend(); ++row)
+      for (auto kind = row->cbegin(); kind != row->cend(); ++kind) {
+        const QString text = sheet.cell(row.key(), kind.key());
+        if (kind.value() == CellKind::Date && !workbook::isoToSerial(text, true, &serial) &&
+            workbook::isoToSerial(text, false, &serial))
+          return false;
+      }
+  return true;
+}
+
+void writeInlineText(QXmlStreamWriter& w, const QString& text) {
+  w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+  w.writeStartElement(QStringLiteral("is"));
+  w.writeStartElement(QStringLiteral("t"));
+  if (text.trimmed() != text) w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+  w.writeCharacters(text);
+  w.writeEndElement();
+  w.writeEndElement();
+}
+
+// One cell's attributes and value: its mark decides while the text still fits it.
+void writeCellValue(QXmlStreamWriter& w, const QString& text, CellKind kind, bool date1904) {
+  if (kind == CellKind::Text) return writeInlineText(w, text);
+  if (kind == CellKind::Boolean) {
+    const bool yes = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (yes || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+      w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
+      w.writeTextElement(QStringLiteral("v"), yes ? QStringLiteral("1") : QStringLiteral("0"));
+      return;
+    }
+  }
+  double serial = 0;
+  if (kind == CellKind::Date && workbook::isoToSerial(text, date1904, &serial)) {
+    w.writeAttribute(QStringLiteral("s"), QString::number(text.size() > 10 ? kDateTimeStyle : kDateStyle));
+    w.writeTextElement(QStringLiteral("v"), numberText(serial));
+    return;
+  }
+  if (workbook::readsAsNumber(text)) {
+    w.writeTextElement(QStringLiteral("v"), text);
+    return;
+  }
+  writeInlineText(w, text);
+}
+
+QByteArray sheetXml(const Sheet& sheet, bool date1904) {
   QByteArray xml;
   QXmlStreamWriter w(&xml);
   w.writeStartDocument();
@@ -54,19 +123,7 @@ QByteArray sheetXml(const Sheet& sheet) {
       if (text.isEmpty()) continue;
       w.writeStartElement(QStringLiteral("c"));
       w.writeAttribute(QStringLiteral("r"), cellRef(row.key(), cell.key()));
-      bool number = false;
-      text.toDouble(&number);
-      if (number && text.trimmed() == text) {
-        w.writeTextElement(QStringLiteral("v"), text);
-      } else {
-        w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        w.writeStartElement(QStringLiteral("is"));
-        w.writeStartElement(QStringLiteral("t"));
-        if (text.trimmed() != text) w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        w.writeCharacters(text);
-        w.writeEndElement();
-        w.writeEndElement();
-      }
+      writeCellValue(w, text, sheet.kind(row.key(), cell.key()), date1904);
       w.writeEndElement();
     }
     w.writeEndElement();
@@ -92,13 +149,6 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes) {
 
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
                    QStringList* written) {
-  const QFileInfo info(path);
-  QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) {
-    *error = workbook::tr("The folder of \"%1\" cannot be written.").arg(path);
-    return false;
-  }
   Sheets out = sheets;
   if (out.isEmpty()) out.append(Sheet{QStringLiteral("Sheet1"), {}});
   QSet<QString> used;
@@ -110,6 +160,7 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
     used.insert(name.toLower());
     names << name;
   }
+  const bool date1904 = bookDate1904(out);
   QString types, workbook, rels;
   for (int i = 0; i < out.size(); ++i) {
     const QString n = QString::number(i + 1);
@@ -119,19 +170,25 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
     rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
                            "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(n);
   }
+  rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                         "2006/relationships/styles\" Target=\"styles.xml\"/>").arg(out.size() + 1);
   const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+  // The zip is made in memory, a fraction of the sheets it holds, and goes to the disk in one
+  // checked write: a full disk or a failed rename leaves the old file whole and is named.
+  QByteArray bytes;
   bool ok = true;
-  const QString tempName = temp.fileName();
-  temp.close();
   {
-    QuaZip zip(tempName);
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
     ok = zip.open(QuaZip::mdCreate);
     ok = ok && addEntry(zip, QStringLiteral("[Content_Types].xml"), (head +
         QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>") + types +
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>") + types +
         QStringLiteral("</Types>")).toUtf8());
     ok = ok && addEntry(zip, QStringLiteral("_rels/.rels"), (head +
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -139,30 +196,23 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
         "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")).toUtf8());
     ok = ok && addEntry(zip, QStringLiteral("xl/workbook.xml"), (head +
         QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>") +
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">") +
+        (date1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QString()) + QStringLiteral("<sheets>") +
         workbook + QStringLiteral("</sheets></workbook>")).toUtf8());
     ok = ok && addEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), (head +
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
         rels + QStringLiteral("</Relationships>")).toUtf8());
+    ok = ok && addEntry(zip, QStringLiteral("xl/styles.xml"), head.toUtf8() + kStyles);
     for (int i = 0; ok && i < out.size(); ++i)
-      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i]));
+      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i], date1904));
     zip.close();
     ok = ok && zip.getZipError() == 0;
   }
-  if (ok) {
-    QFile sync(tempName);
-    ok = sync.open(QIODevice::ReadWrite) && ::fsync(sync.handle()) == 0;
-  }
   if (!ok) {
-    *error = workbook::tr("\"%1\" cannot be written.").arg(path);
+    *error = workbook::tr("\"%1\" cannot be written: the workbook could not be put together.").arg(path);
     return false;
   }
-  QFile::setPermissions(tempName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(path).constData()) != 0) {
-    *error = workbook::tr("\"%1\" cannot be replaced.").arg(path);
-    return false;
-  }
-  temp.setAutoRemove(false);
+  if (!safefile::replaceContents(path, bytes, error)) return false;
   if (written) *written = names;
   return true;
 }
@@ -173,8 +223,44 @@ namespace db {
 
 namespace {
 
+// By cell format position: whether the format is kept by a save, being no format or a date's
+// (dates are written back as dates). Fonts, fills, borders, alignment and number formats are not.
+QVector<bool> keptFormats(QuaZip& zip) {
+  QVector<bool> kept;
+  workbook::PartReader part(zip, workbook::kMaxPartBytes);
+  if (!part.openPart(QStringLiteral("xl/styles.xml"))) return kept;
+  QXmlStreamReader r(&part);
+  QHash<int, QString> custom;
+  bool inXfs = false;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement()) {
+      const auto attrs = r.attributes();
+      if (r.name() == QLatin1String("numFmt")) {
+        custom.insert(attrs.value(QLatin1String("numFmtId")).toInt(), attrs.value(QLatin1String("formatCode")).toString());
+      } else if (r.name() == QLatin1String("cellXfs")) {
+        inXfs = true;
+      } else if (inXfs && r.name() == QLatin1String("xf")) {
+        const int id = attrs.value(QLatin1String("numFmtId")).toInt();
+        bool plain = id == 0 || workbook::isDateFormat(id, custom.value(id));
+        for (const char* other : {"fontId", "fillId", "borderId"}) {
+          const QStringView v = attrs.value(QLatin1String(other));
+          plain = plain && (v.isEmpty() || v == QLatin1String("0"));
+        }
+        kept.append(plain);
+      } else if (inXfs && !kept.isEmpty()) {
+        kept.last() = false;  // alignment, protection
+      }
+    } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+      inXfs = false;
+    }
+  }
+  return kept;
+}
+
 // Looks through the worksheets for what only a full spreadsheet program keeps.
 void scanSheetsForLoss(QuaZip& zip, bool* formulas, bool* formatting) {
+  const QVector<bool> kept = keptFormats(zip);
   workbook::PartReader part(zip, workbook::kMaxPartBytes);
   const QStringList names = zip.getFileNameList();
   for (const QString& name : names) {
@@ -188,7 +274,9 @@ void scanSheetsForLoss(QuaZip& zip, bool* formulas, bool* formatting) {
         *formulas = true;
       } else if (n == QLatin1String("c") || n == QLatin1String("row")) {
         const QStringView s = r.attributes().value(QLatin1String("s"));
-        if (!s.isEmpty() && s != QLatin1String("0")) *formatting = true;
+        const int style = s.toInt();
+        if (!s.isEmpty() && s != QLatin1String("0") && !(style > 0 && style < kept.size() && kept[style]))
+          *formatting = true;
       } else if (n == QLatin1String("cols") || n == QLatin1String("mergeCells") ||
                  n == QLatin1String("conditionalFormatting")) {
         *formatting = true;

@@ -149,6 +149,56 @@ TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheFirstSheet) {
   EXPECT_TRUE(prompter->messages.isEmpty());
 }
 
+// Workbooks that name no sheet (made so: an ".xlsx" whose book lists none, an ".xls" whose
+// workbook stream holds no sheet record) are said to have none, as the database window says,
+// not shown as an empty grid; the window keeps what it showed.
+TEST_F(WorkbookFixture, WorkbookWithoutSheetsIsSaidToHaveNone) {
+  const QString good = book();
+  const QString xlsx = path("none.xlsx");
+  python(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('xl/workbook.xml', '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>')
+z.writestr('xl/_rels/workbook.xml.rels', '<Relationships/>')
+z.close()
+)",
+         {xlsx});
+  const QString xls = path("none.xls");
+  python(R"(
+import sys, struct
+def rec(i, d): return struct.pack('<HH', i, len(d)) + d
+stream = rec(0x0809, struct.pack('<HHHHII', 0x0600, 5, 0x0DBB, 0x07CC, 0, 6)) + rec(0x0042, struct.pack('<H', 1200)) + rec(0x000A, b'')
+stream += b'\0' * (4096 - len(stream))
+n = len(stream) // 512
+fat = [0xFFFFFFFD, 0xFFFFFFFE] + [3 + i if i < n - 1 else 0xFFFFFFFE for i in range(n)]
+fat += [0xFFFFFFFF] * (128 - len(fat))
+head = b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + b'\0' * 6
+head += struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
+head += struct.pack('<I', 0) + b'\xFF' * (4 * 108)
+def entry(name, kind, start, size, child=0xFFFFFFFF):
+    u = name.encode('utf-16-le') + b'\0\0'
+    return u.ljust(64, b'\0') + struct.pack('<HBBIII', len(u), kind, 1, 0xFFFFFFFF, 0xFFFFFFFF, child) + b'\0' * 36 + struct.pack('<III', start, size, 0)
+directory = (entry('Root Entry', 5, 0xFFFFFFFE, 0, 1) + entry('Workbook', 2, 2, len(stream))).ljust(512, b'\0')
+open(sys.argv[1], 'wb').write(head + b''.join(struct.pack('<I', x) for x in fat) + directory + stream)
+import xlrd
+assert xlrd.open_workbook(sys.argv[1]).nsheets == 0
+)",
+         {xls});
+  w.window->ProcessFile(good);
+  ASSERT_EQ(combo()->currentText(), "Data");
+  for (const QString& file : {xlsx, xls}) {
+    SCOPED_TRACE(file.toStdString());
+    const qsizetype before = prompter->messages.size();
+    prompter->files << file;
+    click("TOpenBtn");
+    ASSERT_EQ(prompter->messages.size(), before + 1);
+    EXPECT_EQ(prompter->texts().last(), "The workbook has no sheets.");
+    EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), good);
+    EXPECT_EQ(combo()->currentText(), "Data");
+    EXPECT_EQ(cell(1, 0), "bolt");
+  }
+}
+
 // What the user typed into a sheet is not dropped by choosing another one without a question:
 // Cancel keeps it, No lets it go, Yes saves it first.
 TEST_F(WorkbookFixture, ChoosingAnotherSheetAsksBeforeTypedChangesGo) {

@@ -143,6 +143,35 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
   }
 }
 
+// Sheets each within the bound on a sheet's cells but together past the bound on a
+// workbook's (a few hundred kilobytes on disk): refused naming the workbook as soon as the
+// count passes it, within the memory the cells up to the bound take.
+TEST(WorkbookLimits, CellsAcrossAllSheetsAreBoundedForTheWholeWorkbook) {
+  constexpr int kSheets = 3;
+  const int rows = int(db::Sheet::kMaxWorkbookCells / kSheets / 1000) + 10;
+  ASSERT_LE(qint64(rows) * 1000, db::Sheet::kMaxCells);
+  const QByteArray sheet = sheetXml(repeated("<row>" + repeated("<c><v>1</v></c>", 1000) + "</row>", rows));
+  QByteArray names, rels;
+  QList<testing_support::ZipEntry> entries;
+  for (int i = 1; i <= kSheets; ++i) {
+    names += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i).toUtf8();
+    rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(i).toUtf8();
+    entries << testing_support::ZipEntry{QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), sheet};
+  }
+  entries << testing_support::ZipEntry{"xl/workbook.xml",
+                                       "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                       "relationships\"><sheets>" + names + "</sheets></workbook>"}
+          << testing_support::ZipEntry{"xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>"};
+  QTemporaryDir dir;
+  const QString path = dir.filePath("many.xlsx");
+  testing_support::makeZip(path, entries);
+  const QString expected = "\"" + path + "\" is too large to read here: it holds more than 4,000,000 cells in all, "
+                           "more than this program opens.";
+  const auto read = runWithinMemory(kAllowance, [&] { return readSummary(path); });
+  ASSERT_TRUE(read.finished) << "the read died with signal " << read.signal;
+  EXPECT_EQ(read.said, "refused: " + expected);
+}
+
 // Sets the unpacked size the zip's directory (and the part's own header) gives for one part.
 void declareSize(const QString& path, const QByteArray& name, quint32 size) {
   QFile f(path);

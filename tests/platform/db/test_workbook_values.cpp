@@ -1,0 +1,387 @@
+// Cell values as other programs wrote them, read as python3-openpyxl and python3-xlrd read the
+// same files, and written back with their types: numbers, dates in both date systems, true and
+// false, texts of digits, the stored results of formulas in old workbooks.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Workbook.h"
+#include "platform/safefile/Replace.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestFiles.h"
+
+using testing_support::runProgram;
+
+namespace {
+
+QString python(const QString& script, const QStringList& args = {}) {
+  QByteArray out, err;
+  const int rc = runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err);
+  EXPECT_EQ(rc, 0) << err.toStdString();
+  return QString::fromUtf8(out).trimmed();
+}
+
+// Every filled cell as "Sheet!B3=text" in the texts this program shows (numbers as Python's
+// repr without ".0", dates in ISO form, TRUE/FALSE, errors by their names); with "typed", each
+// text after the type openpyxl gives it.
+const char* kDump = R"(
+import sys, datetime
+def num(v):
+    r = repr(float(v))
+    return r[:-2] if r.endswith('.0') else r
+def iso(d):
+    if isinstance(d, datetime.datetime):
+        return d.date().isoformat() if d.time() == datetime.time(0) else d.strftime('%Y-%m-%dT%H:%M:%S')
+    return d.isoformat()
+path, typed = sys.argv[1], len(sys.argv) > 2
+out = []
+if path.endswith('.xlsx'):
+    import openpyxl
+    wb = openpyxl.load_workbook(path, data_only=True)
+    if typed:
+        out.append('epoch ' + str(wb.epoch.year))
+    for ws in wb.worksheets:
+        for row in ws.iter_rows():
+            for c in row:
+                v = c.value
+                if v is None or v == '':
+                    continue
+                if isinstance(v, bool): t = 'TRUE' if v else 'FALSE'
+                elif isinstance(v, (int, float)): t = num(v)
+                elif isinstance(v, (datetime.datetime, datetime.date)): t = iso(v)
+                else: t = str(v)
+                kind = (type(v).__name__.replace('int', 'number').replace('float', 'number') + ':') if typed else ''
+                out.append('%s!%s%d=%s%s' % (ws.title, c.column_letter, c.row, kind, t))
+else:
+    import xlrd
+    wb = xlrd.open_workbook(path, formatting_info=True)
+    for ws in wb.sheets():
+        for r in range(ws.nrows):
+            for c in range(ws.ncols):
+                cell = ws.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_BOOLEAN: t = 'TRUE' if cell.value else 'FALSE'
+                elif cell.ctype == xlrd.XL_CELL_ERROR: t = xlrd.error_text_from_code[cell.value]
+                elif cell.ctype == xlrd.XL_CELL_DATE: t = iso(xlrd.xldate.xldate_as_datetime(cell.value, wb.datemode))
+                elif cell.ctype == xlrd.XL_CELL_NUMBER: t = num(cell.value)
+                else: t = cell.value
+                if t != '':
+                    out.append('%s!%s%d=%s' % (ws.name, xlrd.formula.colname(c), r + 1, t))
+print('\n'.join(sorted(out)))
+)";
+
+QStringList theirs(const QString& path, bool typed = false) {
+  return python(kDump, typed ? QStringList{path, "typed"} : QStringList{path}).split('\n');
+}
+
+QString cellName(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+QStringList ours(const QString& path) {
+  db::Sheets sheets;
+  QString error;
+  EXPECT_TRUE(db::readWorkbook(path, &sheets, &error)) << error.toStdString();
+  QStringList lines;
+  for (const db::Sheet& s : sheets)
+    for (auto row = s.cells.cbegin(); row != s.cells.cend(); ++row)
+      for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
+        lines << s.name + "!" + cellName(row.key(), cell.key()) + "=" + cell.value();
+  lines.sort();
+  return lines;
+}
+
+// A workbook as many writers store it: numbers with 17 significant digits, dates with a
+// date format, true/false, texts of digits.
+const char* kMake1900 = R"(
+import sys, datetime, zipfile, openpyxl
+wb = openpyxl.Workbook()
+d = wb.active
+d.title = 'Data'
+d.append(['Name', 'Qty', 'When', 'Ok', 'Code'])
+d.append(['bolt', 4.4, datetime.date(2016, 5, 23), True, '123456'])
+d.append(['nut', 0.1 + 0.2, datetime.datetime(2024, 5, 6, 7, 8, 9), False, '00123'])
+d.append(['big', 1e20, datetime.date(1900, 1, 15), None, '-2.5'])
+d.append(['wide', 123456789012, datetime.date(1900, 3, 1), None, 'text'])
+d.append(['tiny', 1.5e-05, None, None, ' 7'])
+n = wb.create_sheet('More')
+n['B2'] = 3
+n['C3'] = 'x'
+wb.save(sys.argv[1] + '.tmp')
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+seen = 0
+for item in zin.infolist():
+    data = zin.read(item.filename)
+    if item.filename == 'xl/worksheets/sheet1.xml':
+        seen = data.count(b'<v>4.4</v>')
+        data = data.replace(b'<v>4.4</v>', b'<v>4.4000000000000004</v>')
+    zout.writestr(item, data)
+zout.close()
+assert seen == 1, seen
+)";
+
+// Dates counted from 1904, as spreadsheet programs of one maker wrote them.
+const char* kMake1904 = R"(
+import sys, datetime, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+wb.epoch = CALENDAR_MAC_1904
+d = wb.active
+d.title = 'Mac'
+d.append(['Day', 'At', 'Qty', 'Ok', 'Code'])
+d.append([datetime.date(2016, 5, 23), datetime.datetime(2016, 5, 23, 13, 45, 0), 4.4, True, '42'])
+d.append([datetime.date(1904, 1, 2), datetime.datetime(2030, 12, 31, 23, 59, 59), -1, False, '0042'])
+wb.save(sys.argv[1])
+)";
+
+// An old workbook whose formulas carry the results they last showed (FORMULA records with
+// their values, STRING records after those that gave a text), with true/false cells beside
+// them. xlwt stores no results, so they are put into its records as it writes them.
+const char* kMakeXls = R"(
+import sys, struct, xlwt
+from xlwt import BIFFRecords
+results = {}
+orig_init = BIFFRecords.FormulaRecord.__init__
+orig_get = BIFFRecords.FormulaRecord.get
+def init(self, row, col, xf, rpn, calc_flags=0):
+    orig_init(self, row, col, xf, rpn, calc_flags)
+    self.cell = (row, col)
+def get(self):
+    v = results.get(self.cell)
+    d = self._rec_data
+    extra = b''
+    if isinstance(v, bool):
+        res = struct.pack('<BBBBHH', 1, 0, int(v), 0, 0, 0xFFFF)
+    elif isinstance(v, (int, float)):
+        res = struct.pack('<d', v)
+    elif isinstance(v, str) and v.startswith('#'):
+        res = struct.pack('<BBBBHH', 2, 0, {'#DIV/0!': 7, '#N/A': 0x2A}[v], 0, 0, 0xFFFF)
+    else:
+        res = struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF)
+        body = struct.pack('<HB', len(v), 1) + v.encode('utf-16-le')
+        extra = struct.pack('<HH', 0x0207, len(body)) + body
+    self._rec_data = d[:6] + res + d[14:]
+    return orig_get(self) + extra
+BIFFRecords.FormulaRecord.__init__ = init
+BIFFRecords.FormulaRecord.get = get
+wb = xlwt.Workbook()
+s = wb.add_sheet('People')
+day = xlwt.easyxf(num_format_str='YYYY-MM-DD')
+for c, h in enumerate(['Name', 'Age', 'City', 'Adult', 'Ratio', 'Code', 'Next', 'Member', 'Plain']):
+    s.write(0, c, h)
+for i in range(20):
+    r = i + 1
+    s.write(r, 0, 'P%d' % i)
+    s.write(r, 1, xlwt.Formula('2024-1980')); results[(r, 1)] = 20 + i
+    s.write(r, 2, xlwt.Formula('"Os"&"lo"')); results[(r, 2)] = 'Oslo' if i % 2 else '007'
+    s.write(r, 3, xlwt.Formula('1>0')); results[(r, 3)] = i >= 2
+    s.write(r, 4, xlwt.Formula('1/3')); results[(r, 4)] = '#DIV/0!' if i == 5 else 4.4 + i
+    s.write(r, 5, '00%d' % i)
+    s.write(r, 6, xlwt.Formula('45000+1'), day); results[(r, 6)] = 45000 + i
+    s.write(r, 7, i % 3 == 0)
+    s.write(r, 8, 0.1 + 0.2 * i)
+wb.add_sheet('Empty')
+wb.save(sys.argv[1])
+)";
+
+struct Fixture {
+  const char* name;
+  const char* file;
+  const char* script;
+};
+const Fixture kFixtures[] = {
+    {"dates from 1900, 17-digit numbers", "Book1900.xlsx", kMake1900},
+    {"dates from 1904", "Book1904.xlsx", kMake1904},
+    {"old workbook with formula results and true/false", "Ages.xls", kMakeXls},
+};
+
+class WorkbookValues : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new QTemporaryDir;
+    for (const Fixture& f : kFixtures) python(f.script, {dir_->filePath(f.file)});
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static QString path(const char* file) { return dir_->filePath(file); }
+  static QTemporaryDir* dir_;
+};
+QTemporaryDir* WorkbookValues::dir_ = nullptr;
+
+TEST_F(WorkbookValues, EveryCellReadsAsOpenpyxlAndXlrdReadIt) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.name);
+    const QStringList expected = theirs(path(f.file));
+    ASSERT_GT(expected.size(), 5);
+    EXPECT_EQ(ours(path(f.file)), expected);
+  }
+  // The cells the faults showed in, spelled out.
+  const QStringList book1900 = ours(path("Book1900.xlsx"));
+  EXPECT_TRUE(book1900.contains("Data!B2=4.4"));
+  EXPECT_TRUE(book1900.contains("Data!C4=1900-01-15"));
+  const QStringList book1904 = ours(path("Book1904.xlsx"));
+  EXPECT_TRUE(book1904.contains("Mac!A2=2016-05-23"));
+  EXPECT_TRUE(book1904.contains("Mac!B2=2016-05-23T13:45:00"));
+  const QStringList ages = ours(path("Ages.xls"));
+  EXPECT_TRUE(ages.contains("People!B21=39"));
+  EXPECT_TRUE(ages.contains("People!C3=Oslo"));
+  EXPECT_TRUE(ages.contains("People!D4=TRUE"));
+  EXPECT_TRUE(ages.contains("People!E7=#DIV/0!"));
+  EXPECT_TRUE(ages.contains("People!G2=2023-03-15"));
+  EXPECT_TRUE(ages.contains("People!H2=TRUE"));
+  EXPECT_TRUE(ages.contains("People!I3=0.30000000000000004"));
+}
+
+// Saved unedited as ".xlsx", each cell keeps its type: openpyxl reads the same values with the
+// same types (dates as dates, true/false as booleans, texts of digits as texts), and an old
+// workbook's formula results are values where they were, never blanks.
+TEST_F(WorkbookValues, UneditedSaveKeepsEveryCellsValueAndType) {
+  QTemporaryDir out;
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.name);
+    db::Sheets sheets;
+    QString error;
+    ASSERT_TRUE(db::readWorkbook(path(f.file), &sheets, &error)) << error.toStdString();
+    const QString saved = out.filePath(QString(f.file) + ".saved.xlsx");
+    ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+    if (QString(f.file).endsWith(".xlsx"))
+      EXPECT_EQ(theirs(saved, true), theirs(path(f.file), true));
+    else
+      EXPECT_EQ(theirs(saved), theirs(path(f.file)));
+    // Nothing the question would have to name: dates keep a date format, nothing else has one.
+    EXPECT_EQ(db::workbookFeaturesLostOnSave(saved), QStringList{});
+    // And read back by this program as it read the original.
+    EXPECT_EQ(ours(saved), ours(path(f.file)));
+  }
+  EXPECT_EQ(db::workbookFeaturesLostOnSave(path("Book1900.xlsx")), QStringList{});
+  const QStringList typed = theirs(out.filePath("Book1900.xlsx.saved.xlsx"), true);
+  for (const char* cell : {"Data!C2=datetime:2016-05-23", "Data!D2=bool:TRUE", "Data!E2=str:123456",
+                           "Data!E6=str: 7", "Data!B2=number:4.4", "epoch 1899"})
+    EXPECT_TRUE(typed.contains(cell)) << cell;
+  EXPECT_TRUE(theirs(out.filePath("Book1904.xlsx.saved.xlsx"), true).contains("epoch 1904"));
+}
+
+// An edit through the table the database window shows writes the whole workbook again: the
+// cells not edited keep their types and the workbook its date system; a date typed into a date
+// column goes in as a date.
+TEST_F(WorkbookValues, AnEditThroughATableKeepsTheOtherCellsTypes) {
+  QTemporaryDir out;
+  const QString file = out.filePath("Edited.xlsx");
+  ASSERT_TRUE(QFile::copy(path("Book1904.xlsx"), file));
+  db::Refusal why;
+  auto c = db::connect(db::paramsForFile(file) << "FirstRowNames=Yes" << "Writable=Yes", &why);
+  ASSERT_TRUE(c) << why.message.toStdString();
+  QString error;
+  auto t = c->open("Mac", &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  ASSERT_EQ(t->columns()[0].kind, db::Kind::Date);
+  ASSERT_TRUE(t->setValue(0, 2, 5.25));
+  ASSERT_TRUE(t->setValue(1, 0, QDate(2020, 2, 29)));
+  QStringList expected = theirs(path("Book1904.xlsx"), true);
+  expected.replaceInStrings("Mac!C2=number:4.4", "Mac!C2=number:5.25");
+  expected.replaceInStrings("Mac!A3=datetime:1904-01-02", "Mac!A3=datetime:2020-02-29");
+  expected.sort();
+  EXPECT_EQ(theirs(file, true), expected);
+}
+
+// A marked cell keeps its type through edits that fit it and through rows moved above it; an
+// edit that no longer fits it is written as its text reads.
+TEST(WorkbookCellKinds, EditsAndMovedRowsKeepTheMarks) {
+  db::Sheet s;
+  s.name = "S";
+  s.setCell(0, 0, "2016-05-23", db::CellKind::Date);
+  s.setCell(0, 1, "TRUE", db::CellKind::Boolean);
+  s.setCell(0, 2, "0042", db::CellKind::Text);
+  s.setCell(0, 3, "2016-05-23", db::CellKind::Date);
+  s.setCell(0, 4, "TRUE", db::CellKind::Boolean);
+  s.setCell(0, 5, "17");
+  s.setCell(0, 3, "2017-01-02T03:04:05");  // an edited date
+  s.setCell(0, 4, "maybe");                // no longer true or false
+  s.insertRows(0, 2);
+  s.setCell(0, 0, "top");
+  s.removeRows(1, 1);  // the cells now sit on row 2
+  ASSERT_EQ(s.kind(1, 2), db::CellKind::Text);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("kinds.xlsx");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {s}, &error)) << error.toStdString();
+  EXPECT_EQ(theirs(file, true), (QStringList{"S!A1=str:top", "S!A2=datetime:2016-05-23", "S!B2=bool:TRUE",
+                                             "S!C2=str:0042", "S!D2=datetime:2017-01-02T03:04:05",
+                                             "S!E2=str:maybe", "S!F2=number:17", "epoch 1899"}));
+}
+
+// A date the 1904 system cannot name (one before 1904) typed into a 1904 workbook: the
+// workbook is written in the 1900 system, every date still the same day.
+TEST(WorkbookCellKinds, DateBefore1904InA1904WorkbookKeepsEveryDate) {
+  db::Sheet s;
+  s.name = "Mac";
+  s.date1904 = true;
+  s.setCell(0, 0, "2016-05-23", db::CellKind::Date);
+  s.setCell(1, 0, "1903-05-01", db::CellKind::Date);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("early.xlsx");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {s}, &error)) << error.toStdString();
+  EXPECT_EQ(theirs(file, true),
+            (QStringList{"Mac!A1=datetime:2016-05-23", "Mac!A2=datetime:1903-05-01", "epoch 1899"}));
+  s.setCell(1, 0, "1904-05-01");
+  ASSERT_TRUE(db::writeWorkbook(file, {s}, &error)) << error.toStdString();
+  EXPECT_EQ(theirs(file, true),
+            (QStringList{"Mac!A1=datetime:2016-05-23", "Mac!A2=datetime:1904-05-01", "epoch 1904"}));
+}
+
+TEST(WorkbookCellKinds, NumbersReadAsTheShortestTextThatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{4.4000000000000004, "4.4"}, {0.1 + 0.2, "0.30000000000000004"}, {3, "3"}, {-2.5, "-2.5"},
+               {1e20, "1e+20"}, {1e16, "1e+16"}, {123456789012345, "123456789012345"}, {0.0001, "0.0001"},
+               {1.5e-05, "1.5e-05"}, {0, "0"}, {100000, "100000"}, {-1e-300, "-1e-300"}};
+  for (const auto& c : cases) EXPECT_EQ(db::numberText(c.value), c.text) << c.text;
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const quint64 bits = random();
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const QString text = db::numberText(v);
+    ASSERT_EQ(text.toDouble(), v) << text.toStdString();
+  }
+}
+
+// A save that cannot be written whole (a full disk: no file may grow past 4 KB here) leaves
+// the workbook as it was, byte for byte, nothing beside it, and says which file and why.
+TEST(WorkbookSave, FullDiskLeavesTheOldWorkbookWholeAndNamesIt) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("keep.xlsx");
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(file, {db::Sheet::fromRows("Old", {{"a", "1"}})}, &error)) << error.toStdString();
+  const QByteArray before = testing_support::readFile(file);
+  db::Sheet big;
+  big.name = "New";
+  for (int r = 0; r < 3000; ++r) big.setCell(r, 0, QStringLiteral("row %1 %2").arg(r).arg(r * 7919 % 10007));
+  bool ok = true;
+  {
+    testing_support::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    ok = db::writeWorkbook(file, {big}, &error);
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, safefile::couldNotWrite(file, EFBIG));
+  EXPECT_EQ(testing_support::readFile(file), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.xlsx"});
+}
+
+}  // namespace
