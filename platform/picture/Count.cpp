@@ -51,8 +51,10 @@ PictureCount countTiffPages(QFile& file, int bound) {
     seen.insert(next);
     const quint64 entries = f.at(qint64(next), countSize);
     if (!f.ok() || entries > quint64(file.size())) break;
-    ++pages;
+    // A page counts once its whole directory is there.
     next = f.at(qint64(next + countSize + entries * entrySize), placeSize);
+    if (!f.ok()) break;
+    ++pages;
   }
   return bounded(pages, false, bound);
 }
