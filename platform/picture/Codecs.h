@@ -30,6 +30,11 @@ QByteArray encodeDcx(const QImage& image);
 bool isJxr(const QByteArray& bytes);
 QImage decodeJxr(const QByteArray& bytes, QString* error);
 
+// TIFF of floating-point samples, which Qt's reader refuses in some kinds: decoded by the
+// helper program and scaled to 8 bits a channel; read only.
+bool isFloatTiff(const QByteArray& bytes);
+QImage decodeFloatTiff(const QByteArray& bytes, QString* error);
+
 // Photoshop: the flattened picture; read only.
 bool isPsd(const QByteArray& bytes);
 QImage decodePsd(const QByteArray& bytes, QString* error);

@@ -102,6 +102,7 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
     return img;
   }
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
+  if (codecs::isFloatTiff(bytes)) return codecs::decodeFloatTiff(bytes, error);
   // Formats without a signature (the wireless bitmap) are known only by their name.
   if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
   return img;
