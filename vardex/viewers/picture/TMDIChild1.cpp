@@ -733,8 +733,7 @@ void TMDIChild1::SaveBtnClick() {
   if (QFileInfo::exists(chosen) &&
       ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
     return;
-  QString format = QFileInfo(chosen).suffix().toLower();
-  if (chosenFilter.startsWith(QLatin1String("OS/2")) && format == u"bmp") format = QStringLiteral("os2bmp");
+  const QString format = saveFormat(chosen, chosenFilter);
   const std::optional<int> quality = askSaveQuality(format, this);
   if (!quality) return;
   QString error;
@@ -745,8 +744,15 @@ void TMDIChild1::SaveBtnClick() {
   host_.refreshList();
 }
 
-void TMDIChild1::SavePictureAs(const QString& name) {
+QString TMDIChild1::saveFormat(const QString& name, const QString& chosenFilter) {
+  // Two entries share ".bmp": the chosen one says which bitmap is written.
   const QString format = QFileInfo(name).suffix().toLower();
+  if (chosenFilter.startsWith(QLatin1String("OS/2")) && format == u"bmp") return QStringLiteral("os2bmp");
+  return format;
+}
+
+void TMDIChild1::SavePictureAs(const QString& name, const QString& chosenFilter) {
+  const QString format = saveFormat(name, chosenFilter);
   const std::optional<int> quality = askSaveQuality(format, this);
   if (!quality) return;
   QString error;
