@@ -1,7 +1,8 @@
 #include "brontel/viewers/PhotosSave.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+
+#include "platform/picture/Count.h"
 
 namespace brontel {
 namespace {
@@ -28,26 +29,28 @@ QString withDefaultExtension(const QString& chosen, const QString& ext) {
   return chosen + "." + ext;
 }
 
-int picturesInFile(const QString& path) {
-  if (!QFileInfo(path).isFile()) return 0;
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  return std::max(1, reader.imageCount());
-}
+picture::PictureCount picturesInFile(const QString& path) { return picture::countPictures(path); }
 
 QString picturesLostQuestion(const QString& path) {
-  const int n = picturesInFile(path);
-  if (n < 2) return {};
+  const picture::PictureCount n = picturesInFile(path);
+  if (n.count < 2 && !n.moreThan) return {};
   const QString ext = GetPictureExt(path);
-  const QString kind = ext == QLatin1String("gif")                             ? QStringLiteral("frames")
+  const QString kind = ext == QLatin1String("gif") || ext == QLatin1String("png") ? QStringLiteral("frames")
                        : ext == QLatin1String("tif") || ext == QLatin1String("tiff") ? QStringLiteral("pages")
-                                                                               : QStringLiteral("pictures");
+                                                                                     : QStringLiteral("pictures");
+  const QString name = QFileInfo(path).fileName();
+  if (n.moreThan)
+    return QStringLiteral("%1 holds more than %2 %3, but only the one shown is saved: all the others will be lost.\n\n"
+                          "Do you want to replace it?")
+        .arg(name)
+        .arg(n.count)
+        .arg(kind);
   return QStringLiteral("%1 holds %2 %3, but only the one shown is saved: the other %4 %3 will be lost.\n\n"
                         "Do you want to replace it?")
-      .arg(QFileInfo(path).fileName())
-      .arg(n)
+      .arg(name)
+      .arg(n.count)
       .arg(kind)
-      .arg(n - 1);
+      .arg(n.count - 1);
 }
 
 }  // namespace brontel

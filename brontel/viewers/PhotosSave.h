@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/picture/Count.h"
+
 namespace brontel {
 
 // The save dialog's filter entries, one per offered format in the documented order, then
@@ -16,8 +18,9 @@ QString GetPictureExt(const QString& path);
 // The chosen name with the default extension added when it has none.
 QString withDefaultExtension(const QString& chosen, const QString& ext);
 // How many pictures an existing file holds (the frames of an animation, the pages of a TIFF,
-// the sizes of an icon); 0 when there is no such file, 1 when it cannot tell.
-int picturesInFile(const QString& path);
+// the sizes of an icon), counted up to a bound so a file of very many pages does not hold up
+// the window.
+picture::PictureCount picturesInFile(const QString& path);
 // The question before a file of several pictures is replaced by the one picture shown; empty
 // when the file holds at most one.
 QString picturesLostQuestion(const QString& path);

@@ -178,6 +178,10 @@ bool PhotosTab::saveTo(const QString& path) {
   if (!lost.isEmpty() && ui::question(this, QStringLiteral("Save Picture"), lost, QMessageBox::Yes | QMessageBox::No,
                                       QMessageBox::No) != QMessageBox::Yes)
     return false;
+  return writePicture(path);
+}
+
+bool PhotosTab::writePicture(const QString& path) {
   QString error;
   if (!picture::write(picture_, path, &error)) {
     ui::warning(this, QStringLiteral("Save Picture"),
@@ -199,26 +203,30 @@ bool PhotosTab::saveAs() {
   QString start = HLDPATH2;
   if (!saveTarget_.isEmpty()) start = common::joinPath(HLDPATH2.isEmpty() ? QFileInfo(saveTarget_).path() : HLDPATH2,
                                                        QFileInfo(saveTarget_).fileName());
-  QString chosen = ui::prompter().saveFileName(this, QStringLiteral("Save Picture"), start,
-                                               filters.join(QStringLiteral(";;")), &selected);
+  // The tab asks before it replaces a file, once, naming the frames or pages that would go; the
+  // dialog does not ask as well.
+  QString chosen = ui::prompter().replacingFileName(this, QStringLiteral("Save Picture"), start,
+                                                    filters.join(QStringLiteral(";;")), &selected);
   if (chosen.isEmpty()) return true;
   const int chosenIndex = int(filters.indexOf(selected)) + 1;
   if (chosenIndex >= 1 && chosenIndex <= 8) saveFilterIndex_ = chosenIndex;
   // A name typed without extension takes the picture's own, when it is one we offer, else
   // the chosen filter's.
-  const QString typed = chosen;
   chosen = withDefaultExtension(chosen, photoSaveFilterIndex(ext) ? ext : photoSaveExtension(saveFilterIndex_));
-  // The chooser asked about the name as typed; a name completed here has not been asked about.
-  if (chosen != typed && QFileInfo(chosen).exists() &&
-      ui::question(this, QStringLiteral("Save Picture"),
-                   QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen)) != QMessageBox::Yes)
-    return false;
   if (!picture::canWrite(GetPictureExt(chosen))) {
     ui::warning(this, QStringLiteral("Save Picture"),
                 QStringLiteral("Pictures cannot be saved as %1: choose one of the offered formats.").arg(chosen));
     return false;
   }
-  if (!saveTo(chosen)) return false;
+  if (QFileInfo(chosen).exists()) {
+    const QString lost = picturesLostQuestion(chosen);
+    const QString question =
+        lost.isEmpty() ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen) : lost;
+    if (ui::question(this, QStringLiteral("Save Picture"), question, QMessageBox::Yes | QMessageBox::No,
+                     lost.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) != QMessageBox::Yes)
+      return false;
+  }
+  if (!writePicture(chosen)) return false;
   saveTarget_ = chosen;
   const int pos = common::InStrRev(chosen, state_.FILE_DELIM2);
   HLDPATH2 = pos < 1 ? chosen : chosen.left(pos - 1);

@@ -121,7 +121,9 @@ class PhotosTab : public QWidget {
   // dropped, and a failing edit leaves the picture as it was.
   void runEdit(std::function<QImage(const QImage&)> work);
   void setBusy(bool on);
+  // Saves over the picture's own file, asking first when the file holds other frames or pages.
   bool saveTo(const QString& path);
+  bool writePicture(const QString& path);
   // True when someone takes the signal; otherwise the status bar says `missing`.
   bool handedOver(const QMetaMethod& signal, const QString& missing);
   // Save as; false only when a chosen file could not be written.

@@ -11,5 +11,6 @@ int listAccess(const QString& file, const QString& out);
 int stageAccess(const QString& file, const QString& table, const QString& out);
 int readXls(const QString& file, const QString& out, bool namesOnly);
 int decodeJxr(const QString& file, const QString& out, qint64 maxBytes);
+int decodeFloatTiff(const QString& file, const QString& out, qint64 maxBytes);
 
 }  // namespace foreignread

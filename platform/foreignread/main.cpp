@@ -5,6 +5,7 @@
 //   access FILE TABLE OUT     stage one table of an Access file into the SQLite file OUT
 //   xls FILE OUT [names]      the sheets of an old Excel workbook (or only their names)
 //   jxr FILE OUT MAXBYTES     decode a JPEG XR picture of at most MAXBYTES of pixels
+//   floattiff FILE OUT MAXBYTES   decode a TIFF of floating-point samples, scaled to 8 bits
 // Started by platform/foreign, which waits for it with a wall-clock limit.
 #include <QCoreApplication>
 #include <QStringList>
@@ -74,7 +75,8 @@ int runCommand(const QStringList& a) {
   if (command == QLatin1String("xls") && (a.size() == 3 || a.size() == 4))
     return readXls(a[1], a[2], a.value(3) == QLatin1String("names"));
   if (command == QLatin1String("jxr") && a.size() == 4) return decodeJxr(a[1], a[2], a[3].toLongLong());
-  std::fputs("usage: foreignread [--cpu SECONDS] paradox|paradox-edit|access-list|access|xls|jxr ...\n", stderr);
+  if (command == QLatin1String("floattiff") && a.size() == 4) return decodeFloatTiff(a[1], a[2], a[3].toLongLong());
+  std::fputs("usage: foreignread [--cpu SECONDS] paradox|paradox-edit|access-list|access|xls|jxr|floattiff ...\n", stderr);
   return 64;
 }
 

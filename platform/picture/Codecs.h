@@ -30,6 +30,11 @@ QByteArray encodeDcx(const QImage& image);
 bool isJxr(const QByteArray& bytes);
 QImage decodeJxr(const QByteArray& bytes, QString* error);
 
+// TIFF of floating-point samples, which Qt's reader refuses in some kinds: decoded by the
+// helper program and scaled to 8 bits a channel; read only.
+bool isFloatTiff(const QByteArray& bytes);
+QImage decodeFloatTiff(const QByteArray& bytes, QString* error);
+
 // Photoshop: the flattened picture; read only.
 bool isPsd(const QByteArray& bytes);
 QImage decodePsd(const QByteArray& bytes, QString* error);
@@ -37,7 +42,9 @@ QImage decodePsd(const QByteArray& bytes, QString* error);
 // GIF 89a, one frame, up to 256 colours (transparency kept when the palette has room).
 QByteArray encodeGif(const QImage& image);
 
-// Uncompressed true-colour Targa, and the OS/2 (core header) bitmap.
+// Targa: every standard kind read (colour-mapped, true-colour, grey; raw or run-length; 8 to
+// 32 bits, from any corner); written as uncompressed true colour. And the OS/2 (core header)
+// bitmap, written only.
 QByteArray encodeTga(const QImage& image);
 QImage decodeTga(const QByteArray& bytes, QString* error);
 QByteArray encodeOs2Bmp(const QImage& image, QString* error);

@@ -86,10 +86,14 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
   if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
-  // Targa has no signature; Qt's reader refuses the bottom-up files most programs write.
+  // Targa has no signature, so it is known by its name; Qt's reader takes only some of its kinds.
+  // Another format under a Targa name (the undo snapshots) is still read by its content.
   if (ext == QLatin1String("tga")) {
-    QImage img = codecs::decodeTga(bytes, error);
-    if (!img.isNull()) return img;
+    QString why;
+    QImage img = codecs::decodeTga(bytes, &why);
+    if (img.isNull()) img = readWithQt(bytes, {}, true, nullptr);
+    if (img.isNull()) setError(error, why);
+    return img;
   }
   QImage img = readWithQt(bytes, {}, true, error);
   if (!img.isNull()) {
@@ -98,7 +102,8 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
     return img;
   }
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
-  // Formats without a signature (Targa) are known only by their name.
+  if (codecs::isFloatTiff(bytes)) return codecs::decodeFloatTiff(bytes, error);
+  // Formats without a signature (the wireless bitmap) are known only by their name.
   if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
   return img;
 }

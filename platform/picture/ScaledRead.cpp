@@ -106,7 +106,9 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
     return {};
   }
   if (codecs::isJpeg2000(head)) return fitInto(codecs::decodeJpeg2000Reduced(file.readAll(), box, error), box);
-  if (!ownCodec(head)) {
+  // Targa goes to our own reader, which the full-size view uses too, so both show the same.
+  const bool targa = QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
+  if (!ownCodec(head) && !targa) {
     bool refused = false;
     QImage image = readWithQt(&file, box, &refused, originalSize, error);
     if (!image.isNull()) return fitInto(image, box);

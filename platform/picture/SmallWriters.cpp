@@ -1,4 +1,4 @@
-// Two simple formats Qt does not write (and, for Targa files from some programs, does not read).
+// Two simple formats Qt does not write.
 #include "platform/picture/Bytes.h"
 #include "platform/picture/Codecs.h"
 #include "platform/picture/Picture.h"
@@ -6,41 +6,6 @@
 namespace picture::codecs {
 
 using namespace bytes;
-
-// Uncompressed Targa as most programs write it (true colour of 24 or 32 bits, or 8-bit grey),
-// from either corner; other kinds are left to Qt's reader.
-QImage decodeTga(const QByteArray& bytes, QString* error) {
-  const auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return QImage();
-  };
-  if (bytes.size() < 18) return fail(QStringLiteral("The Targa header is cut off"));
-  const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
-  const int idLength = b[0], colourMapType = b[1], type = b[2];
-  const int width = b[12] | (b[13] << 8), height = b[14] | (b[15] << 8);
-  const int depth = b[16], descriptor = b[17];
-  const bool grey = type == 3 && depth == 8;
-  if (colourMapType != 0 || !(grey || (type == 2 && (depth == 24 || depth == 32))))
-    return fail(QStringLiteral("This kind of Targa picture is not supported"));
-  if (!sizeAllowed(width, height)) return fail(QStringLiteral("The picture is too large"));
-  const int pixelBytes = depth / 8;
-  const qint64 start = 18 + idLength;
-  if (bytes.size() < start + qint64(width) * height * pixelBytes)
-    return fail(QStringLiteral("The picture data is cut off"));
-  QImage image(width, height, depth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (image.isNull()) return fail(QStringLiteral("The picture is too large"));
-  const bool fromTop = descriptor & 0x20, fromRight = descriptor & 0x10;
-  const uchar* p = b + start;
-  for (int row = 0; row < height; ++row) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(fromTop ? row : height - 1 - row));
-    for (int col = 0; col < width; ++col, p += pixelBytes) {
-      const int x = fromRight ? width - 1 - col : col;
-      line[x] = grey ? qRgb(p[0], p[0], p[0])
-                     : qRgba(p[2], p[1], p[0], depth == 32 ? p[3] : 255);
-    }
-  }
-  return image;
-}
 
 // Uncompressed Targa, rows from the top: 32 bits with alpha, otherwise 24.
 QByteArray encodeTga(const QImage& image) {

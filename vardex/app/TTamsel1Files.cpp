@@ -124,7 +124,7 @@ void TTamsel1::SaveActiveFileAs() {
     // The picture window saves its own (possibly edited) picture when it can; otherwise the
     // picture on disk is written again in the format the new name asks for.
     if (auto* window = qobject_cast<TMDIChild1*>(child)) {
-      window->SavePictureAs(name);
+      window->SavePictureAs(name, chosenFilter);
       return;
     }
     if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;

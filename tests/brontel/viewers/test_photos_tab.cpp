@@ -18,6 +18,7 @@
 #include "brontel/viewers/TPictPrmt1.h"
 #include "platform/picture/Picture.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/PagedTiff.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -426,7 +427,9 @@ TEST_F(PhotosFixture, ACompletedNameNeverReplacesAFileUnasked) {
       {"plain", true, QMessageBox::No, false, 1},
       {"plain", true, QMessageBox::Yes, true, 1},
       {"plain", false, QMessageBox::No, true, 0},
-      {"plain.gif", true, QMessageBox::No, true, 0},  // the chooser itself asked about this one
+      // The chooser leaves the question about a name that is there to the tab, which asks once.
+      {"plain.gif", true, QMessageBox::No, false, 1},
+      {"plain.gif", true, QMessageBox::Yes, true, 1},
   };
   const QString a = write("A.gif");
   w.window->ProcessFile(a);
@@ -443,6 +446,7 @@ TEST_F(PhotosFixture, ACompletedNameNeverReplacesAFileUnasked) {
     int asked = 0;
     for (const auto& m : w.prompter.messages) asked += m.text.contains("replace");
     EXPECT_EQ(asked, c.questions) << c.typed << c.exists;
+    EXPECT_FALSE(w.prompter.saveDialogs.last().asksReplace);
   }
 }
 
@@ -583,11 +587,66 @@ TEST_F(PhotosFixture, SavingOverSeveralFramesOrPagesSaysTheOthersAreLost) {
   EXPECT_EQ(readFile(tif), tifBytes);
   EXPECT_TRUE(w.window->NEEDSAVE_FLG);
 
-  // A file of one picture is replaced without this question.
+  // A file of one picture is replaced after the plain question.
   const qsizetype asked = w.prompter.messages.size();
   w.prompter.files << next;
   click("SavePicBtn");
-  EXPECT_EQ(w.prompter.messages.size(), asked);
+  ASSERT_EQ(w.prompter.messages.size(), asked + 1);
+  EXPECT_EQ(w.prompter.texts().last(), next + " already exists.\nDo you want to replace it?");
+  EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+}
+
+// An animated PNG keeps its frames in chunks Qt's reader does not count: "Save Changes" over one
+// names the frames that go, as for a GIF.
+TEST_F(PhotosFixture, SaveChangesOverAnAnimatedPngAsksFirst) {
+  const QString apng = w.path("anim.png");
+  QByteArray err;
+  ASSERT_EQ(runProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=1", "-frames:v", "3",
+                                  "-f", "apng", "-plays", "0", "-y", apng},
+                       nullptr, &err),
+            0)
+      << err.toStdString();
+  const QByteArray before = readFile(apng);
+  w.window->ProcessFile(apng);
+  click("InvertBtn");
+  confirmAnswer = true;
+  w.prompter.answers << QMessageBox::No;
+  w.window->ProcessFile(write("next.png"));
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(w.prompter.texts().last(),
+            "anim.png holds 3 frames, but only the one shown is saved: the other 2 frames will be lost.\n\n"
+            "Do you want to replace it?");
+  EXPECT_EQ(readFile(apng), before);
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+}
+
+// Save onto a file that is there asks one question: the dialog leaves it to the tab, and the tab
+// asks once, naming the pages that go. A TIFF of a hundred thousand pages is counted only so far.
+TEST_F(PhotosFixture, SavingOntoAFileThatIsThereAsksOnce) {
+  const QString many = w.path("many.tif");
+  testing_support::writeFile(many, testing_support::pagedTiff(100000));
+  const QByteArray manyBytes = readFile(many);
+  w.window->ProcessFile(write("shown.png"));
+  click("InvertBtn");
+  w.prompter.files << many;
+  w.prompter.answers << QMessageBox::No;
+  click("SavePicBtn");
+  ASSERT_EQ(w.prompter.saveDialogs.size(), 1);
+  EXPECT_FALSE(w.prompter.saveDialogs.last().asksReplace);
+  ASSERT_EQ(w.prompter.messages.size(), 1) << w.prompter.texts().join('|').toStdString();
+  EXPECT_EQ(w.prompter.texts().last(),
+            "many.tif holds more than 1000 pages, but only the one shown is saved: all the others will be lost.\n\n"
+            "Do you want to replace it?");
+  EXPECT_EQ(readFile(many), manyBytes);
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+
+  // Yes replaces it with the one picture, still with one question.
+  w.prompter.files << many;
+  w.prompter.answers << QMessageBox::Yes;
+  click("SavePicBtn");
+  EXPECT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_FALSE(w.prompter.saveDialogs.last().asksReplace);
+  EXPECT_EQ(QImageReader(many).imageCount(), 1);
   EXPECT_FALSE(w.window->NEEDSAVE_FLG);
 }
 

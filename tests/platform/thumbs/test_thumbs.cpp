@@ -107,6 +107,42 @@ TEST_F(ThumbsTest, EntriesFollowTheSharedCacheRules) {
   EXPECT_EQ(DiskCache::sideFor({300, 200}), 0);
 }
 
+// Pictures our own readers take (a run-length colour-mapped Targa, a grey TIFF of floating-point
+// samples, both as ImageMagick writes them) become tiles as any other picture does.
+TEST_F(ThumbsTest, TargaAndFloatingPointTiffPicturesBecomeTiles) {
+  const QString source = file("source.png");
+  QImage img = solid(120, 80, QColor(200, 40, 30));
+  QPainter(&img).fillRect(0, 0, 60, 80, QColor(250, 250, 250));
+  ASSERT_TRUE(picture::write(img, source));
+  const struct {
+    const char* name;
+    QStringList options;
+    QColor left, right;
+  } cases[] = {{"runs.tga", {"-compress", "RLE", "-type", "Palette"}, QColor(250, 250, 250), QColor(200, 40, 30)},
+               {"grey.tif",
+                {"-colorspace", "Gray", "-depth", "32", "-define", "quantum:format=floating-point"},
+                QColor(250, 250, 250),
+                QColor(73, 73, 73)}};
+  TileProvider provider(options());
+  QSignalSpy ready(&provider, &TileProvider::ready), failed(&provider, &TileProvider::failed);
+  for (const auto& c : cases) {
+    const QString path = file(c.name);
+    ASSERT_EQ(testing_support::runProgram("convert", QStringList{source} + c.options + QStringList{path}), 0) << c.name;
+    provider.request(path, kBox, TileProvider::kBackground);
+  }
+  ASSERT_TRUE(drain(provider)) << "the tiles were awaited";
+  EXPECT_EQ(failed.count(), 0) << (failed.isEmpty() ? "" : failed.first().at(2).toString().toStdString());
+  ASSERT_EQ(ready.count(), 2);
+  for (const QList<QVariant>& tile : ready) {
+    const QString name = QFileInfo(tile.at(0).toString()).fileName();
+    const auto& c = name == "runs.tga" ? cases[0] : cases[1];
+    const QImage image = tile.at(2).value<QImage>();
+    ASSERT_EQ(image.size(), QSize(75, 50)) << name.toStdString();
+    EXPECT_TRUE(near(image.pixel(10, 25), c.left)) << name.toStdString();
+    EXPECT_TRUE(near(image.pixel(65, 25), c.right)) << name.toStdString();
+  }
+}
+
 TEST_F(ThumbsTest, AnEntryIsUsedOnlyWhileItMatchesTheFile) {
   const QString pic = file("a.jpg");
   ASSERT_TRUE(picture::write(solid(300, 300, Qt::red), pic));

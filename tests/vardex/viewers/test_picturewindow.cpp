@@ -610,6 +610,33 @@ TEST(PictureWindow, TheMainSaveAsOffersThePictureFormatsAndKeepsTheEdits) {
   EXPECT_NE(rgb(w->picture()), rgb(picture::read(path)));
 }
 
+// Two entries of the main Save As share ".bmp": the chosen one decides which bitmap is written
+// (the header's size: 12 for OS/2, 40 for Windows), and ImageMagick reads the same pixels.
+TEST(PictureWindow, TheMainSaveAsWritesTheBitmapKindChosen) {
+  VardexSession s;
+  s.start();
+  TMDIChild1* w = open(s, writePicture(s, "kind.bmp"));
+  ASSERT_TRUE(w);
+  w->InvertColor1Click();
+  s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
+  const struct {
+    const char* filter;
+    const char* name;
+    int headerSize;
+  } cases[] = {{"OS/2 Bitmap (BMP) (*.bmp)", "os2.bmp", 12}, {"Windows Bitmap (BMP) (*.bmp)", "windows.bmp", 40}};
+  for (const auto& c : cases) {
+    s.prompter.files = {s.path(c.name)};
+    s.prompter.selectedFilters = {c.filter};
+    s.window->SaveActiveFileAs();
+    const QByteArray written = testing_support::readFile(s.path(c.name));
+    ASSERT_GT(written.size(), 18) << c.name;
+    EXPECT_EQ(quint8(written.at(14)), c.headerSize) << c.name;
+    const QString ppm = s.path(QString(c.name) + ".ppm");
+    ASSERT_EQ(testing_support::runProgram("convert", {s.path(c.name), ppm}), 0) << c.name;
+    EXPECT_EQ(rgb(QImage(ppm)), rgb(w->picture())) << c.name;
+  }
+}
+
 TEST(PictureWindow, AddGoesToTheFirstAlbumByItsOwnName) {
   VardexSession s;
   testing_support::writeFile(s.path("Organizer.Ini"), "A - B|@| |@|first|@|A\r\nC|@| |@|second|@|A\r\n");

@@ -104,8 +104,11 @@ class TMDIChild1 : public QWidget {
   void PasteItem1Click();
   void CropImage1Click();
   void SaveBtnClick();
-  // Writes the picture as shown (edits included) in the format the name's extension gives.
-  void SavePictureAs(const QString& name);
+  // Writes the picture as shown (edits included) in the format the name's extension gives, or
+  // the one the save dialog's chosen filter names where two share an extension (OS/2 bitmap).
+  void SavePictureAs(const QString& name, const QString& chosenFilter = {});
+  // The format picture::write is given for a name chosen under a filter of saveFilters().
+  static QString saveFormat(const QString& name, const QString& chosenFilter);
   void AddPictBtnClick();
   void HelpwithPictureEditing1Click();
   void HelpTableofContents1Click();

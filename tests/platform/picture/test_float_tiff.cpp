@@ -1,0 +1,147 @@
+// TIFF pictures of floating-point samples, made by ImageMagick in the kinds other programs write
+// (grey and colour; 16, 32 and 64 bits; compressed or not), read by our picture reader and
+// compared with ImageMagick's reading of the same file.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "platform/picture/Picture.h"
+#include "platform/picture/Scaled.h"
+#include "tests/support/TestFiles.h"
+
+using testing_support::runProgram;
+using testing_support::writeFile;
+
+namespace {
+
+QImage source(int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, qRgba(x * 255 / (w - 1), y * 255 / (h - 1), (x * 7 + y * 13) % 256, x < 4 ? 60 : 255));
+  return img;
+}
+
+QByteArray rgba(const QImage& img) {
+  const QImage a = img.convertToFormat(QImage::Format_RGBA8888);
+  QByteArray out;
+  for (int y = 0; y < a.height(); ++y)
+    out.append(reinterpret_cast<const char*>(a.constScanLine(y)), a.width() * 4);
+  return out;
+}
+
+int largestDifference(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(uchar(a[i])) - int(uchar(b[i]))));
+  return worst;
+}
+
+// A one-channel TIFF of 32-bit floating-point samples, uncompressed, from the format: its
+// directory first, the pixels after it.
+QByteArray floatGreyTiff(int w, int h, const std::vector<float>& values) {
+  QByteArray out("II*\0", 4);
+  const auto u16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+  const auto u32 = [&](quint32 v) {
+    u16(quint16(v & 0xffff));
+    u16(quint16(v >> 16));
+  };
+  const quint32 pixelBytes = quint32(values.size() * 4);
+  constexpr quint32 kEntries = 10, kPixelsAt = 8 + 2 + kEntries * 12 + 4;
+  u32(8);
+  const quint32 entries[kEntries][3] = {{256, 3, quint32(w)}, {257, 3, quint32(h)}, {258, 3, 32}, {259, 3, 1},
+                                        {262, 3, 1},          {273, 4, kPixelsAt},  {277, 3, 1},  {278, 3, quint32(h)},
+                                        {279, 4, pixelBytes}, {339, 3, 3}};
+  u16(quint16(kEntries));
+  for (const auto& e : entries) {
+    u16(quint16(e[0]));
+    u16(quint16(e[1]));
+    u32(1);
+    u32(e[2]);
+  }
+  u32(0);
+  out.append(reinterpret_cast<const char*>(values.data()), qsizetype(pixelBytes));
+  return out;
+}
+
+}  // namespace
+
+TEST(FloatTiff, ReadAsImageMagickReadsThem) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("in.png");
+  ASSERT_TRUE(picture::write(source(40, 30), png));
+  const QStringList floating = {"-define", "quantum:format=floating-point"};
+  const struct {
+    const char* name;
+    QStringList options;
+  } cases[] = {{"grey32_zip.tif", {"-alpha", "off", "-colorspace", "Gray", "-depth", "32"}},
+               {"grey32_plain.tif", {}},  // ImageMagick writes none uncompressed: made here
+               {"grey32_lzw.tif", {"-alpha", "off", "-colorspace", "Gray", "-depth", "32", "-compress", "lzw"}},
+               {"grey16.tif", {"-alpha", "off", "-colorspace", "Gray", "-depth", "16"}},
+               {"grey64.tif", {"-alpha", "off", "-colorspace", "Gray", "-depth", "64"}},
+               {"grey32_alpha.tif", {"-colorspace", "Gray", "-depth", "32"}},
+               {"rgb32.tif", {"-alpha", "off", "-depth", "32"}},
+               {"rgba32.tif", {"-depth", "32"}}};
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    if (c.options.isEmpty()) {
+      std::vector<float> values;
+      const QImage grey = source(40, 30);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) values.push_back(float(qGray(grey.pixel(x, y))) / 255.0f);
+      writeFile(path, floatGreyTiff(40, 30, values));
+    } else {
+      QByteArray log;
+      ASSERT_EQ(runProgram("convert", QStringList{png} + c.options + floating + QStringList{path}, nullptr, &log), 0)
+          << log.toStdString();
+    }
+    QString error;
+    const QImage ours = picture::read(path, &error);
+    ASSERT_FALSE(ours.isNull()) << c.name << ": " << error.toStdString();
+    ASSERT_EQ(ours.size(), QSize(40, 30)) << c.name;
+    QByteArray theirs;
+    ASSERT_EQ(runProgram("convert", {path, "-depth", "8", "rgba:-"}, &theirs), 0) << c.name;
+    EXPECT_LE(largestDifference(rgba(ours), theirs), 1) << c.name;
+    // A thumbnail is the same picture made smaller.
+    const QImage thumb = picture::readScaled(path, QSize(20, 20), &error);
+    ASSERT_FALSE(thumb.isNull()) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(thumb.size(), QSize(20, 15)) << c.name;
+  }
+}
+
+// Samples that are not kept between 0 and 1 (heights, measurements) are shown stretched from the
+// lowest to the highest, where a reader that clamps them would show one flat white.
+TEST(FloatTiff, ValuesOutsideZeroToOneAreStretchedToTheirOwnRange) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("heights.tif");
+  writeFile(path, floatGreyTiff(4, 2, {100, 150, 200, 300, 300, 250, 200, 100}));
+  QString error;
+  const QImage img = picture::read(path, &error);
+  ASSERT_FALSE(img.isNull()) << error.toStdString();
+  ASSERT_EQ(img.size(), QSize(4, 2));
+  EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(img.pixel(1, 0), qRgb(64, 64, 64));
+  EXPECT_EQ(img.pixel(2, 0), qRgb(128, 128, 128));
+  EXPECT_EQ(img.pixel(3, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(1, 1), qRgb(191, 191, 191));
+}
+
+TEST(FloatTiff, KindsThatCannotBeShownSayWhy) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("in.png");
+  ASSERT_TRUE(picture::write(source(40, 30), png));
+  const QString tiled = dir.filePath("tiled.tif");
+  ASSERT_EQ(runProgram("convert", {png, "-alpha", "off", "-colorspace", "Gray", "-depth", "32", "-define",
+                                   "quantum:format=floating-point", "-define", "tiff:tile-geometry=16x16", tiled}),
+            0);
+  QString error;
+  EXPECT_TRUE(picture::read(tiled, &error).isNull());
+  EXPECT_TRUE(error.contains("floating-point TIFF picture") && error.contains("tiles")) << error.toStdString();
+  // Cut off before its pixels: damaged, said so, never a picture read past the end.
+  QByteArray cut = floatGreyTiff(64, 64, std::vector<float>(64 * 64, 0.5f));
+  cut.truncate(600);
+  writeFile(dir.filePath("cut.tif"), cut);
+  EXPECT_TRUE(picture::read(dir.filePath("cut.tif"), &error).isNull());
+  EXPECT_TRUE(error.contains("floating-point TIFF picture")) << error.toStdString();
+}
