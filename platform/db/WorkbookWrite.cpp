@@ -11,6 +11,7 @@
 #include <quazip/quazipfile.h>
 #include <unistd.h>
 
+#include "platform/db/WorkbookMark.h"
 #include "platform/db/WorkbookParts.h"
 
 namespace db {
@@ -91,7 +92,7 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes) {
 }  // namespace
 
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
-                   QStringList* written) {
+                   QStringList* written, const QString& copyOf) {
   const QFileInfo info(path);
   QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                       QStringLiteral(".XXXXXX"));
@@ -120,6 +121,9 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
                            "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(n);
   }
   const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+  // The copy of an ".xls" says so in its own properties (see WorkbookMark.h).
+  const QString markType = copyOf.isEmpty() ? QString() : copyMarkContentType();
+  const QString markRelation = copyOf.isEmpty() ? QString() : copyMarkRelation();
   bool ok = true;
   const QString tempName = temp.fileName();
   temp.close();
@@ -131,12 +135,15 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>") + types +
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>") + types + markType +
         QStringLiteral("</Types>")).toUtf8());
     ok = ok && addEntry(zip, QStringLiteral("_rels/.rels"), (head +
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")).toUtf8());
+        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/>") + markRelation +
+        QStringLiteral("</Relationships>")).toUtf8());
+    if (!copyOf.isEmpty())
+      ok = ok && addEntry(zip, QStringLiteral("docProps/core.xml"), copyMarkPart(copyOf));
     ok = ok && addEntry(zip, QStringLiteral("xl/workbook.xml"), (head +
         QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>") +

@@ -185,7 +185,10 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
         "Changes to " + file + " are saved as an .xlsx workbook, " + target +
         ", with the values of its sheets only: formatting, formulas (their last values are "
         "kept) and charts are lost" +
-        (targetThere ? ", and the file already there is replaced" : "") + ". Save the changes?";
+        (targetThere ? ".\n\nSTOCK.xlsx already exists and is not a copy of STOCK.XLS made here: "
+                       "it is another workbook, and saving replaces it"
+                     : "") +
+        ". Save the changes?";
 
     w->EditSelectModeBtnClick();
     w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
@@ -261,6 +264,46 @@ TEST(DatabaseWindow, TheGridTakesTheChosenFontAndColour) {
   };
   item->trigger();
   EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
+}
+
+// Pixels of a widget as shown that are near a colour.
+static int pixelsNear(QWidget* w, const QColor& c) {
+  const QImage image = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+              std::abs(p.blue() - c.blue()) < 40)
+        ++n;
+    }
+  return n;
+}
+
+// On a dark colour set the cells and the memo panel take the set's data grid text colour, not
+// the navy of the grid font's default; a colour picked in the font dialog still holds.
+TEST(DatabaseWindow, CellsAndMemoTakeTheDataGridTextColourOfTheColourSet) {
+  VardexSession session;
+  session.start();
+  Globals1.DATAGRID_CLR = Globals1.DATAGRIDEND_CLR = 0x202020;
+  Globals1.DATAGRIDTXT_CLR = 0x00FFFF;  // yellow, stored blue-green-red
+  Globals1.DISPLAY_CLR = 0x202020;
+  const QColor yellow(255, 255, 0), navy(0, 0, 128);
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  w->resize(700, 500);
+  // A click on the first record's memo cell shows the memo panel.
+  const QModelIndex memo = w->grid()->index(0, 5);
+  w->DBGrid1->scrollTo(memo);
+  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(memo).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBRichEdit1->isVisible(); }, 5000))
+      << "the memo of the first record is shown";
+  w->DBGrid1->scrollTo(w->grid()->index(0, 0));
+  ASSERT_EQ(w->DBRichEdit1->toPlainText(), "likes tea");
+  EXPECT_GT(pixelsNear(w->DBGrid1->viewport(), yellow), 50);
+  EXPECT_EQ(pixelsNear(w->DBGrid1->viewport(), navy), 0);
+  EXPECT_GT(pixelsNear(w->DBRichEdit1->viewport(), yellow), 20);
+  EXPECT_EQ(pixelsNear(w->DBRichEdit1->viewport(), navy), 0);
 }
 
 TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
