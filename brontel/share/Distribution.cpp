@@ -7,6 +7,7 @@
 
 #include "brontel/app/FileTypes.h"
 #include "platform/archive/ZipWrite.h"
+#include "platform/dbf/Companions.h"
 #include "platform/safefile/SafeFile.h"
 
 namespace brontel {
@@ -109,6 +110,9 @@ QString DistributionRun::folderLocation(const QString& location) {
 }
 
 DistributionOutcome DistributionRun::run(const std::function<void(int, int)>& progress) {
+  // A table's memo file and index go wherever it goes; without them a copy loses its memos.
+  // Looked up here, on the run's thread, as it reads folders.
+  paths_ = dbf::withCompanions(paths_);
   return mode_ == DistributionMode::Zip ? zip(progress) : copyOrMove(progress);
 }
 

@@ -72,7 +72,8 @@ ZipLocation zipLocationKind(const QString& path);
 // One run over copies of the list and location, so the window can go on while it works. Copy
 // never replaces what is at the target and leaves the source; move never replaces either; zip
 // writes one archive, whole or not at all. A file that cannot be copied or moved is skipped and
-// not counted. Copy and move never create the location's folder.
+// not counted. Copy and move never create the location's folder. A dBase table takes its memo
+// file and index along (dbf::companionsOf), each counted as a file.
 class DistributionRun {
  public:
   DistributionRun(DistributionMode mode, QStringList paths, QString location);
@@ -80,10 +81,12 @@ class DistributionRun {
   // The location as copy and move use it: with a trailing separator.
   static QString folderLocation(const QString& location);
 
-  // Runs on the calling thread; progress gets (files handled, all files) after each file.
+  // Runs on the calling thread; progress gets (files handled, all files) after each file, all
+  // files counting the companions the run takes along.
   DistributionOutcome run(const std::function<void(int done, int total)>& progress = {});
   // Ends the run after the file it is on; safe from any thread.
   void stop() { stop_ = true; }
+  // The files to distribute; before the run, without the companions it takes along.
   int total() const { return static_cast<int>(paths_.size()); }
 
  private:

@@ -69,8 +69,9 @@ bool readSheetNames(const QString& path, QStringList* names, QString* error);
 // sheet's date system. The file is replaced whole or not at all: a failure leaves an old file
 // as it was and *error names the file and why. A sheet name the format refuses gets a
 // numbered stand-in ("Sheet2"); *written (optional) lists the names actually written.
+// copyOf, when given, names the ".xls" the workbook is the saved copy of (WorkbookMark.h).
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
-                   QStringList* written = nullptr);
+                   QStringList* written = nullptr, const QString& copyOf = QString());
 
 // Where a save of the workbook at path goes: the path itself for ".xlsx"; for ".xls", whose
 // format cannot be written here, "<name>.xlsx" beside it.

@@ -10,6 +10,7 @@
 
 #include "platform/db/FileSources.h"
 #include "platform/db/Workbook.h"
+#include "platform/db/WorkbookMark.h"
 #include "platform/foreign/Reader.h"
 
 namespace db {
@@ -206,7 +207,12 @@ class SheetTable : public Table {
     Sheets out = state_->sheets;
     out[position_] = sheet_;
     QString error;
-    if (!writeWorkbook(workbookSaveTarget(state_->path), out, &error)) {
+    const QString target = workbookSaveTarget(state_->path);
+    // The ".xlsx" written for an ".xls", or read in its place, is marked as its copy.
+    const QString copyOf = target != state_->path
+                               ? state_->path.mid(state_->path.lastIndexOf(u'/') + 1)
+                               : workbookCopyOf(target);
+    if (!writeWorkbook(target, out, &error, nullptr, copyOf)) {
       sheet_ = before;
       return fail(error);
     }

@@ -9,6 +9,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include "platform/db/WorkbookMark.h"
 #include "platform/db/WorkbookParts.h"
 #include "platform/db/WorkbookValues.h"
 #include "platform/safefile/Replace.h"
@@ -148,7 +149,7 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes) {
 }  // namespace
 
 bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
-                   QStringList* written) {
+                   QStringList* written, const QString& copyOf) {
   Sheets out = sheets;
   if (out.isEmpty()) out.append(Sheet{QStringLiteral("Sheet1"), {}});
   QSet<QString> used;
@@ -176,6 +177,9 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
   // The zip is made in memory, a fraction of the sheets it holds, and goes to the disk in one
   // checked write: a full disk or a failed rename leaves the old file whole and is named.
   QByteArray bytes;
+  // The copy of an ".xls" says so in its own properties (see WorkbookMark.h).
+  const QString markType = copyOf.isEmpty() ? QString() : copyMarkContentType();
+  const QString markRelation = copyOf.isEmpty() ? QString() : copyMarkRelation();
   bool ok = true;
   {
     QBuffer buffer(&bytes);
@@ -188,12 +192,15 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
         "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>") + types +
+        "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>") + types + markType +
         QStringLiteral("</Types>")).toUtf8());
     ok = ok && addEntry(zip, QStringLiteral("_rels/.rels"), (head +
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")).toUtf8());
+        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/>") + markRelation +
+        QStringLiteral("</Relationships>")).toUtf8());
+    if (!copyOf.isEmpty())
+      ok = ok && addEntry(zip, QStringLiteral("docProps/core.xml"), copyMarkPart(copyOf));
     ok = ok && addEntry(zip, QStringLiteral("xl/workbook.xml"), (head +
         QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">") +

@@ -14,6 +14,7 @@ QString receivedFileName(const QString& name) {
 }
 
 QString differingFile(const QString& folder, const Attachment& attachment) {
+  if (!savedCopyName(folder, attachment).isEmpty()) return QString();
   const QString name = receivedFileName(attachment.name);
   QString path;
   if (!archive::isSafeFileName(name) || !archive::safeChildPath(folder, name, false, &path))
@@ -57,6 +58,7 @@ QString freeFileName(const QString& folder, const QString& name) {
 std::optional<QString> placeAttachment(const QString& folder, const Attachment& attachment,
                                        const AskReplace& ask) {
   const QString own = receivedFileName(attachment.name);
+  if (QString copy = savedCopyName(folder, attachment); !copy.isEmpty()) return copy;
   const QString existing = differingFile(folder, attachment);
   if (existing.isEmpty()) return own;
   const QString free = freeFileName(folder, own);

@@ -18,8 +18,14 @@ QString saveAttachment(const QString& folder, const Attachment& attachment, QStr
                        const QString& fileName = QString());
 
 // The file in folder that saving the attachment would replace, when it holds other bytes than
-// the attachment (an edited copy); empty when there is none or it is the same.
+// the attachment (an edited copy); empty when there is none, it is the same, or the attachment
+// is saved already under a numbered name (savedCopyName).
 QString differingFile(const QString& folder, const Attachment& attachment);
+
+// The name under which folder already holds the attachment's bytes: its own name, or one of
+// the numbered names ("-2", "-3", ...) that a second attachment of the same name in a message,
+// or an earlier "keep both", gave it. Empty when no such file holds them.
+QString savedCopyName(const QString& folder, const Attachment& attachment);
 
 // A name in folder that no file has yet: name, or name with "-2", "-3", ... before its extension.
 QString freeFileName(const QString& folder, const QString& name);
@@ -31,7 +37,8 @@ using AskReplace =
     std::function<ReplaceAnswer(const QString& existingName, const QString& freeName)>;
 
 // Where a received attachment goes in folder, by the one rule every mail window follows: under
-// its own name when no file has it or the file holds the same bytes (nothing to ask); otherwise
+// the name of a file that holds its bytes already (savedCopyName), else under its own name when
+// no file has it (nothing to ask); otherwise
 // ask decides: its own name (Replace), a free "-2" name (KeepBoth), or nullopt (Cancel).
 std::optional<QString> placeAttachment(const QString& folder, const Attachment& attachment,
                                        const AskReplace& ask);

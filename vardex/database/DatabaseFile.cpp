@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/db/Workbook.h"
+#include "platform/db/WorkbookMark.h"
 
 namespace vardex::database {
 
@@ -11,6 +12,9 @@ QString workbookToRead(const QString& path) {
   if (saved == path) return path;
   const QFileInfo original(path), changes(saved);
   if (!changes.isFile() || changes.lastModified() < original.lastModified()) return path;
+  // Only the copy this program wrote from this very ".xls" stands in for it; any other
+  // workbook of that name is someone else's file.
+  if (db::workbookCopyOf(saved) != original.fileName()) return path;
   QStringList names;
   QString error;
   return db::readSheetNames(saved, &names, &error) ? saved : path;

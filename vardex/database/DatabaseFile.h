@@ -32,8 +32,9 @@ struct OpenedFile {
 // A one-table file whose table cannot be read does not open. password reaches the source only
 // here and is never put into error.
 // Changes to an ".xls" workbook are saved in the ".xlsx" beside it, since the old format cannot
-// be written: when that file is at least as new as the ".xls" and reads as a workbook it holds
-// the latest values, and it is the one to read (and to save into again). Otherwise the path.
+// be written: when that file was written here from this ".xls" (its mark, db::workbookCopyOf),
+// is at least as new as the ".xls" and reads as a workbook, it holds the latest values and is
+// the one to read (and to save into again). Otherwise the path.
 QString workbookToRead(const QString& path);
 
 OpenedFile openDatabaseFile(const QString& path, FileKind kind, const QString& password = {});

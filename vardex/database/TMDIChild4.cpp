@@ -421,6 +421,7 @@ void TMDIChild4::FormShow() {
     closeLater(failure_);
     return;
   }
+  showCaption();
   QString ignored;  // a table that cannot be opened leaves the grid empty
   openTable(tableName_, &ignored);
   GetTables();
@@ -456,8 +457,9 @@ void TMDIChild4::FormActivate() {
   host_.setStatusPanel(4, !readOnlyReason().isEmpty() || source_ == file_
                               ? readOnlyReason()
                               : QStringLiteral("Shows the changes saved in ") + common::fileNameOf(source_));
-  Globals1.PRINT_PATH = caption;
-  host_.fields().LASTFILE_NAME = caption;
+  // The file's path, whatever the caption adds to it.
+  Globals1.PRINT_PATH = file_;
+  host_.fields().LASTFILE_NAME = file_;
   takeWaitingQuery();
 }
 
@@ -473,6 +475,7 @@ void TMDIChild4::InitColors() {
   colors::applySchemeColoring(this, coloring(), Globals1);
   colors::applyDataGrid(DBGrid1, schemeOf(Globals1));
   applyGridOptions(editMode_, Globals1.DATAGRIDLINES_FLG);
+  SetGridFont();  // the cells' text colour may come from the colour set
 }
 
 void TMDIChild4::applyGridOptions(bool editing, bool lines) {

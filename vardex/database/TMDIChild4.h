@@ -171,6 +171,9 @@ class TMDIChild4 : public QWidget {
   // The memo view's text changed by the user: it becomes the record's held value.
   void memoEdited();
   void afterOwnWrite();
+  // The caption names the file shown: the file opened, and the ".xlsx" it is read from when
+  // that holds the changes saved from an ".xls".
+  void showCaption();
   bool postHeld();
   // Before the first change written to a workbook: the user agrees to what a save loses.
   bool workbookChangeAgreed();

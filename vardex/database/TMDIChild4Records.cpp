@@ -18,16 +18,19 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "common/paths.h"
 #include "platform/db/RowOrder.h"
 #include "platform/db/Stage.h"
 #include "platform/db/Table.h"
 #include "platform/db/Workbook.h"
+#include "platform/db/WorkbookMark.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
+#include "vardex/app/OptionsFile.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/database/BlobPicture.h"
@@ -67,7 +70,10 @@ void TMDIChild4::ADOTable1AfterScroll() {
 
 void TMDIChild4::afterOwnWrite() {
   // A workbook's changes went to its save target: that is the file read from now on.
-  if (kind_ == database::FileKind::Excel) source_ = db::workbookSaveTarget(file_);
+  if (kind_ == database::FileKind::Excel) {
+    source_ = db::workbookSaveTarget(file_);
+    showCaption();
+  }
   // In query mode the copy was changed alike: it stays, as of the file's new size and time.
   if (queryMode_ && staged_) {
     const QFileInfo info(source_);
@@ -78,18 +84,36 @@ void TMDIChild4::afterOwnWrite() {
   }
 }
 
+void TMDIChild4::showCaption() {
+  setWindowTitle(source_.isEmpty() || source_ == file_
+                     ? file_
+                     : file_ + QStringLiteral(" - shown from ") + common::fileNameOf(source_) +
+                           QStringLiteral(", its copy with the changes saved here"));
+}
+
 bool TMDIChild4::workbookChangeAgreed() {
   if (kind_ != database::FileKind::Excel || workbookAgreed_) return true;
   // The ".xls" format cannot be written here: the workbook goes to an ".xlsx" beside it.
   const QString target = db::workbookSaveTarget(file_);
+  QString replaced;
+  if (target != source_ && QFileInfo::exists(target)) {
+    // Only a copy made here from this file is ours to replace without a word about it.
+    if (db::workbookCopyOf(target) == common::fileNameOf(file_)) {
+      replaced = QStringLiteral(", and the older copy already there is replaced");
+    } else {
+      const QStringList lost = db::workbookFeaturesLostOnSave(target);
+      replaced = QStringLiteral(".\n\n%1 already exists and is not a copy of %2 made here: it is "
+                                "another workbook, and saving replaces it%3")
+                     .arg(common::fileNameOf(target), common::fileNameOf(file_),
+                          lost.isEmpty() ? QString()
+                                         : QStringLiteral(" and its ") + lost.join(QStringLiteral(", ")));
+    }
+  }
   const QString text =
       QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, with the values of its "
                      "sheets only: formatting, formulas (their last values are kept) and charts "
                      "are lost%3. Save the changes?")
-          .arg(file_, target,
-               target != source_ && QFileInfo::exists(target)
-                   ? QStringLiteral(", and the file already there is replaced")
-                   : QString());
+          .arg(file_, target, replaced);
   workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
   return workbookAgreed_;
 }
@@ -307,7 +331,13 @@ void TMDIChild4::SetGridFont() {
   DBGrid1->horizontalHeader()->setFont(font);
   DBRichEdit1->setFont(font);
   QPalette palette = DBGrid1->palette();
-  const QColor color = colorFromValue(Globals1.GRIDFONTCOLOR);
+  // A colour picked in the font dialog holds; otherwise the colour set's data grid text colour,
+  // so that cells and memo stay readable on a dark set.
+  TGlobals defaults;
+  SetDefaultOptions(defaults);
+  const QColor color = colorFromValue(Globals1.GRIDFONTCOLOR != defaults.GRIDFONTCOLOR
+                                          ? Globals1.GRIDFONTCOLOR
+                                          : Globals1.DATAGRIDTXT_CLR);
   for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, color);
   DBGrid1->setPalette(palette);
   DBRichEdit1->setTextColor(color);

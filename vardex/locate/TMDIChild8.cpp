@@ -22,6 +22,7 @@
 #include "common/paths.h"
 #include "platform/thumbs/TileProvider.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ToolBarOverflow.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/FileTypes.h"
@@ -92,6 +93,8 @@ TMDIChild8::TMDIChild8(FrameHost& host, QWidget* parent) : QWidget(parent), host
   PTSplitter1->addWidget(ListPages);
   PTSplitter1->setStretchFactor(0, 0);  // the tree keeps its width, the list takes the rest
   PTSplitter1->setStretchFactor(1, 1);
+  // In a short window the panes give up height, never the bar its 44 pixels.
+  PTSplitter1->setMinimumHeight(1);
   column->addWidget(PTSplitter1, 1);
 
   PopupMenu3 = new QMenu(this);
@@ -213,6 +216,11 @@ void TMDIChild8::buildToolBar() {
   connect(CMBFILTER, &QComboBox::activated, this, &TMDIChild8::CMBFILTERClick);
   AdvToolBar1->addWidget(CMBFILTER);
   for (const B& b : after) add(b);
+  // The bar keeps its height: what does not fit is reached through "»". Its own layout would
+  // otherwise take the minimum back to nothing once the bar folds.
+  AdvToolBar1->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  AdvToolBar1->setFixedHeight(44);
+  ui::giveOverflowMenu(AdvToolBar1);
 }
 
 void TMDIChild8::showEvent(QShowEvent* event) {

@@ -157,12 +157,19 @@ void applyMenuBar(QMenuBar* bar, const ColorScheme& s) {
       gradientStyle({s.color(S::HOTKEY_CLR), s.color(S::HOTKEYEND_CLR), s.color(S::HOTKEYEND_CLR),
                      s.color(S::HOTKEY_CLR)});
   const QString hotText = s.color(S::HOTKEYTXT_CLR).name();
+  // A command that cannot be used now is written half way to the background, so that it does
+  // not look like one that can.
+  const QColor t = s.color(S::TOOLBARTXT_CLR), b = s.color(S::TOOLBAR_CLR);
+  const QString off =
+      QColor((t.red() + b.red()) / 2, (t.green() + b.green()) / 2, (t.blue() + b.blue()) / 2).name();
   bar->setStyleSheet(QStringLiteral("QMenuBar { background: %1; color: %2; }\n"
                                     "QMenuBar::item { background: transparent; color: %2; }\n"
                                     "QMenuBar::item:selected { background: %3; color: %4; }\n"
                                     "QMenu { background: %1; color: %2; }\n"
-                                    "QMenu::item:selected { background: %3; color: %4; }")
-                         .arg(bg, text, hot, hotText));
+                                    "QMenu::item:selected { background: %3; color: %4; }\n"
+                                    "QMenu::item:disabled { color: %5; }\n"
+                                    "QMenu::item:disabled:selected { background: transparent; color: %5; }")
+                         .arg(bg, text, hot, hotText, off));
   QFont font = bar->font();
   font.setPointSize(9);
   bar->setFont(font);

@@ -16,7 +16,6 @@
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/Globals.h"
-#include "vardex/app/OptionsFile.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
 #include "vardex/browse/Controls.h"
@@ -279,8 +278,10 @@ void TSetConf1::SetTextColors() {
 
 void TSetConf1::GetOptions() {
   const TGlobals& g = Globals1;
-  THeight1->setText(options::formatReal(g.THUMB_HEIGHT));
-  TWidth1->setText(options::formatReal(g.THUMB_WIDTH));
+  // As a person writes the number ("2.2"), to the 15 digits the options file keeps, so an OK
+  // without an edit gives the same value back.
+  THeight1->setText(QString::number(g.THUMB_HEIGHT, 'g', 15));
+  TWidth1->setText(QString::number(g.THUMB_WIDTH, 'g', 15));
   CMBTRESL->setCurrentText(resolutionItem(g.THUMB_BITS));
   SCJPGQLTY->setValue(g.JPG_QUALITY);
   SCJPGQLTYChange(SCJPGQLTY->value());  // also when the bar did not move

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include "brontel/app/FileTypes.h"
 #include "brontel/share/Distribution.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/TableCompanions.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -162,4 +165,52 @@ TEST_F(DistributionRunTest, ZipStoresSameNamesOnceAndKeepsTheOldArchiveOnFailure
   EXPECT_TRUE(r.error.contains(at("src/vanished.txt"))) << qPrintable(r.error);
   EXPECT_EQ(readFile(at("out/set.zip")), before);
   EXPECT_EQ(entriesOf(at("out")), QStringList{"set.zip"});
+}
+
+// A table goes with its memo file and index in every mode: a copy or a moved table reads back
+// with its memos, and the archive holds all three.
+TEST_F(DistributionRunTest, ATableTakesItsMemoFileAndIndexAlong) {
+  for (DistributionMode mode : {DistributionMode::Copy, DistributionMode::Move,
+                                DistributionMode::Zip}) {
+    QTemporaryDir run;
+    const QString table = dbf_testing::writeFoxSample(run.filePath("src"), "fox");
+    writeFile(run.filePath("src/fox.CDX"), "index");
+    const QJsonObject original = dbf_testing::dbfread(table);
+    ASSERT_EQ(original["live"].toArray().size(), 2) << "the sample reads with its memos";
+    QDir().mkpath(run.filePath("out"));
+    const QString target =
+        mode == DistributionMode::Zip ? run.filePath("out/set.zip") : run.filePath("out");
+    DistributionRun distribution(mode, {table, run.filePath("src/fox.CDX")}, target);
+    int all = 0;
+    const DistributionOutcome r = distribution.run([&](int, int total) { all = total; });
+    EXPECT_EQ(all, 3) << "progress counts the memo file once";
+    ASSERT_TRUE(r.ok) << qPrintable(r.error);
+    EXPECT_EQ(r.count, 3) << distributionModeCaption(mode).toStdString();
+    if (mode == DistributionMode::Zip) {
+      QStringList names = zipNames(target);
+      names.sort();
+      EXPECT_EQ(names, (QStringList{"FOX.FPT", "fox.CDX", "fox.dbf"}));
+      continue;
+    }
+    EXPECT_EQ(entriesOf(run.filePath("out")), (QStringList{"FOX.FPT", "fox.CDX", "fox.dbf"}));
+    EXPECT_EQ(dbf_testing::dbfread(run.filePath("out/fox.dbf")), original)
+        << distributionModeCaption(mode).toStdString();
+    EXPECT_EQ(entriesOf(run.filePath("src")).size(), mode == DistributionMode::Move ? 0 : 3);
+  }
+}
+
+TEST_F(DistributionRunTest, EachCompanionExtensionInAnyCaseIsCopied) {
+  for (const auto& c : testing_support::kTableCompanions) {
+    QTemporaryDir run;
+    writeFile(run.filePath("src/x.DBF"), "table");
+    writeFile(run.filePath("src/") + c.name, "companion");
+    for (const char* other : testing_support::kNotCompanions)
+      writeFile(run.filePath("src/") + other, "other");
+    QDir().mkpath(run.filePath("out"));
+    DistributionRun distribution(DistributionMode::Copy, {run.filePath("src/x.DBF")},
+                                 run.filePath("out"));
+    EXPECT_EQ(distribution.run().count, 2) << c.what;
+    EXPECT_EQ(readFile(run.filePath("out/") + c.name), "companion") << c.what;
+    EXPECT_EQ(entriesOf(run.filePath("out")).size(), 2) << c.what;
+  }
 }

@@ -209,6 +209,50 @@ TEST_F(MailPageTest, FewMessagesAllListedAndAFailureKeepsTheRows) {
   EXPECT_TRUE(w.find<QPushButton>("EMRecvBtn")->isEnabled()) << "busy state restored";
 }
 
+// Two different attachments of one name in one message: kept as report.pdf and report-2.pdf
+// once; every later view finds each where it went and asks nothing.
+TEST_F(MailPageTest, AttachmentsOfOneNameAreFoundAgainOnLaterViews) {
+  const auto part = [](const QByteArray& data) {
+    return "--B\nContent-Type: application/pdf\n"
+           "Content-Disposition: attachment; filename=report.pdf\n"
+           "Content-Transfer-Encoding: base64\n\n" + data.toBase64() + "\n";
+  };
+  const QByteArray first = "%PDF-1.4 first", second = "%PDF-1.4 second";
+  mail_servers::writeMailbox(
+      "page-namesakes",
+      {"From: a@x.org\nTo: me@example.org\nSubject: reports\nMIME-Version: 1.0\n"
+       "Content-Type: multipart/mixed; boundary=B\n\n--B\nContent-Type: text/plain\n\nTwo.\n" +
+           part(first) + part(second) + "--B--\n",
+       mail_servers::simpleMessage("other")});
+  useAccount("page-namesakes");
+  receive();
+  auto* list = w.find<QListWidget>("ListBox6");
+  const auto save = [&](int row) {
+    list->setCurrentRow(row);
+    w.find<QPushButton>("SaveAttBtn")->click();
+  };
+  show(0);
+  ASSERT_EQ(list->count(), 2);
+  w.prompter.answers = {QMessageBox::No};
+  save(0);
+  save(1);
+  ASSERT_EQ(w.prompter.messages.size(), 2) << "the second is asked about once";
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/report.pdf")), first);
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/report-2.pdf")), second);
+  for (int view = 0; view < 2; ++view) {
+    show(1);
+    show(0);
+    ASSERT_EQ(list->count(), 2);
+    w.prompter.messages.clear();
+    save(0);
+    save(1);
+    EXPECT_EQ(w.prompter.texts(), QStringList{"The attachment was saved as \"report-2.pdf\"."})
+        << "view " << view;
+    EXPECT_EQ(QDir(w.path("EMailAttm")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"report-2.pdf", "report.pdf"}));
+  }
+}
+
 TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   const QByteArray jpeg = jpegBytes();
   mail_servers::writeMailbox("page-att", {withAttachment("pic", jpeg),
@@ -236,8 +280,20 @@ TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   ASSERT_EQ(w.prompter.messages.size(), 2);
   EXPECT_TRUE(w.prompter.messages[0].text.contains("\"a-2.jpg\""));
   EXPECT_EQ(w.prompter.messages[1].text, "The attachment was saved as \"a-2.jpg\".");
+  // Saved again: found under the name it was kept as, nothing asked and no further copy.
+  w.prompter.messages.clear();
+  w.find<QPushButton>("SaveAttBtn")->click();
+  ASSERT_EQ(w.prompter.messages.size(), 1) << w.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(w.prompter.messages[0].text, "The attachment was saved as \"a-2.jpg\".");
+  EXPECT_EQ(QDir(w.path("EMailAttm")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"a-2.jpg", "a.jpg"}));
+  // Both copies edited: asked again, and Yes replaces the one of its own name.
+  testing_support::writeFile(w.path("EMailAttm/a-2.jpg"), "edited too");
+  w.prompter.messages.clear();
   w.prompter.answers = {QMessageBox::Yes};
   w.find<QPushButton>("SaveAttBtn")->click();
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("\"a-3.jpg\""));
   EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), jpeg);
   page()->ListBox6DblClick();
   EXPECT_EQ(w.window->activeTab(), w.window->photos());

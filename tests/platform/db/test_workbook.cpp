@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
+#include "platform/db/WorkbookMark.h"
 #include "platform/foreign/Reader.h"
 #include "tests/support/TestFiles.h"
 
@@ -97,6 +98,41 @@ print(wb.sheetnames, repr(wb['Prices']['A2'].value), repr(wb['Prices']['B2'].val
 )",
                    {out}),
             "['Prices', 'Sheet2'] 'tea' 4");
+}
+
+// The copy written for an ".xls" carries its mark in the workbook's own properties, as another
+// program (openpyxl) reads them; a workbook without it, or one another program made, has none.
+TEST(Workbook, TheCopyOfAnXlsIsMarkedInItsOwnProperties) {
+  QTemporaryDir dir;
+  const db::Sheets sheets{db::Sheet::fromRows("Stock", {{"Name", "Qty"}, {"bolt", "3"}})};
+  QString error;
+  const QString copy = dir.filePath("STOCK.xlsx");
+  ASSERT_TRUE(db::writeWorkbook(copy, sheets, &error, nullptr, "STOCK.XLS")) << error.toStdString();
+  EXPECT_EQ(python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print(wb.properties.creator, wb.properties.identifier, [c.value for c in wb['Stock'][2]], sep='|')
+)",
+                   {copy}),
+            "Vardex|STOCK.XLS|['bolt', 3]");
+  EXPECT_EQ(db::workbookCopyOf(copy), "STOCK.XLS");
+
+  const QString plain = dir.filePath("plain.xlsx");
+  ASSERT_TRUE(db::writeWorkbook(plain, sheets, &error)) << error.toStdString();
+  EXPECT_EQ(db::workbookCopyOf(plain), "");
+  const QString theirs = dir.filePath("theirs.xlsx");
+  python(kMakeXlsx, {theirs});
+  EXPECT_EQ(db::workbookCopyOf(theirs), "") << "openpyxl's own properties";
+  // Another program's properties that name an ".xls" but not this program as their maker.
+  python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+wb.properties.identifier = 'STOCK.XLS'
+wb.save(sys.argv[1])
+)",
+         {theirs});
+  EXPECT_EQ(db::workbookCopyOf(theirs), "");
+  EXPECT_EQ(db::workbookCopyOf(dir.filePath("missing.xlsx")), "");
 }
 
 TEST(Workbook, FailedWriteLeavesTheOldFileAndNoLeftovers) {

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -155,6 +157,93 @@ TEST(DatabaseEdits, AWorkbookEditSavedBesideItIsSeenAgainAndKept) {
   EXPECT_EQ(readFile(file), original);
 }
 
+// Another program's "STOCK.xlsx" beside "STOCK.XLS", newer than it, is never shown in its place;
+// the save question says plainly that it is not our copy and that saving replaces it. Only the
+// copy saved here, marked in its own properties as made from STOCK.XLS, stands in for it, and
+// the caption says so.
+TEST(DatabaseEdits, OnlyOurOwnCopyStandsInForAnXlsAndTheCaptionSaysWhichIsShown) {
+  VardexSession session;
+  session.start();
+  const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+  const QString beside = session.path("data/STOCK.xlsx");
+  python(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Budget'
+s.append(['Item', 'Cost'])
+s.append(['rent', 2])
+s.append(['twice', '=B2*2'])
+wb.save(sys.argv[1])
+)",
+         {beside});
+  const QDateTime older = QDateTime::currentDateTime().addSecs(-120);
+  {
+    QFile xls(file);
+    ASSERT_TRUE(xls.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(xls.setFileTime(older, QFileDevice::FileModificationTime));
+  }
+  const QByteArray theirs = readFile(beside);
+
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  EXPECT_EQ(w->sourceFile(), file);
+  EXPECT_EQ(w->windowTitle(), file);
+  EXPECT_EQ(w->grid()->fieldValue(0, 0).toString(), "bolt");
+  w->EditSelectModeBtn->click();
+  typeIntoCell(w, 0, 2, "99");
+  const QString question =
+      "Changes to " + file + " are saved as an .xlsx workbook, " + beside +
+      ", with the values of its sheets only: formatting, formulas (their last values are kept) "
+      "and charts are lost.\n\nSTOCK.xlsx already exists and is not a copy of STOCK.XLS made "
+      "here: it is another workbook, and saving replaces it and its formulas. Save the changes?";
+  session.prompter.answers = {QMessageBox::No};
+  w->TSaveBtn->click();
+  EXPECT_EQ(session.prompter.texts(), QStringList{question});
+  EXPECT_EQ(readFile(beside), theirs);
+  session.prompter.messages.clear();
+  session.prompter.answers = {QMessageBox::Yes};
+  w->TSaveBtn->click();
+  ASSERT_EQ(session.prompter.texts(), QStringList{question});
+  const QString shownFrom = file + " - shown from STOCK.xlsx, its copy with the changes saved here";
+  EXPECT_EQ(w->windowTitle(), shownFrom);
+  // The copy as another program reads it: the values, and the mark in its properties.
+  EXPECT_EQ(python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+p = wb.properties
+print(p.creator, p.identifier, wb.sheetnames, [c.value for c in wb['My Sheet'][2]], sep='|')
+)",
+                   {beside}),
+            "Vardex|STOCK.XLS|['My Sheet', 'Other']|['bolt', 'x', 99]");
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+
+  // Opened again: our copy is shown, and the caption and the next question say so.
+  w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  EXPECT_EQ(w->sourceFile(), beside);
+  EXPECT_EQ(w->windowTitle(), shownFrom);
+  EXPECT_EQ(w->grid()->fieldValue(0, 2).toString(), "99");
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+
+  // Our copy of STOCK.XLS under the name of another ".xls" is not that file's copy.
+  const QString other = session.path("data/OTHER.XLS");
+  ASSERT_TRUE(QFile::copy(file, other));
+  ASSERT_TRUE(QFile::copy(beside, session.path("data/OTHER.xlsx")));
+  {
+    QFile xls(other);
+    ASSERT_TRUE(xls.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(xls.setFileTime(older, QFileDevice::FileModificationTime));
+  }
+  w = openDatabase(session, other);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->sourceFile(), other);
+  EXPECT_EQ(w->windowTitle(), other);
+  EXPECT_EQ(w->grid()->fieldValue(0, 2).toString(), "3");
+}
+
 // A file that cannot be opened (a read the user stopped, a damaged table) closes its window.
 // A read long enough to show the wait window takes the keyboard from the frame; when the wait
 // window goes, the new window is activated again just before it closes: the status bar still
@@ -175,6 +264,7 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   area->setActiveSubWindow(nullptr);
   area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); })) << "awaited: databaseWindows(*session.window).isEmpty()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); }, 5000))
+      << "the window closes";
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
 }

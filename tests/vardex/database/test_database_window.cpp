@@ -121,7 +121,9 @@ wb.save(sys.argv[1])
   writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
   const int before = databaseWindows(*session.window).size();
   session.window->ProcessFile(bad);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == before; })) << "awaited: databaseWindows(*session.window).size() == before";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return databaseWindows(*session.window).size() == before; }, 5000))
+      << "the database windows close";
   EXPECT_EQ(panel(session, 0), "Cannot open BAD.DB");
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
   ASSERT_EQ(session.prompter.messages.size(), 1);
@@ -158,7 +160,9 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     writeFile(file, c.bytes);
     session.prompter.messages.clear();
     session.window->ProcessFile(file);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
+    ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      << "the database windows close";
     EXPECT_EQ(panel(session, 0), "Cannot open " + QString(c.name));
     ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
     const QString shown = session.prompter.texts().last();
@@ -185,7 +189,10 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
         "Changes to " + file + " are saved as an .xlsx workbook, " + target +
         ", with the values of its sheets only: formatting, formulas (their last values are "
         "kept) and charts are lost" +
-        (targetThere ? ", and the file already there is replaced" : "") + ". Save the changes?";
+        (targetThere ? ".\n\nSTOCK.xlsx already exists and is not a copy of STOCK.XLS made here: "
+                       "it is another workbook, and saving replaces it"
+                     : "") +
+        ". Save the changes?";
 
     w->EditSelectModeBtnClick();
     w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
@@ -261,6 +268,46 @@ TEST(DatabaseWindow, TheGridTakesTheChosenFontAndColour) {
   };
   item->trigger();
   EXPECT_EQ(w->DBGrid1->palette().color(QPalette::Active, QPalette::Text), red);
+}
+
+// Pixels of a widget as shown that are near a colour.
+static int pixelsNear(QWidget* w, const QColor& c) {
+  const QImage image = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+              std::abs(p.blue() - c.blue()) < 40)
+        ++n;
+    }
+  return n;
+}
+
+// On a dark colour set the cells and the memo panel take the set's data grid text colour, not
+// the navy of the grid font's default; a colour picked in the font dialog still holds.
+TEST(DatabaseWindow, CellsAndMemoTakeTheDataGridTextColourOfTheColourSet) {
+  VardexSession session;
+  session.start();
+  Globals1.DATAGRID_CLR = Globals1.DATAGRIDEND_CLR = 0x202020;
+  Globals1.DATAGRIDTXT_CLR = 0x00FFFF;  // yellow, stored blue-green-red
+  Globals1.DISPLAY_CLR = 0x202020;
+  const QColor yellow(255, 255, 0), navy(0, 0, 128);
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("data")));
+  ASSERT_TRUE(w);
+  w->resize(700, 500);
+  // A click on the first record's memo cell shows the memo panel.
+  const QModelIndex memo = w->grid()->index(0, 5);
+  w->DBGrid1->scrollTo(memo);
+  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(memo).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBRichEdit1->isVisible(); }, 5000))
+      << "the memo of the first record is shown";
+  w->DBGrid1->scrollTo(w->grid()->index(0, 0));
+  ASSERT_EQ(w->DBRichEdit1->toPlainText(), "likes tea");
+  EXPECT_GT(pixelsNear(w->DBGrid1->viewport(), yellow), 50);
+  EXPECT_EQ(pixelsNear(w->DBGrid1->viewport(), navy), 0);
+  EXPECT_GT(pixelsNear(w->DBRichEdit1->viewport(), yellow), 20);
+  EXPECT_EQ(pixelsNear(w->DBRichEdit1->viewport(), navy), 0);
 }
 
 TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
@@ -623,7 +670,9 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   };
   Globals1.PASSWORD.clear();
   const auto closedWith = [&](const QString& file) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
+    ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      << "the database windows close";
     EXPECT_EQ(panel(session, 0), "Cannot open " + common::fileNameOf(file));
     EXPECT_TRUE(session.prompter.texts().last().startsWith(file + " could not be opened: "))
         << session.prompter.texts().last().toStdString();
@@ -645,7 +694,9 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   EXPECT_EQ(panel(session, 3), "Record Count - 2");
   EXPECT_EQ(Globals1.PASSWORD, "secret");
   w->parentWidget()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      << "the database windows close";
 
   // The kept password does not fit the other file: asked, and Cancel closes.
   answers = {""};

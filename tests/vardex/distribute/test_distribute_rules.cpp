@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/QtPrinting.h"
+#include "tests/support/TableCompanions.h"
 #include "tests/support/TestFiles.h"
 #include "vardex/transfer/distribute/DistributeRules.h"
 
@@ -16,7 +17,7 @@ using testing_support::writeFile;
 namespace {
 
 // Adds paths one after another to an empty list, as the window does; the list's entries.
-QList<Entry> addAll(const QStringList& paths, bool renameMode = false) {
+QList<Entry> addAll(const QStringList& paths) {
   QList<Entry> list;
   for (const QString& path : paths) {
     const auto listed = [&list](const QString& p) {
@@ -24,7 +25,7 @@ QList<Entry> addAll(const QStringList& paths, bool renameMode = false) {
         if (e.path == p) return true;
       return false;
     };
-    list += entriesToAdd(path, renameMode, listed);
+    list += entriesToAdd(path, listed);
   }
   return list;
 }
@@ -47,32 +48,40 @@ TEST(DistributeAdding, WhatAddingBringsAlong) {
   struct Case {
     const char* what;
     QStringList paths;
-    bool rename;
     QList<Entry> expected;
   };
   const QList<Case> cases{
-      {"the same path twice is listed once", {t + "/p/a.jpg", t + "/p/a.jpg"}, false,
+      {"the same path twice is listed once", {t + "/p/a.jpg", t + "/p/a.jpg"},
        {{t + "/p/a.jpg", 1}}},
-      {"a path in other case is another entry", {t + "/p/a.jpg", t + "/p/A.jpg"}, false,
+      {"a path in other case is another entry", {t + "/p/a.jpg", t + "/p/A.jpg"},
        {{t + "/p/a.jpg", 1}, {t + "/p/A.jpg", 1}}},
-      {"no extension, or a folder whatever its name", {t + "/p/README", t + "/pics.2020"},
-       false, {}},
-      {"a missing path is taken", {t + "/gone/m.txt"}, false, {{t + "/gone/m.txt", 5}}},
-      {"a dBase table brings its index and memo, the last marked",
-       {t + "/db/x.DBF"}, false,
-       {{t + "/db/x.DBF", 6}, {t + "/db/x.mdx", 1}, {t + "/db/x.DBT", 13}}},
-      {"renaming takes the table alone", {t + "/db/x.DBF"}, true, {{t + "/db/x.DBF", 6}}},
-      {"a table with no companions is marked itself", {t + "/db/lone.dbf"}, false,
-       {{t + "/db/lone.dbf", 13}}},
+      {"no extension, or a folder whatever its name", {t + "/p/README", t + "/pics.2020"}, {}},
+      {"a missing path is taken", {t + "/gone/m.txt"}, {{t + "/gone/m.txt", 5}}},
+      {"a dBase table brings its memo and index, each marked",
+       {t + "/db/x.DBF"},
+       {{t + "/db/x.DBF", 6}, {t + "/db/x.DBT", 13}, {t + "/db/x.mdx", 13}}},
+      {"a table with no companions keeps its own image", {t + "/db/lone.dbf"},
+       {{t + "/db/lone.dbf", 6}}},
       {"companions already listed are not added again", {t + "/db/x.mdx", t + "/db/x.DBF"},
-       false, {{t + "/db/x.mdx", 1}, {t + "/db/x.DBF", 6}, {t + "/db/x.DBT", 13}}},
+       {{t + "/db/x.mdx", 1}, {t + "/db/x.DBF", 6}, {t + "/db/x.DBT", 13}}},
       {"a Paradox table with an index brings every file of its name",
-       {t + "/px/y.DB"}, false,
+       {t + "/px/y.DB"},
        {{t + "/px/y.DB", 6}, {t + "/px/y.MB", 13}, {t + "/px/y.PX", 13}}},
-      {"without an index file nothing comes along", {t + "/px/w.DB"}, false,
-       {{t + "/px/w.DB", 6}}},
+      {"without an index file nothing comes along", {t + "/px/w.DB"}, {{t + "/px/w.DB", 6}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(addAll(c.paths, c.rename), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(addAll(c.paths), c.expected) << c.what;
+}
+
+TEST(DistributeAdding, ATableBringsEachCompanionInAnyCase) {
+  for (const auto& c : testing_support::kTableCompanions) {
+    QTemporaryDir dir;
+    const QString table = dir.path() + "/x.DBF";
+    writeFile(table, "t");
+    writeFile(dir.path() + "/" + c.name, "c");
+    for (const char* other : testing_support::kNotCompanions) writeFile(dir.path() + "/" + other, "o");
+    const QList<Entry> expected{{table, 6}, {dir.path() + "/" + c.name, 13}};
+    EXPECT_EQ(addAll({table}), expected) << c.what;
+  }
 }
 
 TEST(DistributeAdding, ImagesByKind) {
@@ -106,6 +115,13 @@ TEST(DistributeTargets, RenameNumbersRunsOfTheSameName) {
             QStringList{"/T/Rome1.tar.gz"});
   EXPECT_EQ(batchTargets(Mode::Rename, {"/s/a.jpg", "/s/b.png"}, "/T/"),
             (QStringList{"/T/1.jpg", "/T/2.png"}));
+  // A table's memo and index keep its number whatever the case of their names; other files
+  // whose names differ in case only are numbered apart.
+  EXPECT_EQ(batchTargets(Mode::Rename, {"/s/fox.dbf", "/s/FOX.FPT", "/s/Fox.cdx", "/s/a.jpg",
+                                        "/s/A.jpg"},
+                         "/T/Rome*"),
+            (QStringList{"/T/Rome1.dbf", "/T/Rome1.FPT", "/T/Rome1.cdx", "/T/Rome4.jpg",
+                         "/T/Rome5.jpg"}));
   // Copy, move and delete keep the names.
   EXPECT_EQ(batchTargets(Mode::Copy, {"/s/a.jpg"}, "/T/out"), QStringList{"/T/out/a.jpg"});
   EXPECT_EQ(batchTargets(Mode::Delete, {"/s/a.jpg"}, ""), QStringList{"/a.jpg"});

@@ -2,6 +2,7 @@
 // window, the checks before a run, runs on real files, Cancel and closing mid-run.
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QJsonArray>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QTreeView>
 
 #include "common/textfile.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/vardex/distribute/DistributeFixture.h"
 #include "vardex/app/Globals.h"
 #include "vardex/browse/TShellList.h"
@@ -381,6 +383,62 @@ TEST(DistributionWindow, RenameTakesThePatternAsTypedAndEmptiesTheList) {
   QStringList lines;
   ASSERT_TRUE(common::readTextLines(s.path("RenameLog.Txt"), &lines));
   EXPECT_EQ(lines.size(), 4);
+}
+
+// Types into what has the keyboard focus once the control is clicked, as a user does.
+static void typeInto(QWidget* control, const QString& text) {
+  QTest::mouseClick(control, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, 5000))
+      << "the clicked control takes the focus";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// A FoxPro table goes with its memo file and index in copy and rename runs: the copy and the
+// renamed table read back with their memos.
+TEST(DistributionWindow, ATableTravelsWithItsMemoFileAndIndex) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QString src = s.path("src");
+  QDir().mkpath(src);
+  const QString table = dbf_testing::writeFoxSample(src, "fox");
+  writeFile(src + "/fox.CDX", "index");
+  const QJsonObject original = dbf_testing::dbfread(table);
+  ASSERT_EQ(original["live"].toArray().size(), 2) << "the sample reads with its memos";
+  QDir().mkpath(s.path("out"));
+  QDir().mkpath(s.path("Trips"));
+  w.PTxShList1->setMask("*.*");
+  w.PTxShList1->setFolder(src);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == 3; }, 10000))
+      << "the file list shows the table and its companions";
+  setPage(w, "TabSheet1");
+  TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
+  window->window()->activateWindow();
+
+  const auto addTable = [&] {
+    ASSERT_TRUE(w.PTxShList1->selectName("fox.dbf"));
+    window->DSAddBtn->click();
+  };
+  addTable();
+  EXPECT_EQ(window->listedPaths(), (QStringList{table, src + "/FOX.FPT", src + "/fox.CDX"}));
+  typeInto(window->DSText1, s.path("out"));
+  window->OKBtn1->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 30000)) << "the copy ends";
+  EXPECT_EQ(status(window), "Successfully Copied 3 Files");
+  EXPECT_EQ(folderEntries(s.path("out")), (QStringList{"FOX.FPT", "fox.CDX", "fox.dbf"}));
+  EXPECT_EQ(dbf_testing::dbfread(s.path("out/fox.dbf")), original);
+
+  // Rename mode adds them too, and numbers them with their table.
+  window->DSRenameBtn->click();
+  window->DSDelAllBtn->click();
+  addTable();
+  EXPECT_EQ(window->listedPaths().size(), 3);
+  typeInto(window->DSText1, s.path("Trips/Rome*"));
+  window->OKBtn1->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 30000)) << "the rename ends";
+  EXPECT_EQ(folderEntries(s.path("Trips")), (QStringList{"Rome1.CDX", "Rome1.FPT", "Rome1.dbf"}));
+  EXPECT_EQ(dbf_testing::dbfread(s.path("Trips/Rome1.dbf")), original);
+  EXPECT_EQ(folderEntries(src), QStringList{});
 }
 
 TEST(DistributionWindow, DeleteTrashesTheListedFiles) {

@@ -1,6 +1,10 @@
 // On a real X server: a Locate Files window showing a folder of pictures as thumbnails, beside
 // the help window with its index open. The picture is kept with the test results.
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
@@ -8,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 
+#include "platform/ui/ToolBarOverflow.h"
 #include "tests/vardex/locate/LocateSession.h"
 #include "vardex/app/TMDIChild9.h"
 
@@ -73,4 +78,57 @@ TEST(LocateShot, ThumbnailsBesideTheHelpIndex) {
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/locate-thumbnails-help-index.png"));
   EXPECT_TRUE(tiles);
+}
+
+// At the main window's default size, on a real X server with real fonts: the Locate window
+// opened at start keeps its 44-pixel bar and folds part of it behind "»", whose menu holds each
+// hidden control; an entry does what its button does.
+TEST(LocateShot, AtTheDefaultSizeTheArrowReachesEveryHiddenControl) {
+  LocateSession s;
+  ASSERT_EQ(s.w.size(), QSize(740, 626));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.w));
+  auto* l = qobject_cast<TMDIChild8*>(s.w.mdiArea()->activeSubWindow()->widget());
+  ASSERT_TRUE(l) << "the start opens a Locate window";
+  QToolBar* bar = l->AdvToolBar1;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == 44; }, 3000))
+      << "the bar keeps its height: " << bar->height();
+  auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000)) << "the bar folds";
+  QStringList hidden;
+  for (QAction* a : bar->actions())
+    if (QWidget* c = bar->widgetForAction(a); c && !c->isVisible()) hidden << c->objectName();
+  ASSERT_TRUE(hidden.contains("THelpBtn")) << hidden.join(", ").toStdString();
+
+  QTest::mouseClick(more, Qt::LeftButton);
+  QMenu* menu = ui::overflowMenu(bar);
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu opens";
+  QStringList entries;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) entries << (a->menu() ? a->menu()->title() : a->text());
+  EXPECT_EQ(entries.size(), hidden.size()) << entries.join(" | ").toStdString();
+  EXPECT_TRUE(entries.contains("Help - Help with File Explorer Window"))
+      << entries.join(" | ").toStdString();
+
+  // The window with the open menu where the screen shows it (it may reach past the window).
+  const QImage whole = s.w.grab().toImage();
+  const QPoint at = s.w.mapFromGlobal(menu->pos());
+  QImage shot(qMax(whole.width(), at.x() + menu->width()), qMax(whole.height(), at.y() + menu->height()),
+              QImage::Format_RGB32);
+  shot.fill(Qt::darkGray);
+  QPainter p(&shot);
+  p.drawImage(0, 0, whole);
+  p.drawImage(at, menu->grab().toImage());
+  p.end();
+  const QString out = qEnvironmentVariable("SUITE_BIN_DIR") + "/../tests/shots";
+  QDir().mkpath(out);
+  EXPECT_TRUE(shot.save(out + "/locate-default-size-overflow.png"));
+
+  // The last entry by keyboard: the help window opens on the Locate window's page.
+  for (int i = 0; i < entries.indexOf("Help - Help with File Explorer Window") + 1; ++i)
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.helpWindow() && s.w.helpWindow()->isVisible(); }, 5000))
+      << "the help window opens";
 }

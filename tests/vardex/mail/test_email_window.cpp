@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,10 @@ using namespace mail_fixtures;
 using testing_support::ScriptedPrompter;
 
 namespace {
+
+QStringList folderNames(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 struct EMailWindow : ::testing::Test {
   void SetUp() override {
@@ -182,7 +187,7 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
   prompter.answers = {QMessageBox::Yes};
   andWait([&] { QTest::keyClick(tree(), Qt::Key_Delete); });
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "awaited: window.isNull()";
   net::Session check{QStringLiteral("check")};
   check.setTls({mail_servers::caFile()});
   QStringList left;
@@ -262,7 +267,7 @@ TEST_F(EMailWindow, SendZipsLogsAndListsTheSentMessage) {
 
   // Two files, three addresses: six log lines, written when the window closes.
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "awaited: window.isNull()";
   const QStringList log = GetEMailLog(dir.path());
   ASSERT_EQ(log.size(), 6);
   EXPECT_TRUE(log[0].startsWith(a + " - vx-z1@example.org - "));
@@ -360,20 +365,55 @@ TEST_F(EMailWindow, AnAttachmentNeverReplacesOtherBytesUnasked) {
   EXPECT_EQ(prompter.messages.size(), 1);
   EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), photo);
 
+  // The first message again: its photo is known under the name it was kept as.
+  select(messageNode(0, 0));
+  EXPECT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), kept);
+
   // Edited by the user: Cancel keeps the edit and lists nothing; Yes replaces it.
   writeFile(photo, "my edit");
   prompter.answers = {QMessageBox::Cancel};
-  select(messageNode(0, 0));
+  select(messageNode(0, 1));
   ASSERT_EQ(prompter.messages.size(), 2);
   EXPECT_TRUE(prompter.messages[1].text.contains("\"photo-3.jpg\"")) << "photo-2.jpg is taken";
   EXPECT_EQ(readFile(photo), "my edit");
   EXPECT_EQ(get<QListWidget>("ListBox1")->count(), 0);
-  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "one");
+  EXPECT_EQ(get<QLineEdit>("Text3")->text(), "two");
+  select(messageNode(0, 0));
+  EXPECT_EQ(prompter.messages.size(), 2);
   prompter.answers = {QMessageBox::Yes};
   select(messageNode(0, 1));
   EXPECT_EQ(prompter.messages.size(), 3);
   EXPECT_EQ(readFile(photo), second);
   EXPECT_EQ(get<QLineEdit>("Text3")->text(), "two");
+  EXPECT_EQ(folderNames(dir.filePath("EMailAttachments")),
+            (QStringList{"photo-2.jpg", "photo.jpg"}));
+}
+
+// Two different attachments of one name in one message: the first view keeps both, every later
+// view finds them where it put them, asks nothing and makes no further copy.
+TEST_F(EMailWindow, AttachmentsOfOneNameAreFoundAgainOnEveryLaterView) {
+  const QString user = "vx-namesakes";
+  const QByteArray first = "%PDF-1.4 first report", second = "%PDF-1.4 second report";
+  mail_servers::writeMailbox(user, {messageWith("reports", "a", {{"report.pdf", first},
+                                                                  {"report.pdf", second}}),
+                                    messageWith("other", "b", {})});
+  addAccount("Namesakes", "localhost", user);
+  open("R");
+  const QString folder = dir.filePath("EMailAttachments");
+  for (int view = 0; view < 3; ++view) {
+    select(messageNode(0, 0));
+    EXPECT_TRUE(prompter.messages.isEmpty())
+        << "view " << view << ": " << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(folderNames(folder), (QStringList{"report-2.pdf", "report.pdf"})) << view;
+    EXPECT_EQ(readFile(folder + "/report.pdf"), first);
+    EXPECT_EQ(readFile(folder + "/report-2.pdf"), second);
+    QListWidget* list = get<QListWidget>("ListBox1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), folder + "/report.pdf");
+    EXPECT_EQ(list->item(1)->text(), folder + "/report-2.pdf");
+    select(messageNode(0, 1));
+  }
 }
 
 // While a listing runs (one message's headers held back by the server): what the user types is
@@ -447,19 +487,58 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
   EXPECT_EQ(tree()->currentItem(), messageNode(0, 0));
 }
 
+// Escape after such a click: the listing and the wait end, and the status line no longer
+// promises the message.
+TEST_F(EMailWindow, EscapeAfterAClickDuringAListingTakesBackThePromise) {
+  using mail_servers::StandInPop3;
+  using Kind = StandInPop3::Kind;
+  StandInPop3 server({{Kind::Good, mail_servers::standInMessage("first")},
+                      {Kind::Good, mail_servers::standInMessage("second")},
+                      {Kind::Held, mail_servers::standInMessage("held")}});
+  addAccount("Stop", "127.0.0.1", "vx-stop-wait", server.port());
+  ASSERT_TRUE(openWhileListing(2));
+  tree()->expandAll();
+  const QRect place = tree()->visualItemRect(messageNode(0, 0));
+  ASSERT_FALSE(place.isEmpty());
+  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                    QPoint(place.left() + 10, place.center().y()));
+  ASSERT_EQ(get<QLabel>("Label7")->text(),
+            " Waiting - the message is shown when the listing has ended.");
+  ASSERT_EQ(QApplication::focusWidget(), tree()) << "the click gave the tree the keyboard";
+  QSignalSpy done(window.data(), &TEMail2::workDone);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  server.release();
+  ASSERT_TRUE(done.wait(20000)) << "the stopped listing ends";
+  EXPECT_EQ(get<QLabel>("Label7")->text(), " Stopped - the message was not shown.");
+  EXPECT_TRUE(get<QLineEdit>("Text3")->text().isEmpty());
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 // The tree shares what the window gains with the fields, and shows its lines whole.
 TEST_F(EMailWindow, TheTreeGrowsWithTheWindowAndShowsLongLinesWhole) {
-  mail_servers::writeMailbox("vx-wide", {mail_servers::simpleMessage(QString(120, u'w'))});
+  mail_servers::writeMailbox(
+      "vx-wide", {"From: Hostile Sender <sender@example.org>\nTo: me@example.org\n"
+                  "Subject: A subject long enough to need more than one line of the tree\n\ntext\n"});
   addAccount("Wide", "localhost", "vx-wide");
   open("R");
+  QTreeWidgetItem* line = messageNode(0, 0);
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(line->text(0).startsWith("Hostile Sender <sender@example.org> | A subject"));
+  // Every word of the line is inside the pane: wrapped, not cut at its edge, and the row is as
+  // tall as the wrapped text.
+  const auto shownWhole = [&] {
+    const QRect row = tree()->visualItemRect(line);
+    const QRect text = tree()->fontMetrics().boundingRect(
+        QRect(0, 0, row.width(), 10000), Qt::TextWordWrap, line->text(0));
+    return row.right() <= tree()->viewport()->width() && row.height() >= text.height() &&
+           text.height() > tree()->fontMetrics().height();
+  };
+  EXPECT_TRUE(shownWhole()) << tree()->visualItemRect(line).height();
   const int before = tree()->width();
   window->resize(window->width() + 300, window->height());
   ASSERT_TRUE(QTest::qWaitFor([&] { return tree()->width() > before + 50; }, 20000));
-  QTreeWidgetItem* line = messageNode(0, 0);
-  ASSERT_TRUE(line);
-  EXPECT_GE(tree()->columnWidth(0),
-            tree()->fontMetrics().horizontalAdvance(line->text(0)))
-      << "the line is cut, not scrolled";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree()->visualItemRect(line).width() > before; }, 5000))
+      << "the lines take the new width";
 }
 
 // "Go": the selected text, else the product's web page from the settings, else the shipped
@@ -509,7 +588,7 @@ TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {
   window->setExtraCaFile(mail_servers::caFile());
   QSignalSpy done(window.data(), &TEMail2::workDone);
   window->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->loading(); })) << "awaited: window->loading()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->loading(); }, 20000)) << "the listing starts";
   EXPECT_FALSE(get<QToolButton>("RecvBtn")->isEnabled());
   QTest::keyClick(window.data(), Qt::Key_Escape);
   ASSERT_TRUE(done.wait(20000));
@@ -578,7 +657,8 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   EXPECT_TRUE(Globals1.FRMEMAIL_FLG);
   EXPECT_TRUE(mailWindow->isWindow()) << "not inside the main window's area";
   EXPECT_EQ(session.children(), childrenBefore);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); })) << "awaited: !session.prompter.messages.isEmpty()";  // no account yet: the notice
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, 5000))
+      << "awaited: !session.prompter.messages.isEmpty()";  // no account yet: the notice
   EXPECT_TRUE(main.tools().EMailCfg1->isVisible()) << "the account window opens";
 
   // Showing again brings the same window forward.
@@ -620,18 +700,21 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   auto* copy = mailWindow->findChild<QAction*>("Copy1");
   ASSERT_TRUE(copy);
   book->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); })) << "awaited: !copy->isEnabled()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); }, 5000))
+      << "awaited: !copy->isEnabled()";
   EXPECT_FALSE(mailWindow->findChild<QAction*>("Paste1")->isEnabled());
   mailWindow->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return copy->isEnabled(); })) << "awaited: copy->isEnabled()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copy->isEnabled(); }, 5000))
+      << "awaited: copy->isEnabled()";
 
   mailWindow->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); })) << "awaited: guard.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "awaited: guard.isNull()";
   EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
   book->setAddress("third@x.org");
   book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
   book->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == book; })) << "awaited: QApplication::activeWindow() == book";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == book; }, 5000))
+      << "awaited: QApplication::activeWindow() == book";
 }
 
 }  // namespace
@@ -731,18 +814,21 @@ TEST(EMailWindowClosing, EndsSoonWhenTheServerStopsAnswering) {
       ASSERT_TRUE(done.wait(20000)) << "the listing did not end";
       ASSERT_EQ(window->findChild<QTreeWidget*>("TreeView1")->topLevelItem(0)->child(0)->childCount(), 1);
     } else {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains(c.silentOn); }, 20000)) << "awaited: server.commands().contains(c.silentOn)";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains(c.silentOn); }, 20000))
+          << "awaited: server.commands().contains(c.silentOn)";
       EXPECT_TRUE(window->busy());
     }
     QElapsedTimer closing;
     closing.start();
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000))
+        << "awaited: window.isNull()";
     EXPECT_LT(closing.elapsed(), 30000) << "the close waited for the server";
     if (c.afterListing) {
       EXPECT_TRUE(server.commands().contains("QUIT")) << "no goodbye was said";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("EOF"); }, 10000)) << "awaited: server.commands().contains(\"EOF\")";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("EOF"); }, 10000))
+        << "awaited: server.commands().contains(\"EOF\")";
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
   }
 }

@@ -48,6 +48,37 @@ TEST_F(Present, TextAndPhotoLandByteIdenticalUnderTheirOwnName) {
   EXPECT_EQ(readFile(saved), "new");
 }
 
+// Two attachments of one name in one message: the first view keeps both, a later view finds
+// each under the name it got, asked nothing, with or without names chosen before.
+TEST_F(Present, AttachmentsOfOneNameAreFoundAgainUnasked) {
+  const ::mail::Message message = ::mail::parseMessage(
+      messageWith("reports", "r", {{"report.pdf", "first"}, {"report.pdf", "second"}}));
+  int asked = 0;
+  const ::mail::AskReplace ask = [&](const QString&, const QString&) {
+    ++asked;
+    return ::mail::ReplaceAnswer::KeepBoth;
+  };
+  const QStringList both{attachments() + "/report.pdf", attachments() + "/report-2.pdf"};
+  for (int view = 0; view < 3; ++view) {
+    EXPECT_FALSE(attachmentsClash(message, dir.path())) << "view " << view;
+    const ShownMessage unnamed = presentMessage(message, dir.path());
+    EXPECT_EQ(unnamed.attachments, both) << "view " << view;
+    const ShownMessage named =
+        presentMessage(message, dir.path(), askAttachmentNames(message, dir.path(), ask));
+    EXPECT_EQ(named.attachments, both) << "view " << view;
+    EXPECT_EQ(asked, 0) << "view " << view;
+    EXPECT_EQ(QDir(attachments()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"report-2.pdf", "report.pdf"}));
+    EXPECT_EQ(readFile(both[0]), "first");
+    EXPECT_EQ(readFile(both[1]), "second");
+  }
+  // The numbered copy edited by the user is another file: asked about, not taken.
+  writeFile(both[1], "edited");
+  EXPECT_TRUE(attachmentsClash(message, dir.path()));
+  askAttachmentNames(message, dir.path(), ask);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(Present, ZipUnpacksBesideItselfAndNamesFromOutsideStayInside) {
   const QByteArray album = zipOf({{"one.jpg", "1"}, {"two.jpg", "22"}, {"../evil", "x"}});
   ASSERT_FALSE(album.isEmpty()) << "python3 made no zip";

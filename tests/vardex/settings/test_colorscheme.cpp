@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -264,6 +266,38 @@ TEST(ColorAppliers, DataGridTakesGridAndListRows) {
   EXPECT_NEAR_COLOR(image.pixelColor(image.width() - 4, image.height() - 2),
                     scheme.color(S::DATAGRIDEND_CLR));
   EXPECT_EQ(grid->palette().color(QPalette::Text), scheme.color(S::DATAGRIDTXT_CLR));
+}
+
+// A command that cannot be used now does not look like one that can: its text is not in the
+// menu's text colour.
+TEST(ColorAppliers, MenusWriteDisabledCommandsApart) {
+  ColorScheme scheme;
+  scheme.setValue(S::TOOLBAR_CLR, vardex::valueFromColor(QColor(20, 20, 60)));
+  scheme.setValue(S::TOOLBAREND_CLR, vardex::valueFromColor(QColor(20, 20, 60)));
+  scheme.setValue(S::TOOLBARTXT_CLR, vardex::valueFromColor(QColor(255, 255, 0)));
+  QMenuBar bar;
+  vardex::colors::applyMenuBar(&bar, scheme);
+  QMenu* menu = bar.addMenu("File");
+  QFont big = menu->font();
+  big.setPointSize(16);
+  menu->setFont(big);
+  QAction* open = menu->addAction("OPEN WWWW");
+  QAction* save = menu->addAction("SAVE WWWW");
+  save->setEnabled(false);
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  const QImage image = menu->grab().toImage();
+  const auto textPixels = [&](QAction* a) {
+    const QRect r = menu->actionGeometry(a);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (near(image.pixelColor(x, y), QColor(255, 255, 0), 40)) ++n;
+    return n;
+  };
+  EXPECT_GT(textPixels(open), 20);
+  EXPECT_EQ(textPixels(save), 0);
+  menu->close();
 }
 
 TEST(WindowColoring, AppliesByNameAndTogglesBold) {

@@ -54,10 +54,13 @@ TEST(SetConf, OpensOnTheAskedPageAndShowsTheOptions) {
   SetConfSession s;
   ASSERT_TRUE(s.d);
   Globals1.THUMB_HEIGHT = 2.2;
+  Globals1.THUMB_WIDTH = 1.0 / 3;
   Globals1.JPG_QUALITY = 0;
   s.run(&TTamsel1::SetApplicationOptions1Click, [&] {
     EXPECT_EQ(s.d->PageControl1->currentWidget(), s.d->TabSheet2);
-    EXPECT_EQ(s.d->THeight1->text(), " 2.20000000000000E+0000");
+    // Numbers as a person writes them.
+    EXPECT_EQ(s.d->THeight1->text(), "2.2");
+    EXPECT_EQ(s.d->TWidth1->text(), "0.333333333333333");
     // The label shows the position even when the bar does not move.
     EXPECT_EQ(s.d->Label21->text(), "0");
     EXPECT_FALSE(s.d->CMBTRESL->isEnabled());
@@ -71,6 +74,11 @@ TEST(SetConf, OpensOnTheAskedPageAndShowsTheOptions) {
     EXPECT_TRUE(Globals1.HELPPATH.endsWith("/set program colors.htm"));
   });
   // The menu items and the tool bar buttons lead to the same pages.
+  // OK without an edit keeps the sizes as the options file holds them.
+  Globals1.THUMB_WIDTH = 2.2;
+  s.run(&TTamsel1::SetApplicationOptions1Click, [&] { s.press("OKBtn1"); });
+  EXPECT_EQ(Globals1.THUMB_HEIGHT, 2.2);
+  EXPECT_EQ(Globals1.THUMB_WIDTH, 2.2);
   for (const char* name : {"SetApplicationColors1", "SetApplicationOptions1"})
     EXPECT_TRUE(s.w.findChild<QAction*>(name)) << name;
   ASSERT_TRUE(s.w.TColorBtn && s.w.TToolsBtn);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,10 +16,12 @@
 
 #include "platform/media/AudioOutput.h"
 #include "platform/picture/Picture.h"
+#include "platform/ui/ToolBarOverflow.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/viewers/media/CdAudio.h"
+#include "vardex/viewers/media/MediaControl.h"
 #include "vardex/viewers/media/TMDIChild3.h"
 #include "vardex/viewers/thumbs/TQuikShow1.h"
 
@@ -66,4 +72,68 @@ TEST(MediaWindowShot, AMusicListWithItsSlideShowMidTransition) {
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/media-window.png"));
+}
+
+// Whether the toolbar's hidden controls are reached and a file that cannot play says why.
+static QStringList hiddenControls(QToolBar* bar) {
+  QStringList out;
+  for (QAction* a : bar->actions())
+    if (QWidget* c = bar->widgetForAction(a); c && !c->isVisible()) out << c->objectName();
+  return out;
+}
+
+// At the main window's default size, on a real X server with real fonts: the player's bar
+// folds part of its controls behind "»", whose menu holds each of them; a file that cannot be
+// played says why in words that are shown whole.
+TEST(MediaWindowShot, AtTheDefaultSizeTheArrowReachesEveryControlAndABrokenFileSaysWhy) {
+  VardexSession s;
+  const QString broken = s.path("holiday film.mp4");
+  writeFile(broken, QByteArray("this is not a film, only some words in a file. ").repeated(40));
+  TTamsel1& w = s.start();
+  ASSERT_EQ(w.size(), QSize(740, 626));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  media::NoAudioOutput quiet;
+  MediaDevices::of(w).setAudioOutput(&quiet);
+  w.ProcessFile(broken);
+  auto* window = w.findChild<TMDIChild3*>();
+  ASSERT_NE(window, nullptr);
+  w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+  auto* note = window->findChild<QLabel*>("PlayNote");
+  ASSERT_TRUE(note);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 5000)) << "the reason is shown";
+  const QString reason = window->MediaPlayer1->lastError();
+  ASSERT_FALSE(reason.isEmpty());
+  EXPECT_EQ(note->text(), "Cannot play " + broken + ": " + reason);
+  EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is shown whole";
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Cannot play holiday film.mp4: " + reason);
+
+  QToolBar* bar = window->ToolBar1;
+  auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000)) << "the bar folds";
+  const QStringList hidden = hiddenControls(bar);
+  ASSERT_FALSE(hidden.isEmpty());
+  QTest::mouseClick(more, Qt::LeftButton);
+  QMenu* menu = ui::overflowMenu(bar);
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu opens";
+  int entries = 0;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) ++entries;
+  EXPECT_EQ(entries, hidden.size()) << hidden.join(", ").toStdString();
+
+  // The window with the open menu where the screen shows it (it may reach past the window).
+  const QImage whole = w.grab().toImage();
+  const QPoint at = w.mapFromGlobal(menu->pos());
+  QImage shot(qMax(whole.width(), at.x() + menu->width()), qMax(whole.height(), at.y() + menu->height()),
+              QImage::Format_RGB32);
+  shot.fill(Qt::darkGray);
+  QPainter p(&shot);
+  p.drawImage(0, 0, whole);
+  p.drawImage(at, menu->grab().toImage());
+  p.end();
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(shot.save(out + "/media-window-default-size.png"));
+  menu->close();
 }

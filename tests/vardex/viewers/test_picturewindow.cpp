@@ -73,11 +73,43 @@ TEST(PictureWindow, OpensTakesSnapshotOneAndActivatesTheMainWindow) {
   EXPECT_EQ(s.window->StatusPanels[0]->text(), "a.bmp");
   auto* saveButton = s.window->findChild<QWidget*>("TSaveBtn");
   ASSERT_TRUE(saveButton);
-  EXPECT_FALSE(saveButton->isEnabled());
+  EXPECT_TRUE(saveButton->isEnabled()) << "the main window's Save As saves the picture";
   EXPECT_EQ(rgb(s.window->Image1->property("picture").value<QImage>()), rgb(gradient(30, 17)));
   EXPECT_EQ(Globals1.PRINT_PATH, path);
   EXPECT_EQ(QLocale().toString(qint64(2048)) + " Bytes", "2,048 Bytes");
   QLocale::setDefault(QLocale::c());
+}
+
+// File, then Save As, clicked while a picture window is active: the picture is saved, edits
+// and all, as the window's own Save does.
+TEST(PictureWindow, FileSaveAsOfTheMainWindowSavesTheActivePicture) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "photo.png");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  w->InvertColor1Click();
+  const QImage edited = w->picture();
+  s.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+  s.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+  auto* item = s.window->findChild<QAction*>("FileSaveItem1");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(item->isEnabled());
+  QMenu* file = nullptr;
+  for (QMenu* m : s.window->menuBar()->findChildren<QMenu*>())
+    if (m->actions().contains(item)) file = m;
+  ASSERT_TRUE(file);
+  QMenuBar* bar = s.window->menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000)) << "the File menu opens";
+  s.prompter.files = {s.path("saved.png")};
+  s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
+  QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(s.path("saved.png")); }, 5000))
+      << "the picture is saved";
+  EXPECT_FALSE(file->isVisible());
+  EXPECT_EQ(rgb(picture::read(s.path("saved.png"))), rgb(edited));
 }
 
 TEST(PictureWindow, AnUnreadablePictureClosesItsWindowWithTheReason) {

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "common/dates.h"
+#include "platform/dbf/Companions.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/browse/KindImages.h"
 
@@ -97,7 +98,7 @@ int imageForPath(const QString& path) {
   return image;
 }
 
-QList<Entry> entriesToAdd(const QString& path, bool renameMode,
+QList<Entry> entriesToAdd(const QString& path,
                           const std::function<bool(const QString&)>& listed) {
   const QString name = fileNameOf(path);
   const QString ext = extensionOf(name);
@@ -106,7 +107,6 @@ QList<Entry> entriesToAdd(const QString& path, bool renameMode,
   if ((info.exists() || info.isSymLink()) && !info.isFile()) return {};
 
   QList<Entry> out{{path, imageForPath(path)}};
-  if (renameMode) return out;
   const auto taken = [&](const QString& p) {
     if (listed(p)) return true;
     for (const Entry& e : out)
@@ -116,19 +116,11 @@ QList<Entry> entriesToAdd(const QString& path, bool renameMode,
   const QString upper = ext.toUpper();
   const QString folder = info.absolutePath();
   const QString stem = name.left(name.size() - ext.size());  // up to and including the dot
-  if (upper == u"DBF") {
-    const QStringList files = folderFiles(folder);
-    for (const QString companion : {QStringLiteral("MDX"), QStringLiteral("DBT")}) {
-      for (const QString& file : files) {
-        if (file.size() != stem.size() + companion.size() || !file.startsWith(stem) ||
-            file.mid(stem.size()).compare(companion, Qt::CaseInsensitive) != 0)
-          continue;
-        const QString found = inFolder(path.left(path.size() - name.size()), file);
-        if (!taken(found)) out.append({found, imageForPath(found)});
-        break;
-      }
-    }
-    out.last().image = kindimages::kCompanion;
+  if (dbf::isTablePath(path)) {
+    // Every mode carries them: a table renamed, moved or deleted without its memo file and
+    // index is parted from its memos; rename numbers them with the table (one base name).
+    for (const QString& found : dbf::companionsOf(path))
+      if (!taken(found)) out.append({found, kindimages::kCompanion});
   } else if (upper == u"DB") {
     QStringList family;
     bool index = false;
@@ -170,7 +162,12 @@ QStringList batchTargets(Mode mode, const QStringList& sources, const QString& l
     const qsizetype dot = name.indexOf(u'.');
     const QString base = dot < 0 ? name : name.left(dot + 1);
     const QString ext = dot < 0 ? QString() : name.mid(dot);
-    if (base != runningBase) {
+    // A memo file or index written under its table's name in other case ("FOX.FPT" beside
+    // "fox.dbf") stays with its table; other names differing in case are other files.
+    const bool companion =
+        base.compare(runningBase, Qt::CaseInsensitive) == 0 &&
+        dbf::companionExtensions().contains(ext.mid(ext.lastIndexOf(u'.') + 1).toUpper());
+    if (base != runningBase && !companion) {
       number = i + 1;
       runningBase = base;
     }

@@ -42,11 +42,10 @@ int imageForPath(const QString& path);
 
 // The entries that adding path to the list brings, in order: none when the list already holds
 // it (listed, exact text), when its name has no extension, or when something other than a
-// regular file is there (a missing path is taken). Outside rename mode a dBase table brings its
-// ".MDX" and ".DBT" files and a Paradox table every file of its name when one is a ".PX";
-// companions are found by the table's name with the extension matched ignoring case.
-QList<Entry> entriesToAdd(const QString& path, bool renameMode,
-                          const std::function<bool(const QString&)>& listed);
+// regular file is there (a missing path is taken). A dBase table brings its memo file and index
+// (dbf::companionsOf) and a Paradox table every file of its name when one is a ".PX"; what
+// comes along is marked with the companion image.
+QList<Entry> entriesToAdd(const QString& path, const std::function<bool(const QString&)>& listed);
 
 // The target of each source in a copy, move, rename or delete run (same order). Rename numbers
 // the files after the name part of the location; a run of files with the same name before the

@@ -429,8 +429,7 @@ void TMDIChild7::clearList() {
 void TMDIChild7::AddFileToDistribution(const QString& path) {
   if (isRunning()) return;
   const QList<Entry> entries =
-      entriesToAdd(path, mode_ == Mode::Rename,
-                   [this](const QString& p) { return ChkFiletoDistribute(p); });
+      entriesToAdd(path, [this](const QString& p) { return ChkFiletoDistribute(p); });
   for (const Entry& e : entries) {
     auto* item = new QTreeWidgetItem(QStringList{e.path});
     item->setData(0, kImageRole, e.image);

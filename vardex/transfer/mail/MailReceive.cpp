@@ -1,6 +1,7 @@
 #include "vardex/transfer/mail/MailReceive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/textfile.h"
@@ -62,6 +63,15 @@ void listMailbox(net::Transfer& transfer, const ::mail::ServerAccount& account,
   return ::mail::fetchMessage(transfer, account, limits, uid);
 }
 
+namespace {
+
+bool holdsBytes(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.size() == data.size() && file.open(QIODevice::ReadOnly) && file.readAll() == data;
+}
+
+}  // namespace
+
 QString unpackFolderFor(const QString& zipPath) {
   const QFileInfo info(zipPath);
   const QString name = info.fileName();
@@ -106,8 +116,12 @@ ShownMessage presentMessage(const ::mail::Message& message, const QString& root,
     const std::optional<QString> chosen =
         i < qsizetype(names.size()) ? names[i] : std::optional<QString>(QString());
     if (!chosen) continue;
-    QString name = chosen->isEmpty() ? ::mail::receivedFileName(a.name) : *chosen;
-    if (written.contains(name) && !::mail::differingFile(folder, a).isEmpty())
+    // Unasked, an attachment goes where a view before saved it: under its own name or the
+    // numbered name a namesake in this message gave it.
+    QString name = *chosen;
+    if (name.isEmpty()) name = ::mail::savedCopyName(folder, a);
+    if (name.isEmpty()) name = ::mail::receivedFileName(a.name);
+    if (written.contains(name) && !holdsBytes(QDir(folder).filePath(name), a.data))
       name = ::mail::freeFileName(folder, name);
     QString target;
     const QString error = ::mail::saveAttachment(folder, a, &target, name);

@@ -37,6 +37,7 @@
 #include "vardex/transfer/mail/FieldMenu.h"
 #include "vardex/transfer/mail/MailRules.h"
 #include "vardex/transfer/mail/MailSend.h"
+#include "vardex/transfer/mail/WrappedTree.h"
 
 namespace vardex::mail {
 
@@ -140,9 +141,8 @@ void TEMail2::build() {
   leftLayout->setContentsMargins(0, 0, 0, 0);
   TreeView1 = named(new QTreeWidget(left), "TreeView1");
   TreeView1->setHeaderHidden(true);
-  // Long message lines scroll sideways instead of ending in "...".
-  TreeView1->header()->setStretchLastSection(false);
-  TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Long message lines wrap inside the pane instead of ending at its edge.
+  wrapTreeLines(TreeView1);
   TreeView1->installEventFilter(this);
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TEMail2::TreeView1Change);
   leftLayout->addWidget(TreeView1, 1);
@@ -591,7 +591,9 @@ void TEMail2::Cut1Click() { PopupMenu1->cut(); }
 void TEMail2::Paste1Click() { PopupMenu1->paste(); }
 
 void TEMail2::stop() {
-  waitingUid_.clear();  // what was stopped shows nothing afterwards either
+  // What was stopped shows nothing afterwards either, and the status line stops promising it.
+  if (!waitingUid_.isEmpty()) Label7->setText(QStringLiteral(" Stopped - the message was not shown."));
+  waitingUid_.clear();
   if (busy()) session_->stop();
 }
 

@@ -23,6 +23,7 @@
 #include "common/paths.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
+#include "platform/ui/ToolBarOverflow.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/DataFolder.h"
@@ -225,6 +226,8 @@ void TMDIChild3::buildToolBar() {
   setButtonPicture(MedMaxBtn, "ETIRER.BMP");
   setButtonPicture(AddMedBtn, "Add.bmp");
   setButtonPicture(StopBtn, "Stop.bmp");
+  // At the window's default size part of the bar is reached through "»".
+  ui::giveOverflowMenu(ToolBar1);
 }
 
 void TMDIChild3::setButtonPicture(QToolButton* button, const char* name) {
@@ -236,6 +239,29 @@ void TMDIChild3::setButtonPicture(QToolButton* button, const char* name) {
 
 void TMDIChild3::showStatus(const QString& text) {
   host_.setStatusPanel(0, text);
+}
+
+void TMDIChild3::showPlayProblem(const QString& file, const QString& reason) {
+  if (reason.isEmpty()) {
+    showNote_.clear();
+    if (PlayNote) PlayNote->hide();
+    return;
+  }
+  showNote_ = QStringLiteral("Cannot play %1: %2").arg(common::fileNameOf(file), reason);
+  if (!PlayNote) {
+    // A line of its own above the controls: seen whichever view (video, music panel, slides)
+    // the window shows.
+    PlayNote = new QLabel(this);
+    PlayNote->setObjectName(QStringLiteral("PlayNote"));
+    PlayNote->setWordWrap(true);
+    PlayNote->setMargin(6);
+    PlayNote->setTextFormat(Qt::PlainText);
+    PlayNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(ToolBar1), PlayNote);
+  }
+  PlayNote->setText(QStringLiteral("Cannot play %1: %2").arg(file, reason));
+  PlayNote->show();
 }
 
 void TMDIChild3::showEvent(QShowEvent* event) {
@@ -282,7 +308,8 @@ void TMDIChild3::FormShow() {
   } else {
     // 3.
     MediaPlayer1->setVolume(Globals1.MEDIA_VOLUME);
-    if (!MediaPlayer1->open(file)) showNote_ = QStringLiteral("Cannot play %1: %2").arg(file, MediaPlayer1->lastError());
+    if (!MediaPlayer1->open(file)) showPlayProblem(file, MediaPlayer1->lastError());
+    else showPlayProblem(file, QString());
     VideoView1->show();
     enableFileControls(true);
     {
@@ -406,9 +433,13 @@ void TMDIChild3::MediaPlayer1EndOfFile() {
       return;
     }
     const QString entry = list.at(PLAYLIST_POS);
-    if (MediaPlayer1->open(entry)) break;
+    if (MediaPlayer1->open(entry)) {
+      showPlayProblem(entry, QString());
+      break;
+    }
     // An entry that cannot be played is passed over, so the list does not stall on it.
-    showStatus(QStringLiteral("Cannot play %1: %2").arg(entry, MediaPlayer1->lastError()));
+    showPlayProblem(entry, MediaPlayer1->lastError());
+    showStatus(showNote_);
   }
   const QString before = windowTitle();
   setWindowTitle(MediaPlayer1->sourcefile());

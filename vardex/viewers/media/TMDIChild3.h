@@ -12,6 +12,7 @@
 class QAction;
 class QMdiSubWindow;
 class QMenuBar;
+class QLabel;
 class QSlider;
 class QTimer;
 class QToolBar;
@@ -127,6 +128,10 @@ class TMDIChild3 : public QWidget {
   void buildToolBar();
   void openCd();
   void showStatus(const QString& text);
+  // Why a file cannot be played: whole on a line of the window above its controls, and short
+  // (the file's name and the reason) on the status bar, whose first panel is narrow at the
+  // main window's default size. An empty reason takes the note away.
+  void showPlayProblem(const QString& file, const QString& reason);
   void setButtonPicture(QToolButton* button, const char* name);
   void applyFit();
   // The player fills the room above the tool bar, or (reduced) keeps the size FormResize gives
@@ -146,6 +151,7 @@ class TMDIChild3 : public QWidget {
   bool playerAligned_ = true;
   QSpacerItem* playerRoom_ = nullptr;  // the player's place in the layout while it is reduced
   QString showNote_;  // a failure met while opening, shown once the window is up
+  QLabel* PlayNote = nullptr;  // above the controls: why the file does not play
   KeyClaim keys_;
 };
 

@@ -404,8 +404,9 @@ void TMDIChild1::FormActivate() {
   handOver();
   if (PICTFILE_SIZE > 0) host_.setStatusPanel(2, QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
   host_.setStatusPanel(3, QString());
+  // The main window's Save As saves this picture as the window's own Save does.
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
-    host_.enableFrameCommand(QString::fromLatin1(name), false);
+    host_.enableFrameCommand(QString::fromLatin1(name), true);
   }
   Globals1.PRINT_PATH = caption;
   host_.fields().LASTFILE_NAME = caption;

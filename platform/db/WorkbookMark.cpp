@@ -1,0 +1,73 @@
+#include "platform/db/WorkbookMark.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <quazip/quazip.h>
+
+#include "platform/db/WorkbookParts.h"
+
+namespace db {
+
+namespace {
+
+const QString kCreator = QStringLiteral("Vardex");
+const QString kCoreNs = QStringLiteral(
+    "http://schemas.openxmlformats.org/package/2006/metadata/core-properties");
+const QString kDcNs = QStringLiteral("http://purl.org/dc/elements/1.1/");
+
+}  // namespace
+
+QByteArray copyMarkPart(const QString& original) {
+  QByteArray xml;
+  QXmlStreamWriter w(&xml);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeNamespace(kCoreNs, QStringLiteral("cp"));
+  w.writeNamespace(kDcNs, QStringLiteral("dc"));
+  w.writeStartElement(kCoreNs, QStringLiteral("coreProperties"));
+  w.writeTextElement(kDcNs, QStringLiteral("creator"), kCreator);
+  w.writeTextElement(kDcNs, QStringLiteral("identifier"), original);
+  // For whoever opens the workbook elsewhere: what it is.
+  w.writeTextElement(kDcNs, QStringLiteral("description"),
+                     QStringLiteral("The values of %1 with the changes saved by %2.")
+                         .arg(original, kCreator));
+  w.writeEndElement();
+  w.writeEndDocument();
+  return xml;
+}
+
+QString copyMarkContentType() {
+  return QStringLiteral(
+      "<Override PartName=\"/docProps/core.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>");
+}
+
+QString copyMarkRelation() {
+  return QStringLiteral(
+      "<Relationship Id=\"rIdCore\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+      "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>");
+}
+
+QString workbookCopyOf(const QString& path) {
+  QFile probe(path);
+  if (!probe.open(QIODevice::ReadOnly) || probe.read(4) != QByteArray("PK\x03\x04", 4))
+    return QString();
+  probe.close();
+  QuaZip zip(path);
+  if (!zip.open(QuaZip::mdUnzip)) return QString();
+  workbook::PartReader part(zip, workbook::kMaxIndexBytes);
+  QByteArray xml;
+  if (!part.openPart(QStringLiteral("docProps/core.xml")) || !part.readAllBounded(&xml))
+    return QString();
+  QXmlStreamReader r(xml);
+  QString creator, identifier;
+  while (!r.atEnd()) {
+    if (r.readNext() != QXmlStreamReader::StartElement || r.namespaceUri() != kDcNs) continue;
+    if (r.name() == QLatin1String("creator")) creator = r.readElementText();
+    else if (r.name() == QLatin1String("identifier")) identifier = r.readElementText();
+  }
+  if (r.hasError() || creator != kCreator) return QString();
+  return identifier;
+}
+
+}  // namespace db

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The files that belong to a dBase or FoxPro table and must travel with it: its memo file
+// (".dbt", ".fpt") and its index (".mdx", ".cdx"). A table copied, moved, renamed or packed
+// without them loses its memos or its index.
+namespace dbf {
+
+// The companion extensions, upper case, without the dot.
+QStringList companionExtensions();
+
+// True when the file name's extension is ".dbf" in any case.
+bool isTablePath(const QString& path);
+
+// The companions of a table that exist beside it, as full paths spelt as on disk: the files of
+// the table's folder whose name is the table's name up to its last dot followed by a companion
+// extension, compared ignoring case (as a memo file is found). Empty for a path that is not a table or has none.
+QStringList companionsOf(const QString& tablePath);
+
+// The paths with each table's companions right after it; a path already taken (exact text) is
+// not repeated. The order of the given paths is kept.
+QStringList withCompanions(const QStringList& paths);
+
+}  // namespace dbf
