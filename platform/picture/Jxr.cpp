@@ -71,6 +71,7 @@ QImage decodeJxr(const QByteArray& bytes, QString* error) {
     }
     case foreign::Outcome::Missing:
       return fail(QStringLiteral("The program \"foreignread\" that reads JPEG XR pictures is missing"));
+    case foreign::Outcome::NotWritten: return fail(outcome.reason);
     default: return fail(QStringLiteral("The JPEG XR picture is damaged or of a kind that cannot be shown"));
   }
   QImage image = readRawPicture(out);
