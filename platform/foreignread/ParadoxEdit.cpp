@@ -126,6 +126,12 @@ int editParadox(const QString& file, const QString& edits) {
   {
     ParadoxDoc doc;
     if (!doc.open(copy.path(), true)) return refuse();
+    // pxlib gives up on a record without saying why: when the copy could not take its writes,
+    // that is the reason, not the record.
+    const auto recordFailed = [&] {
+      if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));
+      return refuse();
+    };
     const int keyed = doc.keyFields();
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
       qint32 op = 0;
@@ -142,7 +148,7 @@ int editParadox(const QString& file, const QString& edits) {
       const bool exists = record >= 0 && record < PX_get_num_records(doc.get());
       if (op == kDelete) {
         if (!exists) return refuse("the record is gone.");
-        if (PX_delete_record(doc.get(), record) < 0) return refuse();
+        if (PX_delete_record(doc.get(), record) < 0) return recordFailed();
         continue;
       }
       if (op == kAppend) {
@@ -160,7 +166,7 @@ int editParadox(const QString& file, const QString& edits) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
           if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals[it.key()], it.value()))
             return refuse("the value does not fit the field.");
-        if (PX_insert_record(doc.get(), vals) < 0) return refuse();
+        if (PX_insert_record(doc.get(), vals) < 0) return recordFailed();
         continue;
       }
       if (!exists) return refuse("the record is gone.");
@@ -169,7 +175,7 @@ int editParadox(const QString& file, const QString& edits) {
       for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals.at(it.key()), it.value()))
           return refuse("the value does not fit the field.");
-      if (PX_update_record(doc.get(), vals.data(), record) < 0) return refuse();
+      if (PX_update_record(doc.get(), vals.data(), record) < 0) return recordFailed();
     }
     if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));
   }
