@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/safefile/Settings.h"
+
 namespace common {
 
 namespace {
@@ -19,27 +21,16 @@ int SecretsFile::indexOf(const char* key) const {
 }
 
 bool SecretsFile::writeAll(QString* error) const {
-  const QString failed = QStringLiteral("The settings file \"%1\" cannot be written.").arg(path_);
-  if (!QFileInfo::exists(path_)) {
-    // Made private before anything is in it; the settings writer keeps the mode on rewrite.
-    QFile blank(path_);
-    if (!blank.open(QIODevice::WriteOnly) || !blank.setPermissions(kOwnerOnly)) {
-      if (error) *error = failed;
-      return false;
-    }
-  }
-  {
-    QSettings ini(path_, QSettings::IniFormat);
-    for (int i = 0; i < keys_.size(); ++i)
-      ini.setValue(QString::fromLatin1(keys_[i].key), values_[i]);
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-      if (error) *error = failed;
-      return false;
-    }
-  }
-  QFile::setPermissions(path_, kOwnerOnly);
-  return true;
+  // An older file others could read is closed before anything goes in; the replacement keeps
+  // the mode, and a new file is owner-only from the start.
+  if (QFileInfo::exists(path_)) QFile::setPermissions(path_, kOwnerOnly);
+  return safefile::replaceSettings(
+      path_,
+      [this](QSettings& ini) {
+        for (int i = 0; i < keys_.size(); ++i)
+          ini.setValue(QString::fromLatin1(keys_[i].key), values_[i]);
+      },
+      error, safefile::Access::OwnerOnly);
 }
 
 bool SecretsFile::load(const QString& path, bool mayCreate, QString* error) {

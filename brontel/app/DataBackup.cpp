@@ -235,6 +235,9 @@ bool RestoreRun::prepare(QString* error) {
     } else {
       why = reserve.errorString();
     }
+    // The copy's own file is a name of the moment; the user knows the file it stands for.
+    if (!temps_.isEmpty()) why.replace(temps_.last(), step.target);
+    if (why.endsWith(u'.')) why.chop(1);
     if (!ok) {
       if (error)
         *error = QStringLiteral("%1 could not be restored to %2: %3. Nothing was restored.")

@@ -300,8 +300,12 @@ void TetheringShare::receiveMedia(const QString& description, QIODevice* stream)
                                        name.name + QStringLiteral(" just Sent from ") + name.sender);
   if (answer != QMessageBox::No) {
     QString error;
-    if (!rules::writeReceived(stream, path, &error))
-      main_.showStatus(tr("\"%1\" could not be written: %2").arg(path, error));
+    if (!rules::writeReceived(stream, path, &error)) {
+      // Nothing of it is left on the disk: the old file (if any) is as it was.
+      ui::warning(&main_, QStringLiteral("Brontel Express"),
+                  tr("The received file \"%1\" was not saved. %2").arg(name.name.trimmed(), error));
+      return;
+    }
   }
   if (QFileInfo(path).isFile()) main_.ProcessFile(path);
 }

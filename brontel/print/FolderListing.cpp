@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "platform/print/PageHeaders.h"
 #include "platform/print/PrintJob.h"
 #include "platform/print/UnitPage.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -54,30 +54,38 @@ bool listingMatches(const ListingRequest& request, const QString& name, const QS
 
 bool writeListingFile(const ListingRequest& request, print::RunContext& context, ListingResult* result,
                       QString* error) {
-  QSaveFile out(request.workFile);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = QStringLiteral("The listing file %1 cannot be written: %2").arg(request.workFile, out.errorString());
+  safefile::Replacement out(request.workFile);
+  if (!out.open()) {
+    *error = out.failure();
     return false;
   }
+  // Lines are gathered into blocks: the file takes each write as it comes.
+  constexpr qsizetype kBlock = 1 << 16;
+  QByteArray block;
   result->matches = 0;
   int seen = 0;
   for (const QString& folder : result->folders) {
     if (folder.isEmpty()) continue;
     if (context.stopped()) {
-      out.cancelWriting();
+      out.cancel();
       return false;
     }
     if (++seen % 256 == 0) context.report(QStringLiteral("Listing files - folder %1").arg(seen));
     for (const QString& name : finder::filesIn(folder)) {
       const QString path = common::joinPath(folder, name);
       if (!listingMatches(request, name, path)) continue;
-      out.write(path.toUtf8());
-      out.write("\r\n", 2);
+      block += path.toUtf8();
+      block += "\r\n";
       ++result->matches;
     }
+    if (block.size() >= kBlock) {
+      if (out.write(block) != block.size()) break;  // the failure is kept; commit refuses
+      block.clear();
+    }
   }
+  if (!block.isEmpty()) out.write(block);
   if (!out.commit()) {
-    *error = QStringLiteral("The listing file %1 cannot be written: %2").arg(request.workFile, out.errorString());
+    *error = out.failure();
     return false;
   }
   return true;

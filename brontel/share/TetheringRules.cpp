@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include "platform/archive/SafeName.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel::tethering_rules {
 
@@ -73,21 +73,20 @@ QString receivedPath(const QString& folder, const MediaName& name) {
 
 bool writeReceived(QIODevice* stream, const QString& path, QString* error) {
   constexpr qint64 kBlock = 1 << 20;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = out.errorString();
+  safefile::Replacement out(path);
+  if (!out.open()) {
+    *error = out.failure();
     return false;
   }
   QByteArray block;
   while (!(block = stream->read(kBlock)).isEmpty()) {
     if (out.write(block) != block.size()) {
-      *error = out.errorString();
-      out.cancelWriting();
+      *error = out.failure();
       return false;
     }
   }
   if (!out.commit()) {
-    *error = out.errorString();
+    *error = out.failure();
     return false;
   }
   return true;

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaMethod>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,6 +18,7 @@
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "common/paths.h"
+#include "platform/safefile/Replace.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -266,11 +266,9 @@ void TRastel1::TCrtHTMLBtnClick() {
   if (QFileInfo::exists(path) &&
       ui::question(this, windowTitle(), overwriteQuestion(path)) != QMessageBox::Yes)
     return;
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(WorkbookSession::html(gridSheet(), path).toUtf8()) < 0 || !out.commit()) {
-    failWith(tr("\"%1\" cannot be written.").arg(path));
-  }
+  if (QString error;
+      !safefile::replaceContents(path, WorkbookSession::html(gridSheet(), path).toUtf8(), &error))
+    failWith(error);
 }
 
 void TRastel1::TExitBtnClick() {

@@ -6,7 +6,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QMetaMethod>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -17,6 +16,7 @@
 #include "brontel/viewers/PlayLists.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -156,10 +156,13 @@ void VideosTab::CaptureBtnClick() {
     return;
   }
   const QString target = state_.ROOTPATH + state_.FILE_DELIM + QStringLiteral("a.bmp");
-  QSaveFile file(target);
+  safefile::Replacement file(target);
   QImageWriter writer(&file, "bmp");
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(frame) || !file.commit()) {
-    host_.showStatus(tr("Cannot write %1: %2").arg(target, writer.errorString()));
+  const bool opened = file.open();
+  if (opened && !writer.write(frame) && file.failure().isEmpty())
+    file.fail(tr("the picture could not be encoded"));
+  if (!opened || !file.commit()) {
+    host_.showStatus(file.failure());
     return;
   }
   // An edited photo that is not saved yet is left alone. The frame goes to the photo view

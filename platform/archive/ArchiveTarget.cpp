@@ -1,41 +1,25 @@
 #include "platform/archive/ArchiveTarget.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 
 namespace archive::detail {
 
-namespace {
-
-QFile::Permissions archiveMode(const QString& target) {
-  const QFileInfo old(target);
-  if (old.exists()) return old.permissions();
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = 0666 & ~mask;
-  QFile::Permissions p;
-  if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
-  if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
-  if (mode & S_IRGRP) p |= QFile::ReadGroup;
-  if (mode & S_IWGRP) p |= QFile::WriteGroup;
-  if (mode & S_IROTH) p |= QFile::ReadOther;
-  if (mode & S_IWOTH) p |= QFile::WriteOther;
-  return p;
-}
-
-}  // namespace
-
 ArchiveWriteResult failure(ArchiveWriteResult r, const QString& file, const QString& why) {
   r.ok = false;
   r.failedFile = file;
   r.error = QStringLiteral("%1: %2").arg(file, why);
+  return r;
+}
+
+ArchiveWriteResult notWritten(ArchiveWriteResult r, const QString& target, const QString& sentence) {
+  r.ok = false;
+  r.failedFile = target;
+  r.error = sentence;
   return r;
 }
 
@@ -55,19 +39,11 @@ QString refuseTarget(const QStringList& files, const QString& target, QString* c
   return {};
 }
 
-QString temporaryPattern(const QString& target) {
-  const QFileInfo info(target);
-  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
-}
-
-QString putInPlace(QTemporaryFile& temp, const QString& target) {
-  if (!temp.flush()) return temp.errorString();
-  temp.setPermissions(archiveMode(target));
-  if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                  QFile::encodeName(target).constData()) != 0)
-    return QString::fromLocal8Bit(std::strerror(errno));
-  temp.setAutoRemove(false);
-  return {};
+qint64 ArchiveFile::writeData(const char* data, qint64 size) {
+  errno = 0;
+  const qint64 written = QFile::writeData(data, size);
+  if (written != size && writeError_ == 0) writeError_ = errno != 0 ? errno : ENOSPC;
+  return written;
 }
 
 void keepFreedHeap() {

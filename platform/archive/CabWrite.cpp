@@ -8,12 +8,13 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/archive/ArchiveTarget.h"
+#include "platform/safefile/Replace.h"
 
 namespace archive {
 
@@ -67,6 +68,18 @@ gboolean fileStarts(GCabFile* file, gpointer data) {
   return TRUE;
 }
 
+// GIO keeps the system error of a failed write only in its text ("Error writing to file: No
+// space left on device"); the errors a full or limited disk gives are recognised by it. 0 when
+// the error is not one of them.
+int diskError(const GError* error) {
+  if (!error) return 0;
+  if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NO_SPACE) return ENOSPC;
+  const QString text = QString::fromUtf8(error->message);
+  for (const int e : {ENOSPC, EFBIG, EDQUOT, EROFS, EIO})
+    if (text.endsWith(QString::fromUtf8(g_strerror(e)))) return e;
+  return 0;
+}
+
 bool isAscii(const QByteArray& bytes) {
   for (char c : bytes)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -110,9 +123,9 @@ ArchiveWriteResult writeCab(const QStringList& files, const QString& target,
   if (bytes > kCabMaxFolderBytes)
     return failure(r, target, QStringLiteral("a cabinet holds at most 2 GB of files"));
 
-  QTemporaryFile temp(detail::temporaryPattern(target));
-  if (!temp.open()) return failure(r, target, temp.errorString());
-  temp.close();  // written through GIO below; the object still removes it unless kept
+  // Written through GIO below; removed unless it is put in place.
+  safefile::StagedFile staged(target);
+  if (!staged.isValid()) return detail::notWritten(r, target, staged.failure());
 
   const int total = static_cast<int>(files.size());
   Pass pass{&progress, stop, g_cancellable_new(), {}, total};
@@ -137,7 +150,7 @@ ArchiveWriteResult writeCab(const QStringList& files, const QString& target,
       return failure(r, target, error.text());
   }
 
-  GPtr<GFile> out(g_file_new_for_path(QFile::encodeName(temp.fileName()).constData()));
+  GPtr<GFile> out(g_file_new_for_path(QFile::encodeName(staged.path()).constData()));
   GErrorPtr error;
   GPtr<GFileIOStream> io(g_file_open_readwrite(out.p, nullptr, &error.p));
   if (!io.p) return failure(r, target, error.text());
@@ -151,12 +164,17 @@ ArchiveWriteResult writeCab(const QStringList& files, const QString& target,
     return r;
   }
   if (!written) {
+    if (const int e = diskError(error.p))
+      return detail::notWritten(r, target, safefile::couldNotWrite(target, e));
     // gcab names the file it was reading when that failed; otherwise the archive is at fault.
     return failure(r, target, error.text());
   }
-  if (!closed) return failure(r, target, closing.text());
-  if (const QString why = detail::putInPlace(temp, target); !why.isEmpty())
-    return failure(r, target, why);
+  if (!closed) {
+    if (const int e = diskError(closing.p))
+      return detail::notWritten(r, target, safefile::couldNotWrite(target, e));
+    return failure(r, target, closing.text());
+  }
+  if (!staged.commit()) return detail::notWritten(r, target, staged.failure());
   r.added = static_cast<int>(stored.size());
   if (progress) progress(total, total);
   r.ok = true;

@@ -1,11 +1,11 @@
 #include "platform/archive/ZipWrite.h"
 
 #include "platform/archive/ArchiveTarget.h"
+#include "platform/safefile/Replace.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -32,9 +32,21 @@ struct EntryFailure {
   bool archive = false;
 };
 
+// The archive could not be written while name was being added: the disk's reason when the
+// system gave one, otherwise zip's error number.
+QString archiveFailure(const QString& target, const detail::ArchiveFile& file,
+                       const QString& name, int zipError) {
+  if (file.writeError() != 0)
+    return QStringLiteral("%1 could not be written while adding %2: %3.")
+        .arg(target, name, safefile::writeFailureReason(file.writeError()));
+  return QStringLiteral("%1 could not be written while adding %2 (error %3).")
+      .arg(target, name)
+      .arg(zipError);
+}
+
 // Copies one source into an entry; an empty why means done.
-EntryFailure addEntry(QuaZip& zip, const QFile& archive, const QString& source,
-                      const QString& name) {
+EntryFailure addEntry(QuaZip& zip, const detail::ArchiveFile& archive, const QString& target,
+                      const QString& source, const QString& name) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return {in.errorString()};
   const QFileInfo info(source);
@@ -44,10 +56,7 @@ EntryFailure addEntry(QuaZip& zip, const QFile& archive, const QString& source,
   QuaZipNewInfo entry(name, source);
   QuaZipFile out(&zip);
   const auto written = [&] {
-    return EntryFailure{QStringLiteral("could not be written while adding %1 (error %2)")
-                            .arg(name)
-                            .arg(out.getZipError()),
-                        true};
+    return EntryFailure{archiveFailure(target, archive, name, out.getZipError()), true};
   };
   if (!out.open(QIODevice::WriteOnly, entry, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
     return written();
@@ -72,15 +81,21 @@ ZipWriteResult writeZip(const QStringList& files, const QString& target,
   QString culprit;
   if (const QString why = detail::refuseTarget(files, target, &culprit); !why.isEmpty())
     return failure(r, culprit, why);
-  QTemporaryFile temp(detail::temporaryPattern(target));
-  if (!temp.open()) return failure(r, target, temp.errorString());
+  safefile::StagedFile staged(target);
+  if (!staged.isValid()) return detail::notWritten(r, target, staged.failure());
+  detail::ArchiveFile file(staged.path());
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+    return detail::notWritten(r, target, safefile::couldNotWrite(target, errno != 0 ? errno : EACCES));
 
-  QuaZip zip(&temp);
+  QuaZip zip(&file);
   zip.setAutoClose(false);
   zip.setUtf8Enabled(true);
   if (!zip.open(QuaZip::mdCreate))
-    return failure(r, target, QStringLiteral("could not be created (error %1)")
-                                  .arg(zip.getZipError()));
+    return detail::notWritten(r, target, file.writeError() != 0
+                                             ? safefile::couldNotWrite(target, file.writeError())
+                                             : QStringLiteral("%1 could not be created (error %2).")
+                                                   .arg(target)
+                                                   .arg(zip.getZipError()));
   QSet<QString> stored;
   const int total = static_cast<int>(files.size());
   for (int i = 0; i < total; ++i) {
@@ -94,10 +109,11 @@ ZipWriteResult writeZip(const QStringList& files, const QString& target,
     if (stored.contains(name)) {
       r.leftOut << source;
     } else {
-      const EntryFailure failed = addEntry(zip, temp, source, name);
+      const EntryFailure failed = addEntry(zip, file, target, source, name);
       if (!failed.why.isEmpty()) {
         zip.close();
-        return failure(r, failed.archive ? target : source, failed.why);
+        return failed.archive ? detail::notWritten(r, target, failed.why)
+                              : failure(r, source, failed.why);
       }
       stored.insert(name);
       ++r.added;
@@ -105,11 +121,14 @@ ZipWriteResult writeZip(const QStringList& files, const QString& target,
     if (progress) progress(i + 1, total);
   }
   zip.close();
+  file.close();
+  if (file.writeError() != 0)
+    return detail::notWritten(r, target, safefile::couldNotWrite(target, file.writeError()));
   if (zip.getZipError() != ZIP_OK)
-    return failure(r, target, QStringLiteral("could not be written (error %1)")
-                                  .arg(zip.getZipError()));
-  if (const QString why = detail::putInPlace(temp, target); !why.isEmpty())
-    return failure(r, target, why);
+    return detail::notWritten(r, target, QStringLiteral("%1 could not be written (error %2).")
+                                             .arg(target)
+                                             .arg(zip.getZipError()));
+  if (!staged.commit()) return detail::notWritten(r, target, staged.failure());
   r.ok = true;
   return r;
 }

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
+#include "platform/safefile/Replace.h"
 #include "platform/sqlitefile/OpenExisting.h"
 
 namespace cds {
@@ -132,6 +134,19 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A write the disk refused, in plain words naming the file; empty for any other SQLite error.
+// SQLite reports a full disk as SQLITE_FULL without the system's error, other refusals as I/O
+// errors with it.
+QString diskFailure(sqlite3* db, const QString& path) {
+  if (!db) return {};
+  const int code = sqlite3_errcode(db) & 0xFF;
+  const int system = sqlite3_system_errno(db);
+  if (code == SQLITE_FULL) return safefile::couldNotWrite(path, system != 0 ? system : ENOSPC);
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && system != 0)
+    return safefile::couldNotWrite(path, system);
+  return {};
+}
+
 // A unique, empty file in folder for SQLite to fill, mode 0600.
 QString reserveTemporary(const QString& folder, const QString& baseName, QString* error) {
   QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(baseName)));
@@ -149,13 +164,15 @@ QString reserveTemporary(const QString& folder, const QString& baseName, QString
 Store::~Store() { close(); }
 
 QString Store::lastError() const {
+  if (const QString disk = diskFailure(db_, path_); !disk.isEmpty()) return disk;
   return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("not open");
 }
 
 bool Store::exec(const char* sql, QString* error) {
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-    if (error) *error = QString::fromUtf8(msg ? msg : "SQLite error");
+    const QString disk = diskFailure(db_, path_);
+    if (error) *error = !disk.isEmpty() ? disk : QString::fromUtf8(msg ? msg : "SQLite error");
     sqlite3_free(msg);
     return false;
   }
@@ -208,6 +225,7 @@ bool Store::create(const QString& path, const FieldDefs& fields, QString* error)
   }
   run(QStringLiteral("COMMIT"));
   if (!ok && why.isEmpty() && db) why = QString::fromUtf8(sqlite3_errmsg(db));
+  const QString disk = ok ? QString() : diskFailure(db, path);
   sqlite3_close(db);
 
   // QFile::rename never replaces an existing file: a file that appeared meanwhile wins.
@@ -217,7 +235,8 @@ bool Store::create(const QString& path, const FieldDefs& fields, QString* error)
   }
   if (!ok) {
     QFile::remove(temp);
-    if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, why);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    if (error) *error = !disk.isEmpty() ? disk : QStringLiteral("Cannot create %1: %2").arg(path, why);
   }
   return ok;
 }
@@ -631,12 +650,18 @@ bool Store::backupTo(const QString& target, QString* error) {
   } else {
     why = QStringLiteral("cannot open the temporary file");
   }
+  QString disk = ok ? QString() : diskFailure(dest, target);
   sqlite3_close(dest);
   if (ok) {
     if (int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY); fd >= 0) {
-      ::fsync(fd);
+      if (::fsync(fd) != 0) {
+        disk = safefile::couldNotWrite(target, errno);
+        ok = false;
+      }
       ::close(fd);
     }
+  }
+  if (ok) {
     // Checked again just before the replace: the open registry is the guard against losing a
     // file another dataset is writing.
     ok = !isOpenInProcess(target) &&
@@ -645,7 +670,8 @@ bool Store::backupTo(const QString& target, QString* error) {
   }
   if (!ok) {
     QFile::remove(temp);
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(target, why);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    if (error) *error = !disk.isEmpty() ? disk : QStringLiteral("Cannot write %1: %2").arg(target, why);
   }
   return ok;
 }

@@ -13,6 +13,7 @@
 #include "platform/db/ForeignTable.h"
 #include "platform/db/Stage.h"
 #include "platform/foreign/Reader.h"
+#include "platform/safefile/Replace.h"
 
 namespace db {
 
@@ -76,16 +77,16 @@ class ParadoxTable : public ForeignTable {
     }
     const QString edits = stagedFolder() + QStringLiteral("/edits.bin");
     {
-      QFile out(edits);
-      if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = paradoxText("No temporary folder can be made.");
-        return false;
-      }
-      QDataStream stream(&out);
+      QByteArray bytes;
+      QDataStream stream(&bytes, QIODevice::WriteOnly);
       stream.setVersion(QDataStream::Qt_6_4);
       QMap<qint32, QVariant> byField;
       for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), storable(it.value()));
       stream << qint32(1) << what << qint32(record) << byField;
+      if (QString failure; !safefile::replaceContents(edits, bytes, &failure)) {
+        *error = paradoxText("\"%1\" could not be saved: %2 The table is unchanged.").arg(file(), failure);
+        return false;
+      }
     }
     foreign::Job job;
     job.arguments = {QStringLiteral("paradox-edit"), file(), edits};
@@ -115,6 +116,9 @@ class ParadoxTable : public ForeignTable {
         break;
       case foreign::Outcome::Missing:
         *error = foreign::failureMessage(outcome, file(), paradoxKindName());
+        break;
+      case foreign::Outcome::NotWritten:
+        *error = outcome.reason + paradoxText(" The table is unchanged.");
         break;
     }
     return false;

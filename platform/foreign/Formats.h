@@ -29,9 +29,11 @@ inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
 
 // The helper's exit codes besides 0 (done): 2 means the file is not what it should be, 3 that
 // it is too large to read here (it needs more memory than the helper may use, or what it would
-// hand back is over the bounds below). A short reason of ours may be on standard output.
+// hand back is over the bounds below), 4 that what it read could not be written into the work
+// folder (a full disk). A short reason of ours may be on standard output.
 inline constexpr int kExitRefused = 2;
 inline constexpr int kExitTooLarge = 3;
+inline constexpr int kExitNotWritten = 4;
 
 // What a workbook may hand back, in bytes of text as the programs hold it (two a character):
 // a cell holds at most the format's own 32,767 characters; a sheet and a whole workbook are

@@ -197,6 +197,9 @@ Outcome run(const Job& job) {
   } else if (process.exitCode() == kExitTooLarge) {
     out.status = Outcome::TooLarge;
     out.reason = reason;
+  } else if (process.exitCode() == kExitNotWritten) {
+    out.status = Outcome::NotWritten;
+    out.reason = reason;
   } else {
     out.status = Outcome::Failed;
   }
@@ -221,6 +224,8 @@ QString failureMessage(const Outcome& outcome, const QString& path, const QStrin
       return QCoreApplication::translate("foreign",
                                          "\"%1\" could not be read: the program \"foreignread\" that "
                                          "reads it is missing.").arg(path);
+    case Outcome::NotWritten:
+      return QCoreApplication::translate("foreign", "\"%1\" could not be read: %2").arg(path, outcome.reason);
     case Outcome::Refused:
       if (!outcome.reason.isEmpty())
         return QCoreApplication::translate("foreign", "\"%1\" could not be read: %2").arg(path, outcome.reason);

@@ -32,9 +32,10 @@ struct Outcome {
     TooLarge,  // the helper ran out of memory, or what it would hand back is over our bounds
     Stopped,   // the user stopped it
     Missing,   // the helper program cannot be started
+    NotWritten,  // the file was read, but its copy for us could not be written (a full disk)
   };
   Status status = Failed;
-  QString reason;  // the helper's own short reason for Refused and TooLarge (ours, never a library's)
+  QString reason;  // the helper's own short reason for Refused, TooLarge and NotWritten (ours, never a library's)
   bool ok() const { return status == Done; }
 };
 

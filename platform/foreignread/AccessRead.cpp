@@ -2,13 +2,13 @@
 // the cursor continues it, a page before rewinds, so memory stays bounded for any table.
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdlib>
 #include <mdbtools.h>
 
 #include "platform/db/Table.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
+#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 
@@ -143,10 +143,10 @@ int listAccess(const QString& file, const QString& out) {
       if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
         names << QString::fromUtf8(entry->object_name);
     }
-  QSaveFile list(out);
-  if (!list.open(QIODevice::WriteOnly)) return 1;
+  safefile::Replacement list(out);
+  if (!list.open()) return notWritten(list.failure());
   for (const QString& n : names) list.write(n.toUtf8() + '\n');
-  return list.commit() ? 0 : 1;
+  return list.commit() ? 0 : notWritten(list.failure());
 }
 
 int stageAccess(const QString& file, const QString& table, const QString& out) {

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +17,7 @@ extern "C" {
 #include "platform/foreign/Formats.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
+#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 
@@ -43,8 +43,8 @@ bool sizeFits(I32 w, I32 h, qint64 maxBytes) {
 }
 
 int writePicture(const QString& out, const QImage& image) {
-  QSaveFile save(out);
-  if (!save.open(QIODevice::WriteOnly)) return 1;
+  safefile::Replacement save(out);
+  if (!save.open()) return notWritten(save.failure());
   foreign::PictureHeader head{};
   std::memcpy(head.magic, foreign::kPictureMagic, 4);
   head.width = image.width();
@@ -53,7 +53,7 @@ int writePicture(const QString& out, const QImage& image) {
   head.bytesPerLine = qint32(image.bytesPerLine());
   save.write(reinterpret_cast<const char*>(&head), sizeof head);
   save.write(reinterpret_cast<const char*>(image.constBits()), qint64(image.sizeInBytes()));
-  return save.commit() ? 0 : 1;
+  return save.commit() ? 0 : notWritten(save.failure());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/foreignread/ParadoxDoc.h"
 
+#include <cerrno>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -31,6 +33,21 @@ ParadoxDoc::~ParadoxDoc() {
   if (opened_) PX_close(doc_);
   PX_delete(doc_);
   if (fp_) std::fclose(fp_);
+}
+
+bool ParadoxDoc::close(int* error) {
+  if (opened_) PX_close(doc_);
+  opened_ = false;
+  if (!fp_) return true;
+  // pxlib does not check its writes; the stream remembers a failed one.
+  errno = 0;
+  const bool flushed = std::fflush(fp_) == 0 && !std::ferror(fp_);
+  int why = errno;
+  if (std::fclose(fp_) != 0 && flushed) why = errno;
+  const bool ok = flushed && why == 0;
+  fp_ = nullptr;
+  if (!ok && error) *error = why != 0 ? why : EIO;
+  return ok;
 }
 
 bool ParadoxDoc::open(const QString& file, bool forWriting) {

@@ -18,6 +18,9 @@ class ParadoxDoc {
 
   // False when the file is no Paradox table or its header does not add up.
   bool open(const QString& file, bool forWriting);
+  // Closes the table and its file; for a table open for writing, false (and *error the system
+  // error) when any of pxlib's writes or the last of them did not reach the file.
+  bool close(int* error);
   pxdoc_t* get() const { return doc_; }
   const QVector<pxfield_t>& fields() const { return fields_; }
   int keyFields() const;

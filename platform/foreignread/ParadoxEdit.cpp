@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/ParadoxDoc.h"
 #include "platform/foreignread/StagedOut.h"
+#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 
@@ -82,6 +85,25 @@ int failed(const char* what) {
   return 1;
 }
 
+// The table's bytes into the staged copy, every write checked. 0 or the system error.
+int copyInto(QFile& original, const QString& copy) {
+  const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (!error && !original.atEnd()) {
+    const QByteArray block = original.read(1 << 20);
+    if (block.isEmpty()) error = EIO;
+    for (qsizetype done = 0; !error && done < block.size();) {
+      const ssize_t n = ::write(fd, block.constData() + done, size_t(block.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = n < 0 ? errno : ENOSPC;
+      else done += n;
+    }
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  return error;
+}
+
 }  // namespace
 
 int editParadox(const QString& file, const QString& edits) {
@@ -91,22 +113,25 @@ int editParadox(const QString& file, const QString& edits) {
   stream.setVersion(QDataStream::Qt_6_4);
   qint32 count = 0;
   stream >> count;
-  // The copy is made by name in the table's folder so that the rename replaces it in one step.
-  QTemporaryFile copy(QFileInfo(file).absolutePath() + QStringLiteral("/.edit-XXXXXX.db"));
-  if (!copy.open()) return refuse("the folder cannot be written to.");
+  // The copy is made in the table's folder so that the rename replaces it in one step; it keeps
+  // the table's mode.
+  safefile::StagedFile copy(file);
+  if (!copy.isValid()) return notWritten(copy.failure());
   {
     QFile original(file);
     if (!original.open(QIODevice::ReadOnly)) return refuse("the file cannot be opened.");
-    while (!original.atEnd()) {
-      const QByteArray block = original.read(1 << 20);
-      if (block.isEmpty() || copy.write(block) != block.size()) return refuse("the folder cannot be written to.");
-    }
-    if (!copy.flush()) return refuse("the folder cannot be written to.");
-    copy.setPermissions(original.permissions());
+    if (const int error = copyInto(original, copy.path()))
+      return notWritten(safefile::couldNotWrite(file, error));
   }
   {
     ParadoxDoc doc;
-    if (!doc.open(copy.fileName(), true)) return refuse();
+    if (!doc.open(copy.path(), true)) return refuse();
+    // pxlib gives up on a record without saying why: when the copy could not take its writes,
+    // that is the reason, not the record.
+    const auto recordFailed = [&] {
+      if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));
+      return refuse();
+    };
     const int keyed = doc.keyFields();
     for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
       qint32 op = 0;
@@ -123,7 +148,7 @@ int editParadox(const QString& file, const QString& edits) {
       const bool exists = record >= 0 && record < PX_get_num_records(doc.get());
       if (op == kDelete) {
         if (!exists) return refuse("the record is gone.");
-        if (PX_delete_record(doc.get(), record) < 0) return refuse();
+        if (PX_delete_record(doc.get(), record) < 0) return recordFailed();
         continue;
       }
       if (op == kAppend) {
@@ -141,7 +166,7 @@ int editParadox(const QString& file, const QString& edits) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
           if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals[it.key()], it.value()))
             return refuse("the value does not fit the field.");
-        if (PX_insert_record(doc.get(), vals) < 0) return refuse();
+        if (PX_insert_record(doc.get(), vals) < 0) return recordFailed();
         continue;
       }
       if (!exists) return refuse("the record is gone.");
@@ -150,14 +175,11 @@ int editParadox(const QString& file, const QString& edits) {
       for (auto it = values.cbegin(); it != values.cend(); ++it)
         if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals.at(it.key()), it.value()))
           return refuse("the value does not fit the field.");
-      if (PX_update_record(doc.get(), vals.data(), record) < 0) return refuse();
+      if (PX_update_record(doc.get(), vals.data(), record) < 0) return recordFailed();
     }
+    if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));
   }
-  if (!copy.flush()) return failed("the copy cannot be written");
-  copy.close();
-  if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
-    return failed("the copy cannot replace the table");
-  copy.setAutoRemove(false);
+  if (!copy.commit()) return notWritten(copy.failure());
   return 0;
 }
 

@@ -15,6 +15,11 @@ int refuse(const char* reason) {
   return foreign::kExitRefused;
 }
 
+int notWritten(const QString& failure) {
+  std::fputs(failure.toUtf8().constData(), stdout);
+  return foreign::kExitNotWritten;
+}
+
 int writeStaged(const db::Table& table, const QString& out, int keyFields) {
   QString error;
   db::StageOptions options;

@@ -15,4 +15,8 @@ int writeStaged(const db::Table& table, const QString& out, int keyFields);
 // Says why the file was refused on standard output and returns the refusal's exit code.
 int refuse(const char* reason = nullptr);
 
+// Says which work file could not be written, and why, on standard output and returns the exit
+// code that tells the caller the file itself was fine.
+int notWritten(const QString& failure);
+
 }  // namespace foreignread

@@ -1,5 +1,7 @@
 #include "platform/ftp/Client.h"
 
+#include "platform/safefile/Replace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ftp {
@@ -57,22 +60,32 @@ struct CurlList {
 
 // A download's file. Written data is handed to the disk every few MiB while the transfer runs,
 // so the fsync before the file is linked into place waits only for the last stretch.
+// Written straight to the descriptor (curl hands over blocks of its own), so that a write that
+// fails is known at once, with its system error.
 struct DownloadSink {
   static constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
-  QFile* file;
+  int fd;
   qint64 written = 0;
   qint64 handedToDisk = 0;
+  int error = 0;  // the first failed write's system error
 };
 
 size_t writeToFile(char* data, size_t size, size_t count, void* sinkPtr) {
   auto* sink = static_cast<DownloadSink*>(sinkPtr);
   const qint64 n = qint64(size * count);
-  if (sink->file->write(data, n) != n) return 0;
+  for (qint64 done = 0; done < n;) {
+    const ssize_t w = ::write(sink->fd, data + done, size_t(n - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      sink->error = w < 0 ? errno : ENOSPC;
+      return 0;
+    }
+    done += w;
+  }
   sink->written += n;
   if (sink->written - sink->handedToDisk >= DownloadSink::kWriteBehind) {
-    if (!sink->file->flush()) return 0;
     // Starts the write-back without waiting for it; errors surface at the final fsync.
-    ::sync_file_range(sink->file->handle(), sink->handedToDisk, sink->written - sink->handedToDisk,
+    ::sync_file_range(sink->fd, sink->handedToDisk, sink->written - sink->handedToDisk,
                       SYNC_FILE_RANGE_WRITE);
     sink->handedToDisk = sink->written;
   }
@@ -389,27 +402,37 @@ void Client::get(const QString& remoteName, const QString& localPath, Done done)
         // Beside the target, so the finished file is linked into place on the same file system.
         QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                             QStringLiteral(".XXXXXX.part"));
+        const QString failed =
+            QStringLiteral("The download of \"%1\" from %2 failed: ").arg(remoteName, where);
+        const QString nothingSaved = QStringLiteral(" Nothing was saved.");
         if (!part.open())
-          throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
-                               .arg(localPath, part.errorString()));
+          throw net::Error(failed + safefile::couldNotWrite(localPath, errno) + nothingSaved);
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
-        DownloadSink sink{&part};
+        DownloadSink sink{part.handle()};
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeToFile);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         try {
           t.perform();
         } catch (const net::Error& e) {
+          if (sink.error != 0 && !e.stopped())
+            throw net::Error(failed + safefile::couldNotWrite(localPath, sink.error) + nothingSaved);
           throwTransferFailure(e, t, c, where, remoteName, true);
         }
-        if (!part.flush() || ::fsync(part.handle()) != 0)
-          throw net::Error(QStringLiteral("\"%1\" cannot be written: %2")
-                               .arg(localPath, part.errorString()));
+        // A new file of the user's gets the usual mode, not the private one of the part file.
+        int error = 0;
+        if (::fchmod(part.handle(), mode_t(safefile::newFileMode())) != 0) error = errno;
+        if (!error && ::fsync(part.handle()) != 0) error = errno;
+        if (error)
+          throw net::Error(failed + safefile::couldNotWrite(localPath, error) + nothingSaved);
         // link() never replaces: a file that appeared meanwhile makes the get fail instead.
         const QByteArray from = QFile::encodeName(part.fileName());
         const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-        if (::link(from.constData(), to.constData()) != 0)
-          throw net::Error(QStringLiteral("\"%1\" cannot be created: %2")
-                               .arg(localPath, QString::fromLocal8Bit(strerror(errno))));
+        if (::link(from.constData(), to.constData()) != 0) {
+          if (errno == EEXIST)
+            throw net::Error(QStringLiteral("\"%1\" exists already in \"%2\" and is not replaced.")
+                                 .arg(target.fileName(), target.absolutePath()));
+          throw net::Error(failed + safefile::couldNotWrite(localPath, errno) + nothingSaved);
+        }
       },
       done);
 }

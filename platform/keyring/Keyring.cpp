@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include "platform/safefile/Settings.h"
 #include <condition_variable>
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -118,23 +120,13 @@ bool Keyring::store(const QString& service, const QString& key, const QString& s
     if (error) *error = QStringLiteral("No keyring answers here.");
     return false;
   }
-  if (!QFileInfo::exists(fallbackFile_)) {
-    QFile blank(fallbackFile_);
-    if (!blank.open(QIODevice::WriteOnly) ||
-        !blank.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-      if (error) *error = QStringLiteral("\"%1\" cannot be written.").arg(fallbackFile_);
-      return false;
-    }
-  }
-  QSettings ini(fallbackFile_, QSettings::IniFormat);
-  ini.setValue(fallbackKey(service, key), secret);
-  ini.sync();
-  QFile::setPermissions(fallbackFile_, QFile::ReadOwner | QFile::WriteOwner);
-  if (ini.status() != QSettings::NoError) {
-    if (error) *error = QStringLiteral("\"%1\" cannot be written.").arg(fallbackFile_);
-    return false;
-  }
-  return true;
+  // An older file others could read is closed before a secret goes in; the replacement keeps
+  // the mode, and a new file is owner-only from the start.
+  if (QFileInfo::exists(fallbackFile_))
+    QFile::setPermissions(fallbackFile_, QFile::ReadOwner | QFile::WriteOwner);
+  return safefile::replaceSettings(
+      fallbackFile_, [&](QSettings& ini) { ini.setValue(fallbackKey(service, key), secret); },
+      error, safefile::Access::OwnerOnly);
 }
 
 std::optional<QString> Keyring::lookup(const QString& service, const QString& key) {
@@ -176,10 +168,9 @@ bool Keyring::remove(const QString& service, const QString& key, QString* error)
     return true;
   }
   if (fallbackFile_.isEmpty() || !QFileInfo::exists(fallbackFile_)) return true;
-  QSettings ini(fallbackFile_, QSettings::IniFormat);
-  ini.remove(fallbackKey(service, key));
-  ini.sync();
-  return ini.status() == QSettings::NoError;
+  return safefile::replaceSettings(
+      fallbackFile_, [&](QSettings& ini) { ini.remove(fallbackKey(service, key)); }, error,
+      safefile::Access::OwnerOnly);
 }
 
 }  // namespace keyring

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/archive/SafeName.h"
+#include "platform/safefile/Replace.h"
 
 namespace mail {
 
@@ -42,10 +42,7 @@ QString saveAttachment(const QString& folder, const Attachment& attachment, QStr
     if (savedPath) *savedPath = path;
     return QString();
   }
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(attachment.data) != attachment.data.size() ||
-      !out.commit())
-    return QStringLiteral("\"%1\" could not be written: %2").arg(path, out.errorString());
+  if (QString error; !safefile::replaceContents(path, attachment.data, &error)) return error;
   if (savedPath) *savedPath = path;
   return QString();
 }
@@ -92,11 +89,9 @@ QString writeMessagePage(const QString& path, const QString& text) {
     lines.replace(u'\n', QStringLiteral("\r\n"));
     body += lines + QStringLiteral("\r\n");
   }
-  QSaveFile out(path);
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + body.toUtf8();
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return QStringLiteral("\"%1\" could not be written: %2").arg(path, out.errorString());
-  return QString();
+  QString error;
+  safefile::replaceContents(path, QByteArray("\xEF\xBB\xBF") + body.toUtf8(), &error);
+  return error;
 }
 
 }  // namespace mail

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <limits>
 #include <memory>
 
@@ -19,41 +21,58 @@ extern "C" {
 
 #include "platform/media/FilterGraph.h"
 #include "platform/media/SourceOptions.h"
+#include "platform/safefile/Replace.h"
 
 namespace media {
 
 namespace {
 
-// The output goes through our own I/O so that the file is ours to remove on failure and a test
-// can make a write fail.
+// The output goes through our own I/O, straight to the file (FFmpeg buffers it), so that every
+// write is checked where it happens and its system error is known.
 struct Output {
-  QFile file;
+  int fd = -1;
   std::function<bool(long long, int)> check;
-  bool failed = false;
-  QString error;
+  int error = 0;  // the first failed write's system error
+  bool failed() const { return error != 0; }
+
+  ~Output() { close(); }
+  bool close() {
+    if (fd < 0) return true;
+    const bool ok = ::close(fd) == 0;
+    if (!ok && !error) error = errno;
+    fd = -1;
+    return ok;
+  }
 
   static int write(void* opaque, uint8_t* data, int size) {
     auto* o = static_cast<Output*>(opaque);
-    if (o->check && !o->check(o->file.pos(), size)) {
-      o->failed = true;
-      o->error = QStringLiteral("No space left on the device");
+    if (o->failed()) return AVERROR(o->error);
+    if (o->check && !o->check(::lseek(o->fd, 0, SEEK_CUR), size)) {
+      o->error = ENOSPC;
       return AVERROR(ENOSPC);
     }
-    if (o->file.write(reinterpret_cast<const char*>(data), size) != size) {
-      o->failed = true;
-      o->error = o->file.errorString();
-      return AVERROR(EIO);
+    for (int done = 0; done < size;) {
+      const ssize_t n = ::write(o->fd, data + done, size_t(size - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        o->error = n < 0 ? errno : ENOSPC;
+        return AVERROR(o->error);
+      }
+      done += int(n);
     }
     return size;
   }
   static int64_t seek(void* opaque, int64_t offset, int whence) {
     auto* o = static_cast<Output*>(opaque);
-    if (whence & AVSEEK_SIZE) return o->file.size();
+    if (whence & AVSEEK_SIZE) {
+      const off_t at = ::lseek(o->fd, 0, SEEK_CUR);
+      const off_t size = ::lseek(o->fd, 0, SEEK_END);
+      ::lseek(o->fd, at, SEEK_SET);
+      return size < 0 ? AVERROR(EIO) : size;
+    }
     whence &= ~AVSEEK_FORCE;
-    qint64 to = offset;
-    if (whence == SEEK_CUR) to = o->file.pos() + offset;
-    else if (whence == SEEK_END) to = o->file.size() + offset;
-    return o->file.seek(to) ? to : AVERROR(EIO);
+    const off_t to = ::lseek(o->fd, offset, whence);
+    return to < 0 ? AVERROR(EIO) : to;
   }
 };
 
@@ -205,10 +224,9 @@ bool Job::openAudio(int index) {
 bool Job::openOutput(const QString& path) {
   if (avformat_alloc_output_context2(&out_, nullptr, "avi", nullptr) < 0 || !out_)
     return fail(QStringLiteral("This system's FFmpeg cannot write AVI files"));
-  output_.file.setFileName(path);
   output_.check = req_.writeCheck;
-  if (!output_.file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return fail(QStringLiteral("Cannot write %1: %2").arg(path, output_.file.errorString()));
+  output_.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_TRUNC | O_CLOEXEC);
+  if (output_.fd < 0) return fail(safefile::couldNotWrite(req_.target, errno));
   constexpr int kBuffer = 64 * 1024;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
   io_ = avio_alloc_context(buffer, kBuffer, 1, &output_, nullptr, &Output::write, &Output::seek);
@@ -229,7 +247,7 @@ bool Job::encode(Stream& s, AVFrame* frame) {
     rc = av_interleaved_write_frame(out_, packet);
     if (rc < 0) {
       av_packet_free(&packet);
-      return fail(output_.failed ? QStringLiteral("Cannot write the file: %1").arg(output_.error)
+      return fail(output_.failed() ? safefile::couldNotWrite(req_.target, output_.error)
                                  : QStringLiteral("Writing failed: %1").arg(ffmpegError(rc)));
     }
   }
@@ -332,25 +350,22 @@ bool Job::decode(Stream& s, const AVPacket* packet) {
 
 ExportResult Job::run(const std::function<void(double)>& progress, const std::atomic<bool>* stop) {
   ExportResult result;
-  const QFileInfo target(req_.target);
-  const QString folder = target.absolutePath();
-  auto finish = [&](const QString& temp) {
-    if (!temp.isEmpty()) QFile::remove(temp);
+  // A name of our own beside the target, in the same folder so that the rename is atomic; it is
+  // removed unless it is put in place.
+  std::unique_ptr<safefile::StagedFile> staged;
+  auto finish = [&](const QString&) {
+    output_.close();
+    if (staged) staged->cancel();
     result.error = error_;
     return result;
   };
   if (!openSource()) return finish({});
-  // A name of our own beside the target, in the same folder so that the rename is atomic.
-  QString temp;
-  {
-    QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    reserve.setAutoRemove(false);
-    if (!reserve.open()) {
-      fail(QStringLiteral("Cannot write in %1: %2").arg(folder, reserve.errorString()));
-      return finish({});
-    }
-    temp = reserve.fileName();
+  staged = std::make_unique<safefile::StagedFile>(req_.target);
+  if (!staged->isValid()) {
+    fail(staged->failure());
+    return finish({});
   }
+  const QString temp = staged->path();
   if (!openOutput(temp)) return finish(temp);
 
   int vi = av_find_best_stream(in_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -363,7 +378,7 @@ ExportResult Job::run(const std::function<void(double)>& progress, const std::at
   if ((vi >= 0 && !openVideo(vi)) || (ai >= 0 && !openAudio(ai))) return finish(temp);
   int rc = avformat_write_header(out_, nullptr);
   if (rc < 0) {
-    fail(output_.failed ? QStringLiteral("Cannot write the file: %1").arg(output_.error)
+    fail(output_.failed() ? safefile::couldNotWrite(req_.target, output_.error)
                         : QStringLiteral("Writing failed: %1").arg(ffmpegError(rc)));
     return finish(temp);
   }
@@ -407,19 +422,18 @@ ExportResult Job::run(const std::function<void(double)>& progress, const std::at
   if (!ok) return finish(temp);
   rc = av_write_trailer(out_);
   avio_flush(io_);
-  if (rc < 0 || output_.failed || io_->error < 0) {
-    fail(output_.failed ? QStringLiteral("Cannot write the file: %1").arg(output_.error)
+  if (rc < 0 || output_.failed() || io_->error < 0) {
+    fail(output_.failed() ? safefile::couldNotWrite(req_.target, output_.error)
                         : QStringLiteral("Writing failed: %1").arg(ffmpegError(rc < 0 ? rc : io_->error)));
     return finish(temp);
   }
-  if (!output_.file.flush()) {
-    fail(QStringLiteral("Cannot write the file: %1").arg(output_.file.errorString()));
+  if (!output_.close()) {
+    fail(safefile::couldNotWrite(req_.target, output_.error));
     return finish(temp);
   }
-  output_.file.close();
-  // The user chose to replace the target: rename() puts the new file in its place at once.
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(req_.target).constData()) != 0) {
-    fail(QStringLiteral("Cannot put the file in place as %1").arg(req_.target));
+  // The user chose to replace the target: the rename puts the new file in its place at once.
+  if (!staged->commit()) {
+    fail(staged->failure());
     return finish(temp);
   }
   if (progress) progress(1.0);

@@ -72,6 +72,7 @@ QImage decodeInHelper(const QByteArray& bytes, const HelperDecode& how, QString*
       if (how.tellsReason && !outcome.reason.isEmpty())
         return fail(QStringLiteral("The %1 cannot be shown: %2").arg(how.kind, outcome.reason.trimmed()));
       return fail(damaged);
+    case foreign::Outcome::NotWritten: return fail(outcome.reason);
     default: return fail(damaged);
   }
   QImage image = readRawPicture(out);

@@ -6,9 +6,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "platform/picture/Codecs.h"
+#include "platform/safefile/Replace.h"
 
 namespace picture {
 namespace {
@@ -161,12 +161,10 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
   const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format;
   const QByteArray bytes = encode(image, f, error, quality);
   if (bytes.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    setError(error, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    return false;
-  }
-  return true;
+  QString failure;
+  if (safefile::replaceContents(path, bytes, &failure)) return true;
+  setError(error, failure);
+  return false;
 }
 
 QStringList readableExtensions() {

@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QThread>
 
+#include <cerrno>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,20 +15,31 @@
 #include <exception>
 
 #include "platform/print/PrintJob.h"
+#include "platform/safefile/Replace.h"
 
 namespace print {
 
 namespace {
 
 // The PDF engine does not tell when its writes fail (a full disk, a size limit): a document is
-// complete only when its end marker reached the file and the file reached the disk.
+// complete only when its end marker reached the file.
 bool pdfWrittenWhole(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const qint64 size = file.size();
   if (!file.seek(std::max<qint64>(0, size - 1024))) return false;
-  if (!file.readAll().contains("%%EOF")) return false;
-  return ::fsync(file.handle()) == 0;
+  return file.readAll().contains("%%EOF");
+}
+
+// Why a PDF came out cut off, as far as can be told afterwards: the engine keeps the system's
+// reason to itself.
+QString cutOffMessage(const QString& target) {
+  struct statvfs disk {};
+  const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+  if (::statvfs(folder.constData(), &disk) == 0 && disk.f_bavail == 0)
+    return safefile::couldNotWrite(target, ENOSPC);
+  return QStringLiteral("%1 could not be written: the PDF could not be finished (the disk may be "
+                        "full or the file too large).").arg(target);
 }
 
 }  // namespace
@@ -54,13 +66,14 @@ void PrintRun::start() {
   if (thread_) return;
   if (printer_->outputFormat() == QPrinter::PdfFormat) {
     finalPath_ = printer_->outputFileName();
-    // A name of our own beside the target: renaming it into place replaces atomically.
-    QTemporaryFile part(QFileInfo(finalPath_).absolutePath() + QStringLiteral("/.printing-XXXXXX.pdf"));
-    part.setAutoRemove(false);
-    if (part.open()) {
-      partPath_ = part.fileName();
-      part.close();
-      printer_->setOutputFileName(partPath_);
+    // A name of our own beside the target: renaming it into place replaces atomically. Without
+    // one nothing is printed, so the target is never written in place.
+    part_ = std::make_unique<safefile::StagedFile>(finalPath_);
+    if (part_->isValid()) {
+      printer_->setOutputFileName(part_->path());
+    } else {
+      notStaged_ = part_->failure();
+      part_.reset();
     }
   }
   thread_ = QThread::create([this] { run(); });
@@ -76,6 +89,10 @@ void PrintRun::stop() { context_.requestStop(); }
 bool PrintRun::isRunning() const { return thread_ && !thread_->isFinished(); }
 
 void PrintRun::run() {
+  if (!notStaged_.isEmpty()) {
+    outcome_ = {Outcome::Status::Failed, notStaged_};
+    return;
+  }
   PrintJob job(printer_.get(), printer_.get());
   Outcome result;
   try {
@@ -96,22 +113,17 @@ void PrintRun::run() {
 }
 
 void PrintRun::settleOutput() {
-  if (partPath_.isEmpty()) return;
-  if (outcome_.status == Outcome::Status::Printed && !pdfWrittenWhole(partPath_)) {
-    outcome_ = {Outcome::Status::Failed,
-                QStringLiteral("The printed file %1 could not be written whole (is the disk full?).").arg(finalPath_),
-                outcome_.pages};
-    QFile::remove(partPath_);
+  if (!part_) return;
+  if (outcome_.status == Outcome::Status::Printed && !pdfWrittenWhole(part_->path())) {
+    outcome_ = {Outcome::Status::Failed, cutOffMessage(finalPath_), outcome_.pages};
+    part_->cancel();
   } else if (outcome_.status == Outcome::Status::Printed) {
-    if (std::rename(QFile::encodeName(partPath_).constData(), QFile::encodeName(finalPath_).constData()) != 0) {
-      outcome_ = {Outcome::Status::Failed,
-                  QStringLiteral("The printed file could not be saved as %1.").arg(finalPath_), outcome_.pages};
-      QFile::remove(partPath_);
-    }
+    // Synced, given the old file's mode (a new one the user's usual mode), renamed into place.
+    if (!part_->commit()) outcome_ = {Outcome::Status::Failed, part_->failure(), outcome_.pages};
   } else {
-    QFile::remove(partPath_);
+    part_->cancel();
   }
-  partPath_.clear();
+  part_.reset();
 }
 
 QString describe(const Outcome& outcome) {

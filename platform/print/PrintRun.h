@@ -5,6 +5,10 @@
 #include <functional>
 #include <memory>
 
+namespace safefile {
+class StagedFile;
+}
+
 class QPrinter;
 class QThread;
 
@@ -74,7 +78,8 @@ class PrintRun : public QObject {
   QThread* thread_ = nullptr;
   Outcome outcome_;
   QString finalPath_;
-  QString partPath_;
+  std::unique_ptr<safefile::StagedFile> part_;  // the PDF being written, beside finalPath_
+  QString notStaged_;  // why no part file could be made: nothing is printed then
 };
 
 // A short text for an outcome ("Printed 3 pages", the failure, ...).

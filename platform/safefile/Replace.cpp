@@ -43,7 +43,7 @@ mode_t userUmask() {
 mode_t modeFor(const QByteArray& target, Access access) {
   struct stat st {};
   if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  return access == Access::OwnerOnly ? 0600 : (0666 & ~userUmask());
+  return mode_t(newFileMode(access));
 }
 
 void syncFolderHolding(const QString& target) {
@@ -77,6 +77,10 @@ int putInPlace(int fd, const QByteArray& temporary, const QString& target, Acces
 }
 
 }  // namespace
+
+unsigned newFileMode(Access access) {
+  return access == Access::OwnerOnly ? 0600 : (0666 & ~userUmask());
+}
 
 QString writeFailureReason(int error) {
   switch (error) {

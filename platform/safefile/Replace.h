@@ -14,6 +14,9 @@ enum class Access {
   OwnerOnly,  // 0600: secrets, tokens, account files
 };
 
+// The mode a file gets when it is made for the first time: 0666 less the umask, or 0600.
+unsigned newFileMode(Access access = Access::Usual);
+
 // A system error number in plain words: ENOSPC is "the disk is full".
 QString writeFailureReason(int error);
 // "<path> could not be written: <reason>." for a system error number.

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryFile>
 
 #include "platform/archive/SafeName.h"
+#include "platform/safefile/Replace.h"
+#include "platform/safefile/Settings.h"
 
 namespace brontel::cloud {
 
@@ -126,48 +126,28 @@ QMap<QString, QString> TokenFile::load() const {
 }
 
 bool TokenFile::save(const QMap<QString, QString>& tokens, QString* error) const {
-  // Written by QSettings into an owner-only scratch file beside the target, then its bytes go
-  // whole into place; the target never exists with wider permissions.
-  QTemporaryFile scratch(path_ + QStringLiteral(".XXXXXX"));
-  if (!scratch.open()) {
-    *error = scratch.errorString();
-    return false;
-  }
-  scratch.close();
-  {
-    QSettings ini(scratch.fileName(), QSettings::IniFormat);
-    ini.beginGroup(kSection);
-    for (auto it = tokens.begin(); it != tokens.end(); ++it) ini.setValue(it.key(), it.value());
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError) {
-      *error = QObject::tr("The tokens could not be written.");
-      return false;
-    }
-  }
-  QFile written(scratch.fileName());
-  if (!written.open(QIODevice::ReadOnly)) {
-    *error = written.errorString();
-    return false;
-  }
-  QByteArray bytes = written.readAll();
-  if (tokens.isEmpty()) bytes = "[" + kSection.toLatin1() + "]\n";  // the section stays, empty
-  if (!QFileInfo::exists(path_)) {
-    // An owner-only file first: the save below keeps the permissions of the file it replaces.
-    QFile blank(path_);
-    if (!blank.open(QIODevice::WriteOnly) || !blank.setPermissions(kOwnerOnly)) {
-      *error = blank.errorString();
-      return false;
-    }
+  QString failure;
+  // An older file others could read is closed before tokens go in; the replacement keeps the
+  // mode, and a new file is owner-only from the start.
+  if (QFileInfo::exists(path_)) QFile::setPermissions(path_, kOwnerOnly);
+  bool ok = false;
+  if (tokens.isEmpty()) {
+    // The section stays, empty.
+    ok = safefile::replaceContents(path_, "[" + kSection.toLatin1() + "]\n", &failure,
+                                   safefile::Access::OwnerOnly);
   } else {
-    QFile::setPermissions(path_, kOwnerOnly);  // an older file others could read is closed too
+    ok = safefile::replaceSettings(
+        path_,
+        [&](QSettings& ini) {
+          ini.remove(kSection);
+          ini.beginGroup(kSection);
+          for (auto it = tokens.begin(); it != tokens.end(); ++it) ini.setValue(it.key(), it.value());
+          ini.endGroup();
+        },
+        &failure, safefile::Access::OwnerOnly);
   }
-  QSaveFile out(path_);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    *error = out.errorString();
-    return false;
-  }
-  return true;
+  if (!ok && error) *error = failure;
+  return ok;
 }
 
 }  // namespace brontel::cloud

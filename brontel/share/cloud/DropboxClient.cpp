@@ -7,10 +7,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslCertificate>
 
 #include "brontel/share/cloud/CloudRules.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel::cloud {
 
@@ -121,9 +121,9 @@ void DropboxClient::createFolder(const QString& path, Done done) {
 }
 
 void DropboxClient::download(const QString& remotePath, const QString& localPath, Done done) {
-  auto file = std::make_shared<QSaveFile>(localPath);
-  if (!file->open(QIODevice::WriteOnly)) {
-    const QString error = file->errorString();
+  auto file = std::make_shared<safefile::Replacement>(localPath);
+  if (!file->open()) {
+    const QString error = file->failure();
     QMetaObject::invokeMethod(this, [done, error] { done(error); }, Qt::QueuedConnection);
     return;
   }
@@ -139,11 +139,12 @@ void DropboxClient::download(const QString& remotePath, const QString& localPath
   connect(reply, &QNetworkReply::downloadProgress, this, &DropboxClient::transferProgress);
   watch(reply, [file, done](QNetworkReply* reply, const QString& error) {
     if (!error.isEmpty()) {
-      file->cancelWriting();
+      file->cancel();
       return done(error);
     }
+    // A write that failed on the way fails the rest and the commit: nothing is put in place.
     file->write(reply->readAll());
-    done(file->commit() ? QString() : file->errorString());
+    done(file->commit() ? QString() : file->failure());
   });
 }
 

@@ -1,10 +1,10 @@
 #include "brontel/share/ftp/FtpRows.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "common/displayname.h"
 #include "platform/archive/SafeName.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -82,11 +82,8 @@ bool LoadFtpHosts(const QString& path, QStringList* hosts) {
   return true;
 }
 
-bool SaveFtpHosts(const QString& path, const QStringList& hosts) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  for (const QString& host : hosts) f.write(host.toUtf8() + "\r\n");
-  return f.commit();
+bool SaveFtpHosts(const QString& path, const QStringList& hosts, QString* error) {
+  return safefile::replaceLines(path, hosts, error);
 }
 
 QString ftpDownloadTarget(const QString& folder, const QString& name, QString* why) {

@@ -33,7 +33,7 @@ FtpRow ftpRowFor(const FileTypeTables& t, const ftp::Entry& entry);
 // "IPAddresses.Ini": one server per line, UTF-8, each line ended by CR LF (LF accepted when
 // read). Both return false on any error; a missing file reads as an empty list.
 bool LoadFtpHosts(const QString& path, QStringList* hosts);
-bool SaveFtpHosts(const QString& path, const QStringList& hosts);
+bool SaveFtpHosts(const QString& path, const QStringList& hosts, QString* error = nullptr);
 
 // Where a download of a listed name lands: the folder joined with the name, or empty (with
 // the reason in *why) when the name could leave the folder or is no plain file name.

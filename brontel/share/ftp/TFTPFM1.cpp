@@ -414,7 +414,11 @@ bool TFTPFM1::IsFtpHostListed(const QString& text) const {
 bool TFTPFM1::SaveFtpHosts() {
   QStringList hosts;
   for (int i = 0; i < CMBIPLIST_->count(); ++i) hosts << CMBIPLIST_->itemText(i);
-  return brontel::SaveFtpHosts(hostsFile(), hosts);
+  QString error;
+  if (brontel::SaveFtpHosts(hostsFile(), hosts, &error)) return true;
+  // The list on the disk is still the one read at the start.
+  ui::warning(this, windowTitle(), error);
+  return false;
 }
 
 bool TFTPFM1::LoadFtpHosts() {

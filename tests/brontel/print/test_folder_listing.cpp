@@ -10,6 +10,7 @@
 #include "brontel/browse/FoldersTab.h"
 #include "platform/finder/Folder.h"
 #include "tests/brontel/print/PrintFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinting.h"
 
 using namespace brontel;
@@ -168,4 +169,24 @@ TEST_F(ListingTest, StopDuringTheWalkLeavesNoPdfAndNoFolderList) {
   EXPECT_FALSE(w.dialog()->lastListing().complete);
   EXPECT_TRUE(w.dialog()->findChild<QPushButton*>("OKBtn")->isEnabled());
   EXPECT_EQ(w.dialog()->findChild<QPushButton*>("CancelBtn")->text(), "Cancel");
+}
+
+// The list of found files on a disk that takes no more: the older list stays as it was, nothing
+// is printed, and the message names the list.
+TEST_F(ListingTest, AFullDiskKeepsTheOlderListAndNamesIt) {
+  for (int i = 0; i < 60; ++i) file(QString("a folder with a long name/file number %1.txt").arg(i));
+  const QString list = w.window->ROOTPATH + "/PrntFile.Txt";
+  writeFile(list, "the older list");
+  showListing();
+  Outcome o;
+  {
+    testing_support::FileSizeLimit full(1024);
+    ASSERT_TRUE(full.ok());
+    o = w.printTo("full.pdf");
+  }
+  EXPECT_EQ(o.status, Outcome::Status::Failed);
+  EXPECT_EQ(o.message, list + " could not be written: the file would be larger than this system allows.");
+  EXPECT_EQ(testing_support::readFile(list), "the older list");
+  EXPECT_FALSE(QFile::exists(w.pdf("full.pdf")));
+  EXPECT_TRUE(QDir(w.window->ROOTPATH).entryList({".PrntFile*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

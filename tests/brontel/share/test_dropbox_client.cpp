@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 
 #include "brontel/share/cloud/CloudRules.h"
 #include "brontel/share/cloud/DropboxClient.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -111,6 +113,17 @@ TEST(DropboxClient, FoldersUploadsAndDownloadsRoundTrip) {
   testing_support::writeFile(missing, "mine");
   EXPECT_FALSE(s.run([&](auto done) { s.client.download("/nothing.txt", missing, done); }).isEmpty());
   EXPECT_EQ(testing_support::readFile(missing), "mine");
+  // On a disk that takes no more the older file stays whole, and the message names it.
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  QString full;
+  {
+    testing_support::FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.ok());
+    full = s.run([&](auto done) { s.client.download("/Pics/photo.JpEg", missing, done); });
+  }
+  EXPECT_EQ(full, missing + " could not be written: the file would be larger than this system allows.");
+  EXPECT_EQ(testing_support::readFile(missing), "mine");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 
   // Details of one file; a missing one is an error.
   DropboxEntry details;

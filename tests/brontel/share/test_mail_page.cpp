@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/platform/mail/MailServers.h"
 #include "tests/platform/mail/StandInPop3.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -298,6 +300,23 @@ TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   page()->ListBox6DblClick();
   EXPECT_EQ(w.window->activeTab(), w.window->photos());
   EXPECT_EQ(w.window->PICTFILEPATH, w.path("EMailAttm/a.jpg"));
+  // Replace on a disk that takes no more: the edited copy stays as it was, nothing is left
+  // beside it, and a box names the file.
+  testing_support::writeFile(w.path("EMailAttm/a.jpg"), "edited again");
+  const QStringList attachments = QDir(w.path("EMailAttm")).entryList(QDir::Files | QDir::Hidden);
+  w.prompter.messages.clear();
+  w.prompter.answers = {QMessageBox::Yes};
+  {
+    testing_support::FileSizeLimit full(512);
+    ASSERT_TRUE(full.ok());
+    w.find<QPushButton>("SaveAttBtn")->click();
+  }
+  EXPECT_EQ(testing_support::readFile(w.path("EMailAttm/a.jpg")), "edited again");
+  EXPECT_EQ(QDir(w.path("EMailAttm")).entryList(QDir::Files | QDir::Hidden), attachments);
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_EQ(w.prompter.messages[1].text,
+            w.path("EMailAttm/a.jpg") +
+                " could not be written: the file would be larger than this system allows.");
 
   show(1);
   ASSERT_EQ(list->count(), 1);

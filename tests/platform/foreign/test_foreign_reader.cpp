@@ -29,6 +29,7 @@
 #include "platform/ui/ForeignWait.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
@@ -434,7 +435,8 @@ TEST_F(ForeignReader, EachEndOfTheHelperIsNamedForWhatItWas) {
   EXPECT_EQ(foreign::failureMessage(large, table, "a Paradox table"),
             "\"" + table + "\" is too large to read here: it needs more memory than may be used to read it.");
   EXPECT_EQ(readFile(table), before);
-  EXPECT_TRUE(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"edits.bin", "stock.db"}));
 
   // A table that takes the helper longer than its CPU limit to stage.
   QStringList names;
@@ -600,6 +602,62 @@ TEST(ForeignLibraries, OnlyTheHelperLinksThem) {
     ASSERT_EQ(runProgram("ldd", {testing_support::binPath(program)}, &out), 0) << program;
     for (const QString& lib : libraries) EXPECT_FALSE(out.contains(lib.toLatin1())) << program << " links " << lib.toStdString();
   }
+}
+
+// What the helper writes on a disk that takes no more: a Paradox table it edits stays byte for
+// byte as it was (pxlib's own writes fail unseen until its file is closed), and the copies it
+// hands back are not left half-written; the message names the file that could not be written.
+TEST_F(ForeignReader, AFullDiskLeavesTheTableAndSaysWhatCouldNotBeWritten) {
+  const QString table = parts("stock.db");
+  const QByteArray before = readFile(table);
+  {
+    // Enough new records to need blocks past the table's present end.
+    QFile edits(path("edits.bin"));
+    ASSERT_TRUE(edits.open(QIODevice::WriteOnly));
+    QDataStream out(&edits);
+    out.setVersion(QDataStream::Qt_6_4);
+    constexpr qint32 kAppends = 600;
+    out << kAppends;
+    for (qint32 i = 0; i < kAppends; ++i)
+      out << qint32(1) << qint32(-1)
+          << QMap<qint32, QVariant>{{0, QString("part %1").arg(i)}, {1, QVariant(qint64(i))}};
+  }
+  foreign::Job job;
+  job.arguments = {"paradox-edit", table, path("edits.bin")};
+  job.seconds = 60;
+  foreign::Outcome edit;
+  {
+    // The copy of the table fits; nothing past its end does.
+    testing_support::FileSizeLimit full(rlim_t(before.size()));
+    ASSERT_TRUE(full.ok());
+    edit = foreign::run(job);
+  }
+  EXPECT_EQ(edit.status, foreign::Outcome::NotWritten);
+  EXPECT_TRUE(edit.reason.startsWith(table + " could not be written: ")) << edit.reason.toStdString();
+  EXPECT_EQ(readFile(table), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"edits.bin", "stock.db"}));
+
+  // A decoded JPEG XR picture handed back through a file.
+  QImage source(300, 300, QImage::Format_RGB888);
+  source.fill(QColor(200, 90, 20));
+  ASSERT_TRUE(source.save(path("in.bmp")));
+  ASSERT_EQ(runProgram("JxrEncApp", {"-i", path("in.bmp"), "-o", path("p.jxr"), "-q", "1"}), 0);
+  writeFile(path("out.raw"), "an older copy");
+  job.arguments = {"jxr", path("p.jxr"), path("out.raw"), "0"};
+  foreign::Outcome jxr;
+  {
+    testing_support::FileSizeLimit full(4096);
+    ASSERT_TRUE(full.ok());
+    jxr = foreign::run(job);
+  }
+  EXPECT_EQ(jxr.status, foreign::Outcome::NotWritten);
+  EXPECT_EQ(foreign::failureMessage(jxr, path("p.jxr"), "a JPEG XR picture"),
+            "\"" + path("p.jxr") + "\" could not be read: " + path("out.raw") +
+                " could not be written: the file would be larger than this system allows.");
+  EXPECT_EQ(readFile(path("out.raw")), "an older copy");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"edits.bin", "in.bmp", "out.raw", "p.jxr", "stock.db"}));
 }
 
 }  // namespace

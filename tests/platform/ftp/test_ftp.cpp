@@ -2,6 +2,8 @@
 // (scripts/servers/ftp.start: any user, password " pw", each user its own home).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include "platform/ftp/Client.h"
 #include "platform/ftp/Server.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/AbortingFtpServer.h"
 #include "tests/support/OtherFtpServer.h"
 
@@ -334,12 +337,37 @@ TEST_F(FtpServer, PutThenGetIsByteIdenticalAndGetNeverReplaces) {
   ftp::Client c;
   ASSERT_TRUE(login(c).ok);
   ASSERT_TRUE(run([&](auto d) { c.put(src.fileName(), "copy.bin", d); }).ok);
+  const mode_t mask = ::umask(027);
   const ftp::Result got =
       run([&](auto d) { c.get("copy.bin", local.filePath("back.bin"), d); });
+  ::umask(mask);
   ASSERT_TRUE(got.ok) << got.error.toStdString();
   QFile back(local.filePath("back.bin"));
   ASSERT_TRUE(back.open(QIODevice::ReadOnly));
   EXPECT_TRUE(back.readAll() == data);
+  // A downloaded file is the user's like any other: the usual mode, not a private one.
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(back.fileName()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+
+  // On a disk that takes no more: nothing is saved, and the message names the file.
+  {
+    const QString target = local.filePath("full.bin");
+    ftp::Result full;
+    {
+      testing_support::FileSizeLimit limit(64 * 1024);
+      ASSERT_TRUE(limit.ok());
+      full = run([&](auto d) { c.get("copy.bin", target, d); });
+    }
+    EXPECT_FALSE(full.ok);
+    EXPECT_TRUE(full.error.startsWith("The download of \"copy.bin\" from "));
+    EXPECT_TRUE(full.error.endsWith(": " + target + " could not be written: the file would be "
+                                    "larger than this system allows. Nothing was saved."))
+        << full.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"back.bin", "src.bin"}));
+  }
 
   // Onto an existing file: refused, the file as it was, no work file left behind.
   const ftp::Result again = run([&](auto d) { c.get("copy.bin", src.fileName(), d); });

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Clock.h"
 #include "platform/media/Exporter.h"
 #include "platform/media/Player.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeCdImage.h"
 
 using namespace media;
@@ -128,7 +130,7 @@ TEST(AviExport, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
   const ExportResult r = exportAvi(request);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.stopped);
-  EXPECT_TRUE(r.error.contains("No space left")) << r.error.toStdString();
+  EXPECT_TRUE(r.error.endsWith("could not be written: the disk is full.")) << r.error.toStdString();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "the old file");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.avi"}));
@@ -139,6 +141,30 @@ TEST(AviExport, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
   EXPECT_TRUE(stopped.stopped);
   EXPECT_FALSE(QFile::exists(dir.filePath("new.avi")));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.avi"}));
+
+  // A disk that takes no more, as the system says it: the same, with the file named.
+  old.close();
+  ExportResult full;
+  {
+    testing_support::FileSizeLimit limit(20000);
+    ASSERT_TRUE(limit.ok());
+    full = exportAvi({clip("clip10.mp4"), target, 0.0, 2.0, {}});
+  }
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.error, target + " could not be written: the file would be larger than this system allows.");
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old file");
+  old.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.avi"}));
+
+  // A new file is the user's like any other: the usual mode, not a private one.
+  const mode_t mask = ::umask(027);
+  const ExportResult made = exportAvi({clip("clip10.mp4"), dir.filePath("new.avi"), 0.0, 1.0, {}});
+  ::umask(mask);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("new.avi")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
 TEST(AviExport, BadRequestsSayWhy) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -128,14 +130,20 @@ TEST(PrintRun, ThePdfIsPutInPlaceOnlyWhenTheJobCompletes) {
     };
   };
   {
+    const mode_t mask = ::umask(027);
     PrintRun run(pdfPrinter(path), lines(3));
     QSignalSpy progress(&run, &PrintRun::progress);
     const Outcome o = runToEnd(run);
+    ::umask(mask);
     EXPECT_EQ(o.status, Outcome::Status::Printed);
     EXPECT_EQ(o.pages, 3);
     EXPECT_EQ(progress.size(), 3);
   }
   ASSERT_EQ(pdfPages(path), 3);
+  // A printed file is the user's like any other: the usual mode, not a private one.
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
   const QByteArray before = testing_support::readFile(path);
 
   struct Case {
@@ -208,7 +216,7 @@ TEST(PrintRun, APdfThatCannotBeCompletedFailsAndLeavesNothing) {
       o = runToEnd(run);
     }
     EXPECT_EQ(o.status, Outcome::Status::Failed) << describe(o).toStdString();
-    EXPECT_FALSE(o.message.isEmpty());
+    EXPECT_TRUE(o.message.startsWith(path + " could not be written: ")) << o.message.toStdString();
     EXPECT_EQ(testing_support::readFile(path), "older print");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
   }

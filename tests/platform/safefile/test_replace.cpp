@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 
@@ -60,6 +61,7 @@ const Writer kWriters[] = {
      [](const QString& path, const QByteArray& bytes, QString* error) {
        safefile::StagedFile staged(path);
        QFile out(staged.path());
+       errno = 0;
        const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                             out.write(bytes) == bytes.size();
        const int why = errno;
