@@ -1,6 +1,7 @@
 #include "vardex/organizer/OrganizerFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/paths.h"
 #include "common/textfile.h"
@@ -45,8 +46,9 @@ bool writeFilePair(const QString& firstPath, const QByteArray& firstBytes,
     return false;
   // The second file's old contents are what puts it back should the first fail: without them
   // nothing is put in place.
+  // Something else in the way of the second (a folder) makes its own putting in place fail.
   QFile old(secondPath);
-  const bool hadSecond = old.exists();
+  const bool hadSecond = QFileInfo(secondPath).isFile();
   QByteArray oldSecond;
   if (hadSecond) {
     if (!old.open(QIODevice::ReadOnly)) {
