@@ -241,8 +241,9 @@ QString GetPath(const QString& path, TMainFields* main, TGlobals* globals) {
   return options::apply(lines, main, globals) ? path : QString();
 }
 
-bool MakePath(const QString& path, const TMainFields& main, const TGlobals& globals) {
-  return safefile::replaceLines(path, options::render(main, globals));
+bool MakePath(const QString& path, const TMainFields& main, const TGlobals& globals,
+              QString* error) {
+  return safefile::replaceLines(path, options::render(main, globals), error);
 }
 
 }  // namespace vardex

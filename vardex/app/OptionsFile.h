@@ -42,7 +42,8 @@ void SetDefaultOptions(TGlobals& g);
 QString GetPath(const QString& path, TMainFields* main, TGlobals* globals);
 
 // Writes all 42 lines to path through a temporary file renamed into place; a failed write
-// leaves the old file whole and returns false.
-bool MakePath(const QString& path, const TMainFields& main, const TGlobals& globals);
+// leaves the old file whole and returns false, with the sentence naming the file in error.
+bool MakePath(const QString& path, const TMainFields& main, const TGlobals& globals,
+              QString* error = nullptr);
 
 }  // namespace vardex

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
@@ -73,6 +74,17 @@ template <typename F>
 void step(F&& f) {
   try {
     f();
+  } catch (...) {
+  }
+}
+
+// A close step whose failure the user must hear of: what it throws is kept for one box.
+template <typename F>
+void savingStep(QStringList* unsaved, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    *unsaved << QString::fromUtf8(e.what());
   } catch (...) {
   }
 }
@@ -304,7 +316,11 @@ void TTamsel1::FormShow() {
   Globals1.ROOTPATH = root;
 
   const QString optionsPath = common::joinPath(root, QStringLiteral("Options.INI"));
-  if (GetPath(optionsPath, this, &Globals1).isEmpty()) MakePath(optionsPath, *this, Globals1);
+  if (GetPath(optionsPath, this, &Globals1).isEmpty()) {
+    QString error;
+    if (!MakePath(optionsPath, *this, Globals1, &error))
+      ui::warning(this, applicationTitle(), QStringLiteral("The options were not saved: ") + error);
+  }
 
   pictures::applyPictures(this);
   applyStoredFilter();
@@ -431,8 +447,14 @@ void TTamsel1::FormCloseQuery() {
 void TTamsel1::FormClose() {
   CURRENT_FOLDER = PTxShList1->folder();
   recordRectangle();
-  if (!Globals1.ROOTPATH.isEmpty())
-    MakePath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Options.INI")), *this, Globals1);
+  // The lists of open tool windows say themselves when they cannot be saved.
+  QStringList unsaved;
+  if (!Globals1.ROOTPATH.isEmpty()) {
+    QString error;
+    if (!MakePath(common::joinPath(Globals1.ROOTPATH, QStringLiteral("Options.INI")), *this,
+                  Globals1, &error))
+      unsaved << error;
+  }
   step([&] {
     if (Globals1.FTPWIN_FLG) SaveIPList();
   });
@@ -440,7 +462,11 @@ void TTamsel1::FormClose() {
     if (Globals1.FRMGETURL_FLG) SaveUrlList();
   });
   step([&] { deleteHistoryTree(); });
-  step([&] { SaveHistory(); });
+  savingStep(&unsaved, [&] { SaveHistory(); });
+  if (!unsaved.isEmpty())
+    ui::warning(this, applicationTitle(),
+                QStringLiteral("These were not saved; the files keep what they held before:\n") +
+                    unsaved.join(u'\n'));
 }
 
 }  // namespace vardex

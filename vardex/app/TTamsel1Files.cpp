@@ -5,13 +5,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 
 #include "common/paths.h"
+#include "platform/safefile/Replace.h"
 #include "platform/safefile/SafeFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/picture/Picture.h"
@@ -128,12 +127,19 @@ void TTamsel1::SaveActiveFileAs() {
       return;
     }
     if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;
-    const QImage picture = QImageReader(path).read();
-    if (picture.isNull()) return;
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    QImageWriter writer(&file, QFileInfo(name).suffix().toLower().toLatin1());
-    if (writer.write(picture)) file.commit();
+    const QString status = QStringLiteral("Not saved: %1").arg(common::fileNameOf(name));
+    const QImage image = QImageReader(path).read();
+    if (image.isNull()) {
+      showFailure(*this, this, status, failureText(path, QStringLiteral("read"), QString()));
+      return;
+    }
+    QString error;
+    const QByteArray bytes = picture::encode(image, QFileInfo(name).suffix().toLower(), &error);
+    if (bytes.isEmpty()) {
+      showFailure(*this, this, status, failureText(name, QStringLiteral("saved"), error));
+      return;
+    }
+    if (!safefile::replaceContents(name, bytes, &error)) showFailure(*this, this, status, error);
     return;
   }
   const bool copyable = TEXTFILE_FLG || MEDIAFILE_FLG || DATABASE_FLG;

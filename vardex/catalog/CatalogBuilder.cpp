@@ -5,6 +5,7 @@
 
 #include "common/batchwriter.h"
 #include "platform/finder/WildFileFinder.h"
+#include "platform/safefile/Replace.h"
 #include "vardex/catalog/CatalogTypes.h"
 
 namespace vardex::catalog {
@@ -47,24 +48,37 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   TCatalogDB db;
   if (!db.open(request.databasePath)) {
     result.error = db.lastError();
+    result.unwritten =
+        QStringLiteral("%1 could not be opened to add files.")
+            .arg(request.shownPath.isEmpty() ? request.databasePath : request.shownPath);
     return result;
   }
   result.opened = true;
   db.onCommit = onCommit;
   // Rows committed on the way are for a window that shows them while they are added.
   db.setCommitInBlocks(request.reportPaths);
-  db.writeHeader(request.header);  // a header that cannot be written is left out
+  // Why the first write failed; set on the writer's thread before writeFailed, read after it.
+  QString reason;
+  std::atomic<bool> writeFailed{false};
+  if (!db.writeHeader(request.header)) {
+    reason = db.lastReason();
+    writeFailed = true;
+  }
 
   // The walk lists and reads files; a thread of the build's own makes their rows and writes
   // them meanwhile. The connection is the writer's alone until it has finished.
   qint64 writeNs = 0;
   RowMaker maker(request.locale);
   common::BatchWriter<std::vector<FoundFile>> writer(
-      [&db, &writeNs, &maker](std::vector<FoundFile>& files) {
+      [&db, &writeNs, &maker, &reason, &writeFailed](std::vector<FoundFile>& files) {
         QElapsedTimer t;
         t.start();
-        for (const FoundFile& f : files)
-          db.addRow(maker.make(f.path, f.size, f.modified));  // a row that cannot be added is skipped
+        for (const FoundFile& f : files) {
+          if (db.addRow(maker.make(f.path, f.size, f.modified))) continue;
+          reason = db.lastReason();
+          writeFailed = true;
+          return false;
+        }
         writeNs += t.nsecsElapsed();
         return true;
       },
@@ -88,8 +102,10 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
   // No pattern means no file: the finder would otherwise take an empty list for every file.
   const QStringList folders = request.patterns.isEmpty() ? QStringList() : request.folders;
   for (const QString& folder : folders) {
+    if (writeFailed) break;
     finder.setStartFolder(folder);
     for (;;) {
+      if (writeFailed) break;
       if (stop()) {
         result.stopped = true;
         break;
@@ -112,7 +128,7 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       }
       found.push_back({path, size, modified});
       if (found.size() >= kRowsPerBatch) {
-        writer.push(std::move(found));
+        if (!writer.push(std::move(found))) break;  // a write failed: nothing more can go in
         found = {};
         found.reserve(kRowsPerBatch);
       }
@@ -128,24 +144,69 @@ BuildResult CatalogBuilder::run(const BuildRequest& request) {
       if (onCount && result.added % kCountEvery == 0) onCount(result.added);
     }
   }
-  if (!found.empty()) writer.push(std::move(found));
+  if (!found.empty() && !writeFailed) writer.push(std::move(found));
   result.walkNs = clock.nsecsElapsed();
   writer.finish();
   const qint64 closing = clock.nsecsElapsed();
-  db.finish();
+  if (!writeFailed && !db.finish()) {
+    reason = db.lastReason();
+    writeFailed = true;
+  }
   // The tree that usually follows reads through this index; made once, after the rows, it
-  // costs far less than keeping it up to date row by row.
-  if (!request.sortOrder.isEmpty()) db.ensureOrderIndex(request.sortOrder);
+  // costs far less than keeping it up to date row by row. Without it the order still reads.
+  if (!writeFailed && !request.sortOrder.isEmpty()) db.ensureOrderIndex(request.sortOrder);
   db.close();
   result.databaseNs = writeNs + (clock.nsecsElapsed() - closing);
   if (onPaths && !batch.isEmpty()) onPaths(batch);
+  result.written = !writeFailed;
+  if (writeFailed)
+    result.unwritten = QStringLiteral("%1 could not be written: %2.")
+                           .arg(request.shownPath.isEmpty() ? request.databasePath
+                                                            : request.shownPath,
+                                reason);
   return result;
+}
+
+BuildResult CatalogBuilder::replace(const BuildRequest& request, safefile::StagedFile& staged) {
+  BuildResult result;
+  QString error;
+  if (!staged.isValid() || !TCatalogDB::createIn(staged.path(), staged.target(), &error)) {
+    result.error = staged.isValid() ? error : staged.failure();
+    result.unwritten = result.error;
+    staged.cancel();
+    return result;
+  }
+  BuildRequest into = request;
+  into.databasePath = staged.path();
+  into.shownPath = staged.target();
+  result = run(into);
+  if (!result.written) {
+    staged.cancel();
+    return result;
+  }
+  if (!staged.commit()) {
+    result.written = false;
+    result.unwritten = staged.failure();
+  }
+  return result;
+}
+
+QString unwrittenBuildText(const QString& path, const BuildResult& result, bool oldKept) {
+  QString text = QStringLiteral("The Catalog %1 was not saved: %2").arg(path, result.unwritten);
+  if (result.added > 0)
+    text += QStringLiteral("\nNone of the %1 file(s) found were written to it.").arg(result.added);
+  text += oldKept ? QStringLiteral("\nThe Catalog that was there before is kept as it was.")
+                  : QStringLiteral("\nNo Catalog file was left in its place.");
+  return text;
 }
 
 CatalogBuild::CatalogBuild(BuildRequest request, std::function<bool()> stopFlag, QObject* parent)
     : QThread(parent), request_(std::move(request)), sharedStop_(std::move(stopFlag)) {
   setObjectName(QStringLiteral("CatalogBuild"));
+  staged_ = std::make_unique<safefile::StagedFile>(request_.databasePath);
 }
+
+QString CatalogBuild::workPath() const { return staged_->path(); }
 
 CatalogBuild::~CatalogBuild() {
   requestStop();
@@ -157,7 +218,7 @@ void CatalogBuild::run() {
   builder.stopRequested = [this] { return stop_.load() || (sharedStop_ && sharedStop_()); };
   builder.onCount = [this](qint64 n) { emit countChanged(n); };
   if (request_.reportPaths) builder.onCommit = [this](qint64 n) { emit rowsCommitted(n); };
-  result_ = builder.run(request_);
+  result_ = builder.replace(request_, *staged_);
 }
 
 }  // namespace vardex::catalog

@@ -1,30 +1,14 @@
 #include "vardex/catalog/CatalogCopy.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-#include <cstdio>
 
-#include "common/paths.h"
+#include "platform/safefile/Replace.h"
 #include "vardex/catalog/CatalogDB.h"
 
 namespace vardex::catalog {
-
-namespace {
-
-bool syncPath(const QString& path, bool folder) {
-  const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDWR);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
 
 bool CatalogCopier::copy(const QString& source, const QString& target, QString* error) {
   const auto fail = [error](const QString& why) {
@@ -56,45 +40,39 @@ bool CatalogCopier::copy(const QString& source, const QString& target, QString* 
     sqlite3_finalize(s);
     if (verdict != u"ok") return fail(damaged);
   }
-  const QFileInfo targetInfo(target);
-  const QString folder = targetInfo.absolutePath();
-  const QString temporary = common::joinPath(
-      folder, QStringLiteral(".copy-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
-  const auto failClean = [&](const QString& why) {
-    QFile::remove(temporary);
-    QFile::remove(temporary + QStringLiteral("-journal"));
-    return fail(why);
-  };
+  // The copy is made beside the target and put in place only once whole and on the disk.
+  safefile::StagedFile staged(target);
+  if (!staged.isValid())
+    return fail(QStringLiteral("%1 could not be copied: %2").arg(source, staged.failure()));
   sqlite3* to = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                      nullptr) != SQLITE_OK) {
-    sqlite3_close(to);
-    return failClean(QStringLiteral("%1 could not be copied: nothing can be written in %2.")
-                         .arg(source, folder));
+  int rc = sqlite3_open_v2(QFile::encodeName(staged.path()).constData(), &to,
+                           SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main")) {
+      rc = sqlite3_backup_step(backup, -1);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_backup_finish(backup);
+    } else {
+      rc = sqlite3_errcode(to);
+    }
   }
-  QString why;
-  if (sqlite3_backup* backup = sqlite3_backup_init(to, "main", from.handle(), "main")) {
-    const int rc = sqlite3_backup_step(backup, -1);
-    if (rc != SQLITE_DONE) why = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_backup_finish(backup);
-  } else {
-    why = QString::fromUtf8(sqlite3_errmsg(to));
-  }
-  if (why.isEmpty() && sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
-    why = QString::fromUtf8(sqlite3_errmsg(to));
-  if (sqlite3_close(to) != SQLITE_OK && why.isEmpty()) why = QStringLiteral("cannot close the copy");
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(to, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  const int systemError = to ? sqlite3_system_errno(to) : 0;
+  if (sqlite3_close(to) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
   from.close();
-  const QString unwritten =
-      QStringLiteral("%1 could not be copied: its copy could not be written in %2.")
-          .arg(source, folder);
-  if (!why.isEmpty() || !syncPath(temporary, false) ||
-      (beforeRename && !beforeRename(temporary)))
-    return failClean(unwritten);
-  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-    return failClean(QStringLiteral("%1 could not be copied: %2 could not be replaced.")
-                         .arg(source, target));
-  syncPath(folder, true);
+  if (rc != SQLITE_OK) {
+    staged.cancel();
+    return fail(QStringLiteral("%1 could not be copied: %2 could not be written: %3.")
+                    .arg(source, staged.target(), sqliteWriteReason(rc, systemError)));
+  }
+  if (beforeRename && !beforeRename(staged.path())) {
+    staged.cancel();
+    return fail(QStringLiteral("%1 could not be copied: %2 could not be replaced.")
+                    .arg(source, staged.target()));
+  }
+  if (!staged.commit())
+    return fail(QStringLiteral("%1 could not be copied: %2").arg(source, staged.failure()));
   return true;
 }
 

@@ -10,8 +10,8 @@ namespace vardex::catalog {
 // leaves the target as it was and no temporary file behind.
 class CatalogCopier {
  public:
-  // A test seam: called with the finished temporary file before it is renamed into place;
-  // false makes the copy fail there.
+  // A test seam: called with the finished staged copy before it is put in place; false makes
+  // the copy fail there.
   std::function<bool(const QString& temporary)> beforeRename;
 
   bool copy(const QString& source, const QString& target, QString* error);

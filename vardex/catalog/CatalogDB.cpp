@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
-#include <QUuid>
 
 #include <array>
+#include <cerrno>
 
 #include "common/paths.h"
 #include "platform/archive/SafeName.h"
+#include "platform/safefile/Replace.h"
 #include "platform/sqlitefile/OpenExisting.h"
 
 namespace vardex::catalog {
@@ -178,48 +179,59 @@ QString catalogFileOfName(const QString& root, const QString& fileName) {
   return path;
 }
 
+QString sqliteWriteReason(int code, int systemError) {
+  if ((code & 0xff) == SQLITE_FULL) return safefile::writeFailureReason(ENOSPC);
+  if (systemError != 0) return safefile::writeFailureReason(systemError);
+  switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("the file may not be written");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("another program is writing to it");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("the file is damaged");
+    case SQLITE_CANTOPEN: return QStringLiteral("the file could not be opened");
+    default: return QStringLiteral("it could not be written to the disk");
+  }
+}
+
 TCatalogDB::~TCatalogDB() { close(); }
 
 bool TCatalogDB::create(const QString& path, QString* error) {
-  const QFileInfo target(path);
-  const QString temp = common::joinPath(
-      target.absolutePath(),
-      QStringLiteral(".new-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
-  auto failWith = [&](const QString& why) {
-    if (error) *error = why;
-    QFile::remove(temp);
+  safefile::StagedFile staged(path);
+  if (!staged.isValid()) {
+    if (error) *error = staged.failure();
     return false;
-  };
-  {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temp.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
-                        nullptr) != SQLITE_OK) {
-      const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no memory");
-      sqlite3_close(db);
-      return failWith(why);
-    }
-    const QStringList script = {
-        QStringLiteral("PRAGMA journal_mode=DELETE"),
-        QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId),
-        QStringLiteral("BEGIN"),
-        tableSql("Catalog", headerColumns()),
-        tableSql("FileTable", fileColumns()),
-        QStringLiteral("CREATE INDEX FileLocationIndex ON FileTable (\"FileLocation\")"),
-        QStringLiteral("COMMIT")};
-    QString why;
-    for (const QString& sql : script) {
-      if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        why = QString::fromUtf8(sqlite3_errmsg(db));
-        break;
-      }
-    }
-    if (sqlite3_close(db) != SQLITE_OK && why.isEmpty()) why = QStringLiteral("cannot close");
-    if (!why.isEmpty()) return failWith(why);
   }
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-    return failWith(QStringLiteral("cannot rename into place"));
-  return true;
+  if (!createIn(staged.path(), path, error)) return false;
+  if (staged.commit()) return true;
+  if (error) *error = staged.failure();
+  return false;
+}
+
+bool TCatalogDB::createIn(const QString& file, const QString& shownPath, QString* error) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const QStringList script = {
+      QStringLiteral("PRAGMA journal_mode=DELETE"),
+      QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId),
+      QStringLiteral("BEGIN"),
+      tableSql("Catalog", headerColumns()),
+      tableSql("FileTable", fileColumns()),
+      QStringLiteral("CREATE INDEX FileLocationIndex ON FileTable (\"FileLocation\")"),
+      QStringLiteral("COMMIT")};
+  for (const QString& sql : script) {
+    if (rc != SQLITE_OK) break;
+    rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+  }
+  const int systemError = db ? sqlite3_system_errno(db) : 0;
+  if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+  if (rc == SQLITE_OK) return true;
+  if (error)
+    *error = QStringLiteral("%1 could not be written: %2.")
+                 .arg(shownPath, sqliteWriteReason(rc, systemError));
+  return false;
 }
 
 bool TCatalogDB::open(const QString& path) {
@@ -268,29 +280,23 @@ void TCatalogDB::close() {
 
 bool TCatalogDB::fail() {
   error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no database");
-  errorCode_ = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
+  if (db_) noteFailure();
+  else errorCode_ = SQLITE_CANTOPEN;
   return false;
 }
 
-QString TCatalogDB::lastReason() const {
-  switch (errorCode_ & 0xff) {
-    case SQLITE_FULL: return QStringLiteral("the disk is full");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return QStringLiteral("the file may not be written");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("another program is writing to it");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return QStringLiteral("the file is damaged");
-    case SQLITE_CANTOPEN: return QStringLiteral("the file could not be opened");
-    default: return QStringLiteral("it could not be written to the disk");
-  }
+void TCatalogDB::noteFailure() {
+  errorCode_ = sqlite3_extended_errcode(db_);
+  systemError_ = sqlite3_system_errno(db_);
 }
+
+QString TCatalogDB::lastReason() const { return sqliteWriteReason(errorCode_, systemError_); }
 
 bool TCatalogDB::exec(const char* sql) {
   if (!db_) return false;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    noteFailure();
     return false;
   }
   return true;
@@ -305,7 +311,7 @@ bool TCatalogDB::writeHeader(const CatalogHeader& h) {
   for (const QString* v : {&h.name, &h.description, &h.filter, &h.date, &h.time,
                            &h.dateTimeCreated})
     bindText(s.s, i++, *v);
-  return sqlite3_step(s.s) == SQLITE_DONE;
+  return sqlite3_step(s.s) == SQLITE_DONE || fail();
 }
 
 std::optional<CatalogHeader> TCatalogDB::readHeader() {
@@ -347,10 +353,15 @@ bool TCatalogDB::addRow(const CatalogRow& row) {
   const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
   sqlite3_reset(insert_);
   sqlite3_clear_bindings(insert_);
-  if (!ok) error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-  else ++addedOk_;
+  if (!ok) {
+    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    noteFailure();
+  } else {
+    ++addedOk_;
+  }
+  // A block that cannot be committed loses its rows: this row among them.
   if (commitInBlocks_ && (++pending_ >= kCommitRows || sinceCommit_.elapsed() >= kCommitMs))
-    finish();
+    return finish() && ok;
   return ok;
 }
 
@@ -365,7 +376,8 @@ bool TCatalogDB::finish() {
     if (onCommit && added > 0) onCommit(committedRows_);
     return true;
   }
-  exec("ROLLBACK");
+  // SQLite may have rolled back already; the reason kept is the commit's.
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 

@@ -52,6 +52,10 @@ QString catalogsFolder(const QString& root);
 QString catalogFileOfName(const QString& root, const QString& fileName);
 inline constexpr char kCatalogExtension[] = ".sdb";
 
+// Why SQLite could not write a file, in plain words, from its result code and the system's
+// error number behind it (0 when none): "the disk is full".
+QString sqliteWriteReason(int code, int systemError);
+
 // A catalog database (an SQLite file of our own layout). One object per thread: the build worker
 // opens its own. Every value goes in as a bound parameter.
 class TCatalogDB {
@@ -62,9 +66,12 @@ class TCatalogDB {
   TCatalogDB& operator=(const TCatalogDB&) = delete;
 
   // Makes a new empty catalog at path: written under a temporary name beside it and renamed
-  // over an existing file only once its schema is complete. False with *error on failure; the
-  // existing file then stays as it was.
+  // over an existing file only once its schema is complete. False with *error (a sentence
+  // naming path) on failure; the existing file then stays as it was.
   static bool create(const QString& path, QString* error);
+  // Writes an empty catalog's tables into file, an empty file of the caller's that nobody else
+  // uses yet (a staged file). error names shownPath, the file the user knows.
+  static bool createIn(const QString& file, const QString& shownPath, QString* error);
 
   // Opens an existing catalog of our layout (never creates one).
   bool open(const QString& path);
@@ -132,6 +139,8 @@ class TCatalogDB {
  private:
   bool exec(const char* sql);
   bool fail();
+  // Keeps why the last call on the connection failed, for lastReason().
+  void noteFailure();
   bool beginIfNeeded();
 
   sqlite3* db_ = nullptr;
@@ -146,6 +155,7 @@ class TCatalogDB {
   QByteArray rowText_;  // the texts of the row being written, kept to be reused
   QString error_;
   int errorCode_ = 0;  // SQLite's result code of the last failure
+  int systemError_ = 0;  // the system's error number behind it, when there was one
   OpenProblem openProblem_ = OpenProblem::None;
 };
 

@@ -68,7 +68,9 @@ MergeResult CatalogMerger::run(const MergeRequest& request) {
     inTransaction = false;
     pending = 0;
     if (::vardex::catalog::run(target, "COMMIT")) return true;
-    failure = QString::fromUtf8(sqlite3_errmsg(target));
+    failure = QStringLiteral("%1 could not be written: %2.")
+                  .arg(request.toPath, sqliteWriteReason(sqlite3_extended_errcode(target),
+                                                         sqlite3_system_errno(target)));
     ::vardex::catalog::run(target, "ROLLBACK");
     return false;
   };
@@ -93,7 +95,8 @@ MergeResult CatalogMerger::run(const MergeRequest& request) {
         row.id = 0;
       }
       if (!to.saveRow(row)) {
-        failure = QStringLiteral("%1 - %2").arg(source.FileLocation, to.lastError());
+        failure = QStringLiteral("%1 - %2 could not be written: %3.")
+                      .arg(source.FileLocation, request.toPath, to.lastReason());
         return false;
       }
       ++(updating ? result.updated : result.added);

@@ -22,6 +22,11 @@ void CatalogFlatModel::reset(const QString& databasePath) {
   endResetModel();
 }
 
+void CatalogFlatModel::setPath(const QString& databasePath) {
+  path_ = databasePath;
+  reader_.reset();
+}
+
 void CatalogFlatModel::setCommitted(qint64 rows) {
   const int count = static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
   if (count <= rows_) return;

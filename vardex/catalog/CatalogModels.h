@@ -38,6 +38,8 @@ class CatalogFlatModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   // A new build into databasePath (a fresh catalog: its rows are numbered from 1).
   void reset(const QString& databasePath);
+  // The same rows, now read from databasePath (the new catalog was put in place there).
+  void setPath(const QString& databasePath);
   // The build committed rows up to this count.
   void setCommitted(qint64 rows);
   void clear() { reset(QString()); }

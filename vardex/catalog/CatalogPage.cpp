@@ -233,7 +233,8 @@ bool CatalogPage::startBuild(const BuildRequest& request) {
   Label4->clear();
   Label2->show();
   Label4->show();
-  flat_->reset(request.databasePath);
+  // The rows shown while they are added are those of the new catalog, not yet in place.
+  flat_->reset(job->workPath());
   tree_->clear();
   TreeView1->setModel(flat_);
   connect(job, &CatalogBuild::rowsCommitted, this, [this](qint64 rows) {
@@ -270,14 +271,17 @@ void CatalogPage::buildEnded() {
     host_.setStatusPanel(0, 
         QStringLiteral("%1 file(s) left out of the catalog: their names are not valid UTF-8")
             .arg(result.skipped));
-  emit catalogReplaced(path);
-  emit buildFinished(result);
-  if (!result.opened) {
-    ui::information(host_.frameWidget(), applicationTitle(),
-                    QStringLiteral("The Catalog %1 could not be opened to add files: %2")
-                        .arg(Globals1.CATALOG_FILE, result.error));
+  if (!result.written) {
+    // The rows shown came from the new catalog, which is gone: what is on disk is the old one.
+    flat_->clear();
+    emit buildFinished(result);
+    ui::warning(host_.frameWidget(), applicationTitle(),
+                unwrittenBuildText(path, result, QFileInfo::exists(path)));
     return;
   }
+  flat_->setPath(path);
+  emit catalogReplaced(path);
+  emit buildFinished(result);
   if (!Globals1.CATLSHOWADD_FLG) {
     CMBSORT->setCurrentIndex(1);
     CatSortBtnClick();

@@ -370,12 +370,7 @@ void TCataLog1::OKBtn1Click() {
   host_.showCatalogPage();
   Globals1.CATLSHOWADD_FLG = !CHKDSPNODES->isChecked();
 
-  QString error;
-  if (!TCatalogDB::create(path, &error)) {
-    ui::information(this, title,
-                    QStringLiteral("The Catalog %1 could not be made: %2").arg(path, error));
-    return;
-  }
+  // The build makes the new catalog beside the old one, which stays until the new one is whole.
   BuildRequest request;
   request.databasePath = path;
   const QDateTime now = QDateTime::currentDateTime();

@@ -190,9 +190,7 @@ bool TSetFolder1::SaveFolderList() {
   for (int i = 0; i < ListBox1->count(); ++i) lines << ListBox1->item(i)->text();
   QString error;
   if (!writer(Globals1.ROOTPATH, lines, &error)) {
-    ui::warning(this, applicationTitle(),
-                QStringLiteral("The folder list could not be saved to %1: %2")
-                    .arg(quicklist::filePath(Globals1.ROOTPATH), error));
+    ui::warning(this, applicationTitle(), QStringLiteral("The folder list was not saved: ") + error);
     return false;
   }
   host_.replaceFolderList(lines);

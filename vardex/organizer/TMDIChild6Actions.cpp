@@ -75,8 +75,8 @@ bool TMDIChild6::SaveOrganizer() {
     ORGNCHG_FLG = false;
   } else {
     ui::warning(this, applicationTitle(),
-                QStringLiteral("The Albums and Play Lists could not be saved (%1). The "
-                               "organizer files were left as they were.")
+                QStringLiteral("The Albums and Play Lists were not saved: %1 The organizer "
+                               "files were left as they were.")
                     .arg(error));
   }
   host_.LoadOrganizer();

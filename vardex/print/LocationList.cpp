@@ -1,10 +1,10 @@
 #include "vardex/print/LocationList.h"
 
 #include <QElapsedTimer>
-#include <QSaveFile>
 
 #include "platform/finder/WildFileFinder.h"
 #include "platform/finder/Wildcard.h"
+#include "platform/safefile/Replace.h"
 
 namespace vardex::printfile {
 
@@ -21,9 +21,9 @@ bool buildLocationList(const LocationRequest& request, const print::RunContext& 
                        QString* error) {
   QElapsedTimer clock;
   clock.start();
-  QSaveFile out(request.workFile);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = QStringLiteral("The list file %1 cannot be written: %2").arg(request.workFile, out.errorString());
+  safefile::Replacement out(request.workFile);
+  if (!out.open()) {
+    *error = out.failure();
     return false;
   }
   const QStringList masks = maskPieces(request.mask);
@@ -39,7 +39,7 @@ bool buildLocationList(const LocationRequest& request, const print::RunContext& 
     for (;;) {
       const finder::WildFileFinder::Step step = finder.next();
       if (step == finder::WildFileFinder::Step::Cancelled) {
-        out.cancelWriting();
+        out.cancel();
         return false;
       }
       if (step == finder::WildFileFinder::Step::End) break;
@@ -48,17 +48,17 @@ bool buildLocationList(const LocationRequest& request, const print::RunContext& 
       if (result->files == 0) result->firstPath = path;
       line = path.toUtf8();
       line += "\r\n";
-      if (out.write(line) != line.size()) break;  // the commit reports the failure
+      if (out.write(line) != line.size()) break;  // the commit refuses and says why
       ++result->files;
     }
   }
   result->walkMs = clock.elapsed();
   if (context.stopped()) {
-    out.cancelWriting();
+    out.cancel();
     return false;
   }
   if (!out.commit()) {
-    *error = QStringLiteral("The list file %1 cannot be written: %2").arg(request.workFile, out.errorString());
+    *error = out.failure();
     return false;
   }
   return true;

@@ -168,10 +168,10 @@ bool ColorScheme::load(const QString& path) {
   return true;
 }
 
-bool ColorScheme::save(const QString& path) const {
+bool ColorScheme::save(const QString& path, QString* error) const {
   QStringList lines;
   for (const SlotInfo& info : slotTable()) lines << QString::number(values_[info.slot]);
-  return safefile::replaceLines(path, lines);
+  return safefile::replaceLines(path, lines, error);
 }
 
 QColor colorFromValue(qint32 value, const QPalette& palette) {

@@ -54,7 +54,7 @@ class ColorScheme {
   bool load(const QString& path);
   // Writes the 33 values, one signed decimal a line with CR LF, through a temporary file renamed
   // into place, so a failed write leaves the old file whole.
-  bool save(const QString& path) const;
+  bool save(const QString& path, QString* error = nullptr) const;
 
   bool operator==(const ColorScheme&) const = default;
 

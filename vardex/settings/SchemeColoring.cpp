@@ -61,8 +61,8 @@ bool LoadColors(TGlobals& globals) {
   return complete;
 }
 
-bool SaveColors(const TGlobals& globals) {
-  return schemeOf(globals).save(colorsFilePath(globals));
+bool SaveColors(const TGlobals& globals, QString* error) {
+  return schemeOf(globals).save(colorsFilePath(globals), error);
 }
 
 namespace colors {

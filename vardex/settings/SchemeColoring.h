@@ -16,7 +16,7 @@ void storeScheme(TGlobals& globals, const ColorScheme& scheme);
 QString colorsFilePath(const TGlobals& globals);
 void SetDefaultColors(TGlobals& globals);
 bool LoadColors(TGlobals& globals);
-bool SaveColors(const TGlobals& globals);
+bool SaveColors(const TGlobals& globals, QString* error = nullptr);
 
 namespace colors {
 // Applies a window's colouring table with the scheme and options of the shared state.

@@ -350,7 +350,10 @@ void TSetConf1::OKBtn1Click() {
   SetTextColors();
   SetOptions();
   host_.InitColors();
-  SaveColors(Globals1);
+  QString error;
+  // The colours are in use either way; only the file keeps the old ones.
+  if (!SaveColors(Globals1, &error))
+    ui::warning(this, host_.fields().WINTITLE, QStringLiteral("The colours were not saved: ") + error);
   accept();
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/OptionsDefaults.h"
 #include "tests/vardex/app/TestHelpers.h"
@@ -167,6 +168,33 @@ TEST(Startup, AFilterRowOutsideTheTableIsKept) {
   EXPECT_EQ(w.PTxShList1->mask(), "*.*");
   w.close();
   EXPECT_EQ(optionLines(s.path("Options.INI")).at(6), "-1");
+}
+
+// Closing on a disk that takes no more: the options and the history keep what they held, and
+// one box names each file that was not saved.
+TEST(Startup, ACloseOnAFullDiskSaysWhatWasNotSaved) {
+  VardexSession s;
+  QStringList stored = kDefaultOptionLines;
+  stored[6] = "-1";
+  writeFile(s.path("Options.INI"), crlf(stored));
+  writeFile(s.path("History.Ini"), crlf({"## Monday, March 4, 2024", "/p/a.jpg - 3/4/2024 10:00:00 AM"}));
+  TTamsel1& w = s.start();
+  const QByteArray options = readFile(s.path("Options.INI"));
+  const QByteArray history = readFile(s.path("History.Ini"));
+  s.prompter.messages.clear();
+  {
+    testing_support::FileSizeLimit full(16);
+    ASSERT_TRUE(full.ok());
+    w.close();
+  }
+  EXPECT_EQ(readFile(s.path("Options.INI")), options);
+  EXPECT_EQ(readFile(s.path("History.Ini")), history);
+  ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('|').toStdString();
+  const QString box = s.prompter.messages[0].text;
+  for (const char* file : {"Options.INI", "History.Ini"})
+    EXPECT_TRUE(box.contains(s.path(file) + " could not be written: ")) << file << box.toStdString();
+  const QStringList left = QDir(s.root).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& name : left) EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
 }
 
 TEST(Startup, TheStoredRectangleIsAppliedOnlyWhenUsable) {

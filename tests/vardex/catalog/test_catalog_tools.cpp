@@ -197,8 +197,8 @@ TEST(CatalogMaintenance, AFailedSaveSaysWhyAndKeepsTheTyping) {
     m->OKBtn1->click();
   }
   const QString said = "The Record was not saved in the Catalog " + s.file +
-                       ": it could not be written to the disk. What you typed is still in the "
-                       "window.";
+                       ": the file would be larger than this system allows. What you typed is "
+                       "still in the window.";
   EXPECT_EQ(s.prompter.texts(), (QStringList{said, said}));
   EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
   EXPECT_TRUE(m->isVisible());

@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/AppTitle.h"
@@ -360,6 +361,43 @@ TEST(CatalogBuildWindow, AStopLeavesAConsistentCatalogAndTheControlsBack) {
     if (r.stopped) EXPECT_LT(r.added, 3006);
     // The maintenance window is not opened by a stop.
     EXPECT_FALSE(s.w->tools().CatlMain1->isVisible());
+  }
+}
+
+// A rebuild on a disk that takes no more, with the files shown as they come and without: the
+// old catalog stays as it was until the end and after, and a box says what was not written.
+TEST(CatalogBuildWindow, ARebuildThatCannotBeWrittenKeepsTheOldCatalog) {
+  for (const bool showFiles : {true, false}) {
+    SCOPED_TRACE(showFiles);
+    CatalogSession s;
+    s.fill("Disk 1");
+    s.okAndWait();
+    ASSERT_EQ(s.rows("Disk 1"), 6);
+    const QByteArray old = readFile(s.catalog("Disk 1"));
+    for (int i = 0; i < 300; ++i)
+      writeFile(QString("%1/more/%2-%3.txt").arg(s.tree, QString(120, 'm')).arg(i), "x");
+    if (s.d->CHKDSPNODES->isChecked() == showFiles) QTest::mouseClick(s.d->CHKDSPNODES, Qt::LeftButton);
+    s.prompter.messages.clear();
+    s.prompter.answers = {QMessageBox::Yes};  // replace the catalog
+    BuildResult result;
+    {
+      FileSizeLimit full(32 * 1024);
+      ASSERT_TRUE(full.ok());
+      result = s.okAndWait();
+    }
+    EXPECT_FALSE(result.written);
+    expectIdle(s);
+    ASSERT_EQ(s.prompter.messages.size(), 2) << s.prompter.texts().join('|').toStdString();
+    const QString box = s.prompter.messages[1].text;
+    EXPECT_TRUE(box.startsWith("The Catalog " + s.catalog("Disk 1") + " was not saved: " +
+                               s.catalog("Disk 1") + " could not be written: "))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains("The Catalog that was there before is kept as it was.")) << box.toStdString();
+    EXPECT_EQ(readFile(s.catalog("Disk 1")), old);
+    EXPECT_EQ(QDir(s.root + "/Catalogs").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Disk 1.sdb"});
+    // Nothing shows rows of the catalog that was dropped.
+    EXPECT_EQ(s.page->TreeView1->model()->rowCount(), 0);
   }
 }
 

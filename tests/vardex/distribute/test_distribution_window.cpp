@@ -13,6 +13,7 @@
 
 #include "common/textfile.h"
 #include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/vardex/distribute/DistributeFixture.h"
 #include "vardex/app/Globals.h"
 #include "vardex/browse/TShellList.h"
@@ -299,6 +300,32 @@ TEST(DistributionWindow, CopyRunLogsEachFileAndKeepsTheList) {
   runToEnd(window);
   EXPECT_EQ(status(window), "Successfully Copied 0 Files");
   EXPECT_EQ(readFile(s.path("CopyLog.Txt")), "");
+}
+
+// A log that the disk has no room for: the files are copied, the old log keeps its bytes, and a
+// box names the log and says why.
+TEST(DistributionWindow, ALogThatCannotBeWrittenKeepsTheOldOneAndSaysSo) {
+  VardexSession s;
+  TTamsel1& w = s.start();
+  const QStringList files = makeFiles(s.path("src"), {"a.jpg", "b.txt"});
+  QDir().mkpath(s.path("out"));
+  writeFile(s.path("CopyLog.Txt"), "the last run's log\r\n");
+  TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
+  addAll(window, files);
+  window->DSText1->setText(s.path("out"));
+  s.prompter.messages.clear();
+  {
+    FileSizeLimit full(64);  // room for the copies, not for a log line
+    ASSERT_TRUE(full.ok());
+    runToEnd(window);
+  }
+  EXPECT_EQ(folderEntries(s.path("out")), (QStringList{"a.jpg", "b.txt"}));
+  EXPECT_EQ(readFile(s.path("CopyLog.Txt")), "the last run's log\r\n");
+  ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('|').toStdString();
+  EXPECT_EQ(s.prompter.messages[0].text,
+            "The log of this run was not saved: " + s.path("CopyLog.Txt") +
+                " could not be written: the file would be larger than this system allows.");
+  EXPECT_FALSE(QDir(s.root).entryList(QDir::Files | QDir::Hidden).join(',').contains(".CopyLog"));
 }
 
 // Names already in the target: a copy asks whether to replace them, a move leaves them, and the

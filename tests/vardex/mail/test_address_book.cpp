@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "vardex/transfer/mail/TMailAddr1.h"
 
@@ -60,6 +62,26 @@ TEST_F(Book, OkAddsOnceWritesEveryTimeAndRefusesABar) {
   book.ListBox1Click();
   EXPECT_EQ(edit("Text1")->text(), "Mary");
   EXPECT_EQ(edit("Text2")->text(), "m@x.org");
+}
+
+// On a disk that takes no more the new entry stays on the list, the file keeps what it held, and
+// a box names the file.
+TEST_F(Book, AnEntryThatCannotBeSavedIsSaidSo) {
+  book.show();
+  ok("Mary", "m@x.org");
+  const QByteArray before = file();
+  {
+    testing_support::FileSizeLimit full(16);
+    ASSERT_TRUE(full.ok());
+    ok("John Longname", "john.longname@example.org");
+  }
+  EXPECT_EQ(file(), before);
+  EXPECT_EQ(list()->count(), 2);
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].text,
+            "The address book was not saved: " + dir.filePath("MailAddr.MLS") +
+                " could not be written: the file would be larger than this system allows.");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MailAddr.MLS"});
 }
 
 TEST_F(Book, DeleteThenCancelComesBackAtTheNextShowing) {

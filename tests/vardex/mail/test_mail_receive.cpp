@@ -115,6 +115,16 @@ TEST_F(Present, BodyOnlyMessageShowsItsBody) {
   EXPECT_TRUE(s.zipField.isEmpty());
 }
 
+// A page that cannot be written is shown as plain text, and the user is told which file it was.
+TEST_F(Present, APageThatCannotBeWrittenIsNamedAmongTheProblems) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("a.htm"));  // a folder in the page's way
+  const ShownMessage s = present(messageWith("note", "the text", {}));
+  EXPECT_FALSE(s.pageWritten);
+  ASSERT_EQ(s.problems.size(), 1);
+  EXPECT_TRUE(s.problems[0].contains(dir.filePath("a.htm"))) << s.problems[0].toStdString();
+  EXPECT_TRUE(s.text.contains("the text"));
+}
+
 TEST(MailLog, ReadsBackWhatWasWrittenAndStartsEmptyWithoutAFile) {
   QTemporaryDir dir;
   EXPECT_TRUE(GetEMailLog(dir.path()).isEmpty());

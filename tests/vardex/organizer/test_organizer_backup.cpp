@@ -4,11 +4,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QRadioButton>
-#include <QSaveFile>
+#include <QTest>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/vardex/organizer/OrganizerFixture.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/TBkUpRest1.h"
+#include "platform/safefile/Replace.h"
 #include "vardex/settings/GradientPanel.h"
 
 using namespace vardex;
@@ -135,7 +137,10 @@ TEST(OrganizerBackup, AHalfPairOrAFailedWriteChangesNothing) {
   // The second of the two writes fails: the first is given back its old contents.
   writeFile(s.backups() + "/LoneD.Obm", crlfLines({"Lone|@|f|@|/f|@|A"}));
   int commits = 0;
-  s.d->commitStep = [&](QSaveFile& file) { return ++commits == 1 ? file.commit() : (file.cancelWriting(), false); };
+  s.d->commitStep = [&](safefile::Replacement& file) {
+    if (++commits == 2) file.fail("the test refused it");
+    return file.commit();
+  };
   s.prompter.files = {s.backups() + "/Lone.Obk"};
   s.d->OKBtn1->click();
   ASSERT_EQ(s.prompter.messages.size(), 2);
@@ -174,4 +179,50 @@ TEST(OrganizerBackup, NothingToBackUpIsSaidSo) {
       EXPECT_EQ(readFile(s.path("BackUpOrganizer/MayD.Obm")), QByteArray());
     }
   }
+}
+
+// A backup over an older one and a restore, each on a disk that takes no more: the files they
+// would replace keep their bytes, nothing is left beside them, and the box names the file.
+TEST(OrganizerBackup, OnAFullDiskBothPairsStayAsTheyWere) {
+  BackupSession s;
+  writeFile(s.backups() + "/May.Obk", crlfLines({"Older|@| |@|o|@|A"}));
+  writeFile(s.backups() + "/MayD.Obm", crlfLines({"Older|@|a.jpg|@|/a.jpg|@|a|@|A"}));
+  writeFile(s.backups() + "/Big.Obk", crlfLines({"Restored|@| |@|" + QString(200, 'r') + "|@|A"}));
+  writeFile(s.backups() + "/BigD.Obm", crlfLines({"Restored|@|b.jpg|@|/b.jpg|@|b|@|A"}));
+  // Every file of the data folder and of the backups, with its bytes.
+  const auto folders = [&] {
+    QMap<QString, QByteArray> all;
+    for (const QString& folder : {s.root, s.backups()})
+      for (const QString& name :
+           QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        all.insert(folder + "/" + name, readFile(folder + "/" + name));
+    return all;
+  };
+  const auto before = folders();
+  const struct {
+    const char* what;
+    QRadioButton* choice;
+    QString chosen, named;
+  } cases[] = {
+      {"backup", s.d->RDOPTION1, s.backups() + "/May.Obk", s.backups() + "/May"},
+      {"restore", s.d->RDOPTION2, s.backups() + "/Big.Obk", s.path("Organizer")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::mouseClick(c.choice, Qt::LeftButton);
+    s.prompter.messages.clear();
+    s.prompter.files = {c.chosen};
+    {
+      FileSizeLimit full(16);
+      ASSERT_TRUE(full.ok());
+      s.d->OKBtn1->click();
+    }
+    ASSERT_EQ(s.prompter.messages.size(), 1);
+    const QString box = s.prompter.messages[0].text;
+    EXPECT_TRUE(box.contains(c.named)) << box.toStdString();
+    EXPECT_TRUE(box.contains("could not be written: the file would be larger than this system allows"))
+        << box.toStdString();
+    EXPECT_EQ(folders(), before);
+  }
+  EXPECT_EQ(treeTexts(s.w->TreeView2).mid(0, 2), (QStringList{"Photo Albums", "  Holiday - pics"}));
 }

@@ -343,8 +343,10 @@ TEST(OrganizerEditor, AFailedSaveKeepsTheOldFilesAndTheChanges) {
   editor->ORSaveBtnClick();
   EXPECT_FALSE(editor->SaveOrganizer());
   ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_TRUE(
-      s.prompter.messages[0].text.startsWith("The Albums and Play Lists could not be saved"));
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The Albums and Play Lists were not saved: " +
+                                                     s.path("OrganizerD.Ini") +
+                                                     " could not be written: "))
+      << s.prompter.messages[0].text.toStdString();
   EXPECT_TRUE(editor->ORGNCHG_FLG);
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), before);
   EXPECT_FALSE(itemNamed(w.TreeView2, "Trip - Spring"));

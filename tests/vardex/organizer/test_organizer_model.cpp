@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
+#include "platform/safefile/Replace.h"
 #include "vardex/organizer/OrganizerFiles.h"
 #include "vardex/organizer/OrganizerTree.h"
 
@@ -280,9 +280,9 @@ TEST(OrganizerFiles, WhenTheListFileCannotBePutInPlaceTheDetailFileIsPutBack) {
     }
     // The detail file goes in place first; the list file's commit is the one that fails.
     QStringList committed;
-    const auto failTheList = [&](QSaveFile& file) {
-      committed << QFileInfo(file.fileName()).fileName();
-      if (file.fileName().endsWith("Organizer.Ini")) file.cancelWriting();
+    const auto failTheList = [&](safefile::Replacement& file) {
+      committed << QFileInfo(file.target()).fileName();
+      if (file.target().endsWith("Organizer.Ini")) file.fail("the test refused it");
       return file.commit();
     };
     QString error;

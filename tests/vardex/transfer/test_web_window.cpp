@@ -260,7 +260,8 @@ TEST_F(WebWindow, AFailedWriteOfTheListIsShownNamingTheFile) {
   EXPECT_EQ(web->ListBox1->count(), 1);
   web->close();
   ASSERT_EQ(s.prompter.messages.size(), 1);
-  EXPECT_TRUE(s.prompter.messages[0].text.contains("\"PictList.Ini\"")) << s.prompter.messages[0].text.toStdString();
+  EXPECT_EQ(s.prompter.messages[0].text, "The list of addresses was not saved: " + listFile() +
+                                             " could not be written: a folder has that name.");
   EXPECT_TRUE(QFileInfo(listFile()).isDir());
 
   // Once the window is closed the other windows list nothing.

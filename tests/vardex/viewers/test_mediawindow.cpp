@@ -30,6 +30,7 @@
 #include "platform/media/VideoView.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeCdImage.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
@@ -247,6 +248,34 @@ TEST(MediaWindow, SoundPanelTakesTheSchemesRowsInTurn) {
   m->CaptureBtn->click();
   EXPECT_FALSE(QFile::exists(s.path("Pictures/a.Bmp")));
   EXPECT_TRUE(w.StatusPanels[0]->text().startsWith("No picture to capture"));
+}
+
+// A capture on a disk that takes no more keeps the last captured picture and says so.
+TEST(MediaWindow, ACaptureOnAFullDiskKeepsTheOldPicture) {
+  VardexSession s;
+  vardex::TTamsel1& w = s.start();
+  media::ManualAudioOutput audio;
+  vardex::MediaDevices::of(w).setAudioOutput(&audio);
+  testing_support::writeFile(s.path("Pictures/a.Bmp"), "the last capture");
+  TMDIChild3* m = open(w, clip("clip10.mp4"));
+  ASSERT_NE(m, nullptr);
+  m->PauseBtn->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m->MediaPlayer1->currentFrame().isNull(); }, 10000));
+  const int windows = int(w.mdiArea()->subWindowList().size());
+  s.prompter.messages.clear();
+  {
+    testing_support::FileSizeLimit full(1024);
+    ASSERT_TRUE(full.ok());
+    m->CaptureBtn->click();
+  }
+  EXPECT_EQ(testing_support::readFile(s.path("Pictures/a.Bmp")), "the last capture");
+  EXPECT_EQ(QDir(s.path("Pictures")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.Bmp"});
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_EQ(s.prompter.messages[0].text,
+            s.path("Pictures/a.Bmp") +
+                " could not be written: the file would be larger than this system allows.");
+  EXPECT_EQ(w.StatusPanels[0]->text(), "Not captured: a.Bmp");
+  EXPECT_EQ(int(w.mdiArea()->subWindowList().size()), windows) << "no picture window opened";
 }
 
 TEST(MediaWindow, CaptureOpensTheFrameAndActivationNamesTheWindow) {

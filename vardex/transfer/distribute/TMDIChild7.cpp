@@ -390,11 +390,11 @@ bool TMDIChild7::LoadAuditLog(const QString& name) {
   return true;
 }
 
-bool TMDIChild7::SaveAuditLog(const QString& name) {
+bool TMDIChild7::SaveAuditLog(const QString& name, QString* error) {
   QStringList lines;
   for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
     lines << TreeView1->topLevelItem(i)->text(0);
-  return safefile::replaceLines(common::joinPath(Globals1.ROOTPATH, name), lines);
+  return safefile::replaceLines(common::joinPath(Globals1.ROOTPATH, name), lines, error);
 }
 
 QStringList TMDIChild7::listedPaths() const {

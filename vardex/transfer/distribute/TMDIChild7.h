@@ -47,7 +47,8 @@ class TMDIChild7 : public QWidget {
   Q_INVOKABLE void AddFileToDistribution(const QString& path);
   bool ChkFiletoDistribute(const QString& path) const;
   bool LoadAuditLog(const QString& name);
-  bool SaveAuditLog(const QString& name);
+  // False when the log could not be written (the old one stays), with the reason in error.
+  bool SaveAuditLog(const QString& name, QString* error = nullptr);
   // The zip file made from the list, "" when none was started (the message said why).
   QString MakeZipFile();
 

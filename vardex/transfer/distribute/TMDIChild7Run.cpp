@@ -240,9 +240,12 @@ void TMDIChild7::endRun() {
     if (result.completed) {
       host_.refreshList();
       const QString logName = textsOf(mode).logName;
-      const bool saved = SaveAuditLog(logName);
+      QString error;
+      const bool saved = SaveAuditLog(logName, &error);
       if (mode != Mode::Copy) clearList();
       setStatus(endText(mode, result.tally, common::joinPath(Globals1.ROOTPATH, logName), saved));
+      if (!saved)
+        ui::warning(this, applicationTitle(), QStringLiteral("The log of this run was not saved: ") + error);
     }
   } else if (auto* archive = dynamic_cast<ArchiveJob*>(&worker_->job())) {
     const archive::ArchiveWriteResult& r = archive->result();

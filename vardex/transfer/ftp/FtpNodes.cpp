@@ -41,8 +41,8 @@ bool loadAddresses(const QString& path, QStringList* addresses) {
   return true;
 }
 
-bool saveAddresses(const QString& path, const QStringList& addresses) {
-  return safefile::replaceLines(path, addresses);
+bool saveAddresses(const QString& path, const QStringList& addresses, QString* error) {
+  return safefile::replaceLines(path, addresses, error);
 }
 
 bool carriesCredentials(const QString& address) { return address.contains(u'@'); }

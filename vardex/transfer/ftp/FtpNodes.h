@@ -27,8 +27,9 @@ inline constexpr char kAddressFile[] = "IPAddresses.Ini";
 // The addresses of the file (blank lines left out). False when the file is missing or
 // unreadable; *addresses then holds nothing.
 bool loadAddresses(const QString& path, QStringList* addresses);
-// Replaces the file with the addresses. False when it could not be written (the old file stays).
-bool saveAddresses(const QString& path, const QStringList& addresses);
+// Replaces the file with the addresses. False when it could not be written (the old file stays),
+// with the sentence naming the file in error.
+bool saveAddresses(const QString& path, const QStringList& addresses, QString* error = nullptr);
 
 // True when an address carries a user or password ("user:pw@host"): such an address is never
 // used or kept, the sign-on has its own fields.

@@ -225,7 +225,10 @@ bool TFTPForm1::GetIPList() {
 bool TFTPForm1::SaveIPList() {
   QStringList addresses;
   for (int i = 0; i < CMBIPLIST->count(); ++i) addresses << CMBIPLIST->itemText(i);
-  return ftpwindow::saveAddresses(addressFile(), addresses);
+  QString error;
+  if (ftpwindow::saveAddresses(addressFile(), addresses, &error)) return true;
+  ui::warning(this, applicationTitle(), QStringLiteral("The list of FTP addresses was not saved: ") + error);
+  return false;
 }
 
 bool TFTPForm1::ChkIPList(const QString& address) const {

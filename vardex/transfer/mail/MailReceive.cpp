@@ -106,7 +106,9 @@ ShownMessage presentMessage(const ::mail::Message& message, const QString& root,
   shown.date = ::mail::listDate(message.date);
   if (!shown.text.isEmpty()) {
     const QString page = QDir(root).filePath(QStringLiteral("a.htm"));
-    shown.pageWritten = ::mail::writeMessagePage(page, shown.text).isEmpty();
+    const QString error = ::mail::writeMessagePage(page, shown.text);
+    shown.pageWritten = error.isEmpty();
+    if (!shown.pageWritten) shown.problems << error;
   }
   const QString folder = QDir(root).filePath(QLatin1String(kAttachmentFolder));
   QStringList written;  // by this message: a later attachment of the same name replaces none

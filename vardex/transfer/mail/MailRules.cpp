@@ -154,7 +154,9 @@ bool AddressBook::LoadEMailList() {
   return true;
 }
 
-bool AddressBook::SaveEMailList() { return safefile::replaceLines(path_, lines_); }
+bool AddressBook::SaveEMailList(QString* error) {
+  return safefile::replaceLines(path_, lines_, error);
+}
 
 bool AddressBook::add(const QString& name, const QString& address, QString* error) {
   if (name.contains(u'|')) {
@@ -163,8 +165,7 @@ bool AddressBook::add(const QString& name, const QString& address, QString* erro
   }
   const QString line = bookLine(name, address);
   if (!ChkDuplicates(lines_, line)) lines_ << line;
-  SaveEMailList();  // a failed write leaves the list as shown
-  return true;
+  return SaveEMailList(error);
 }
 
 void AddressBook::removeAt(int row) {

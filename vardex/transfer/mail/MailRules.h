@@ -87,9 +87,12 @@ class AddressBook {
   void setLines(const QStringList& lines) { lines_ = lines; }
   // Reloads from the file; false (lines kept) when it cannot be read.
   bool LoadEMailList();
-  bool SaveEMailList();
+  // False when the file could not be written (it keeps what it held), with the sentence naming
+  // it in error.
+  bool SaveEMailList(QString* error = nullptr);
   // OK: refuses a name holding "|" (it would read back with another address) with *error;
-  // otherwise adds the entry unless a line equals it in any case, then writes the file.
+  // otherwise adds the entry unless a line equals it in any case, then writes the file (false
+  // with *error when that fails; the entry stays on the list).
   bool add(const QString& name, const QString& address, QString* error);
   void removeAt(int row);
 

@@ -606,12 +606,13 @@ void TEMail2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TEMail2::closeEvent(QCloseEvent* event) {
-  QString ignored;
-  BuildEMailLog(root(), [this] {
-    QStringList lines;
-    for (int i = 0; i < ListBox2->count(); ++i) lines << ListBox2->item(i)->text();
-    return lines;
-  }(), &ignored);
+  QString error;
+  if (!BuildEMailLog(root(), [this] {
+        QStringList lines;
+        for (int i = 0; i < ListBox2->count(); ++i) lines << ListBox2->item(i)->text();
+        return lines;
+      }(), &error))
+    ui::warning(this, applicationTitle(), QStringLiteral("The EMail log was not saved: ") + error);
   stop();
   event->accept();
 }

@@ -132,7 +132,10 @@ void TMailAddr1::OKBtn1Click() {
   refreshList();
   AddressBook book(folder());
   book.setLines(lines_);
-  book.SaveEMailList();  // a failed write is ignored: the list stays as shown
+  QString error;
+  // The list stays as shown; the file keeps what it held.
+  if (!book.SaveEMailList(&error))
+    ui::warning(this, applicationTitle(), QStringLiteral("The address book was not saved: ") + error);
 }
 
 void TMailAddr1::Copy1Click() { PopupMenu1->copy(); }

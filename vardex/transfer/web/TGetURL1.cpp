@@ -173,9 +173,7 @@ bool TGetURL1::SaveUrlList() {
     listFile_ = common::joinPath(Globals1.ROOTPATH, QString::fromLatin1(urllist::kFileName));
   QString error;
   if (urllist::save(listFile_, addresses(), &error)) return true;
-  ui::warning(this, applicationTitle(),
-              QStringLiteral("\"%1\" could not be written: %2")
-                  .arg(QString::fromLatin1(urllist::kFileName), error));
+  ui::warning(this, applicationTitle(), QStringLiteral("The list of addresses was not saved: ") + error);
   return false;
 }
 

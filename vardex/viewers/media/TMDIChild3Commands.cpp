@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLabel>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -20,8 +19,10 @@
 #include "platform/media/Exporter.h"
 #include "platform/media/Player.h"
 #include "platform/media/VideoView.h"
+#include "platform/safefile/Replace.h"
 #include "platform/ui/Prompter.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/organizer/MainOrganizer.h"
@@ -181,10 +182,12 @@ void TMDIChild3::CaptureBtnClick() {
   const QString folder = QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Pictures"));
   const QString path = QDir(folder).filePath(QStringLiteral("a.Bmp"));
   QDir().mkpath(folder);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !frame.convertToFormat(QImage::Format_RGB32).save(&file, "BMP") ||
-      !file.commit()) {
-    showStatus(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+  safefile::Replacement file(path);
+  if (file.open() && !frame.convertToFormat(QImage::Format_RGB32).save(&file, "BMP"))
+    file.fail(QStringLiteral("the picture could not be encoded"));
+  if (!file.commit()) {
+    showFailure(host_, this, QStringLiteral("Not captured: %1").arg(QFileInfo(path).fileName()),
+                file.failure());
     return;
   }
   host_.ProcessFile(path);
