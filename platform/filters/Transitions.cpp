@@ -158,8 +158,9 @@ QImage pixelate(const QImage& input, const QImage& target, const Args& a) {
 // the interpolated position, which is smooth because the swirl's angle changes slowly.
 struct SwirlGrid {
   static constexpr int kStep = 8;
-  // Distances per table entry: the angle is looked up at an eighth of a pixel and interpolated.
-  static constexpr int kPerPixel = 8;
+  // Table entries per pixel of distance; between them the cosine and sine are interpolated,
+  // which is exact to a hundredth of a pixel since the angle changes slowly.
+  static constexpr int kPerPixel = 2;
   int columns = 0, rows = 0;
   std::vector<int32_t> x, y;
 
@@ -212,6 +213,17 @@ struct NearestPixels {
     return reinterpret_cast<const uint32_t*>(bits + qsizetype(y) * stride) + x;
   }
   uint32_t at(int32_t fx, int32_t fy) const { return *address(fx, fy); }
+  // Without the clamps, for positions known to lie inside.
+  uint32_t inside(int32_t fx, int32_t fy) const {
+    return reinterpret_cast<const uint32_t*>(bits + qsizetype((fy + 0x8000) >> 16) * stride)[(fx + 0x8000) >> 16];
+  }
+  // Whether every position between these (a cell's corners) rounds to a pixel of the picture,
+  // with a pixel to spare for the rounding of the steps between them.
+  bool holds(std::initializer_list<std::pair<int32_t, int32_t>> corners) const {
+    for (const auto& [fx, fy] : corners)
+      if (fx < 65536 || fy < 65536 || fx > (w - 2) * 65536 || fy > (h - 2) * 65536) return false;
+    return true;
+  }
   // Asks for the memory of a pixel ahead of its read: swirled reads follow no pattern the
   // processor foresees, and each would otherwise wait for memory in turn.
   void fetch(int32_t fx, int32_t fy) const { __builtin_prefetch(address(fx, fy)); }
@@ -304,6 +316,11 @@ QImage swirlTransition(const QImage& input, const QImage& target, const Args& a)
           // The cell's corners, and its rows' ends interpolated between them.
           const size_t c00 = fromGrid.at(gx, gy), c01 = c00 + 1, c10 = c00 + size_t(fromGrid.columns), c11 = c10 + 1;
           const int x0 = gx * kStep, x1 = std::min(p.w, x0 + kStep);
+          const bool safe =
+              fromPixels.holds({{fromGrid.x[c00], fromGrid.y[c00]}, {fromGrid.x[c01], fromGrid.y[c01]},
+                                {fromGrid.x[c10], fromGrid.y[c10]}, {fromGrid.x[c11], fromGrid.y[c11]}}) &&
+              toPixels.holds({{toGrid.x[c00], toGrid.y[c00]}, {toGrid.x[c01], toGrid.y[c01]},
+                              {toGrid.x[c10], toGrid.y[c10]}, {toGrid.x[c11], toGrid.y[c11]}});
           for (int f = 0, y = gy * kStep; f < kStep && y < p.h; ++f, ++y) {
             const auto down = [f](int32_t a, int32_t b) { return int32_t(a + (int64_t(b) - a) * f / kStep); };
             int32_t fx = down(fromGrid.x[c00], fromGrid.x[c10]), fy = down(fromGrid.y[c00], fromGrid.y[c10]);
@@ -318,6 +335,16 @@ QImage swirlTransition(const QImage& input, const QImage& target, const Args& a)
             for (const int ahead : {12, 20}) {
               fromPixels.fetch(fx + ahead * dfx, fy + ahead * dfy);
               toPixels.fetch(tx + ahead * dtx, ty + ahead * dty);
+            }
+            if (safe) {
+              for (int x = x0; x < x1; ++x) {
+                row[x] = px::mix(fromPixels.inside(fx, fy), toPixels.inside(tx, ty), k);
+                fx += dfx;
+                fy += dfy;
+                tx += dtx;
+                ty += dty;
+              }
+              continue;
             }
             for (int x = x0; x < x1; ++x) {
               row[x] = px::mix(fromPixels.at(fx, fy), toPixels.at(tx, ty), k);
