@@ -6,7 +6,8 @@
   --bin: the bench-brontel-catalog to time (a build's bin folder's), so that two builds can be
   compared on the same trees.
   --paired N: on the 5,000-folder tree only, N paired runs instead: each run times the anchor
-  (find into a file, then sqlite3's import) and the build back to back, in alternating order,
+  (find into a file, then sqlite3's import) and the build (the time it prints, as below) back
+  to back, in alternating order,
   and the median of the N ratios is the figure, with the load average before and after. On a
   machine others share, a pair sees the same load, where best-of-N picks each side's luckiest
   moment apart. --also PATH (repeatable) times other builds' bench programs in the same pairs.
@@ -93,8 +94,10 @@ def paired(a):
         return t + clock(run_import)
 
     def build(i):
-        return clock(lambda: subprocess.run([bins[i], root, catalogs[i]], check=True,
-                                            stdout=subprocess.DEVNULL))
+        # The build's own time, as it prints it (as above): the program's start, which loads
+        # every library of the whole program, is no part of a build.
+        out = subprocess.run([bins[i], root, catalogs[i]], check=True, stdout=subprocess.PIPE).stdout
+        return int(dict(line.split() for line in out.decode().splitlines())["ms"]) / 1000
 
     for i in range(len(bins)):  # warm every cache once, untimed
         build(i)
