@@ -525,7 +525,7 @@ TEST_F(CatalogTabTest, ABuildOnAFullDiskSaysSoInABoxAndKeepsTheOldCatalog) {
     testing_support::FileSizeLimit full(64 * 1024 + 100);
     ASSERT_TRUE(full.ok());
     button("CTNewBtn")->click();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(30000)) << "awaited: the build's end";
   };
 
   buildOnAFullDisk({});

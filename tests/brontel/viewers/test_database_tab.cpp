@@ -230,7 +230,8 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
 
   // A view of rows without end shows its first ones at once, in its own order, with no wait.
   choose("endless");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(0, 0)).toInt() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(0, 0)).toInt() == 1; }, 5000))
+      << "awaited: the endless view's first row";
   for (int r : {1, 2, 10}) EXPECT_EQ(grid->model()->data(grid->model()->index(r, 0)).toInt(), r + 1) << r;
   QTest::qWait(300);
   EXPECT_EQ(waitWindow(), nullptr);

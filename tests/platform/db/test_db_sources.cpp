@@ -284,7 +284,7 @@ TEST_F(SourcesTest, ViewsShowEveryRowInTheirOwnOrder) {
     ASSERT_TRUE(view);
     if (!view->isCountFinal()) {
       QSignalSpy counted(view.get(), &db::Table::countFinished);
-      ASSERT_TRUE(counted.wait(60000));
+      ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
     }
     ASSERT_EQ(view->count(), expected.size());
     EXPECT_GT(view->count(), std::string(name) == "totals" ? 10 : 299);
@@ -326,7 +326,7 @@ TEST_F(SourcesTest, LongViewsJumpBothWays) {
   ASSERT_TRUE(view);
   if (!view->isCountFinal()) {
     QSignalSpy counted(view.get(), &db::Table::countFinished);
-    ASSERT_TRUE(counted.wait(60000));
+    ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
   }
   ASSERT_EQ(view->count(), 60000);
   for (int r : {59999, 0, 30000, 29999, 45000, 100, 59872, 20000, 20001, 59999})
