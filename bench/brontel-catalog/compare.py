@@ -5,6 +5,12 @@
 
   --bin: the bench-brontel-catalog to time (a build's bin folder's), so that two builds can be
   compared on the same trees.
+  --paired N: on the 5,000-folder tree only, N paired runs instead: each run times the anchor
+  (find into a file, then sqlite3's import) and the build (the time it prints, as below) back
+  to back, in alternating order,
+  and the median of the N ratios is the figure, with the load average before and after. On a
+  machine others share, a pair sees the same load, where best-of-N picks each side's luckiest
+  moment apart. --also PATH (repeatable) times other builds' bench programs in the same pairs.
 
 For each tree (5,000 and 20,000 folders, 10 files each, names in mixed case) the caches are
 warmed, then, in the same run and N times each (the best of the N reported, on a shared machine the
@@ -21,8 +27,10 @@ The catalog's FilePath set is checked against find's. Targets: the build within 
 import argparse
 import os
 import sqlite3
+import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import treegen  # noqa: E402
@@ -41,14 +49,103 @@ TREE_READ = "SELECT c0, c2, c4, c8, c11, c3, c7, c5, c1 FROM cds_rows ORDER BY c
 TARGET = 1.0  # the build's time over find's and the import's together
 
 
+def anchor_parts(a, root, name):
+    """The anchor's two steps for one tree: find into a file, and sqlite3 importing it into a
+    fresh table of the detail layout (the table made untimed)."""
+    tsv = os.path.join(a.work, name + ".tsv")
+    imp = os.path.join(a.work, name + "-import.sqlite")
+    run_find = treegen.find_listing(root, tsv)
+    script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
+              ".mode tabs\n.import %s staging\n"
+              "BEGIN;\nINSERT INTO detail (ID, FileType, FileName, FilePath, FileDescription, "
+              "FileExt, FileSize, Folder, SearchWord, DateCreated, LastUpdated) "
+              "SELECT rowid, 'Pictures', p, p, p, '', s, '', p, t, t FROM staging;\nCOMMIT;\n" % tsv)
+
+    def fresh_import():
+        if os.path.exists(imp):
+            os.remove(imp)
+        con = sqlite3.connect(imp)
+        con.execute(DETAIL)
+        con.commit()
+        con.close()
+
+    def run_import():
+        subprocess.run(["sqlite3", imp], input=script.encode(), check=True)
+
+    return tsv, run_find, fresh_import, run_import
+
+
+def paired(a):
+    name, folders, files, fanout = treegen.CATALOG_TREES[0]
+    root = os.path.join(a.work, name)
+    treegen.make_catalog_tree(root, folders, files, fanout)
+    tsv, run_find, fresh_import, run_import = anchor_parts(a, root, name)
+    bins = [a.bin] + a.also
+    catalogs = [os.path.join(a.work, name + "-catalogs-%d" % i) for i in range(len(bins))]
+
+    def clock(fn):
+        t = time.perf_counter()
+        fn()
+        return time.perf_counter() - t
+
+    def anchor():
+        t = clock(run_find)
+        fresh_import()
+        return t + clock(run_import)
+
+    def build(i):
+        # The build's own time, as it prints it (as above): the program's start, which loads
+        # every library of the whole program, is no part of a build.
+        out = subprocess.run([bins[i], root, catalogs[i]], check=True, stdout=subprocess.PIPE).stdout
+        return int(dict(line.split() for line in out.decode().splitlines())["ms"]) / 1000
+
+    for i in range(len(bins)):  # warm every cache once, untimed
+        build(i)
+    anchor()
+    load_before = os.getloadavg()
+    ratios = [[] for _ in bins]
+    print("%4s %9s" % ("run", "anchor_s") + "".join(" %9s %6s" % ("build%d_s" % i, "ratio")
+                                                    for i in range(len(bins))))
+    for r in range(a.paired):
+        # Alternate which side goes first, so neither always meets the other's after-effects.
+        if r % 2:
+            builds = [build(i) for i in range(len(bins))]
+            t_anchor = anchor()
+        else:
+            t_anchor = anchor()
+            builds = [build(i) for i in range(len(bins))]
+        line = "%4d %9.3f" % (r + 1, t_anchor)
+        for i, b in enumerate(builds):
+            ratios[i].append(b / t_anchor)
+            line += " %9.3f %6.2f" % (b, b / t_anchor)
+        print(line, flush=True)
+    load_after = os.getloadavg()
+    with open(tsv, "rb") as f:
+        found = sum(1 for line in f if line.strip())
+    ok = True
+    for i, b in enumerate(bins):
+        med = statistics.median(ratios[i])
+        ok = ok and med <= TARGET
+        print("%s: median ratio %.2f over %d paired runs (min %.2f, max %.2f)"
+              % (b, med, a.paired, min(ratios[i]), max(ratios[i])))
+    print("files %d; load average before %.2f %.2f %.2f, after %.2f %.2f %.2f; %d processors"
+          % ((found,) + load_before + load_after + (os.cpu_count(),)))
+    print("target: median ratio <= %.1f: %s" % (TARGET, "met" if ok else "NOT MET"))
+    return 0 if ok else 1
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--work", default="/tmp/bench-brontel-catalog")
     ap.add_argument("--bin", default=os.path.join(os.path.dirname(__file__),
                                                   "../../build/bin/bench-brontel-catalog"))
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--paired", type=int, default=0)
+    ap.add_argument("--also", action="append", default=[])
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
+    if a.paired:
+        return paired(a)
     ok = True
     rows = {}
     print("%-8s %7s %7s %8s %8s %7s %7s %6s %8s %8s %6s %9s %5s" % (
@@ -58,26 +155,7 @@ def main():
         root = os.path.join(a.work, name)
         treegen.make_catalog_tree(root, folders, files, fanout)
         catalogs = os.path.join(a.work, name + "-catalogs")
-        tsv = os.path.join(a.work, name + ".tsv")
-        imp = os.path.join(a.work, name + "-import.sqlite")
-        run_find = treegen.find_listing(root, tsv)
-
-        script = ("CREATE TEMP TABLE staging(p TEXT, s TEXT, t TEXT);\n"
-                  ".mode tabs\n.import %s staging\n"
-                  "BEGIN;\nINSERT INTO detail (ID, FileType, FileName, FilePath, FileDescription, "
-                  "FileExt, FileSize, Folder, SearchWord, DateCreated, LastUpdated) "
-                  "SELECT rowid, 'Pictures', p, p, p, '', s, '', p, t, t FROM staging;\nCOMMIT;\n" % tsv)
-
-        def fresh_import():
-            if os.path.exists(imp):
-                os.remove(imp)
-            con = sqlite3.connect(imp)
-            con.execute(DETAIL)
-            con.commit()
-            con.close()
-
-        def run_import():
-            subprocess.run(["sqlite3", imp], input=script.encode(), check=True)
+        tsv, run_find, fresh_import, run_import = anchor_parts(a, root, name)
 
         last = {}
 

@@ -60,13 +60,25 @@ int main(int argc, char** argv) {
   const long before = residentKb();
   db::Table* table = tab->FDTable1();
   if (!table) return 1;
+  // What SQLite cannot give within the window's moment (a view it must sort whole) is read
+  // apart: the first screenful is there once its rows have arrived and are painted.
+  qint64 shownMs = ms;
+  if (!table->value(0, 0).isValid()) {
+    QElapsedTimer limit;
+    limit.start();
+    while (!table->value(0, 0).isValid() && table->stopReason().isEmpty() && limit.elapsed() < 600000)
+      app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    grid->viewport()->repaint();
+    shownMs = clock.elapsed();
+  }
   if (!table->isCountFinal()) {
     QEventLoop wait;
     QObject::connect(table, &db::Table::countFinished, &wait, &QEventLoop::quit);
     wait.exec();
   }
   const qint64 counted = clock.elapsed();
-  std::printf("rows %d\nms %lld\n(all rows counted after %lld ms)\n", table->count(), ms, counted);
+  std::printf("rows %d\nms %lld\nfirst screenful shown after %lld ms\n(all rows counted after %lld ms)\n",
+              table->count(), ms, shownMs, counted);
   std::fflush(stdout);
   // Down the whole table a screenful at a time, as a user dragging the scroll bar would.
   QScrollBar* bar = grid->verticalScrollBar();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Database tab on a generated 1,000,000-row SQLite table beside the sqlite3 program, and
-# the workbook reader on a generated 100,000-row, 10-column workbook beside python3-openpyxl,
-# all in the same run.
+# The Database tab on a generated 1,000,000-row SQLite table and two views of it beside the
+# sqlite3 program, and the workbook reader on a generated 100,000-row, 10-column workbook beside
+# python3-openpyxl, all in the same run.
 #   bench/db/compare.sh [BUILD_DIR] [ROWS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +19,20 @@ echo "SQLite table: $rows rows, $(stat -c %s "$db") bytes"
 "$build/bin/bench-dbview" "$db" t
 ref=$(seconds sqlite3 "$db" "select count(*) from t; select * from t limit 40")
 echo "sqlite3 count and first 40 rows: ${ref} s"
+
+# Views of the same rows: one in an order SQLite reads straight from the table (its key, from
+# the end), one sorted by a column without an index, which SQLite can only give once it has read
+# and sorted every row.
+sqlite3 "$db" "CREATE VIEW newest AS SELECT * FROM t ORDER BY id DESC;
+CREATE VIEW by_notes AS SELECT * FROM t ORDER BY notes DESC;"
+for view in newest by_notes; do
+  echo "SQLite view $view: $rows rows"
+  "$build/bin/bench-dbview" "$db" "$view"
+  ref=$(seconds sqlite3 "$db" "select count(*) from $view; select * from $view limit 40")
+  echo "sqlite3 count and first 40 rows: ${ref} s"
+  ref=$(seconds sqlite3 "$db" "select * from $view limit 40")
+  echo "sqlite3 first 40 rows: ${ref} s"
+done
 
 xlsx=$work/big.xlsx
 /usr/bin/python3 - "$xlsx" <<'PY'

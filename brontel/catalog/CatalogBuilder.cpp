@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QHash>
+#include <sys/statvfs.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +22,9 @@
 #include "common/dates.h"
 #include "common/displayname.h"
 #include "common/paths.h"
+#include "platform/cds/Store.h"
 #include "platform/finder/FolderWalk.h"
+#include "platform/safefile/Replace.h"
 
 namespace brontel {
 
@@ -81,6 +87,29 @@ class DateTexts {
   qint64 unit_;
   QHash<qint64, QString> cache_;
 };
+
+// Why a catalog file could not be written, in plain words naming it: the record layer reports
+// the database engine's text, which is turned into the reason it stands for. The engine calls
+// a write that failed for want of room a full disk only when part of it went through, so a
+// failed write on a file system with no room left is a full disk too.
+QString writeFailure(const QString& path, const QString& engineText) {
+  const QString text = engineText.toLower();
+  int reason = EIO;
+  if (text.contains(QLatin1String("disk is full")) || text.contains(QLatin1String("no space")))
+    reason = ENOSPC;
+  else if (text.contains(QLatin1String("too large")))
+    reason = EFBIG;
+  else if (text.contains(QLatin1String("readonly")) || text.contains(QLatin1String("read-only")))
+    reason = EROFS;
+  else if (text.contains(QLatin1String("permission")) || text.contains(QLatin1String("unable to open")))
+    reason = EACCES;
+  if (reason == EIO) {
+    struct statvfs room {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::statvfs(folder.constData(), &room) == 0 && room.f_bavail == 0) reason = ENOSPC;
+  }
+  return safefile::couldNotWrite(path, reason);
+}
 
 // A regular file the walk found and read, as its row is made from it.
 struct FoundFile {
@@ -208,8 +237,9 @@ struct Build {
   QList<QVector<QVariant>> pending;
   qint64 handed = 0;  // rows given to the writer
   RowMaker rows;
-  // Writes batches of rows on a thread of its own (each batch committed), so the next files
-  // are listed and read while the last ones are written; started once the detail file is open.
+  // Writes batches of rows on a thread of its own (all in the build's one transaction), so the
+  // next files are listed and read while the last ones are written; started once the detail file
+  // is open.
   std::optional<common::BatchWriter<QList<QVector<QVariant>>>> writer;
   QElapsedTimer sinceCommit;
   QString failed;  // the writer's, read once it has finished
@@ -229,7 +259,7 @@ struct Build {
         result.added += made.size();
         return true;
       }
-      failed = QStringLiteral("Cannot write %1: %2").arg(result.detailPath, detail.errorString());
+      failed = writeFailure(result.detailPath, detail.errorString());
       return false;
     });
   }
@@ -303,16 +333,44 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   const QDir catalogs(req.catalogsFolder);
   result.headerPath = catalogs.filePath(names->headerFile);
   result.detailPath = catalogs.filePath(names->detailFile);
-  // A replacement is written beside the old files under names the catalog list never shows,
-  // and takes their place only once both are complete.
-  const QString headerPath = req.replace ? replacementPath(catalogs, names->base, "header") : result.headerPath;
-  const QString detailPath = req.replace ? replacementPath(catalogs, names->base, "detail") : result.detailPath;
-  // Whatever ends the build, no half-made replacement is left behind (after the swap there is
-  // nothing left to remove).
-  const ReplacementFiles leftovers(req.replace ? QStringList{headerPath, detailPath} : QStringList{});
+  // Every build is written beside the catalog under names the catalog list never shows, and
+  // takes the place of the old files (if any) only once both are complete: a build that fails
+  // part way, on a full disk say, leaves the catalog as it was, or no catalog at all.
+  const QString headerPath = replacementPath(catalogs, names->base, "header");
+  const QString detailPath = replacementPath(catalogs, names->base, "detail");
+  // Whatever ends the build, no half-made file is left behind (after the swap there is nothing
+  // left to remove).
+  const ReplacementFiles leftovers(QStringList{headerPath, detailPath});
   // What a build that never ended left there would otherwise be added to.
   for (const QString& path : leftovers.paths) QFile::remove(path);
+  const bool existed = QFileInfo::exists(result.headerPath) || QFileInfo::exists(result.detailPath);
+  const auto notBuilt = [&](const QString& why) {
+    result.added = 0;  // none of its rows reached the catalog
+    result.error = why + u' ' +
+                   (existed ? QStringLiteral("The catalog \"%1\" was not changed: the old one is kept as it was.")
+                            : QStringLiteral("The catalog \"%1\" was not made."))
+                       .arg(names->base);
+    return result;
+  };
   if (progress) progress(QStringLiteral("Building Catalog - This may take a several minutes."));
+  // Files added to a catalog go onto a copy of it, once the old files are known to be the
+  // catalog's own.
+  if (!req.replace) {
+    const struct {
+      const QString& from;
+      const QString& to;
+      const cds::FieldDefs& layout;
+    } parts[] = {{result.headerPath, headerPath, catalogHeaderFields()},
+                 {result.detailPath, detailPath, catalogEntryFields()}};
+    for (const auto& part : parts) {
+      if (!QFileInfo::exists(part.from)) continue;
+      {
+        cds::Dataset old(part.layout);
+        if (!openCatalogDataset(old, part.from, part.layout, false, &error)) return notBuilt(error);
+      }
+      if (!cds::copyFile(part.from, part.to, &error)) return notBuilt(writeFailure(part.from, error));
+    }
+  }
 
   // The folder list: the start folder, its sub-folders, then deeper ones breadth-first.
   QElapsedTimer walkTime;
@@ -365,10 +423,8 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   headerTime.start();
   {
     cds::Dataset header(catalogHeaderFields());
-    if (!openCatalogDataset(header, headerPath, catalogHeaderFields(), true, &error)) {
-      result.error = error;
-      return result;
-    }
+    if (!openCatalogDataset(header, headerPath, catalogHeaderFields(), true, &error))
+      return notBuilt(writeFailure(result.headerPath, error));
     header.setIndexFieldNames(CATALOG_HEADER_SORT);
     header.first();
     if (header.isEmpty()) header.append();
@@ -378,17 +434,15 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
     header.setValue(pos(HeaderField::FilterIndex), req.filterIndex);
     header.setValue(pos(HeaderField::DateCreated), common::FlopDate(now));
     header.setValue(pos(HeaderField::LastUpdated), now);
-    if (!header.post()) {
-      result.error = QStringLiteral("Cannot write %1: %2").arg(result.headerPath, header.errorString());
-      return result;
-    }
+    if (!header.post()) return notBuilt(writeFailure(result.headerPath, header.errorString()));
   }
 
   Build build(req, stop, result, progress);
-  if (!openCatalogDataset(build.detail, detailPath, catalogEntryFields(), true, &error)) {
-    result.error = error;
-    return result;
-  }
+  if (!openCatalogDataset(build.detail, detailPath, catalogEntryFields(), true, &error))
+    return notBuilt(writeFailure(result.detailPath, error));
+  // The rows go into the new file in one transaction: nobody sees that file before it takes the
+  // catalog's place whole, so a commit for every batch would only wait for the disk each time.
+  if (!build.detail.beginBatch()) return notBuilt(writeFailure(result.detailPath, build.detail.errorString()));
   result.databaseNs += headerTime.nsecsElapsed();
   build.startWriter();
   build.sinceCommit.start();
@@ -424,17 +478,17 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   result.walkNs += filesTime.nsecsElapsed();
   if (stop.load()) result.stopped = true;
   build.flush();
-  build.writer->finish();
+  const bool written = build.writer->finish();
   QElapsedTimer closing;
   closing.start();
+  if (written && build.failed.isEmpty() && !build.detail.endBatch())
+    build.failed = writeFailure(result.detailPath, build.detail.errorString());
   build.detail.close();
   result.databaseNs += closing.nsecsElapsed();
-  if (!build.failed.isEmpty()) {
-    result.error = build.failed;
-    return result;
-  }
-  if (req.replace && (!replaceWith(detailPath, result.detailPath, &result.error) ||
-                      !replaceWith(headerPath, result.headerPath, &result.error)))
+  if (!written || !build.failed.isEmpty())
+    return notBuilt(build.failed.isEmpty() ? safefile::couldNotWrite(result.detailPath, EIO) : build.failed);
+  if (!replaceWith(detailPath, result.detailPath, &result.error) ||
+      !replaceWith(headerPath, result.headerPath, &result.error))
     return result;
   result.ok = true;
   return result;

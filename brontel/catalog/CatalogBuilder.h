@@ -27,7 +27,7 @@ struct CatalogBuildRequest {
   FileTypeTables tables;
   QLocale locale;
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-  // Rows are committed when this many are waiting or this much time has passed.
+  // Rows are handed to the writer when this many are waiting or this much time has passed.
   int commitRows = 5000;
   int commitMs = 1000;
   // Progress texts come no more often than this (the first of each kind at once).

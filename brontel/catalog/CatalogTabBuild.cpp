@@ -138,6 +138,11 @@ void CatalogTab::finishBuild() {
     LoadCatlTree(0);
     Splitter4Tap();
   }
+  // A new catalog that could not be written was never made: it leaves the list it joined.
+  if (!result.ok && !QFileInfo::exists(result.detailPath)) {
+    const int added = CCMBCATLG_->findText(QFileInfo(result.detailPath).fileName());
+    if (added >= 0) CCMBCATLG_->removeItem(added);
+  }
   host_.showStatus(CatalogBuilder::completionText(result, job->request.folderLimit));
   if (!result.ok) ui::warning(this, TITLE, result.error);
   emit buildFinished();

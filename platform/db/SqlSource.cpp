@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/db/SqliteDeadline.h"
+#include "platform/db/ViewCursor.h"
 #include "platform/foreign/Reader.h"
 
 namespace db {
@@ -187,6 +188,31 @@ ApartResult pageInBackground(const QString& path, const QString& table, int colu
   });
 }
 
+// A view's page off the window's thread, from the view's cursor where it stopped last.
+ApartResult viewPageInBackground(std::shared_ptr<ViewCursor> cursor, int first, int count,
+                                 std::shared_ptr<std::atomic<bool>> cancel) {
+  ApartResult r;
+  const ViewCursor::Read read = cursor->read(first, count, &r.rows, SqliteDeadline::kBackgroundMs, cancel.get());
+  r.ok = read.ok;
+  r.expired = read.expired;
+  return r;
+}
+
+// Whether SQLite must read a view whole before it can give its first row: its plan sorts or
+// groups the whole result in a temporary tree first.
+bool readWholeFirst(const QSqlDatabase& db, const QString& view) {
+  QSqlQuery plan(db);
+  if (!plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1").arg(quoted(view)))) return false;
+  while (plan.next()) {
+    const QString step = plan.value(3).toString();
+    // "RIGHT PART OF ORDER BY" and "LAST TERM OF ORDER BY" sort only runs of rows.
+    if (step.startsWith(QLatin1String("USE TEMP B-TREE FOR ")) && !step.contains(QLatin1String(" PART ")) &&
+        !step.contains(QLatin1String(" TERM ")))
+      return true;
+  }
+  return false;
+}
+
 class SqlTable : public Table {
  public:
   SqlTable(const QString& connection, SqlConnection::Engine engine, const QString& name,
@@ -196,6 +222,10 @@ class SqlTable : public Table {
     QObject::connect(&reading_, &QFutureWatcher<ApartResult>::finished, this, [this] { pageArrived(); });
     waitLater_.setSingleShot(true);
     QObject::connect(&waitLater_, &QTimer::timeout, this, [this] { showWait(); });
+    cursorIdle_.setSingleShot(true);
+    QObject::connect(&cursorIdle_, &QTimer::timeout, this, [this] {
+      if (cursor_) cursor_->release();
+    });
   }
   ~SqlTable() override {
     counting_.disconnect();
@@ -217,6 +247,7 @@ class SqlTable : public Table {
         return false;
       }
       isView_ = kind.value(0).toString() == QLatin1String("view");
+      if (isView_) wholeFirst_ = readWholeFirst(db, name());
       if (kind.value(0).toString() != QLatin1String("table"))
         setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
       else if (kind.value(1).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
@@ -233,6 +264,8 @@ class SqlTable : public Table {
         cols << c;
       }
       rowKey_ = QStringLiteral("rowid");
+      // A view has no rowid: it is read in its own order by a cursor of its own.
+      if (isView_) cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()));
     } else {
       QSqlQuery info(db);
       info.prepare(QStringLiteral(
@@ -283,6 +316,8 @@ class SqlTable : public Table {
     if (!stopReason().isEmpty()) return fail(stopReason()) ? 0 : -1;
     std::optional<SqliteDeadline> deadline;
     const int limitMs = onWindowThread() ? SqliteDeadline::kWindowMs : SqliteDeadline::kBackgroundMs;
+    // Counted again: the rows are read again from the start of what the file holds now.
+    if (cursor_) cursor_->release();
     if (engine_ == SqlConnection::Engine::Sqlite) {
       deadline.emplace(QSqlDatabase::database(connection_, false), limitMs);
       // A long table shows its first rows at once and is counted on a connection of its own.
@@ -290,7 +325,11 @@ class SqlTable : public Table {
       if (probe.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
                          .arg(quoted(name()))
                          .arg(kQuickCount + 1)) &&
-          probe.next() && probe.value(0).toInt() > kQuickCount) {
+          probe.next()) {
+        const int quick = probe.value(0).toInt();
+        // Up to the probe's limit its count is the count: a view counted a second time would make
+        // every row whole (SQLite sorts a sorted view for COUNT(*) too) before showing any.
+        if (quick <= kQuickCount) return quick;
         setCountPending();
         if (!counting_.isRunning()) counting_.setFuture(QtConcurrent::run(countInBackground, path_, name(), cancelCount_));
         return kQuickCount;
@@ -382,6 +421,7 @@ class SqlTable : public Table {
       arrived_.erase(ready);
       return true;
     }
+    if (cursor_) return readViewRows(first, count, rows);
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QString error;
     if (!onWindowThread()) {
@@ -408,7 +448,42 @@ class SqlTable : public Table {
     return fail(readingMessage());
   }
 
+  // A page of a view, as readSqliteRows: from the view's cursor, the moment on the window's
+  // thread and apart from it when that is not enough.
+  bool readViewRows(int first, int count, QVector<Row>* rows) {
+    if (!onWindowThread()) {
+      const ViewCursor::Read r = cursor_->read(first, count, rows, SqliteDeadline::kBackgroundMs);
+      if (r.ok) return true;
+      return r.expired ? stop(SqliteDeadline::kBackgroundMs) : fail(r.error);
+    }
+    if (reading_.isRunning() || waitedCount_) return fail(readingMessage());
+    const bool tookTheMoment = !slow_;
+    if (!slow_) {
+      const ViewCursor::Read r = cursor_->read(first, count, rows, SqliteDeadline::kWindowMs);
+      if (r.ok) {
+        cursorIdle_.start(kCursorIdleMs);
+        return true;
+      }
+      rows->clear();
+      if (!r.expired) return fail(r.error);
+      slow_ = true;
+    }
+    readingFirst_ = first;
+    cursorIdle_.stop();
+    reading_.setFuture(QtConcurrent::run(viewPageInBackground, cursor_, first, count, cancelRead_));
+    if (!waitScreen_) waitLater_.start(tookTheMoment ? 0 : 1000);
+    return fail(readingMessage());
+  }
+
   QString readingMessage() const {
+    if (waitedCount_)
+      return isView_ ? QCoreApplication::translate("db", "Counting the rows of the view \"%1\"...").arg(name())
+                     : QCoreApplication::translate("db", "Counting the rows of the table \"%1\"...").arg(name());
+    // Said, since the wait can be long: a sorted or grouped view gives no row before the last.
+    if (wholeFirst_)
+      return QCoreApplication::translate("db", "Reading the view \"%1\": it is sorted or grouped as a whole, so "
+                                               "every row is read before the first one shows...")
+          .arg(name());
     return isView_ ? QCoreApplication::translate("db", "Reading the view \"%1\"...").arg(name())
                    : QCoreApplication::translate("db", "Reading the table \"%1\"...").arg(name());
   }
@@ -464,13 +539,19 @@ class SqlTable : public Table {
       return;
     }
     arrived_.insert(readingFirst_, std::move(r.rows));
+    if (cursor_) cursorIdle_.start(kCursorIdleMs);
     // Every row: the view asks again for the rows of this page and for those it was refused
     // while this one was read.
     if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
 
   static constexpr int kQuickCount = 4096;
+  // A view's cursor holds the file's read lock while it runs; left alone this long, it ends.
+  static constexpr int kCursorIdleMs = 2000;
   bool isView_ = false;
+  bool wholeFirst_ = false;  // the view is sorted or grouped as a whole before its first row
+  std::shared_ptr<ViewCursor> cursor_;  // views only
+  QTimer cursorIdle_;
   QString connection_;
   SqlConnection::Engine engine_;
   QString path_;

@@ -114,16 +114,17 @@ Effect byBrightness(bool darkFirst) {
     // band of brightness so the front is soft.
     constexpr int kBand = 64;
     const int front = int(std::lround(t * (256 + kBand)));
+    // How far each brightness has turned, once per frame rather than once per pixel.
+    int turned[256];
+    for (int l = 0; l < 256; ++l) turned[l] = std::clamp(front - (darkFirst ? l : 255 - l), 0, kBand) * 256 / kBand;
     QImage out(f.from.size(), f.from.format());
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = 0; y < f.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+      auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * stride);
       const auto* a = reinterpret_cast<const uint32_t*>(f.from.constScanLine(y));
       const auto* b = reinterpret_cast<const uint32_t*>(f.to.constScanLine(y));
-      for (int x = 0; x < f.w; ++x) {
-        const int l = px::luma(a[x]);
-        const int past = std::clamp(front - (darkFirst ? l : 255 - l), 0, kBand);
-        row[x] = px::mix(a[x], b[x], past * 256 / kBand);
-      }
+      for (int x = 0; x < f.w; ++x) row[x] = px::mix(a[x], b[x], turned[px::luma(a[x])]);
     }
     return out;
   };

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/filters/Catalogue.h"
 #include "platform/filters/Pixels.h"
@@ -150,74 +153,103 @@ QImage pixelate(const QImage& input, const QImage& target, const Args& a) {
   return out;
 }
 
-// Bilinear sample at a 16.16 fixed-point position (already shifted to pixel corners), edges
-// clamped.
-struct FixedSampler {
-  const uchar* bits;
-  qsizetype stride;
-  int w, h;
-  explicit FixedSampler(const QImage& img)
-      : bits(img.constBits()), stride(img.bytesPerLine()), w(img.width()), h(img.height()) {}
-  uint32_t at(int32_t fx, int32_t fy) const {
-    const int ix = fx >> 16, iy = fy >> 16;
-    const int kx = (fx >> 8) & 255, ky = (fy >> 8) & 255;
-    int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
-    if (unsigned(ix) >= unsigned(w - 1) || unsigned(iy) >= unsigned(h - 1)) {
-      x0 = std::clamp(ix, 0, w - 1), x1 = std::clamp(ix + 1, 0, w - 1);
-      y0 = std::clamp(iy, 0, h - 1), y1 = std::clamp(iy + 1, 0, h - 1);
-    }
-    const auto* r0 = reinterpret_cast<const uint32_t*>(bits + qsizetype(y0) * stride);
-    const auto* r1 = reinterpret_cast<const uint32_t*>(bits + qsizetype(y1) * stride);
-    return px::mix(px::mix(r0[x0], r0[x1], kx), px::mix(r1[x0], r1[x1], kx), ky);
-  }
-  // The nearest pixel: a quarter of the reads of at().
-  uint32_t nearest(int32_t fx, int32_t fy) const {
-    const int x = std::clamp((fx + 0x8000) >> 16, 0, w - 1), y = std::clamp((fy + 0x8000) >> 16, 0, h - 1);
-    return reinterpret_cast<const uint32_t*>(bits + qsizetype(y) * stride)[x];
-  }
-};
-
 // Where a swirl of angle0 around the middle takes each point of a coarse grid from (as in the
 // Swirl effect, 16.16 fixed point, shifted to pixel corners); pixels between grid points take
 // the interpolated position, which is smooth because the swirl's angle changes slowly.
 struct SwirlGrid {
   static constexpr int kStep = 8;
-  int columns = 0;
+  // Table entries per pixel of distance; between them the cosine and sine are interpolated,
+  // which is exact to a hundredth of a pixel since the angle changes slowly.
+  static constexpr int kPerPixel = 2;
+  int columns = 0, rows = 0;
   std::vector<int32_t> x, y;
 
   SwirlGrid(int w, int h, double angle0) {
     columns = w / kStep + 2;
-    const int rows = h / kStep + 2;
+    rows = h / kStep + 2;
     x.resize(size_t(columns) * rows);
     y.resize(x.size());
     const double cx = w / 2.0, cy = h / 2.0, radius = std::max(1.0, std::min(w, h) / 2.0);
+    // The swirl turns a point by an angle that depends only on its distance from the middle:
+    // one table of that angle's cosine and sine per frame, rather than trigonometry per point.
+    const int entries = int(radius * kPerPixel) + 2;
+    std::vector<double> cosines(static_cast<size_t>(entries)), sines(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+      const double f = std::max(0.0, 1 - double(i) / kPerPixel / radius), t = angle0 * f * f;
+      cosines[size_t(i)] = std::cos(t);
+      sines[size_t(i)] = std::sin(t);
+    }
+    const auto fixed = [](double v) { return int32_t(std::floor(v * 65536 + 0.5)); };
     for (int gy = 0; gy < rows; ++gy)
       for (int gx = 0; gx < columns; ++gx) {
         const double px0 = gx * kStep + 0.5, py0 = gy * kStep + 0.5;
-        const double dx = px0 - cx, dy = py0 - cy, d = std::hypot(dx, dy);
+        const double dx = px0 - cx, dy = py0 - cy, d = std::sqrt(dx * dx + dy * dy);
         double sx = px0, sy = py0;
         if (d < radius) {
-          const double f = 1 - d / radius, t = angle0 * f * f;
-          const double cs = std::cos(t), sn = std::sin(t);
+          const double at = d * kPerPixel;
+          const int i = int(at);
+          const double part = at - i;
+          const double cs = cosines[size_t(i)] + (cosines[size_t(i) + 1] - cosines[size_t(i)]) * part;
+          const double sn = sines[size_t(i)] + (sines[size_t(i) + 1] - sines[size_t(i)]) * part;
           sx = cx + dx * cs - dy * sn;
           sy = cy + dx * sn + dy * cs;
         }
-        x[size_t(gy) * columns + gx] = int32_t(std::lround((sx - 0.5) * 65536));
-        y[size_t(gy) * columns + gx] = int32_t(std::lround((sy - 0.5) * 65536));
+        x[size_t(gy) * columns + gx] = fixed(sx - 0.5);
+        y[size_t(gy) * columns + gx] = fixed(sy - 0.5);
       }
   }
-  // The positions of one row of pixels, interpolated between the grid rows around it.
-  void row(int py, std::vector<int32_t>& rx, std::vector<int32_t>& ry) const {
-    const int gy = py / kStep, f = py % kStep;
-    rx.resize(size_t(columns));
-    ry.resize(size_t(columns));
-    const size_t a = size_t(gy) * columns, b = a + columns;
-    for (int gx = 0; gx < columns; ++gx) {
-      rx[gx] = int32_t(x[a + gx] + (int64_t(x[b + gx]) - x[a + gx]) * f / kStep);
-      ry[gx] = int32_t(y[a + gx] + (int64_t(y[b + gx]) - y[a + gx]) * f / kStep);
-    }
-  }
+  size_t at(int gx, int gy) const { return size_t(gy) * columns + gx; }
 };
+
+// The nearest pixel to a 16.16 fixed-point position (shifted to pixel corners), edges clamped.
+struct NearestPixels {
+  const uchar* bits;
+  qsizetype stride;
+  int w, h;
+  explicit NearestPixels(const QImage& img)
+      : bits(img.constBits()), stride(img.bytesPerLine()), w(img.width()), h(img.height()) {}
+  const uint32_t* address(int32_t fx, int32_t fy) const {
+    const int x = std::clamp((fx + 0x8000) >> 16, 0, w - 1), y = std::clamp((fy + 0x8000) >> 16, 0, h - 1);
+    return reinterpret_cast<const uint32_t*>(bits + qsizetype(y) * stride) + x;
+  }
+  uint32_t at(int32_t fx, int32_t fy) const { return *address(fx, fy); }
+  // Without the clamps, for positions known to lie inside.
+  uint32_t inside(int32_t fx, int32_t fy) const {
+    return reinterpret_cast<const uint32_t*>(bits + qsizetype((fy + 0x8000) >> 16) * stride)[(fx + 0x8000) >> 16];
+  }
+  // Whether every position between these (a cell's corners) rounds to a pixel of the picture,
+  // with a pixel to spare for the rounding of the steps between them.
+  bool holds(std::initializer_list<std::pair<int32_t, int32_t>> corners) const {
+    for (const auto& [fx, fy] : corners)
+      if (fx < 65536 || fy < 65536 || fx > (w - 2) * 65536 || fy > (h - 2) * 65536) return false;
+    return true;
+  }
+  // Asks for the memory of a pixel ahead of its read: swirled reads follow no pattern the
+  // processor foresees, and each would otherwise wait for memory in turn.
+  void fetch(int32_t fx, int32_t fy) const { __builtin_prefetch(address(fx, fy)); }
+};
+
+// Both pictures mixed, channel by channel, over pixels [left, right) of a row: 16 bytes at a time
+// in vector registers, where the compiler would make byte code of the plain loop.
+void mixSpan(uint8_t* out, const uint8_t* from, const uint8_t* to, int left, int right, unsigned k) {
+  int i = left * 4;
+  const int end = right * 4;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wk = _mm_set1_epi16(short(k)), wik = _mm_set1_epi16(short(256 - k));
+  for (; i + 16 <= end; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wik),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wk)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wik),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wk)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  const unsigned ik = 256 - k;
+  for (; i < end; ++i) out[i] = uint8_t((from[i] * ik + to[i] * k) >> 8);
+}
 
 // Input swirls up while fading into Target, which unwinds. Outside the swirl's circle both
 // pictures stay in place and only fade.
@@ -230,56 +262,98 @@ QImage swirlTransition(const QImage& input, const QImage& target, const Args& a)
   const SwirlGrid fromGrid(p.w, p.h, 4 * t), toGrid(p.w, p.h, -4 * (1 - t));
   const double cx = p.w / 2.0, cy = p.h / 2.0, radius = std::max(1.0, std::min(p.w, p.h) / 2.0);
   QImage out = px::blankLike(p.from);
-  const FixedSampler fromPixels(p.from), toPixels(p.to);
+  uchar* outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
+  const NearestPixels fromPixels(p.from), toPixels(p.to);
   constexpr int kStep = SwirlGrid::kStep;
-  // A band of grid-cell height at a time, walked cell by cell: the swirled reads of one cell lie
-  // close together, so they stay in the cache.
-  struct RowSpan {
-    int left = 0, right = 0;
-    std::vector<int32_t> fx, fy, tx, ty;
+  // Cells of the grid are swirled where they reach into the circle; the rest only fades.
+  const auto reaches = [&](int gx, int gy) {
+    const double nx = std::clamp(cx, double(gx * kStep), double(gx * kStep + kStep));
+    const double ny = std::clamp(cy, double(gy * kStep), double(gy * kStep + kStep));
+    return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) < radius * radius;
   };
-  std::vector<RowSpan> band(kStep);
-  for (int top = 0; top < p.h; top += kStep) {
-    const int bottom = std::min(p.h, top + kStep);
-    int bandLeft = p.w, bandRight = 0;
-    for (int y = top; y < bottom; ++y) {
-      RowSpan& r = band[y - top];
-      auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-      const auto* from = reinterpret_cast<const uint32_t*>(p.from.constScanLine(y));
-      const auto* to = reinterpret_cast<const uint32_t*>(p.to.constScanLine(y));
-      // The part of the row inside the circle, widened to whole grid cells.
-      const double dy = y + 0.5 - cy;
-      r.left = r.right = p.w;
-      if (std::abs(dy) < radius) {
-        const double half = std::sqrt(radius * radius - dy * dy);
-        r.left = std::clamp(int(std::floor(cx - half)) / kStep * kStep, 0, p.w);
-        r.right = std::clamp((int(std::ceil(cx + half)) / kStep + 1) * kStep, 0, p.w);
+  const int cellColumns = (p.w + kStep - 1) / kStep, cellRows = (p.h + kStep - 1) / kStep;
+  // The swirled reads of one output block lie close together in both pictures, but those of a
+  // whole row of cells are spread over most of them: cells are walked in square blocks, so that
+  // neighbouring cells read what is still in the cache.
+  constexpr int kBlockCells = 4;
+  struct Span {
+    int first = 0, end = 0;  // cells [first, end) of a cell row reach into the circle
+  };
+  Span spans[kBlockCells];
+  for (int top = 0; top < cellRows; top += kBlockCells) {
+    const int bandRows = std::min(kBlockCells, cellRows - top);
+    int bandFirst = cellColumns, bandEnd = 0;
+    for (int r = 0; r < bandRows; ++r) {
+      const int gy = top + r;
+      Span& s = spans[r];
+      // The cells that reach into the circle are one run: the circle is convex.
+      int mid = std::clamp(int(cx) / kStep, 0, cellColumns - 1);
+      s = {0, 0};
+      if (reaches(mid, gy)) {
+        s.first = mid;
+        while (s.first > 0 && reaches(s.first - 1, gy)) --s.first;
+        s.end = mid + 1;
+        while (s.end < cellColumns && reaches(s.end, gy)) ++s.end;
       }
-      for (int x = 0; x < r.left; ++x) row[x] = px::mix(from[x], to[x], k);
-      for (int x = r.right; x < p.w; ++x) row[x] = px::mix(from[x], to[x], k);
-      if (r.left >= r.right) continue;
-      fromGrid.row(y, r.fx, r.fy);
-      toGrid.row(y, r.tx, r.ty);
-      bandLeft = std::min(bandLeft, r.left);
-      bandRight = std::max(bandRight, r.right);
+      const int left = std::min(p.w, s.first * kStep), right = std::min(p.w, s.end * kStep);
+      for (int y = gy * kStep; y < std::min(p.h, gy * kStep + kStep); ++y) {
+        uint8_t* row = outBits + qsizetype(y) * outStride;
+        const uint8_t* from = p.from.constScanLine(y);
+        const uint8_t* to = p.to.constScanLine(y);
+        mixSpan(row, from, to, 0, left, unsigned(k));
+        mixSpan(row, from, to, std::max(left, right), p.w, unsigned(k));
+      }
+      if (s.first < s.end) {
+        bandFirst = std::min(bandFirst, s.first);
+        bandEnd = std::max(bandEnd, s.end);
+      }
     }
-    for (int gx = bandLeft / kStep; gx * kStep < bandRight; ++gx)
-      for (int y = top; y < bottom; ++y) {
-        const RowSpan& r = band[y - top];
-        const int x0 = std::max(gx * kStep, r.left), x1 = std::min(r.right, gx * kStep + kStep);
-        if (x0 >= x1) continue;
-        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-        const int32_t dfx = (r.fx[gx + 1] - r.fx[gx]) / kStep, dfy = (r.fy[gx + 1] - r.fy[gx]) / kStep;
-        const int32_t dtx = (r.tx[gx + 1] - r.tx[gx]) / kStep, dty = (r.ty[gx + 1] - r.ty[gx]) / kStep;
-        const int skip = x0 - gx * kStep;
-        int32_t sfx = r.fx[gx] + dfx * skip, sfy = r.fy[gx] + dfy * skip;
-        int32_t stx = r.tx[gx] + dtx * skip, sty = r.ty[gx] + dty * skip;
-        for (int x = x0; x < x1; ++x) {
-          row[x] = px::mix(fromPixels.nearest(sfx, sfy), toPixels.nearest(stx, sty), k);
-          sfx += dfx;
-          sfy += dfy;
-          stx += dtx;
-          sty += dty;
+    for (int block = bandFirst / kBlockCells * kBlockCells; block < bandEnd; block += kBlockCells)
+      for (int r = 0; r < bandRows; ++r) {
+        const int gy = top + r;
+        for (int gx = std::max(block, spans[r].first); gx < std::min(block + kBlockCells, spans[r].end); ++gx) {
+          // The cell's corners, and its rows' ends interpolated between them.
+          const size_t c00 = fromGrid.at(gx, gy), c01 = c00 + 1, c10 = c00 + size_t(fromGrid.columns), c11 = c10 + 1;
+          const int x0 = gx * kStep, x1 = std::min(p.w, x0 + kStep);
+          const bool safe =
+              fromPixels.holds({{fromGrid.x[c00], fromGrid.y[c00]}, {fromGrid.x[c01], fromGrid.y[c01]},
+                                {fromGrid.x[c10], fromGrid.y[c10]}, {fromGrid.x[c11], fromGrid.y[c11]}}) &&
+              toPixels.holds({{toGrid.x[c00], toGrid.y[c00]}, {toGrid.x[c01], toGrid.y[c01]},
+                              {toGrid.x[c10], toGrid.y[c10]}, {toGrid.x[c11], toGrid.y[c11]}});
+          for (int f = 0, y = gy * kStep; f < kStep && y < p.h; ++f, ++y) {
+            const auto down = [f](int32_t a, int32_t b) { return int32_t(a + (int64_t(b) - a) * f / kStep); };
+            int32_t fx = down(fromGrid.x[c00], fromGrid.x[c10]), fy = down(fromGrid.y[c00], fromGrid.y[c10]);
+            int32_t tx = down(toGrid.x[c00], toGrid.x[c10]), ty = down(toGrid.y[c00], toGrid.y[c10]);
+            const int32_t dfx = (down(fromGrid.x[c01], fromGrid.x[c11]) - fx) / kStep;
+            const int32_t dfy = (down(fromGrid.y[c01], fromGrid.y[c11]) - fy) / kStep;
+            const int32_t dtx = (down(toGrid.x[c01], toGrid.x[c11]) - tx) / kStep;
+            const int32_t dty = (down(toGrid.y[c01], toGrid.y[c11]) - ty) / kStep;
+            auto* row = reinterpret_cast<uint32_t*>(outBits + qsizetype(y) * outStride);
+            // This row's reads in the next cells along, which lie nearly on the same line: asked
+            // for now, they have arrived when those cells are drawn.
+            for (const int ahead : {12, 20}) {
+              fromPixels.fetch(fx + ahead * dfx, fy + ahead * dfy);
+              toPixels.fetch(tx + ahead * dtx, ty + ahead * dty);
+            }
+            if (safe) {
+              for (int x = x0; x < x1; ++x) {
+                row[x] = px::mix(fromPixels.inside(fx, fy), toPixels.inside(tx, ty), k);
+                fx += dfx;
+                fy += dfy;
+                tx += dtx;
+                ty += dty;
+              }
+              continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+              row[x] = px::mix(fromPixels.at(fx, fy), toPixels.at(tx, ty), k);
+              fx += dfx;
+              fy += dfy;
+              tx += dtx;
+              ty += dty;
+            }
+          }
         }
       }
   }

@@ -436,6 +436,61 @@ TEST_F(CatalogBuildTest, RowWritesThatFailPartWayEndTheBuildFailed) {
       << CatalogBuilder::completionText(result, r.folderLimit).toStdString();
 }
 
+// A disk that fills while a catalog is built, new, added to or replaced: the build ends failed
+// with a sentence naming the file that could not be written (in plain words, not the database
+// engine's), the old catalog stays byte for byte as it was, and nothing is left beside it, not
+// even an empty or half-written catalog that would look finished.
+TEST_F(CatalogBuildTest, AFullDiskLeavesTheOldCatalogWholeAndNothingNew) {
+  const int files = 4000;
+  file("small/a.txt");
+  for (int i = 0; i < files; ++i) file(QStringLiteral("big/d%1/file-with-a-longish-name-%2.txt").arg(i % 40).arg(i));
+  const auto everything = [&] {
+    return QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  const struct {
+    const char* what;
+    bool old;      // a catalog of that name is there before
+    bool replace;  // the build replaces it rather than adding to it
+  } cases[] = {{"new", false, false}, {"added to", true, false}, {"replaced", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& f : everything()) ASSERT_TRUE(QFile::remove(QDir(catalogs).filePath(f)));
+    if (c.old) {
+      CatalogBuildRequest seed = request();
+      seed.startFolder = QDir(root).filePath("small");
+      build(seed);
+    }
+    const QStringList before = everything();
+    const QByteArray oldHeader = c.old ? testing_support::readFile(header()) : QByteArray();
+    const QByteArray oldDetail = c.old ? testing_support::readFile(detail()) : QByteArray();
+    CatalogBuildRequest r = request();
+    r.startFolder = QDir(root).filePath("big");
+    r.replace = c.replace;
+    r.commitRows = 200;  // several batches reach the file before it is full
+    CatalogBuildResult result;
+    {
+      testing_support::FileSizeLimit full(96 * 1024 + 100);
+      ASSERT_TRUE(full.ok());
+      result = CatalogBuilder().run(r, stop);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_LT(result.added, files);
+    // The reason is the system's, as far as the engine tells it (it gives no error number).
+    const QString ending = c.old ? QStringLiteral(". The catalog \"Trip\" was not changed: the old one is kept as it was.")
+                                 : QStringLiteral(". The catalog \"Trip\" was not made.");
+    EXPECT_TRUE(result.error.startsWith(detail() + " could not be written: the ")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.endsWith(ending)) << result.error.toStdString();
+    for (const char* engine : {"I/O", "database", "SQLite", "Cannot"})
+      EXPECT_FALSE(result.error.contains(engine)) << result.error.toStdString();
+    EXPECT_EQ(CatalogBuilder::completionText(result, r.folderLimit), "Catalog Build Failed - " + result.error);
+    EXPECT_EQ(everything(), before);
+    if (c.old) {
+      EXPECT_EQ(testing_support::readFile(header()), oldHeader);
+      EXPECT_EQ(testing_support::readFile(detail()), oldDetail);
+    }
+  }
+}
+
 // Full paths shorter than 255 characters are catalogued; one of exactly 255 is not.
 TEST_F(CatalogBuildTest, PathsAtTheLengthLimitAreLeftOut) {
   const QString base = root + u'/';

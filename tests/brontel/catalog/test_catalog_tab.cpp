@@ -20,6 +20,7 @@
 #include "brontel/organizer/OrganizeTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -490,4 +491,62 @@ TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
   EXPECT_EQ(description(), "More files");
   EXPECT_EQ(QDir(catalogs).entryList(QDir::Files | QDir::Hidden).filter(".new-"), QStringList());
   EXPECT_EQ(model()->entryCount(), 1);
+}
+
+// A build on a full disk says so in a box naming the file that was not written; a new catalog
+// leaves nothing behind, not even its name in the list, and a catalog built again over an old
+// one keeps the old one as it was.
+TEST_F(CatalogTabTest, ABuildOnAFullDiskSaysSoInABoxAndKeepsTheOldCatalog) {
+  for (int f = 0; f < 40; ++f)
+    for (int i = 0; i < 100; ++i)
+      writeFile(QStringLiteral("%1/many/f%2/file-with-a-longish-name-%3.txt").arg(files).arg(f).arg(i), "x");
+  start();
+  QString name = "Many";
+  onPrompt = [&](TCatalog1* d) {
+    d->findChild<QLineEdit*>("Edit1")->setText(name);
+    d->findChild<QLineEdit*>("Edit2")->setText("Many files");
+    d->findChild<QLineEdit*>("Edit3")->setText(files + "/many");
+    d->findChild<QPushButton*>("OKBtn")->click();
+    return d->result();
+  };
+  const QStringList catalogsBefore = QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QByteArray oldHeader = testing_support::readFile(catalogs + "/Trip.cds");
+  const QByteArray oldDetail = testing_support::readFile(catalogs + "/TripDTL.cds");
+  const auto items = [&] {
+    QStringList out;
+    for (int i = 0; i < list()->count(); ++i) out << list()->itemText(i);
+    return out;
+  };
+  const QStringList itemsBefore = items();
+  const auto buildOnAFullDisk = [&](QList<QMessageBox::StandardButton> answers) {
+    s.prompter.messages.clear();
+    s.prompter.answers = answers;
+    QSignalSpy finished(tab(), &CatalogTab::buildFinished);
+    testing_support::FileSizeLimit full(64 * 1024 + 100);
+    ASSERT_TRUE(full.ok());
+    button("CTNewBtn")->click();
+    ASSERT_TRUE(finished.wait(30000)) << "awaited: the build's end";
+  };
+
+  buildOnAFullDisk({});
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  const QString box = s.prompter.messages[0].text;
+  EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(box.startsWith(catalogs + "/ManyDTL.cds could not be written: the ")) << box.toStdString();
+  EXPECT_TRUE(box.endsWith(". The catalog \"Many\" was not made.")) << box.toStdString();
+  EXPECT_EQ(status(), "Catalog Build Failed - " + box);
+  EXPECT_EQ(QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), catalogsBefore);
+  EXPECT_EQ(items(), itemsBefore);
+
+  // Built again over "Trip", replacing it: the old catalog stays.
+  name = "Trip";
+  buildOnAFullDisk({QMessageBox::No});
+  ASSERT_EQ(s.prompter.messages.size(), 2);  // the question, then the box
+  EXPECT_TRUE(s.prompter.messages[1].text.startsWith(catalogs + "/TripDTL.cds could not be written: the "))
+      << s.prompter.messages[1].text.toStdString();
+  EXPECT_TRUE(s.prompter.messages[1].text.endsWith("The catalog \"Trip\" was not changed: the old one is kept as it was."));
+  EXPECT_EQ(testing_support::readFile(catalogs + "/Trip.cds"), oldHeader);
+  EXPECT_EQ(testing_support::readFile(catalogs + "/TripDTL.cds"), oldDetail);
+  EXPECT_EQ(QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), catalogsBefore);
+  EXPECT_FALSE(tab()->building());
 }

@@ -189,7 +189,8 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
 }
 
 // A view whose pages take seconds shows its rows after the wait window; one that never ends
-// stops with its message when the user presses the wait window's Stop; the tab goes on.
+// shows its first rows, or, sorted, stops with its message when the user presses the wait
+// window's Stop; the tab goes on.
 TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMessage) {
   const QString file = path("forever.sdb");
   sqlite(file, QString::fromLatin1(kEndlessViewsSql) + QString::fromLatin1(kSlowViewSql));
@@ -227,8 +228,17 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
   // The user is back in the main window, where the keyboard was.
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 2000));
 
-  // One stops while it is counted, the other while the grid paints its first rows.
-  for (const char* name : {"sorted", "endless"}) {
+  // A view of rows without end shows its first ones at once, in its own order, with no wait.
+  choose("endless");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(0, 0)).toInt() == 1; }, 5000))
+      << "awaited: the endless view's first row";
+  for (int r : {1, 2, 10}) EXPECT_EQ(grid->model()->data(grid->model()->index(r, 0)).toInt(), r + 1) << r;
+  QTest::qWait(300);
+  EXPECT_EQ(waitWindow(), nullptr);
+  EXPECT_EQ(w.prompter.messages.size(), before);
+
+  // One sorted as a whole never gives its first row: it stops while it is counted.
+  for (const char* name : {"sorted"}) {
     SCOPED_TRACE(name);
     const qsizetype told = w.prompter.messages.size();
     choose(name);

@@ -124,7 +124,8 @@ struct WaitWindows {
 // rows when they come; one that never ends stops when the user presses Stop, with a message.
 TEST_F(SourcesTest, SlowViewsAreReadApartAndThoseThatNeverEndStopWhenTheUserSays) {
   const QString file = path("forever.sdb");
-  sqlite(file, QString::fromLatin1(kEndlessViewsSql) + QString::fromLatin1(kSlowViewSql));
+  sqlite(file, QString::fromLatin1(kEndlessViewsSql) + QString::fromLatin1(kSlowViewSql) +
+                   "CREATE VIEW slow_sorted AS SELECT * FROM slow ORDER BY v DESC;");
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
   WaitWindows waits;
@@ -141,16 +142,37 @@ TEST_F(SourcesTest, SlowViewsAreReadApartAndThoseThatNeverEndStopWhenTheUserSays
   for (int r = 0; r < 3; ++r) EXPECT_EQ(slow->value(r, 1).toInt(), 4000001 + r) << r;
   EXPECT_TRUE(slow->stopReason().isEmpty());
 
-  // One never gives its first row (it stops while it is counted), the other gives rows without
-  // end (it stops while its first page is read).
-  for (const char* name : {"sorted", "endless"}) {
+  // One gives rows without end: its first rows show at once, in its own order, while it is
+  // counted in the background for as long as that may take.
+  {
+    auto view = table(*c, "endless");
+    ASSERT_TRUE(view);
+    QSignalSpy told(view.get(), &db::Table::readStopped);
+    EXPECT_FALSE(view->isCountFinal());
+    for (int r : {0, 49, 4095, 1000}) EXPECT_EQ(view->value(r, 0).toInt(), r + 1) << r;
+    QTest::qWait(200);
+    EXPECT_EQ(waits.shown, 0);
+    EXPECT_TRUE(told.isEmpty());
+  }
+  // The other never gives its first row, being sorted as a whole: it stops while it is counted.
+  // A sorted view that ends but is slow to read says why its first rows take so long. Both stop
+  // when the user says.
+  const struct {
+    const char* name;
+    const char* wait;
+  } stoppers[] = {
+      {"sorted", "Counting the rows of the view \"sorted\"..."},
+      {"slow_sorted", "Reading the view \"slow_sorted\": it is sorted or grouped as a whole, so every row is "
+                      "read before the first one shows..."},
+  };
+  for (const auto& [name, wait] : stoppers) {
     SCOPED_TRACE(name);
     auto view = table(*c, name);
     ASSERT_TRUE(view);
     QSignalSpy told(view.get(), &db::Table::readStopped);
     for (int i = 0; i < 50; ++i) view->value(i, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, 10000));
-    EXPECT_EQ(waits.texts.last(), QStringLiteral("Reading the view \"%1\"...").arg(name));
+    EXPECT_EQ(waits.texts.last(), wait);
     waits.stop();
     ASSERT_TRUE(told.wait(10000));
     EXPECT_EQ(waits.shown, 0);
@@ -222,6 +244,94 @@ TEST_F(SourcesTest, LongTablePagesStayBoundedAndInOrder) {
   // Ascending without the removed numbers.
   for (size_t i = 1; i < seen.size(); ++i) ASSERT_LT(seen[i - 1], seen[i]);
   for (int n : seen) ASSERT_NE(n % 7, 3);
+}
+
+// A view has no row identity of its own: every row of it shows, in the view's own order, as
+// the sqlite3 program lists it, whichever way the grid moves and when it is copied whole. The
+// rows go into the base tables in another order than any view's.
+TEST_F(SourcesTest, ViewsShowEveryRowInTheirOwnOrder) {
+  const QString file = path("views.sdb");
+  sqlite(file,
+         "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price REAL, code BLOB);"
+         "CREATE TABLE shelf (qty INTEGER, place TEXT);"
+         "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 299)"
+         " INSERT INTO item SELECT (i * 7919) % 300 + 1, 'item ' || ((i * 37) % 300), i % 17,"
+         " CASE WHEN i % 5 = 0 THEN NULL ELSE i / 4.0 END, x'00ff' FROM c;"
+         "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 16)"
+         " INSERT INTO shelf SELECT i, 'shelf ' || (16 - i) FROM c;"
+         "CREATE INDEX item_qty ON item(qty);"
+         "CREATE VIEW by_name AS SELECT name, qty, price FROM item ORDER BY name DESC, id;"
+         "CREATE VIEW by_qty AS SELECT id, qty FROM item ORDER BY qty, id DESC;"
+         "CREATE VIEW placed AS SELECT i.id, s.place, i.price FROM item i JOIN shelf s ON s.qty = i.qty"
+         " ORDER BY s.place, i.price DESC, i.id;"
+         "CREATE VIEW totals AS SELECT qty, count(*) AS n, sum(price) AS worth FROM item GROUP BY qty"
+         " ORDER BY n DESC, qty;");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  const auto shown = [](const QVariant& v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() != QMetaType::Double) return v.toString();
+    // As the sqlite3 program prints a real: 15 digits, and ".0" on a whole number.
+    QString text = QString::number(v.toDouble(), 'g', 15);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+    return text;
+  };
+  for (const char* name : {"by_name", "by_qty", "placed", "totals"}) {
+    SCOPED_TRACE(name);
+    const QStringList expected =
+        sqlite(file, QStringLiteral("SELECT * FROM \"%1\";").arg(name)).split(QLatin1Char('\n'));
+    auto view = table(*c, name);
+    ASSERT_TRUE(view);
+    if (!view->isCountFinal()) {
+      QSignalSpy counted(view.get(), &db::Table::countFinished);
+      ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
+    }
+    ASSERT_EQ(view->count(), expected.size());
+    EXPECT_GT(view->count(), std::string(name) == "totals" ? 10 : 299);
+    const auto line = [&](int row) {
+      QStringList cells;
+      for (int col = 0; col < view->columnCount(); ++col) cells << shown(view->value(row, col));
+      return cells.join(QLatin1Char('|'));
+    };
+    // Down, then up from the end, then a copy of every row.
+    for (int r = 0; r < view->count(); ++r) ASSERT_EQ(line(r), expected[r]) << "row " << r;
+    for (int r = view->count() - 1; r >= 0; r -= 3) ASSERT_EQ(line(r), expected[r]) << "row " << r;
+    int copied = 0;
+    ASSERT_TRUE(view->readAll([&](const QVariant&, const QVector<QVariant>& values) {
+      QStringList cells;
+      for (const QVariant& v : values) cells << shown(v);
+      EXPECT_EQ(cells.join(QLatin1Char('|')), expected.value(copied)) << "copied row " << copied;
+      ++copied;
+      return true;
+    })) << view->errorString().toStdString();
+    EXPECT_EQ(copied, expected.size());
+    // Each row is found again by its key.
+    for (int r : {0, 127, 128, view->count() - 1})
+      if (r < view->count()) EXPECT_EQ(view->rowOfKey(view->key(r)), r);
+  }
+}
+
+// A long view read from its end, its start and its middle, as a scroll bar jumps, each row in
+// the view's order.
+TEST_F(SourcesTest, LongViewsJumpBothWays) {
+  const QString file = path("longview.sdb");
+  sqlite(file,
+         "CREATE TABLE t (n INTEGER);"
+         "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 59999)"
+         " INSERT INTO t SELECT (i * 7) % 60000 FROM c;"
+         "CREATE VIEW down AS SELECT n FROM t ORDER BY n DESC;");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto view = table(*c, "down");
+  ASSERT_TRUE(view);
+  if (!view->isCountFinal()) {
+    QSignalSpy counted(view.get(), &db::Table::countFinished);
+    ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
+  }
+  ASSERT_EQ(view->count(), 60000);
+  for (int r : {59999, 0, 30000, 29999, 45000, 100, 59872, 20000, 20001, 59999})
+    EXPECT_EQ(view->value(r, 0).toInt(), 59999 - r) << "row " << r;
+  EXPECT_LE(view->pagesHeld(), db::Table::kMaxPages);
 }
 
 TEST_F(SourcesTest, FirebirdFileAttachedEmbedded) {

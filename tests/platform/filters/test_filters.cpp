@@ -284,36 +284,42 @@ TEST(TransitionContractSizes, ATargetOfAnotherSizeIsScaledToTheInput) {
   EXPECT_THROW(Filter::transition("Fade")->output(), std::runtime_error);
 }
 
-// The swirl transition interpolates its swirl between grid points: it must stay close to the
-// two exact swirls (the Swirl effect) mixed at the same progress, in every part of the picture.
+// The swirl transition interpolates its swirl between grid points, looks its turn up in a table
+// and reads the nearest pixels: it must stay close to the two exact swirls (the Swirl effect)
+// mixed at the same progress, in every part of the picture, at sizes whose cells do not fill the
+// picture, landscape and portrait.
 TEST(TransitionSwirl, FollowsTheExactSwirlsOfBothPictures) {
-  QImage from(240, 160, QImage::Format_RGB32), to(240, 160, QImage::Format_RGB32);
-  for (int y = 0; y < 160; ++y)
-    for (int x = 0; x < 240; ++x) {
-      from.setPixel(x, y, qRgb(x, y, 128));
-      to.setPixel(x, y, qRgb(255 - y, 40, x));
-    }
-  for (int progress : {10, 50, 85}) {
-    const double t = progress / 100.0;
-    auto swirled = [](const QImage& in, double strength) {
-      return argb(run("Swirl", {{"Center", QPointF(0.5, 0.5)}, {"SpiralStrength", strength}, {"AspectRatio", 1.0}}, in));
-    };
-    const QImage a = swirled(from, 40 * t), b = swirled(to, -40 * (1 - t));
-    auto transition = Filter::transition("SwirlTransition");
-    transition->setInput(from);
-    transition->setTarget(to);
-    transition->setValue("Progress", progress);
-    const QImage out = argb(transition->output());
-    const int k = int(std::lround(t * 256));
-    int worst = 0;
-    for (int y = 0; y < 160; ++y)
-      for (int x = 0; x < 240; ++x) {
-        const QRgb ref = filters::px::mix(a.pixel(x, y), b.pixel(x, y), k);
-        const QRgb got = out.pixel(x, y);
-        worst = std::max({worst, std::abs(qRed(ref) - qRed(got)), std::abs(qGreen(ref) - qGreen(got)),
-                          std::abs(qBlue(ref) - qBlue(got))});
+  for (const QSize size : {QSize(240, 160), QSize(203, 117), QSize(90, 151)}) {
+    const int w = size.width(), h = size.height();
+    QImage from(size, QImage::Format_RGB32), to(size, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        from.setPixel(x, y, qRgb(x * 240 / w, y * 160 / h, 128));
+        to.setPixel(x, y, qRgb(255 - y * 160 / h, 40, x * 240 / w));
       }
-    EXPECT_LE(worst, 3) << progress;
+    for (int progress : {10, 50, 85}) {
+      const double t = progress / 100.0;
+      auto swirled = [](const QImage& in, double strength) {
+        return argb(run("Swirl", {{"Center", QPointF(0.5, 0.5)}, {"SpiralStrength", strength}, {"AspectRatio", 1.0}}, in));
+      };
+      const QImage a = swirled(from, 40 * t), b = swirled(to, -40 * (1 - t));
+      auto transition = Filter::transition("SwirlTransition");
+      transition->setInput(from);
+      transition->setTarget(to);
+      transition->setValue("Progress", progress);
+      const QImage out = argb(transition->output());
+      ASSERT_EQ(out.size(), size);
+      const int k = int(std::lround(t * 256));
+      int worst = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const QRgb ref = filters::px::mix(a.pixel(x, y), b.pixel(x, y), k);
+          const QRgb got = out.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(ref) - qRed(got)), std::abs(qGreen(ref) - qGreen(got)),
+                            std::abs(qBlue(ref) - qBlue(got))});
+        }
+      EXPECT_LE(worst, 3) << w << "x" << h << " at " << progress;
+    }
   }
 }
 

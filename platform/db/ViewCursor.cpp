@@ -1,0 +1,129 @@
+#include "platform/db/ViewCursor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+// Stops the statement once the limit has passed or cancel is set (asked every few thousand
+// steps of the engine).
+struct Limit {
+  QElapsedTimer clock;
+  int ms;
+  const std::atomic<bool>* cancel;
+  bool expired = false;
+  static int check(void* self) {
+    auto* l = static_cast<Limit*>(self);
+    if (l->clock.elapsed() < l->ms && !(l->cancel && l->cancel->load())) return 0;
+    l->expired = true;
+    return 1;
+  }
+};
+
+// A value as Qt's SQLite driver gives it, so a view's cells read as a table's do.
+QVariant valueAt(sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, i));
+      return QVariant(QByteArray(bytes, sqlite3_column_bytes(s, i)));
+    }
+    default: {
+      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(s, i));
+      return QVariant(QString(text, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar))));
+    }
+  }
+}
+
+}  // namespace
+
+ViewCursor::ViewCursor(QString path, QString view, int columns)
+    : path_(std::move(path)), view_(std::move(view)), columns_(columns) {}
+
+ViewCursor::~ViewCursor() {
+  finish();
+  if (db_) sqlite3_close_v2(db_);
+}
+
+void ViewCursor::finish() {
+  if (statement_) sqlite3_finalize(statement_);
+  statement_ = nullptr;
+}
+
+void ViewCursor::release() {
+  std::unique_lock lock(busy_, std::try_to_lock);
+  if (lock.owns_lock()) finish();
+}
+
+bool ViewCursor::start(int first, QString* error) {
+  finish();
+  if (!db_) {
+    // Read-only, as the source's own connection: looking at a view never writes the file.
+    const QByteArray uri = QUrl::fromLocalFile(path_).toEncoded() + "?mode=ro";
+    if (sqlite3_open_v2(uri.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+      *error = QCoreApplication::translate("db", "The database \"%1\" could not be read.").arg(path_);
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+  }
+  // The view's own order: no ORDER BY of ours, and an OFFSET only for a jump.
+  const QString sql = QStringLiteral("SELECT * FROM %1 LIMIT -1 OFFSET ?").arg(quoted(view_));
+  if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) !=
+      SQLITE_OK) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    statement_ = nullptr;
+    return false;
+  }
+  sqlite3_bind_int64(statement_, 1, first);
+  position_ = first;
+  return true;
+}
+
+ViewCursor::Read ViewCursor::read(int first, int count, QVector<Row>* rows, int limitMs,
+                                  const std::atomic<bool>* cancel) {
+  std::lock_guard lock(busy_);
+  Read r;
+  if (!statement_ || first < position_ || first - position_ > kStepAhead) {
+    if (!start(first, &r.error)) return r;
+  }
+  Limit limit{{}, limitMs, cancel};
+  limit.clock.start();
+  sqlite3_progress_handler(db_, 4000, &Limit::check, &limit);
+  int rc = SQLITE_ROW;
+  while (position_ < first && (rc = sqlite3_step(statement_)) == SQLITE_ROW) ++position_;
+  const int columns = std::min(columns_, sqlite3_column_count(statement_));
+  int taken = 0;
+  while (rc == SQLITE_ROW && taken < count && (rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+    Row row;
+    row.key = QVariant(qlonglong(position_));
+    row.values.resize(columns_);
+    for (int i = 0; i < columns; ++i) row.values[i] = valueAt(statement_, i);
+    rows->append(std::move(row));
+    ++position_;
+    ++taken;
+  }
+  sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+    // At the end the statement holds nothing more worth keeping.
+    if (rc == SQLITE_DONE) finish();
+    r.ok = true;
+    return r;
+  }
+  r.expired = limit.expired;
+  r.error = QString::fromUtf8(sqlite3_errmsg(db_));
+  finish();
+  return r;
+}
+
+}  // namespace db
