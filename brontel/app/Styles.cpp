@@ -116,25 +116,26 @@ QString withVisibleIndicators(const QString& sheet) {
   // background, which vanishes on dark styles: the outline and arrows take the text colour.
   const QString t = text.name(), f = field.name(), ft = fieldText.name();
   const QString off = mixed(text, field).name();
+  // A checked box shows a square inside its outline, a chosen radio button a dot; the arrows are
+  // triangles cut from a conical gradient around their tips.
   return sheet + QStringLiteral(
       "\nQCheckBox::indicator, QRadioButton::indicator, QGroupBox::indicator {"
       " width: 12px; height: 12px; border: 1px solid %1; background-color: %2; }"
       "\nQRadioButton::indicator { border-radius: 7px; }"
       "\nQCheckBox::indicator:checked, QGroupBox::indicator:checked {"
-      " background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:0.2 %2,"
-      " stop:0.21 %1, stop:0.79 %1, stop:0.8 %2, stop:1 %2); }"
+      " width: 6px; height: 6px; padding: 3px; background-color: %1; background-clip: content; }"
       "\nQCheckBox::indicator:indeterminate { background-color: %4; }"
       "\nQRadioButton::indicator:checked {"
       " background-color: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1,"
       " stop:0.5 %1, stop:0.6 %2, stop:1 %2); }"
       "\nQCheckBox::indicator:disabled, QRadioButton::indicator:disabled,"
       " QGroupBox::indicator:disabled { border-color: %4; }"
-      "\nQSpinBox::up-arrow, QDoubleSpinBox::up-arrow { width: 0px; height: 0px;"
-      " border-left: 4px solid transparent; border-right: 4px solid transparent;"
-      " border-bottom: 5px solid %3; }"
-      "\nQSpinBox::down-arrow, QDoubleSpinBox::down-arrow { width: 0px; height: 0px;"
-      " border-left: 4px solid transparent; border-right: 4px solid transparent;"
-      " border-top: 5px solid %3; }\n")
+      "\nQSpinBox::up-arrow, QDoubleSpinBox::up-arrow { width: 9px; height: 5px;"
+      " background: qconicalgradient(cx:0.5, cy:0, angle:0, stop:0 transparent, stop:0.67 transparent,"
+      " stop:0.675 %3, stop:0.825 %3, stop:0.83 transparent, stop:1 transparent); }"
+      "\nQSpinBox::down-arrow, QDoubleSpinBox::down-arrow { width: 9px; height: 5px;"
+      " background: qconicalgradient(cx:0.5, cy:1, angle:0, stop:0 transparent, stop:0.17 transparent,"
+      " stop:0.175 %3, stop:0.325 %3, stop:0.33 transparent, stop:1 transparent); }\n")
       .arg(t, f, ft, off);
 }
 
