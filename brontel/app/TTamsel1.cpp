@@ -407,7 +407,7 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
   // Every window and tab holding unsaved work is asked, in one pass, before anything closes:
   // Cancel, or a save that did not go through, keeps everything open as it was.
   if (started_ && !settleUnsavedWork()) {
-    showStatus(QStringLiteral("The window stays open: unsaved work was kept."));
+    showStatus(QStringLiteral("The window stays open: what is not saved is kept."));
     event->ignore();
     return;
   }
