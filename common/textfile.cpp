@@ -143,8 +143,46 @@ int keptByte(QChar c) {
   return u >= kByteStandIn + 0x80 && u <= kByteStandIn + 0xFF ? u - kByteStandIn : -1;
 }
 
+TextEncoding utf16Marked(QByteArrayView bytes) {
+  if (bytes.size() % 2 != 0) return TextEncoding::Utf8;
+  if (bytes.startsWith("\xFF\xFE")) return TextEncoding::Utf16LE;
+  if (bytes.startsWith("\xFE\xFF")) return TextEncoding::Utf16BE;
+  return TextEncoding::Utf8;
+}
+
+QByteArray byteOrderMark(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return QByteArrayLiteral("\xEF\xBB\xBF");
+    case TextEncoding::Utf16LE: return QByteArrayLiteral("\xFF\xFE");
+    case TextEncoding::Utf16BE: return QByteArrayLiteral("\xFE\xFF");
+    case TextEncoding::Windows1252: break;
+  }
+  return {};
+}
+
+namespace {
+
+bool isUtf16(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+}  // namespace
+
 DecodedText decodeKeeping(QByteArrayView bytes) {
   DecodedText decoded;
+  const TextEncoding wide = utf16Marked(bytes);
+  if (isUtf16(wide)) {
+    decoded.encoding = wide;
+    decoded.bom = true;
+    const bool little = wide == TextEncoding::Utf16LE;
+    decoded.text.reserve(bytes.size() / 2 - 1);
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+      const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+      const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+      decoded.text.append(QChar(char16_t(hi << 8 | lo)));
+    }
+    return decoded;
+  }
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     decoded.bom = true;
     bytes = bytes.sliced(3);
@@ -189,6 +227,16 @@ DecodedText decodeKeeping(QByteArrayView bytes) {
 
 bool encodeKeeping(QStringView text, TextEncoding encoding, QByteArray* out) {
   out->clear();
+  if (isUtf16(encoding)) {
+    const bool little = encoding == TextEncoding::Utf16LE;
+    out->reserve(text.size() * 2);
+    for (const QChar c : text) {
+      const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+      out->append(little ? lo : hi);
+      out->append(little ? hi : lo);
+    }
+    return true;
+  }
   out->reserve(text.size() + text.size() / 8);
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];

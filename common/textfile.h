@@ -23,7 +23,14 @@ QString decodeLine(const QByteArray& bytes);
 QStringList decodeLines(QByteArray bytes);
 
 // How a text file stores its characters, so that a save can write them back the same way.
-enum class TextEncoding { Utf8, Windows1252 };
+// UTF-16 is known only by its byte-order mark (as Windows' Notepad writes "Unicode" text).
+enum class TextEncoding { Utf8, Windows1252, Utf16LE, Utf16BE };
+
+// The encoding a byte-order mark at the start of bytes names for UTF-16 text of whole units
+// (an even number of bytes); Utf8 when there is none.
+TextEncoding utf16Marked(QByteArrayView bytes);
+// The byte-order mark of an encoding (empty for Windows-1252).
+QByteArray byteOrderMark(TextEncoding encoding);
 
 // A whole text file decoded so that encoding it again gives back its very bytes. Line by line (a
 // line ends at LF): a line of valid UTF-8 is UTF-8; a line that is not is still read as UTF-8 when
@@ -33,17 +40,20 @@ enum class TextEncoding { Utf8, Windows1252 };
 // telling which lines are not. A byte that decodes in neither stands in the text for itself as a
 // lone surrogate U+DC80..U+DCFF, which no decoded character can be, and is written back as that
 // byte.
+// A UTF-16 text (one with its mark) is read unit by unit, unpaired surrogates included, and
+// written back the same way.
 struct DecodedText {
   QString text;  // line breaks as they were
   TextEncoding encoding = TextEncoding::Utf8;
-  bool bom = false;  // a UTF-8 byte-order mark came first (it is not in text)
+  bool bom = false;  // a byte-order mark came first (it is not in text); always for UTF-16
   // In a UTF-8 file, the lines read as Windows-1252: where they start in text, and how long
   // they are (their LF included).
   QList<std::pair<qsizetype, qsizetype>> windows1252Lines;
 };
 DecodedText decodeKeeping(QByteArrayView bytes);
 
-// Encodes text in encoding, each byte stand-in as its byte. False when a character has no byte
+// Encodes text in encoding, each byte stand-in as its byte (in UTF-16 every unit stands for
+// itself). False when a character has no byte
 // in the encoding (Windows-1252 holds few); out then holds nothing useful.
 bool encodeKeeping(QStringView text, TextEncoding encoding, QByteArray* out);
 

@@ -43,6 +43,10 @@ constexpr const char* kThumbPrefixes[] = {
     "JPeg - ", "JPeg - ", "JPeg - ", "JPeg - ", "Tiff - ", "Tif - ", "JPeg - ", "Bmp - ", "Icon - ",
     "Tga - ",  "Png - ",  "Psd - ",  "Gif - ",  "Wmf - ",  "Hdp - ", "Jxr - ",  "Wdp - ", "Icns - "};
 
+// Pictures the picture reader opens that the picture table does not hold (the README names
+// them among the Photos tab's kinds).
+constexpr const char* kMorePictures[] = {"CUR", "WBMP", "WMP"};
+
 // Positions inside the media and text tables that make a kind.
 constexpr int kSoundIndex = 0;        // WAV
 constexpr int kLastMusicIndex = 2;    // WAV, WMA, MP3; video from here on
@@ -127,6 +131,14 @@ MediaKind DetermineMedia(const FileTypeTables& t, const QString& ext) {
   for (int i = 0; i <= t.LASTDATA; ++i) {
     if (matches(ext, t.EXT_DATA_ARR[i])) {
       k.DATABASE_FLG = true;
+      return k;
+    }
+  }
+  // Pictures the picture reader reads beyond the table (whose positions and filters stay as
+  // they are) go to the Photos tab too.
+  for (const char* more : kMorePictures) {
+    if (matches(ext, QLatin1String(more))) {
+      k.IMAGEFILE_FLG = true;
       return k;
     }
   }

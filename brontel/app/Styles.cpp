@@ -84,9 +84,10 @@ QColor readableGridText(QRgb wanted, const QColor& background, const QColor& she
 
 namespace {
 
-// The colour a property has in the sheet's plain "QPushButton { ... }" block (invalid if none).
-QColor buttonColour(const QString& sheet, const QString& property) {
-  static const QRegularExpression block(QStringLiteral(R"((?:^|\}|,)\s*QPushButton\s*\{([^}]*)\})"));
+// The colour a property has in the sheet's first block for selector (a plain "QPushButton { ... }"
+// or the list "QLineEdit, ... QSpinBox { ... }"); invalid if none.
+QColor blockColour(const QString& sheet, const QString& selector, const QString& property) {
+  const QRegularExpression block(QStringLiteral(R"((?:^|\}|,|\*/)\s*%1\s*\{([^}]*)\})").arg(selector));
   const QRegularExpressionMatch m = block.match(sheet);
   if (!m.hasMatch()) return {};
   const QRegularExpression value(QStringLiteral(R"((?:^|[;\s])%1\s*:\s*([^;]+);)")
@@ -95,7 +96,48 @@ QColor buttonColour(const QString& sheet, const QString& property) {
   return v.hasMatch() ? QColor(v.captured(1).trimmed()) : QColor();
 }
 
+QColor buttonColour(const QString& sheet, const QString& property) {
+  return blockColour(sheet, QStringLiteral("QPushButton"), property);
+}
+
+QColor mixed(const QColor& a, const QColor& b) {
+  return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 }  // namespace
+
+QString withVisibleIndicators(const QString& sheet) {
+  const QColor text = blockColour(sheet, QStringLiteral("QWidget"), QStringLiteral("color"));
+  const QString fields = QStringLiteral(R"(QLineEdit[^{]*QSpinBox)");
+  const QColor field = blockColour(sheet, fields, QStringLiteral("background-color"));
+  const QColor fieldText = blockColour(sheet, fields, QStringLiteral("color"));
+  if (!text.isValid() || !field.isValid() || !fieldText.isValid()) return sheet;
+  // The platform style outlines an unchecked box and a spin box's arrows in a shade of the
+  // background, which vanishes on dark styles: the outline and arrows take the text colour.
+  const QString t = text.name(), f = field.name(), ft = fieldText.name();
+  const QString off = mixed(text, field).name();
+  // A checked box shows a square inside its outline, a chosen radio button a dot; the arrows are
+  // triangles cut from a conical gradient around their tips.
+  return sheet + QStringLiteral(
+      "\nQCheckBox::indicator, QRadioButton::indicator, QGroupBox::indicator {"
+      " width: 12px; height: 12px; border: 1px solid %1; background-color: %2; }"
+      "\nQRadioButton::indicator { border-radius: 7px; }"
+      "\nQCheckBox::indicator:checked, QGroupBox::indicator:checked {"
+      " width: 6px; height: 6px; padding: 3px; background-color: %1; background-clip: content; }"
+      "\nQCheckBox::indicator:indeterminate { background-color: %4; }"
+      "\nQRadioButton::indicator:checked {"
+      " background-color: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1,"
+      " stop:0.5 %1, stop:0.6 %2, stop:1 %2); }"
+      "\nQCheckBox::indicator:disabled, QRadioButton::indicator:disabled,"
+      " QGroupBox::indicator:disabled { border-color: %4; }"
+      "\nQSpinBox::up-arrow, QDoubleSpinBox::up-arrow { width: 9px; height: 5px;"
+      " background: qconicalgradient(cx:0.5, cy:0, angle:0, stop:0 transparent, stop:0.67 transparent,"
+      " stop:0.675 %3, stop:0.825 %3, stop:0.83 transparent, stop:1 transparent); }"
+      "\nQSpinBox::down-arrow, QDoubleSpinBox::down-arrow { width: 9px; height: 5px;"
+      " background: qconicalgradient(cx:0.5, cy:1, angle:0, stop:0 transparent, stop:0.17 transparent,"
+      " stop:0.175 %3, stop:0.325 %3, stop:0.33 transparent, stop:1 transparent); }\n")
+      .arg(t, f, ft, off);
+}
 
 QString withReadableDisabledButtons(const QString& sheet) {
   const QColor text = buttonColour(sheet, QStringLiteral("color"));
@@ -114,7 +156,8 @@ QString withReadableDisabledButtons(const QString& sheet) {
 bool applyStyleFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const QString sheet = withReadableDisabledButtons(QString::fromUtf8(file.readAll()));
+  const QString sheet =
+      withVisibleIndicators(withReadableDisabledButtons(QString::fromUtf8(file.readAll())));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     app->setStyleSheet(sheet);
     return true;

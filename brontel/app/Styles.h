@@ -25,6 +25,11 @@ QColor readableGridText(QRgb wanted, const QColor& background, const QColor& she
 // between the button's text and background colours. A sheet without both colours is unchanged.
 QString withReadableDisabledButtons(const QString& sheet);
 
+// The sheet with last rules that draw check boxes, radio buttons and spin-box arrows in the
+// sheet's text colour, so that an unchecked one shows on any background. A sheet without the
+// plain QWidget block and the entry fields' block is unchanged.
+QString withVisibleIndicators(const QString& sheet);
+
 // Applies the style sheet at path to the whole program. A missing or unreadable file changes
 // nothing and returns false.
 bool applyStyleFile(const QString& path);

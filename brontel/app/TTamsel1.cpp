@@ -404,19 +404,35 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // An edited picture that could not be saved keeps the window open, with its undo list.
-  if (started_ && !photos_->ChkSaveEdits()) {
-    showStatus(QStringLiteral("The window stays open: the edited picture was not saved."));
+  // Every window and tab holding unsaved work is asked, in one pass, before anything closes:
+  // Cancel, or a save that did not go through, keeps everything open as it was.
+  if (started_ && !settleUnsavedWork()) {
+    showStatus(QStringLiteral("The window stays open: what is not saved is kept."));
     event->ignore();
     return;
   }
   closed_ = true;
+  // Nothing outlives the main window: the workbook window, a window of its own, goes with it
+  // (its typed changes were settled above), before Temp is emptied of its work files.
+  if (TRastel1* workbook = database_->Rastel1()) workbook->close();
   FormCloseQuery();
   ui::guarded(this, [this] { FormClose(); });
   for (QWidget* w : {static_cast<QWidget*>(quikStart1_), static_cast<QWidget*>(about1_),
                      static_cast<QWidget*>(helpWin1_.data())})
     if (w) w->close();
   event->accept();
+}
+
+bool TTamsel1::settleUnsavedWork() {
+  const QString when = QStringLiteral("before Brontel closes");
+  if (!photos_->settleEdits(when)) return false;
+  if (!documents_->settleEdits(when)) return false;
+  TRastel1* workbook = database_->Rastel1();
+  if (workbook && workbook->isVisible() && workbook->isEdited()) {
+    workbook->raise();
+    if (!workbook->settleEdits(QStringLiteral("before the window closes with Brontel"))) return false;
+  }
+  return true;
 }
 
 void TTamsel1::FormCloseQuery() {
@@ -503,6 +519,9 @@ void TTamsel1::TabControl1Change(int index) {
   } else if (tab == distribute_) {
     showStatus(DIST_STATUS);
     distribute_->focusResultFolder();
+  } else {
+    // A tab with no file of its own (Cloud/EMail): another tab's line does not stay behind.
+    showStatus(QString());
   }
 }
 

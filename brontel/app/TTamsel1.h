@@ -188,6 +188,8 @@ class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Asks each window and tab that holds unsaved work; false when one of them is to stay.
+  bool settleUnsavedWork();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

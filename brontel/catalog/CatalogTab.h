@@ -28,6 +28,7 @@ class TabHost;
 class TCatalog1;
 class CatalogFiles;
 class CatalogTreeModel;
+struct CatalogBuildRequest;
 struct CatalogBuildJob;
 enum class EntryField;
 
@@ -85,6 +86,9 @@ class CatalogTab : public QWidget {
   void writeField(EntryField field, QLineEdit* box);
   void showPicture(const QString& path);
   void setBuilding(bool on);
+  // Asks what a build under the name of an existing catalog does: true to go on (r.replace
+  // set when the old one is to go), false to leave it as it is.
+  bool settleTakenName(const QString& name, CatalogBuildRequest& r);
   void finishBuild();
   // Stops a running build and waits for it (bounded); false when it was left running.
   bool stopBuildAndWait();

@@ -56,6 +56,31 @@ void CatalogTab::setBuilding(bool on) {
   }
 }
 
+bool CatalogTab::settleTakenName(const QString& name, CatalogBuildRequest& r) {
+  // Building under a taken name adds to that catalog (and rewrites its description), or
+  // replaces it; each button says which, and a replacement is asked once more, naming the loss.
+  enum { Add, Replace, Cancel };
+  const int answer = ui::prompter().choice(
+      this, QMessageBox::Question, TITLE,
+      QStringLiteral("A catalog named \"%1\" already exists.\n\nAdd puts the files of %2 into it "
+                     "and gives it the new description; Replace… makes a new catalog of them in "
+                     "its place; Cancel leaves it as it is.")
+          .arg(name, r.startFolder),
+      {QStringLiteral("Add"), QStringLiteral("Replace…"), QStringLiteral("Cancel")}, Cancel, Cancel);
+  if (answer == Add) return true;
+  if (answer != Replace) return false;
+  enum { ReplaceIt, Keep };
+  const int sure = ui::prompter().choice(
+      this, QMessageBox::Warning, TITLE,
+      QStringLiteral("Replacing the catalog \"%1\" drops every file in it, with every description "
+                     "and search word typed into it, and cannot be undone.\n\nReplace it?")
+          .arg(name),
+      {QStringLiteral("Replace"), QStringLiteral("Keep It")}, Keep, Keep);
+  if (sure != ReplaceIt) return false;
+  r.replace = true;
+  return true;
+}
+
 void CatalogTab::CTNewBtnClick() {
   if (building()) return;
   if (!Catalog1()->ask() || state_.CANCEL_FLG) return;
@@ -71,18 +96,7 @@ void CatalogTab::CTNewBtnClick() {
   const QDir catalogs(state_.CATALOG_FPATH);
   if (QFileInfo::exists(catalogs.filePath(names->headerFile)) ||
       QFileInfo::exists(catalogs.filePath(names->detailFile))) {
-    // Building under a taken name would add to that catalog and rewrite its description.
-    const QMessageBox::StandardButton answer = ui::prompter().message(
-        this, QMessageBox::Question, TITLE,
-        QStringLiteral("A catalog named \"%1\" already exists.\n\nYes adds the files of %2 to it and "
-                       "gives it the new description, No replaces it with a new catalog of them, "
-                       "Cancel leaves it as it is.")
-            .arg(names->base, r.startFolder),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer == QMessageBox::No)
-      r.replace = true;
-    else if (answer != QMessageBox::Yes)
-      return;
+    if (!settleTakenName(names->base, r)) return;
   }
   CCMBCATLG_->addItem(names->detailFile);
   state_.SETFOLDER = r.startFolder;

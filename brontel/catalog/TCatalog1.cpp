@@ -18,6 +18,7 @@
 #include "brontel/catalog/CatalogFiles.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ProposedText.h"
 
 namespace brontel {
 
@@ -43,6 +44,8 @@ TCatalog1::TCatalog1(TabHost& host, QWidget* parent) : QDialog(parent), host_(ho
   Edit2_ = edit("Edit2", QStringLiteral("Enter Catalog Description"));
   Edit3_ = edit("Edit3", QStringLiteral("Find Folder to Start - Double Click to Locate"));
   Edit3_->installEventFilter(this);
+  ui::selectProposalOnEntry(Edit1_);
+  ui::selectProposalOnEntry(Edit2_);
   form->addRow(makeNamed<QLabel>(this, "Label1", QStringLiteral("Enter Catalog Name:")), Edit1_);
   form->addRow(makeNamed<QLabel>(this, "Label2", QStringLiteral("Enter Catalog Description:")), Edit2_);
   form->addRow(makeNamed<QLabel>(this, "Label3", QStringLiteral("Select Starting Folder:")), Edit3_);
@@ -89,7 +92,12 @@ void TCatalog1::FormShow() {
   for (int i = 0; i <= state_.TOTAL_FILTERS && i < state_.FILELABEL_ARR.size(); ++i)
     CMBFILTER_->addItem(state_.FILELABEL_ARR.at(i));
   CMBFILTER_->setCurrentIndex(-1);
+  // The last catalog's name and description stay as a start: entering either box selects it,
+  // so that typing replaces it rather than adding to it.
+  Edit1_->setModified(false);
+  Edit2_->setModified(false);
   Edit1_->setFocus();
+  Edit1_->selectAll();
 }
 
 void TCatalog1::fillRequest(CatalogBuildRequest& request) const {

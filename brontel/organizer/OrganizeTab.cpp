@@ -21,6 +21,7 @@
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/ProposedText.h"
 
 namespace brontel {
 
@@ -99,6 +100,9 @@ void OrganizeTab::buildPanel(QWidget* panel) {
   Edit2_->setToolTip(QStringLiteral("Enter Play List Name"));
   Edit3_ = makeNamed<QLineEdit>(panel, "Edit3");
   Edit3_->setToolTip(QStringLiteral("Enter Description for Play List"));
+  // New List proposes a name and a description: typing replaces them.
+  ui::selectProposalOnEntry(Edit2_);
+  ui::selectProposalOnEntry(Edit3_);
   Edit4_ = makeNamed<QLineEdit>(panel, "Edit4");
   Edit4_->setToolTip(QStringLiteral("Double Click to Locate Icon for Tree View"));
   fields->addWidget(Label3_, 0, 0);
@@ -151,12 +155,22 @@ void OrganizeTab::LoadOrganizerTree() {
   rebuilding_ = true;
   loadOrganizerTree(TreeView1_, organizer_.loadTree());
   rebuilding_ = false;
-  // The first load places the split; a rebuild after Save or Refresh leaves the panel where the
-  // user sees it, so a click aimed at one of its boxes does not land in another.
-  if (!splitPlaced_) {
-    Splitter1_->setSizes({TREE_HEIGHT, qMax(0, Splitter1_->height() - TREE_HEIGHT)});
-    splitPlaced_ = true;
-  }
+}
+
+int OrganizeTab::newListPanelHeight() const {
+  return qMax(NEW_LIST_PANEL_HEIGHT, Panel1_->minimumSizeHint().height());
+}
+
+void OrganizeTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The split is placed once, when the tab first shows at its real size, with the panel as tall
+  // as New List needs: a rebuild after Save or Refresh, or New List itself, then leaves the panel
+  // where the user sees it, so a click aimed at one of its boxes does not land in another.
+  if (splitPlaced_) return;
+  const int total = Splitter1_->height();
+  const int panel = qMax(newListPanelHeight(), total - TREE_HEIGHT);
+  Splitter1_->setSizes({qMax(0, total - panel), panel});
+  splitPlaced_ = true;
 }
 
 void OrganizeTab::closeDataFiles() { organizer_.close(); }
@@ -321,9 +335,10 @@ void OrganizeTab::OrNewBtnClick() {
     return;
   }
   QList<int> sizes = Splitter1_->sizes();
-  if (sizes.size() == 2 && sizes[1] < NEW_LIST_PANEL_HEIGHT) {
-    sizes[0] = qMax(0, sizes[0] + sizes[1] - NEW_LIST_PANEL_HEIGHT);
-    sizes[1] = NEW_LIST_PANEL_HEIGHT;
+  const int needed = newListPanelHeight();
+  if (sizes.size() == 2 && sizes[1] < needed) {
+    sizes[0] = qMax(0, sizes[0] + sizes[1] - needed);
+    sizes[1] = needed;
     Splitter1_->setSizes(sizes);
   }
   const int top = checkedTopGroup();
@@ -332,6 +347,7 @@ void OrganizeTab::OrNewBtnClick() {
   Edit4_->clear();
   newListPending_ = true;
   Edit2_->setFocus();
+  Edit2_->selectAll();
 }
 
 void OrganizeTab::OrSaveBtnClick() {

@@ -80,9 +80,12 @@ class OrganizeTab : public QWidget {
   void Edit4DblClick();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the panel needs to show New List's boxes whole.
+  int newListPanelHeight() const;
   void buildPanel(QWidget* panel);
   void openFiles();
   void showOpenError();
@@ -100,7 +103,7 @@ class OrganizeTab : public QWidget {
   Organizer organizer_;
   bool newListPending_ = false;  // New List was pressed and Save List has not posted it yet
   bool rebuilding_ = false;      // the tree's selection moves by program, not by the user
-  bool splitPlaced_ = false;     // the tree and panel split is set once, at the first load
+  bool splitPlaced_ = false;     // the tree and panel split is set once, at the first showing
 
   QPushButton* OrNewBtn_;
   QPushButton* OrSaveBtn_;

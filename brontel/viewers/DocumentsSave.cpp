@@ -178,7 +178,7 @@ QByteArray DocumentsTab::plainBytes(const QTextDocument& doc, bool* changedEncod
   return richtext::plainTextInForm(doc, shown_.form, changedEncoding);
 }
 
-void DocumentsTab::saveEditor(bool memo) {
+bool DocumentsTab::saveEditor(bool memo) {
   const QString title =
       memo ? QStringLiteral("Select Text Edit Files for Enhancement Save. Please Include File Extension.")
            : QStringLiteral(
@@ -189,7 +189,7 @@ void DocumentsTab::saveEditor(bool memo) {
   // refusal must come before any such question.
   for (;;) {
     const QString path = ui::prompter().replacingFileName(this, title, start, filterList(), &selected);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     if (!selected.isEmpty()) saveFilter_ = selected;
     const bool overShown = !shown_.path.isEmpty() && sameSavedFile(path, shown_.path);
     if (overShown && shown_.cut) {
@@ -199,7 +199,7 @@ void DocumentsTab::saveEditor(bool memo) {
               .arg(richtext::kViewBytes / (1024 * 1024))
               .arg(shown_.path);
       if (ui::question(this, QStringLiteral("Brontel Express"), refusal) == QMessageBox::Yes) continue;
-      return;
+      return false;
     }
     const Encoded encoded = encode(memo, formatFor(path), path, overShown);
     if (QFileInfo::exists(path)) {
@@ -212,10 +212,11 @@ void DocumentsTab::saveEditor(bool memo) {
     if (!safefile::replaceContents(path, encoded.bytes, &error)) {
       ui::warning(this, QStringLiteral("Brontel Express"),
                   QStringLiteral("The file %1 could not be saved: %2").arg(path, error));
-      return;
+      return false;
     }
+    (memo ? Memo1_->document() : RichEditor1_->document())->setModified(false);
     host_.showStatus(QStringLiteral("Saved %1").arg(path));
-    return;
+    return true;
   }
 }
 

@@ -124,17 +124,22 @@ DocumentsTab::~DocumentsTab() {
 
 // ---- loading ---------------------------------------------------------------------------------
 
-void DocumentsTab::openFile(const QString& path, Kind kind, bool ownFormat) {
+bool DocumentsTab::openFile(const QString& path, Kind kind, bool ownFormat) {
   Request request;
   request.path = path;
   request.kind = kind;
   request.intoMemo = kind == Kind::Document;
   request.as = request.intoMemo ? richtext::ViewAs::Source
                                 : (ownFormat ? richtext::ViewAs::OwnFormat : richtext::ViewAs::Rich);
-  startLoad(request);
+  return startLoad(request);
 }
 
-void DocumentsTab::startLoad(const Request& request) {
+bool DocumentsTab::startLoad(const Request& request) {
+  // The file read replaces what the editors hold: typed text is asked about before.
+  const QString when = request.switchEditors
+                           ? QStringLiteral("before the file is read again into the other editor")
+                           : QStringLiteral("before opening %1").arg(request.path);
+  if (!settleEdits(when)) return false;
   pending_ = request;
   const QFont font = request.intoMemo ? Memo1_->font() : RichEditor1_->font();
   QThread* const ui = thread();
@@ -145,6 +150,35 @@ void DocumentsTab::startLoad(const Request& request) {
   watcher->setFuture(QtConcurrent::run([path = request.path, as = request.as, font, ui] {
     return richtext::loadForView(path, as, font, ui);
   }));
+  return true;
+}
+
+bool DocumentsTab::isEdited() const {
+  return (memoShown() ? Memo1_->document() : RichEditor1_->document())->isModified();
+}
+
+bool DocumentsTab::settleEdits(const QString& when) {
+  if (!isEdited()) return true;
+  const QString question =
+      state_.DOCFILE.isEmpty()
+          ? QStringLiteral("The text typed on the Documents tab is not saved.\n\nSave it %1?").arg(when)
+          : QStringLiteral("The text of %1 has changes that are not saved.\n\nSave them %2?")
+                .arg(state_.DOCFILE, when);
+  // The user sees the text the question is about.
+  host_.showTab(TabHost::Tab::Documents);
+  const QMessageBox::StandardButton answer =
+      ui::question(this, QStringLiteral("Brontel Express"), question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
+  if (answer == QMessageBox::Yes && !saveEditor(memoShown())) return false;
+  forgetEdits();
+  return true;
+}
+
+void DocumentsTab::forgetEdits() {
+  // Saved or let go knowingly: neither editor asks again about what it holds now.
+  RichEditor1_->document()->setModified(false);
+  Memo1_->document()->setModified(false);
 }
 
 void DocumentsTab::loadFinished() {
@@ -197,6 +231,9 @@ void DocumentsTab::takeLoad(const Request& request, richtext::ViewLoad& load) {
   shown_ = {path, load.truncated, load.rich, load.rtf, load.form, load.notKeptAsRtf};
   state_.DOCFILE = path;
   state_.PRINT_PATH = path;
+  // The status line belongs to the tab shown: a file read while another tab is up shows there
+  // only once the user comes back (as DOCFILE).
+  if (host_.currentTab() != TabHost::Tab::Documents) return;
   host_.showStatus(load.truncated ? QStringLiteral("%1 (only its first %2 MB are shown)")
                                         .arg(path)
                                         .arg(richtext::kViewBytes / (1024 * 1024))
@@ -363,8 +400,7 @@ void DocumentsTab::DocViewBtnClick() {
   request.as = request.intoMemo ? richtext::ViewAs::Source
                : ext == QLatin1String(".RTE") ? richtext::ViewAs::OwnFormat
                                               : richtext::ViewAs::Rich;
-  startLoad(request);
-  host_.showTab(TabHost::Tab::Documents);
+  if (startLoad(request)) host_.showTab(TabHost::Tab::Documents);
 }
 
 bool DocumentsTab::handedOver(const QMetaMethod& signal, const QString& missing) {

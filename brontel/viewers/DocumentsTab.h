@@ -43,8 +43,16 @@ class DocumentsTab : public QWidget {
   // once it is read. A newer open supersedes one still loading. A file that cannot be read is
   // named in a message and leaves the tab as it was; one that is not text is not shown, the
   // desktop's program is offered instead.
-  void openFile(const QString& path, Kind kind, bool ownFormat);
+  // Text typed in the shown editor is asked about first (see settleEdits): false when the user
+  // kept it, and nothing is opened.
+  bool openFile(const QString& path, Kind kind, bool ownFormat);
   bool isLoading() const { return loading_ != nullptr; }
+
+  // The shown editor holds typed text that no save has written.
+  bool isEdited() const;
+  // Asks Yes/No/Cancel before typed text goes; when: "before opening ...", as the question ends.
+  // True when the caller may go on: saved (Yes, and the save went through) or let go (No).
+  bool settleEdits(const QString& when);
 
   // Start-up hides "Save" and "Open" until a document is shown.
   void hideFileButtons();
@@ -93,7 +101,8 @@ class DocumentsTab : public QWidget {
     bool intoMemo = false;
     richtext::ViewAs as = richtext::ViewAs::Rich;
   };
-  void startLoad(const Request& request);
+  bool startLoad(const Request& request);
+  void forgetEdits();
   void loadFinished();
   void takeLoad(const Request& request, richtext::ViewLoad& load);
   void showRich(bool withToolBars);
@@ -111,7 +120,8 @@ class DocumentsTab : public QWidget {
     QByteArray bytes;
     QStringList notKept;  // sentences for the question
   };
-  void saveEditor(bool memo);
+  // True once the editor's text is written (false when cancelled or failed).
+  bool saveEditor(bool memo);
   Encoded encode(bool memo, SaveFormat format, const QString& path, bool overShown);
   SaveFormat formatFor(const QString& path) const;
   std::unique_ptr<QTextDocument> memoAsDocument() const;

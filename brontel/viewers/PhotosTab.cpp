@@ -172,6 +172,22 @@ bool PhotosTab::ChkSaveEdits() {
   return true;
 }
 
+bool PhotosTab::settleEdits(const QString& when) {
+  if (!state_.NEEDSAVE_FLG || picture_.isNull()) return true;
+  host_.showTab(TabHost::Tab::Photos);
+  const QMessageBox::StandardButton answer = ui::question(
+      this, QStringLiteral("Save Picture"),
+      QStringLiteral("The picture %1 has changes that are not saved.\n\nSave them %2?").arg(PICTFILENAME, when),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton) return false;
+  if (answer == QMessageBox::Yes) {
+    const bool ask = saveTarget_.isEmpty() || !picture::canWrite(GetPictureExt(saveTarget_));
+    if (!(ask ? saveAs() : saveTo(saveTarget_))) return false;
+  }
+  state_.NEEDSAVE_FLG = false;
+  return true;
+}
+
 bool PhotosTab::saveTo(const QString& path) {
   // We write one picture: the other frames or pages of the file are lost, and the user says so.
   const QString lost = picturesLostQuestion(path);

@@ -47,6 +47,9 @@ class PhotosTab : public QWidget {
   // Offers to save an edited picture. Returns false when the user wanted it saved and the
   // save failed: the picture must then stay.
   bool ChkSaveEdits();
+  // The same offer with Cancel, for a close that asks every window in turn (when: "before
+  // Brontel closes"): true when the caller may go on (saved, or let go with No).
+  bool settleEdits(const QString& when);
   // Starts the undo list afresh (its snapshot files have just been deleted).
   void restartUndo();
 

@@ -146,9 +146,11 @@ bool TRastel1::settleEdits(const QString& when) {
       this, windowTitle(),
       tr("The sheet \"%1\" has changes that are not saved.\n\nSave them %2?").arg(shown, when),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-  if (answer == QMessageBox::No) return true;
-  if (answer != QMessageBox::Yes) return false;
-  return saveWorkbook();
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+  if (answer == QMessageBox::Yes && !saveWorkbook()) return false;
+  // Saved, or let go knowingly: nothing is asked about them again.
+  edited_ = false;
+  return true;
 }
 
 db::Sheet TRastel1::gridSheet() const {

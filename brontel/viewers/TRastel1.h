@@ -32,6 +32,10 @@ class TRastel1 : public QWidget {
   bool LoadWorkbook(const QString& path);
   // The grid holds typed changes that no save has written yet.
   bool isEdited() const { return edited_; }
+  // Asks before typed changes of the grid are dropped (another sheet, another workbook, the
+  // program closing): true when the caller may go on (saved, or the user let them go).
+  // when: "before showing the sheet ...", as the question ends.
+  bool settleEdits(const QString& when);
 
  public slots:
   void FormShow();
@@ -54,10 +58,6 @@ class TRastel1 : public QWidget {
 
  private:
   void showSheet(const db::Sheet& sheet, int position);
-  // Asks before typed changes of the grid are dropped (another sheet, another workbook): true
-  // when the caller may go on (saved, or the user let them go).
-  // when: "before showing the sheet ...", as the question ends.
-  bool settleEdits(const QString& when);
   bool saveWorkbook();
   db::Sheet gridSheet() const;
   void failWith(const QString& why);

@@ -73,6 +73,22 @@ QString noUsableSignIn(const QString& host, int port, const QString& offered, co
            offered.isEmpty() ? QStringLiteral("none") : offered);
 }
 
+QString signInNotAccepted(const QString& host, int port, const QString& answer, const QString& what) {
+  const QString heard = answer.isEmpty()
+                            ? QStringLiteral("it gave no answer to the user name and password")
+                            : QStringLiteral("it answered \"%1\" instead of accepting it").arg(answer.left(200));
+  return QStringLiteral("Mail server %1: %2 failed: the server did not accept the sign-in (%3), "
+                        "so nothing was sent.")
+      .arg(serverName(host, port), what, heard);
+}
+
+bool offersPasswordSignIn(const QString& offered) {
+  static const QStringList kPasswordWays = {"PLAIN", "LOGIN", "CRAM-MD5", "DIGEST-MD5", "NTLM"};
+  for (const QString& way : offered.toUpper().split(u' ', Qt::SkipEmptyParts))
+    if (kPasswordWays.contains(way)) return true;
+  return false;
+}
+
 bool connectionFailure(CURLcode code) {
   switch (code) {
     case CURLE_URL_MALFORMAT:

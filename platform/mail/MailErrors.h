@@ -13,6 +13,12 @@ QString plainMailError(CURLcode code, const QString& serverReply, const QString&
 // A server that offers signing in only by ways a user name and password cannot serve (offered:
 // what its EHLO named, e.g. "XOAUTH2").
 QString noUsableSignIn(const QString& host, int port, const QString& offered, const QString& what);
+// A sign-in by a way the server offers that it neither accepted nor refused (answer: its last
+// line, e.g. "250 fine" where "235" means signed in; empty when it said nothing).
+QString signInNotAccepted(const QString& host, int port, const QString& answer, const QString& what);
+// Whether an EHLO's list of ways to sign in ("PLAIN LOGIN") names one that takes a user name
+// and password.
+bool offersPasswordSignIn(const QString& offered);
 
 // Whether a failure concerns the connection as a whole (no server, no sign-in, no trust),
 // rather than one request on a connection that can be made again.

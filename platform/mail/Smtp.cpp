@@ -24,12 +24,22 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user) {
 
 QByteArray angleAddress(const QString& address) { return "<" + address.toUtf8() + ">"; }
 
+// What the server said, as far as a failed sign-in needs it.
+struct Heard {
+  QByteArray offers;    // the ways of signing in its last EHLO offers ("PLAIN LOGIN")
+  QByteArray lastLine;  // the last line it answered
+};
+
 // libcurl hands every line the server answers to the header callback: the ways of signing in
-// that its EHLO offers are kept ("250-AUTH PLAIN LOGIN" gives "PLAIN LOGIN").
+// that its EHLO offers are kept ("250-AUTH PLAIN LOGIN" gives "PLAIN LOGIN"), and the last line.
 size_t keepOffers(char* data, size_t size, size_t count, void* target) {
+  auto* heard = static_cast<Heard*>(target);
   const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+  // A greeting (the first, or the one after STARTTLS) comes before a new EHLO: its offers count.
+  if (line.startsWith("220")) heard->offers.clear();
   if (line.size() > 9 && line.startsWith("250") && line.mid(4, 5).toUpper() == "AUTH ")
-    *static_cast<QByteArray*>(target) = line.mid(9).left(200);
+    heard->offers = line.mid(9).left(200);
+  if (!line.isEmpty()) heard->lastLine = line.left(200);
   return size * count;
 }
 
@@ -71,20 +81,27 @@ void sendMail(net::Transfer& transfer, const ServerAccount& account, bool signIn
   curl_easy_setopt(c, CURLOPT_READFUNCTION, &readUpload);
   curl_easy_setopt(c, CURLOPT_READDATA, &upload);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-  QByteArray offers;
+  Heard heard;
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &keepOffers);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &offers);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &heard);
   try {
     transfer.perform();
   } catch (const net::Error& e) {
     curl_slist_free_all(rcpts);
     if (e.stopped()) throw;
-    // libcurl ends so as well when it never asked: no way the server offers takes a user name
-    // and password. The server refused nothing then, and the user is not told it did.
-    if (transfer.lastResult() == CURLE_LOGIN_DENIED && transfer.lastServerReply().isEmpty())
-      throw net::Error(noUsableSignIn(account.host, account.port,
-                                      QString::fromLatin1(offers).simplified(),
+    // libcurl ends so without a refusal from the server in two ways: it never asked, since no
+    // way the server offers takes a user name and password; or it asked and the server answered
+    // neither "signed in" nor "refused". The server refused nothing then, and the user is told
+    // which of the two it was.
+    if (transfer.lastResult() == CURLE_LOGIN_DENIED && transfer.lastServerReply().isEmpty()) {
+      const QString offered = QString::fromLatin1(heard.offers).simplified();
+      if (offersPasswordSignIn(offered))
+        throw net::Error(signInNotAccepted(account.host, account.port,
+                                           QString::fromUtf8(heard.lastLine).simplified(),
+                                           QStringLiteral("sending the message")));
+      throw net::Error(noUsableSignIn(account.host, account.port, offered,
                                       QStringLiteral("sending the message")));
+    }
     throw net::Error(plainMailError(transfer.lastResult(), transfer.lastServerReply(),
                                     account.host, account.port,
                                     QStringLiteral("sending the message")));

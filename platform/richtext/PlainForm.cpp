@@ -99,11 +99,17 @@ QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form, bool
     const auto* own = dynamic_cast<const LineForm*>(block.userData());
     if (own && own->windows1252) flush(form.encoding);
     // The block's own text: the document's plain text would make no-break spaces blanks.
-    for (const QChar c : block.text()) {
-      if (c == QChar::LineSeparator)
-        run += lineEnd;
-      else if (c != QChar::ObjectReplacementCharacter)  // a picture has no text
-        run += c;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      // A picture stands in the document as U+FFFC and has no text; the same character read
+      // from a file or typed is the text's own.
+      const bool object = fragment.charFormat().objectType() != QTextFormat::NoObject;
+      for (const QChar c : fragment.text()) {
+        if (c == QChar::LineSeparator)
+          run += lineEnd;
+        else if (!object || c != QChar::ObjectReplacementCharacter)
+          run += c;
+      }
     }
     if (block.next().isValid()) run += own && !own->end.isEmpty() ? own->end : lineEnd;
     if (own && own->windows1252) flush(TextEncoding::Windows1252);
@@ -112,7 +118,7 @@ QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form, bool
   // mojibake elsewhere); in a UTF-8 file only its Windows-1252 line that cannot hold a character.
   flush(form.encoding);
   if (changedEncoding) *changedEncoding = changed;
-  if (form.bom) bytes.prepend("\xEF\xBB\xBF");
+  if (form.bom) bytes.prepend(common::byteOrderMark(form.encoding));
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QThread>
 
+#include "common/textfile.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/richtext/OwnFormat.h"
 #include "platform/richtext/RtfReader.h"
@@ -12,6 +13,8 @@
 namespace richtext {
 
 bool looksBinary(const QByteArray& bytes) {
+  // Half the bytes of UTF-16 text are NUL; its mark says what it is.
+  if (common::utf16Marked(bytes) != common::TextEncoding::Utf8) return false;
   return QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kTextProbeBytes)).contains('\0');
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace ui {
 
@@ -16,6 +17,21 @@ QMessageBox::StandardButton DesktopPrompter::message(QWidget* parent, QMessageBo
   QMessageBox box(icon, title, text, buttons, parent);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   return QMessageBox::StandardButton(box.exec());
+}
+
+int DesktopPrompter::choice(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                            const QString& text, const QStringList& buttons, int defaultIndex,
+                            int escapeIndex) {
+  QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+  QList<QPushButton*> pushed;
+  for (int i = 0; i < buttons.size(); ++i)
+    pushed << box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole
+                                                         : QMessageBox::AcceptRole);
+  if (defaultIndex >= 0 && defaultIndex < pushed.size()) box.setDefaultButton(pushed[defaultIndex]);
+  if (escapeIndex >= 0 && escapeIndex < pushed.size()) box.setEscapeButton(pushed[escapeIndex]);
+  box.exec();
+  const int index = int(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+  return index >= 0 ? index : escapeIndex;
 }
 
 QString DesktopPrompter::openFileName(QWidget* parent, const QString& caption,

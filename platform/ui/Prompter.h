@@ -21,6 +21,14 @@ class Prompter {
                                               const QString& title, const QString& text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton) = 0;
+  // A question whose buttons say what they do ("Add", "Replace…", "Cancel"): returns the index
+  // of the button pressed in buttons; escapeIndex when the box was closed any other way.
+  virtual int choice(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                     const QString& text, const QStringList& buttons, int defaultIndex,
+                     int escapeIndex) {
+    (void)parent, (void)icon, (void)title, (void)text, (void)buttons, (void)defaultIndex;
+    return escapeIndex;
+  }
   virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
   virtual QStringList openFileNames(QWidget* parent, const QString& caption,
@@ -76,6 +84,8 @@ class DesktopPrompter : public Prompter {
                                       const QString& title, const QString& text,
                                       QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton) override;
+  int choice(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+             const QStringList& buttons, int defaultIndex, int escapeIndex) override;
   QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
   QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,

@@ -14,12 +14,22 @@ QMessageBox::StandardButton ScriptedPrompter::message(QWidget*, QMessageBox::Ico
                                                       const QString& title, const QString& text,
                                                       QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton) {
-  messages.append({icon, title, text});
+  messages.append({icon, title, text, {}});
   if (!answers.isEmpty()) return answers.takeFirst();
   if (defaultButton != QMessageBox::NoButton) return defaultButton;
   if (buttons & QMessageBox::Ok) return QMessageBox::Ok;
   if (buttons & QMessageBox::Yes) return QMessageBox::Yes;
   return QMessageBox::NoButton;
+}
+
+int ScriptedPrompter::choice(QWidget*, QMessageBox::Icon icon, const QString& title,
+                             const QString& text, const QStringList& buttons, int defaultIndex,
+                             int escapeIndex) {
+  messages.append({icon, title, text, buttons});
+  if (choices.isEmpty()) return defaultIndex;
+  const qsizetype pressed = buttons.indexOf(choices.takeFirst());
+  // A caption the box does not offer is a test that expected another question: it cancels.
+  return pressed >= 0 ? int(pressed) : escapeIndex;
 }
 
 QString ScriptedPrompter::openFileName(QWidget*, const QString&, const QString& folder,

@@ -15,6 +15,7 @@ class ScriptedPrompter : public ui::Prompter {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    QStringList buttons;  // the captions of a choice's buttons; empty for a plain message
   };
 
   ScriptedPrompter();
@@ -23,6 +24,8 @@ class ScriptedPrompter : public ui::Prompter {
   // Answers, taken in order; when a queue is empty: the default button (or Ok / Yes),
   // an empty path, QDialog::Rejected.
   QList<QMessageBox::StandardButton> answers;
+  // The captions pressed in choices, in order; when none is left, the default button.
+  QStringList choices;
   QStringList files;         // openFileName, saveFileName, existingFolder
   QList<QStringList> fileLists;  // openFileNames
   QStringList selectedFilters;   // the offered filter each save dialog ends on, by its start
@@ -43,6 +46,8 @@ class ScriptedPrompter : public ui::Prompter {
   QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& title,
                                       const QString& text, QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton) override;
+  int choice(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+             const QStringList& buttons, int defaultIndex, int escapeIndex) override;
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
   QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override;
   QString saveFileName(QWidget*, const QString& caption, const QString&, const QString& filter,

@@ -2,13 +2,15 @@
 // screenshot:
 //   pages-screenshot STYLE PAGE [FILE]
 // STYLE is a style file name ("Air.Style"), PAGE a tab's caption, or "Cloud/EMail/DropBox" for a
-// page inside it; FILE, when given, is opened first as the Open command opens it.
+// page inside it, or "Options/PAGE" for a page of the options dialog (shown over the Folders tab);
+// FILE, when given, is opened first as the Open command opens it.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "brontel/app/Styles.h"
 #include "brontel/app/TSetOptn1.h"
@@ -50,6 +52,16 @@ int main(int argc, char** argv) {
   window.SetOptn1()->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(at);
   window.SetGridColor();
   if (argc > 3) window.ProcessFile(QString::fromLocal8Bit(argv[3]));
+  if (page.startsWith(QLatin1String("Options/"))) {
+    const QString wanted = page.mid(8);
+    QTimer::singleShot(0, &window, [&window, wanted] {
+      auto* dialog = window.SetOptn1();
+      dialog->FormShow();
+      choose(dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1")), wanted);
+      dialog->show();
+    });
+    return app.exec();
+  }
   const QStringList path = page.split(u'/');
   QTabWidget* tabs = nullptr;
   for (QTabWidget* t : window.findChildren<QTabWidget*>(QStringLiteral("TabControl1")))

@@ -43,6 +43,10 @@ TEST(DetermineMedia, ClassifiesByTablePosition) {
       {".TXT", kind({&K::TEXTFILE_FLG})},
       {".JPG", kind({&K::IMAGEFILE_FLG})},
       {".ICNS", kind({&K::IMAGEFILE_FLG})},
+      // Read by the picture reader though not in the table: the Photos tab shows them.
+      {".CUR", kind({&K::IMAGEFILE_FLG})},
+      {".WBMP", kind({&K::IMAGEFILE_FLG})},
+      {".WMP", kind({&K::IMAGEFILE_FLG})},
       {".CDS", kind({&K::DATABASE_FLG})},
       {".DBF", kind({&K::DATABASE_FLG})},
       {".XYZ", kind({})},

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@
 #include "brontel/app/THelpWin1.h"
 #include "brontel/app/WindowPlacement.h"
 #include "brontel/browse/FoldersTab.h"
+#include "brontel/share/CloudTab.h"
 #include "brontel/share/Tethering.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/PhotosTab.h"
@@ -135,6 +137,35 @@ TEST(StartUp, SingleFileModeOpensOnlyTheLastArgumentAndCreatesNothing) {
   EXPECT_TRUE(s.window->PICTFILEPATH.isEmpty());
   // Its work folder is its own, never the data root's Temp.
   EXPECT_FALSE(s.window->TEMP_PATH.startsWith(s.root.path()));
+}
+
+// Cursors and wireless bitmaps, named on the command line, open on the Photos tab as the
+// README says, and are shown there.
+TEST(StartUp, ACursorOrAWirelessBitmapOpensOnThePhotosTab) {
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::black);
+  QByteArray cursor;
+  {
+    QBuffer buffer(&cursor);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "ico"));
+  }
+  cursor[2] = 2;  // an icon file of type 2 is a cursor
+  QByteArray wireless;
+  {
+    QBuffer buffer(&wireless);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_Mono).save(&buffer, "wbmp"));
+  }
+  for (const auto& [name, bytes] : {std::pair{"arrow.cur", cursor}, std::pair{"sign.wbmp", wireless}}) {
+    SCOPED_TRACE(name);
+    StartedWindow s;
+    writeFile(s.path(name), bytes);
+    s.startAndShow({s.path(name)});
+    EXPECT_EQ(s.window->activeTab()->objectName(), "TabPhotos");
+    EXPECT_EQ(s.window->PICTFILEPATH, s.path(name));
+    EXPECT_TRUE(s.window->DOCFILE.isEmpty());
+  }
 }
 
 TEST(StartUp, ADataFolderThatCannotBeCreatedStopsTheStartWithAMessage) {
@@ -485,6 +516,27 @@ TEST(Window, ASendsStatusDoesNotOutliveItsTab) {
     s.window->setActiveTab(c.tab);
     EXPECT_NE(s.window->Label1()->text(), nothingSent);
   }
+}
+
+// A tab's status line stays on its tab: neither the Cloud/EMail tab, which has no file of its
+// own, nor a text read while another tab is shown, shows the Documents tab's line.
+TEST(Window, ATabsStatusLineDoesNotShowOnAnotherTab) {
+  StartedWindow s;
+  s.startAndShow();
+  writeFile(s.path("notes.txt"), "text");
+  s.window->ProcessFile(s.path("notes.txt"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_EQ(s.window->Label1()->text(), s.path("notes.txt"));
+  s.window->setActiveTab(s.window->cloud());
+  EXPECT_EQ(s.window->Label1()->text(), "");
+
+  writeFile(s.path("other.txt"), "more");
+  s.window->ProcessFile(s.path("other.txt"));
+  s.window->setActiveTab(s.window->cloud());  // before the text has been read
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  EXPECT_EQ(s.window->Label1()->text(), "");
+  s.window->setActiveTab(s.window->documents());
+  EXPECT_EQ(s.window->Label1()->text(), s.path("other.txt"));
 }
 
 TEST(Window, ARestoredRectangleOffEveryScreenLandsOnThePrimary) {

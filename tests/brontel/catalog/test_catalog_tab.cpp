@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -444,6 +445,8 @@ TEST_F(CatalogTabTest, PrintIsHandedOverAndALoadedTreeFoldsUntilTheSplitterIsTap
   EXPECT_EQ(tree->visualRect(tree->model()->index(0, 0, group)).height(), 29);
 }
 
+// A build under the name of an existing catalog asks with buttons that say what they do; Replace…
+// asks once more, naming what is lost, and only its Replace drops the old catalog.
 TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
   start();
   writeFile(files + "/more/deep.txt", "d");
@@ -458,33 +461,44 @@ TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
   };
   // The tree shows a catalog, folded as a loaded tree is.
   choose("TripDTL.cds");
-  const auto build = [&](QMessageBox::StandardButton answer) {
+  const QString takenQuestion =
+      "A catalog named \"Trip\" already exists.\n\nAdd puts the files of " + files +
+      "/more into it and gives it the new description; Replace… makes a new catalog of them in its "
+      "place; Cancel leaves it as it is.";
+  const QString lossQuestion =
+      "Replacing the catalog \"Trip\" drops every file in it, with every description and search "
+      "word typed into it, and cannot be undone.\n\nReplace it?";
+  const auto build = [&](const QStringList& pressed, bool builds) {
     s.prompter.messages.clear();
-    s.prompter.answers = {answer};
+    s.prompter.choices = pressed;
     QSignalSpy finished(tab(), &CatalogTab::buildFinished);
     button("CTNewBtn")->click();
-    ASSERT_EQ(s.prompter.messages.size(), 1);
-    EXPECT_EQ(s.prompter.messages[0].text,
-              "A catalog named \"Trip\" already exists.\n\nYes adds the files of " + files +
-                  "/more to it and gives it the new description, No replaces it with a new catalog "
-                  "of them, Cancel leaves it as it is.");
-    if (answer != QMessageBox::Cancel) ASSERT_TRUE(finished.wait(20000));
+    ASSERT_EQ(s.prompter.messages.size(), pressed.size());
+    EXPECT_EQ(s.prompter.messages[0].text, takenQuestion);
+    EXPECT_EQ(s.prompter.messages[0].buttons, QStringList({"Add", "Replace…", "Cancel"}));
+    if (pressed.size() > 1) {
+      EXPECT_EQ(s.prompter.messages[1].text, lossQuestion);
+      EXPECT_EQ(s.prompter.messages[1].buttons, QStringList({"Replace", "Keep It"}));
+    }
+    if (builds) ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(tab()->building());
   };
   const auto description = [&] { return records(catalogs + "/Trip.cds").value(0).value("CatalogDesc"); };
 
-  build(QMessageBox::Cancel);
-  EXPECT_FALSE(tab()->building());
-  EXPECT_EQ(records(catalogs + "/TripDTL.cds").size(), seeded);
-  EXPECT_EQ(description(), "seeded");
+  for (const QStringList& kept : {QStringList{"Cancel"}, QStringList{"Replace…", "Keep It"}}) {
+    build(kept, false);
+    EXPECT_EQ(records(catalogs + "/TripDTL.cds").size(), seeded);
+    EXPECT_EQ(description(), "seeded");
+  }
 
-  build(QMessageBox::Yes);
+  build({"Add"}, true);
   EXPECT_EQ(records(catalogs + "/TripDTL.cds").size(), seeded + 1);
   EXPECT_EQ(description(), "More files");
   // Right after the build the tree shows the catalog, open wide enough to read.
   EXPECT_EQ(model()->entryCount(), seeded + 1);
   EXPECT_GE(tree()->width(), 100);
 
-  build(QMessageBox::No);
+  build({"Replace…", "Replace"}, true);
   const auto rows = records(catalogs + "/TripDTL.cds");
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].value("FileName"), "deep.txt");
@@ -518,9 +532,9 @@ TEST_F(CatalogTabTest, ABuildOnAFullDiskSaysSoInABoxAndKeepsTheOldCatalog) {
     return out;
   };
   const QStringList itemsBefore = items();
-  const auto buildOnAFullDisk = [&](QList<QMessageBox::StandardButton> answers) {
+  const auto buildOnAFullDisk = [&](const QStringList& pressed) {
     s.prompter.messages.clear();
-    s.prompter.answers = answers;
+    s.prompter.choices = pressed;
     QSignalSpy finished(tab(), &CatalogTab::buildFinished);
     testing_support::FileSizeLimit full(64 * 1024 + 100);
     ASSERT_TRUE(full.ok());
@@ -540,13 +554,50 @@ TEST_F(CatalogTabTest, ABuildOnAFullDiskSaysSoInABoxAndKeepsTheOldCatalog) {
 
   // Built again over "Trip", replacing it: the old catalog stays.
   name = "Trip";
-  buildOnAFullDisk({QMessageBox::No});
-  ASSERT_EQ(s.prompter.messages.size(), 2);  // the question, then the box
-  EXPECT_TRUE(s.prompter.messages[1].text.startsWith(catalogs + "/TripDTL.cds could not be written: the "))
-      << s.prompter.messages[1].text.toStdString();
-  EXPECT_TRUE(s.prompter.messages[1].text.endsWith("The catalog \"Trip\" was not changed: the old one is kept as it was."));
+  buildOnAFullDisk({"Replace…", "Replace"});
+  ASSERT_EQ(s.prompter.messages.size(), 3);  // the two questions, then the box
+  EXPECT_TRUE(s.prompter.messages[2].text.startsWith(catalogs + "/TripDTL.cds could not be written: the "))
+      << s.prompter.messages[2].text.toStdString();
+  EXPECT_TRUE(s.prompter.messages[2].text.endsWith("The catalog \"Trip\" was not changed: the old one is kept as it was."));
   EXPECT_EQ(testing_support::readFile(catalogs + "/Trip.cds"), oldHeader);
   EXPECT_EQ(testing_support::readFile(catalogs + "/TripDTL.cds"), oldDetail);
   EXPECT_EQ(QDir(catalogs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), catalogsBefore);
   EXPECT_FALSE(tab()->building());
+}
+
+// The prompt opens again with the last name and description as a start; what the user types
+// replaces them, whether the box is reached by the prompt's own focus, by Tab or by a click.
+TEST_F(CatalogTabTest, TypingInANewPromptReplacesTheLastNameAndDescription) {
+  start();
+  QStringList seen;
+  const auto typeIn = [&](TCatalog1* d, const QString& name, const QString& desc, bool clickDesc) {
+    d->show();  // as its modal run shows it
+    d->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    QTest::qWait(50);  // the focus events of the showing have gone round
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    if (clickDesc) {
+      QTest::mouseClick(d->findChild<QLineEdit*>("Edit2"), Qt::LeftButton);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::qWait(50);
+    QTest::keyClicks(QApplication::focusWidget(), desc);
+    seen << d->findChild<QLineEdit*>("Edit1")->text() << d->findChild<QLineEdit*>("Edit2")->text();
+  };
+  onPrompt = [&](TCatalog1* d) {
+    typeIn(d, "mycat", "first desc", false);
+    d->findChild<QPushButton*>("CancelBtn")->click();
+    return d->result();
+  };
+  button("CTNewBtn")->click();
+  for (const bool click : {false, true}) {
+    onPrompt = [&](TCatalog1* d) {
+      typeIn(d, "second", "second desc", click);
+      d->findChild<QPushButton*>("CancelBtn")->click();
+      return d->result();
+    };
+    button("CTNewBtn")->click();
+  }
+  EXPECT_EQ(seen, QStringList({"mycat", "first desc", "second", "second desc", "second", "second desc"}));
 }

@@ -643,3 +643,39 @@ TEST_F(OrganizeTabTest, SavingAListLeavesThePanelWhereItWas) {
   QApplication::processEvents();
   EXPECT_EQ(panelTop(), before);
 }
+
+// The first New List moves none of the panel's rows (a click aimed at Description lands in
+// Description), and what the user types replaces the proposed name and description, whether the
+// box is reached by New List's own focus, by Tab or by a click.
+TEST_F(OrganizeTabTest, NewListMovesNoRowAndTypingReplacesItsProposals) {
+  start();
+  const auto at = [&](const char* name) { return edit(name)->mapTo(s.window.get(), QPoint(0, 0)); };
+  click(top(ALBUMS));
+  QApplication::processEvents();
+  const QPoint name = at("Edit2"), description = at("Edit3"), icon = at("Edit4");
+  press("OrNewBtn");
+  QApplication::processEvents();
+  EXPECT_EQ(at("Edit2"), name);
+  EXPECT_EQ(at("Edit3"), description);
+  EXPECT_EQ(at("Edit4"), icon);
+  ASSERT_FALSE(edit("Edit2")->text().isEmpty());  // a name is proposed
+
+  s.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+  QTest::qWait(50);  // the focus New List gave has gone round
+  ASSERT_EQ(QApplication::focusWidget(), edit("Edit2"));
+  QTest::keyClicks(QApplication::focusWidget(), "Summer");
+  EXPECT_EQ(edit("Edit2")->text(), "Summer");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::qWait(50);
+  ASSERT_EQ(QApplication::focusWidget(), edit("Edit3"));
+  QTest::keyClicks(QApplication::focusWidget(), "Beach days");
+  EXPECT_EQ(edit("Edit3")->text(), "Beach days");
+
+  press("OrNewBtn");
+  QTest::mouseClick(edit("Edit3"), Qt::LeftButton);
+  QTest::qWait(50);
+  ASSERT_EQ(QApplication::focusWidget(), edit("Edit3"));
+  QTest::keyClicks(QApplication::focusWidget(), "Other");
+  EXPECT_EQ(edit("Edit3")->text(), "Other");
+}

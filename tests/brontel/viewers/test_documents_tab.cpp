@@ -444,6 +444,9 @@ TEST_F(SaveFixture, AnUneditedFileSavedOverItselfGivesBackItsBytesOrTheQuestionN
       {"stray.txt", "caf\xC3\xA9 \xE9t\xC3\xA9\r\nna\xC3\xAFve \xC2\xA0 end\r\n", ""},
       {"cp1252.txt", "caf\xE9\xA0" "au lait \x80 5\r\nna\xEFve\x81\nlast", ""},
       {"both.txt", "caf\xE9\r\nok \xC3\xA9\n", ""},
+      // "Unicode" text as Notepad writes it, in both byte orders.
+      {"utf16le.txt", QByteArray("\xFF\xFEo\0n\0\xE9\0\r\0\n\0\x2D\x4E", 14), ""},
+      {"utf16be.txt", QByteArray("\xFE\xFF\0o\0n\0\xE9\0\r\0\n\x4E\x2D", 14), ""},
       {"page.htm", "<!DOCTYPE html>\n<html><body><p class=\"x\">caf\xC3\xA9&nbsp;&amp; more</p></body></html>\n", ""},
       {"words.html", "just words, no tags\r\n", ""},
       {"source.rtf", "", ""},  // an RTF shown as its source (below), saved from the memo
@@ -506,6 +509,23 @@ TEST_F(SaveFixture, TypedTextKeepsTheFilesEncodingOrTheQuestionSaysItChanges) {
                                                 "It is saved as plain text: the formatting made here "
                                                 "will be lost.")});
   EXPECT_EQ(readFile(path), QString::fromUtf8("café\u00A0x\r\nline\nendü\r\n€中").toUtf8());
+}
+
+// A UTF-16 text takes typed text in UTF-16, its mark first, as Notepad reads it again.
+TEST_F(SaveFixture, TypedTextInAUtf16FileStaysUtf16) {
+  const QString path = write("notes.txt", QByteArray("\xFF\xFEo\0n\0e\0\r\0\n\0", 12));
+  open(path);
+  EXPECT_EQ(rich->toPlainText(), "one\n");
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  QTest::mouseClick(rich->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(rich));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+  type(QString::fromUtf8("t€"));
+  w.prompter.answers = {QMessageBox::Yes};
+  save(false, path);
+  EXPECT_EQ(w.prompter.texts(), QStringList{overwriteQuestion(path)});
+  EXPECT_EQ(readFile(path), QByteArray("\xFF\xFEo\0n\0e\0\r\0\n\0t\0\xAC\x20", 16));
 }
 
 TEST_F(SaveFixture, EveryFormatReadsBackFromBothEditors) {
@@ -692,7 +712,9 @@ TEST_F(DocumentsFixture, PrintAndSendAreHandedOverWhenSomeoneListens) {
   EXPECT_EQ(back.toPlainText(), "to hand over");
   tab->putReceivedText(sent.content, true);
   EXPECT_EQ(rich->toPlainText(), "to hand over");
-  // ...the memo's as its lines; an empty editor sends nothing.
+  // ...the memo's as its lines; an empty editor sends nothing. (The received text, not saved,
+  // is let go when the next file opens.)
+  w.prompter.answers = {QMessageBox::No};
   open(write("p.htm", "<p>a</p>\n<p>b</p>"));
   EXPECT_EQ(tab->textForSending().content, "<p>a</p>\r\n<p>b</p>\r\n");
   memo->clear();

@@ -373,12 +373,12 @@ TEST(PhotosClosing, AnEditedPictureIsOfferedForSavingInSingleFileModeBeforeAnyMo
   EXPECT_TRUE(QFile::exists(QDir(snapshots).filePath("Only@1.png")));
   w.find<QPushButton>("InvertBtn")->click();
   ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->isBusy(); }));
-  w.prompter.onExec = [](QDialog* d) {
-    if (auto* ok = d->findChild<QPushButton*>("OKBtn")) ok->click();
-    return d->result();
-  };
+  // Closing asks Yes/No/Cancel, as it asks every window holding unsaved work.
+  w.prompter.answers = {QMessageBox::Yes};
   w.window->close();
-  EXPECT_TRUE(w.prompter.dialogsShown.contains("TMessageWin1"));
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(w.prompter.messages[0].text,
+            "The picture Only.png has changes that are not saved.\n\nSave them before Brontel closes?");
   EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
   w.window.reset();
   EXPECT_FALSE(QDir(snapshots).exists());

@@ -383,11 +383,13 @@ TEST(Pop3Hostile, OddSizesAreMarkedAndTwinUidsFetchTheirOwnMessage) {
   EXPECT_EQ(names.size(), 3);
 }
 
-// An SMTP server on 127.0.0.1 whose EHLO offers sign-in only by the mechanisms given, accepts
-// every AUTH it is sent, and takes every message; it prints its port, then each command.
+// An SMTP server on 127.0.0.1 whose EHLO offers sign-in only by the mechanisms given, answers
+// every AUTH it is sent with the line given (acceptance by default), and takes every message;
+// it prints its port, then each command.
 constexpr const char* kOfferingSmtp = R"(
 import socket, sys, threading
 offered = sys.argv[1].encode()
+auth_answer = (sys.argv[2] if len(sys.argv) > 2 else '235 accepted').encode()
 def serve(c):
     f = c.makefile('rwb', buffering=0)
     f.write(b'220 stand-in ready\r\n')
@@ -401,7 +403,7 @@ def serve(c):
         word = line.strip().split(b' ')[0].upper()
         print(word.decode(), flush=True)
         if word == b'EHLO': f.write(b'250-stand-in\r\n250-AUTH ' + offered + b'\r\n250 SIZE 1000000\r\n')
-        elif word == b'AUTH': f.write(b'235 accepted\r\n')
+        elif word == b'AUTH': f.write(auth_answer + b'\r\n')
         elif word == b'DATA':
             data = True
             f.write(b'354 go on\r\n')
@@ -418,26 +420,41 @@ while True:
     threading.Thread(target=serve, args=(s.accept()[0],), daemon=True).start()
 )";
 
-// A server that signs in only in ways a user name and password cannot serve: the message says
-// that, naming what it offers, instead of blaming the user name or password.
-TEST(SmtpSignIn, AServerOfferingNoUsableWayToSignInSaysSo) {
-  QProcess server;
-  server.start("python3", {"-c", kOfferingSmtp, "XOAUTH2 OAUTHBEARER"});
-  ASSERT_TRUE(server.waitForReadyRead(20000)) << "the stand-in server did not start";
-  const int port = server.readLine().trimmed().toInt();
-  net::Session session(QStringLiteral("test smtp offers"));
-  const auto o = run(session, [&](net::Transfer& t) {
-    mail::sendMail(t, {"127.0.0.1", port, "u", "pw"}, true, "me@example.org", {"a@example.org"},
-                   "Subject: x\r\n\r\nx\r\n");
-  });
-  EXPECT_FALSE(o.ok);
-  EXPECT_EQ(o.error, "Mail server \"127.0.0.1\" (port " + QString::number(port) +
-                         "): sending the message failed: the server offers no way of signing in "
-                         "that works with a user name and password (it offers XOAUTH2 "
-                         "OAUTHBEARER), so nothing was sent.")
-      << o.error.toStdString();
-  server.kill();
-  server.waitForFinished();
+// A sign-in that fails without a refusal from the server is told as what happened: either no way
+// the server offers takes a user name and password (naming what it offers), or it offered one
+// and answered it with neither "signed in" nor a refusal (naming its answer). Neither blames the
+// user name or password.
+TEST(SmtpSignIn, AFailedSignInSaysWhatHappened) {
+  const struct {
+    const char* offers;
+    const char* authAnswer;
+    const char* why;
+  } cases[] = {
+      {"XOAUTH2 OAUTHBEARER", "235 accepted",
+       "the server offers no way of signing in that works with a user name and password (it "
+       "offers XOAUTH2 OAUTHBEARER), so nothing was sent."},
+      {"PLAIN LOGIN", "250 fine",
+       "the server did not accept the sign-in (it answered \"250 fine\" instead of accepting "
+       "it), so nothing was sent."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offers);
+    QProcess server;
+    server.start("python3", {"-c", kOfferingSmtp, c.offers, c.authAnswer});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << "the stand-in server did not start";
+    const int port = server.readLine().trimmed().toInt();
+    net::Session session(QStringLiteral("test smtp offers"));
+    const auto o = run(session, [&](net::Transfer& t) {
+      mail::sendMail(t, {"127.0.0.1", port, "u", "pw"}, true, "me@example.org", {"a@example.org"},
+                     "Subject: x\r\n\r\nx\r\n");
+    });
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.error, "Mail server \"127.0.0.1\" (port " + QString::number(port) +
+                           "): sending the message failed: " + c.why)
+        << o.error.toStdString();
+    server.kill();
+    server.waitForFinished();
+  }
 }
 
 TEST_F(MailProtocols, FailuresAreToldInPlainWordsNamingTheServer) {

@@ -232,6 +232,11 @@ TEST(PlainForm, ALoadedTextGoesBackAsItCame) {
       "caf\xE9 \x81\xA0\r\n\n",
       "caf\xE9\r\nok \xC3\xA9\xE2\x80\xA8x\n",
       "",
+      // U+FFFC read from the file is a character of the text, not a picture.
+      "a\xEF\xBF\xBC" "b\r\n\xEF\xBF\xBC\n",
+      // "Unicode" text as Notepad writes it, both byte orders, with an unpaired surrogate kept.
+      QByteArray("\xFF\xFE" "a\0\xE9\0\r\0\n\0\x2D\x4E\n\0\x00\xD8z\0", 18),
+      QByteArray("\xFE\xFF" "\0a\0\xE9\0\r\0\n\x4E\x2D\0\n\xFF\xFC", 16),
   };
   int n = 0;
   for (const QByteArray& bytes : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QMenuBar>
@@ -83,6 +85,30 @@ TEST(TextWindow, ShowsPlainTextWithTheWindows1252Fallback) {
   EXPECT_EQ(session.window->LASTFILE_NAME, path);
   EXPECT_EQ(Globals1.PRINT_PATH, path);
   EXPECT_EQ(w->DOCFILE_SIZE, 25);
+}
+
+// "Unicode" text as Notepad writes it (UTF-16 with its byte-order mark, either order) is shown,
+// not refused as a file that is not text; Save As gives back its very bytes.
+TEST(TextWindow, ShowsUtf16TextWithItsMarkInEitherOrder) {
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"le.txt", QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0\r\0\n\0\x2D\x4E", 16)},
+      {"be.txt", QByteArray("\xFE\xFF" "\0c\0a\0f\0\xE9\0\r\0\n\x4E\x2D", 16)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    VardexSession session;
+    session.start();
+    const QString path = session.path(name);
+    testing_support::writeFile(path, bytes);
+    TMDIChild2* w = open(session, path);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(session.prompter.messages.isEmpty());
+    EXPECT_EQ(w->findChild<QTextEdit*>("RichEdit1")->toPlainText(), QString::fromUtf8("café\n中"));
+    activate(*session.window, w);
+    session.prompter.files = {session.path("copy.txt")};
+    session.window->findChild<QAction*>("FileSaveItem1")->trigger();
+    EXPECT_EQ(testing_support::readFile(session.path("copy.txt")), bytes);
+  }
 }
 
 TEST(TextWindow, ShowsRtfWithItsFormats) {

@@ -1,0 +1,328 @@
+// Every place where typed or edited work could go without a question, in one table: the work is
+// made as a user makes it, then the step that would drop it is taken, and each answer of the
+// question is tried: Cancel keeps the work and everything open, No lets the work go and the step
+// happens, Yes saves the work first. Closing the main window asks every holder in one pass
+// before anything closes, and nothing outlives it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+
+#include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/DocumentsTab.h"
+#include "brontel/viewers/PhotosTab.h"
+#include "brontel/viewers/TRastel1.h"
+#include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/TestFiles.h"
+
+using namespace brontel;
+using brontel_tests::StartedWindow;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::writeFile;
+
+namespace {
+
+struct Work {
+  StartedWindow w;
+
+  void start() {
+    w.startAndShow();
+    // As a user's first mouse move over the window: closing then saves and empties Temp.
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.window->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.window.get(), &move);
+  }
+  QString file(const char* name, const QByteArray& bytes) {
+    writeFile(w.path(name), bytes);
+    return w.path(name);
+  }
+  void activate(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000))
+        << "the window did not come to the front";
+  }
+  // Opened as the main window's Open command does (the file dialog answers).
+  void openThroughMenu(const QString& path) {
+    w.prompter.fileLists = {{path}};
+    w.find<QAction>("mnuOpen")->trigger();
+  }
+  DocumentsTab* documents() { return w.window->documents(); }
+  QTextEdit* rich() { return w.find<QTextEdit>("RichEditor1"); }
+  void documentsSettled() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents()->isLoading(); })) << "the text did not load";
+  }
+  // A click into the rich editor and keys to what has the focus, after what the file holds.
+  void typeIntoDocument(const QString& text) {
+    activate(w.window.get());
+    QTest::mouseClick(rich()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(rich()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+  }
+  TRastel1* workbook() { return w.window->database()->Rastel1(); }
+  QTableView* grid() { return workbook()->findChild<QTableView*>("TMSGrid1"); }
+  QString cell(int r, int c) { return grid()->model()->index(r, c).data().toString(); }
+  void typeIntoCell(int r, int c, const QString& text) {
+    activate(workbook());
+    const QRect at = grid()->visualRect(grid()->model()->index(r, c));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at.center());
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, 2000)) << "the cell took no text";
+  }
+  QString book() {
+    const QString path = w.path("Book1.xlsx");
+    QByteArray err;
+    EXPECT_EQ(runProgram("/usr/bin/python3",
+                         {"-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.Workbook()\nd = wb.active\nd.title = 'Data'\n"
+                          "d.append(['item'])\nd.append(['bolt'])\nwb.save(sys.argv[1])\n",
+                          path},
+                         nullptr, &err),
+              0)
+        << err.toStdString();
+    return path;
+  }
+  QString firstCellOnDisk(const QString& path) {
+    QByteArray out;
+    EXPECT_EQ(runProgram("/usr/bin/python3",
+                         {"-c",
+                          "import sys, openpyxl\n"
+                          "print(openpyxl.load_workbook(sys.argv[1])['Data']['A2'].value)\n",
+                          path},
+                         &out),
+              0);
+    return QString::fromUtf8(out).trimmed();
+  }
+  bool pictureIsGray(const QString& path) {
+    const QImage image(path);
+    return !image.isNull() && image.pixelColor(3, 3).red() == image.pixelColor(3, 3).green() &&
+           image.pixelColor(3, 3).green() == image.pixelColor(3, 3).blue();
+  }
+  void closeMainWindow() { w.window->close(); }
+  bool mainWindowOpen() { return w.window->isVisible(); }
+};
+
+// One holder of work and the step that would drop it.
+struct Holder {
+  const char* name;
+  std::function<void(Work&)> makeWork;
+  std::function<void(Work&)> dropIt;
+  // The question asked (its whole text).
+  std::function<QString(Work&)> question;
+  // What each answer leaves.
+  std::function<void(Work&)> afterCancel, afterNo, afterYes;
+  // What Yes takes besides the question (a save dialog's name, a replace question's answer).
+  QStringList saveAs;
+  QList<QMessageBox::StandardButton> thenAnswers;
+};
+
+const QByteArray kFirst = "first line\r\n";
+
+QString documentQuestion(Work& x, const QString& when) {
+  return "The text of " + x.w.path("a.txt") + " has changes that are not saved.\n\nSave them " +
+         when + "?";
+}
+
+void openTypedText(Work& x) {
+  x.openThroughMenu(x.file("a.txt", kFirst));
+  x.documentsSettled();
+  x.typeIntoDocument("typed");
+}
+
+void textKept(Work& x) {
+  EXPECT_TRUE(x.rich()->toPlainText().endsWith("typed"));
+  EXPECT_EQ(x.w.window->DOCFILE, x.w.path("a.txt"));
+  EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
+}
+
+const Holder kHolders[] = {
+    {"Documents, the edit bar's Open",
+     openTypedText,
+     [](Work& x) {
+       x.w.prompter.files = QStringList{x.file("b.txt", "second")} + x.w.prompter.files;
+       x.w.find<QAction>("OpenAct")->trigger();
+     },
+     [](Work& x) { return documentQuestion(x, "before opening " + x.w.path("b.txt")); },
+     textKept,
+     [](Work& x) {
+       x.documentsSettled();
+       EXPECT_EQ(x.rich()->toPlainText(), "second");
+       EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
+     },
+     [](Work& x) {
+       x.documentsSettled();
+       EXPECT_EQ(x.rich()->toPlainText(), "second");
+       EXPECT_EQ(readFile(x.w.path("a.txt")), "first line\r\ntyped");
+     },
+     {"a.txt"},
+     {QMessageBox::Yes}},
+    {"Documents, closing the main window",
+     openTypedText,
+     [](Work& x) { x.closeMainWindow(); },
+     [](Work& x) { return documentQuestion(x, "before Brontel closes"); },
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       textKept(x);
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(readFile(x.w.path("a.txt")), "first line\r\ntyped");
+     },
+     {"a.txt"},
+     {QMessageBox::Yes}},
+    {"Photos, closing the main window",
+     [](Work& x) {
+       QImage red(40, 30, QImage::Format_RGB32);
+       red.fill(Qt::red);
+       ASSERT_TRUE(red.save(x.w.path("red.png")));
+       x.openThroughMenu(x.w.path("red.png"));
+       x.w.find<QPushButton>("GrayBtn")->click();
+       ASSERT_TRUE(QTest::qWaitFor([&] { return !x.w.window->photos()->isBusy(); })) << "the effect did not end";
+       ASSERT_TRUE(x.w.window->NEEDSAVE_FLG);
+     },
+     [](Work& x) { x.closeMainWindow(); },
+     [](Work&) {
+       return QStringLiteral("The picture red.png has changes that are not saved.\n\nSave them before Brontel closes?");
+     },
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       EXPECT_TRUE(x.w.window->NEEDSAVE_FLG);
+       EXPECT_FALSE(x.pictureIsGray(x.w.path("red.png")));
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_FALSE(x.pictureIsGray(x.w.path("red.png")));
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_TRUE(x.pictureIsGray(x.w.path("red.png")));
+     },
+     {},
+     {}},
+    {"The workbook window, closing the main window",
+     [](Work& x) {
+       x.openThroughMenu(x.book());
+       ASSERT_TRUE(x.workbook()->isVisible());
+       x.typeIntoCell(1, 0, "nut");
+     },
+     [](Work& x) { x.closeMainWindow(); },
+     [](Work&) {
+       return QStringLiteral("The sheet \"Data\" has changes that are not saved.\n\nSave them before the window closes with Brontel?");
+     },
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       EXPECT_TRUE(x.workbook()->isVisible());
+       EXPECT_EQ(x.cell(1, 0), "nut");
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_FALSE(x.workbook()->isVisible());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+       EXPECT_EQ(QDir(x.w.window->TEMP_PATH).entryList({"*.xls"}, QDir::Files), QStringList());
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_FALSE(x.workbook()->isVisible());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "nut");
+       // Its save came before the main window emptied Temp: no work file outlives it.
+       EXPECT_EQ(QDir(x.w.window->TEMP_PATH).entryList({"*.xls"}, QDir::Files), QStringList());
+     },
+     {},
+     {QMessageBox::Yes}},
+};
+
+}  // namespace
+
+TEST(UnsavedWork, EveryHolderAsksBeforeItsWorkGoes) {
+  for (const Holder& h : kHolders) {
+    for (const QMessageBox::StandardButton answer :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+      SCOPED_TRACE(std::string(h.name) + (answer == QMessageBox::Cancel ? ", Cancel"
+                                          : answer == QMessageBox::No   ? ", No"
+                                                                        : ", Yes"));
+      Work x;
+      x.start();
+      h.makeWork(x);
+      x.w.prompter.messages.clear();
+      x.w.prompter.answers = {answer};
+      if (answer == QMessageBox::Yes) {
+        for (const QString& name : h.saveAs) x.w.prompter.files << x.w.path(name);
+        x.w.prompter.answers << h.thenAnswers;
+      }
+      h.dropIt(x);
+      ASSERT_FALSE(x.w.prompter.messages.isEmpty()) << "nothing was asked";
+      EXPECT_EQ(x.w.prompter.messages.first().text, h.question(x));
+      (answer == QMessageBox::Cancel ? h.afterCancel : answer == QMessageBox::No ? h.afterNo : h.afterYes)(x);
+      // What is left goes without a word.
+      x.w.prompter.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+      if (x.w.window->isVisible()) x.w.window->close();
+    }
+  }
+}
+
+// Closing the main window asks each holder in turn before anything closes: Cancel at the last
+// one keeps every window open, with the work the earlier answers let stand.
+TEST(UnsavedWork, ClosingAsksEveryHolderInOnePassAndCancelKeepsAllOpen) {
+  Work x;
+  x.start();
+  openTypedText(x);
+  x.openThroughMenu(x.book());
+  ASSERT_TRUE(x.workbook()->isVisible());
+  x.typeIntoCell(1, 0, "nut");
+  x.w.prompter.messages.clear();
+  x.w.prompter.answers = {QMessageBox::No, QMessageBox::Cancel};
+  x.closeMainWindow();
+  ASSERT_EQ(x.w.prompter.messages.size(), 2);
+  EXPECT_TRUE(x.w.prompter.messages[0].text.startsWith("The text of " + x.w.path("a.txt")));
+  EXPECT_TRUE(x.w.prompter.messages[1].text.startsWith("The sheet \"Data\""));
+  EXPECT_TRUE(x.mainWindowOpen());
+  EXPECT_TRUE(x.workbook()->isVisible());
+  EXPECT_EQ(x.cell(1, 0), "nut");
+  EXPECT_TRUE(x.rich()->toPlainText().endsWith("typed"));
+
+  // Asked again, the text let go is not asked about; the sheet is, and No closes both windows.
+  x.w.prompter.messages.clear();
+  x.w.prompter.answers = {QMessageBox::No};
+  x.closeMainWindow();
+  ASSERT_EQ(x.w.prompter.messages.size(), 1);
+  EXPECT_TRUE(x.w.prompter.messages[0].text.startsWith("The sheet \"Data\""));
+  EXPECT_FALSE(x.mainWindowOpen());
+  EXPECT_FALSE(x.workbook()->isVisible());
+}
+
+// Nothing typed, nothing asked: opening and closing go on at once.
+TEST(UnsavedWork, UneditedWorkIsNeverAskedAbout) {
+  Work x;
+  x.start();
+  x.openThroughMenu(x.file("a.txt", kFirst));
+  x.documentsSettled();
+  x.openThroughMenu(x.book());
+  ASSERT_TRUE(x.workbook()->isVisible());
+  x.w.prompter.files = {x.file("b.txt", "second")};
+  x.w.find<QAction>("OpenAct")->trigger();
+  x.documentsSettled();
+  EXPECT_EQ(x.rich()->toPlainText(), "second");
+  x.closeMainWindow();
+  EXPECT_TRUE(x.w.prompter.messages.isEmpty());
+  EXPECT_FALSE(x.mainWindowOpen());
+  EXPECT_FALSE(x.workbook()->isVisible());
+}
