@@ -100,6 +100,14 @@ QVariant Table::value(int row, int column) const {
   return r->values[column];
 }
 
+QVariant Table::fullValue(int row, int column) const {
+  const Row* r = rowAt(row);
+  if (!r || column < 0 || column >= r->values.size()) return QVariant();
+  QVariant whole;
+  if (readFullValue(r->key, column, &whole)) return whole;
+  return r->values[column];
+}
+
 QVariant Table::key(int row) const {
   const Row* r = rowAt(row);
   return r ? r->key : QVariant();
@@ -180,8 +188,8 @@ int Table::columnCount(const QModelIndex& parent) const {
 
 QVariant Table::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  if (role == Qt::EditRole) return fullValue(index.row(), index.column());
   const QVariant v = value(index.row(), index.column());
-  if (role == Qt::EditRole) return v;
   const Kind kind = columns_[index.column()].kind;
   if (kind == Kind::Graphic) return v.isNull() ? QString() : QStringLiteral("(GRAPHIC)");
   if (kind == Kind::Blob) return v.isNull() ? QString() : QStringLiteral("(BLOB)");

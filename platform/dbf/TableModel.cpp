@@ -93,7 +93,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const char* raw = cachedRecord(quint32(record));
   if (!raw) return QVariant();
   QString warning;
-  const QString text = table_.text(raw, column, &warning);
+  // A cell shows a memo's head; the whole memo is read only for an edit.
+  const QString text = role == Qt::DisplayRole ? table_.cellText(raw, column, &warning)
+                                               : table_.text(raw, column, &warning);
   if (!warning.isEmpty()) {
     const quint64 key = (quint64(record) << 16) | quint64(column);
     if (!warned_.contains(key)) {

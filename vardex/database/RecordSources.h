@@ -23,7 +23,10 @@ class RecordSource {
   virtual ~RecordSource() = default;
   virtual int count() const = 0;
   virtual const db::Columns& columns() const = 0;
+  // What a grid cell shows (a long memo's head only) ...
   virtual QVariant value(int row, int column) const = 0;
+  // ... and the whole value, read now, for the memo panel or an edit.
+  virtual QVariant fullValue(int row, int column) const { return value(row, column); }
   virtual QVariant key(int row) const = 0;
   virtual bool write(int row, const Values& values, QString* error) = 0;
   // Appends a record; it becomes the last row.

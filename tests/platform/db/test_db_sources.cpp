@@ -16,9 +16,11 @@
 #include "platform/db/Stage.h"
 #include "platform/foreign/Reader.h"
 #include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -581,4 +583,30 @@ TEST_F(SourcesTest, QueryRowsReadLikeTheQtDriverAndTakeEdits) {
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("rows-test"));
+}
+
+// Pages of a dBase table hold a memo's head only: 2,000 records naming one 60 MB memo stay
+// small however far the grid scrolls, and the memo panel still gets the whole memo.
+TEST_F(SourcesTest, DbaseMemosInPagesAreHeadsAndTheWholeMemoIsReadOnDemand) {
+  const qint64 big = 60ll << 20;
+  const QString file = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("shared"), 2000, big);
+  const auto run = testing_support::runWithinMemory(qint64(700) << 20, [&] {
+    auto c = open(db::paramsForFile(file));
+    if (!c) return QStringLiteral("no connection");
+    auto t = table(*c, "shared");
+    if (!t) return QStringLiteral("no table");
+    t->waitForCount();
+    qint64 shown = 0;
+    for (int row = 0; row < t->count(); row += 7) shown += t->data(t->index(row, 1)).toString().size();
+    const QString whole = t->fullValue(1999, 1).toString();
+    const QString edit = t->data(t->index(3, 1), Qt::EditRole).toString();
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(t->count())
+        .arg(shown / ((t->count() + 6) / 7))
+        .arg(whole.size())
+        .arg(edit.size());
+  });
+  ASSERT_TRUE(run.finished) << "signal " << run.signal << ": " << run.said.toStdString();
+  EXPECT_EQ(run.said, QStringLiteral("2000 %1 %2 %2").arg(dbf::Table::kMemoHeadBytes + 1).arg(big))
+      << run.said.toStdString();
 }

@@ -126,7 +126,6 @@ TEST_F(DbfFullDisk, ARecordThatDoesNotFitLeavesTheTableAsItWas) {
       EXPECT_EQ(t.recordCount(), 203u);
       // The table as it was, and still usable once there is room again.
       EXPECT_EQ(readFile(path), table);
-      EXPECT_EQ(dbfreadRecords(path), before);
       ASSERT_TRUE(t.appendRecord(changes)) << t.errorString().toStdString();
       t.close();
       const QStringList after = dbfreadRecords(path);

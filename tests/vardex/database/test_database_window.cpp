@@ -663,3 +663,21 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   EXPECT_FALSE(session.prompter.texts().join('|').contains("wrong"));
   Globals1.PASSWORD.clear();
 }
+
+// The grid holds a memo's head only; the memo panel shows the whole memo.
+TEST(DatabaseWindow, TheMemoPanelShowsTheWholeMemoWhereTheGridHoldsItsHead) {
+  VardexSession session;
+  session.start();
+  const QString dbf =
+      dbf_testing::writeSharedMemoTable(session.path("data"), QStringLiteral("notes"), 3, 6000);
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  const QModelIndex cell = w->grid()->index(1, 1);
+  EXPECT_EQ(w->grid()->shownValue(1, 1).toString().size(), dbf::Table::kMemoHeadBytes + 1);
+  w->DBGrid1->setCurrentIndex(cell);
+  w->DBGrid1ClickCell(1, 1);
+  ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+  EXPECT_EQ(w->DBRichEdit1->toPlainText(), QString("memo head ").repeated(600));
+  // Nothing was typed: leaving the record writes nothing.
+  EXPECT_EQ(w->grid()->state(), vardex::database::RecordGrid::State::Browse);
+}
