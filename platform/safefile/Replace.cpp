@@ -15,7 +15,7 @@ namespace safefile {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray encodedPath(const QString& path) { return QFile::encodeName(path); }
 
 // A link is followed, as an editor does: the file it names gets the new contents and the link
 // stays a link.
@@ -46,8 +46,8 @@ mode_t modeFor(const QByteArray& target, Access access) {
   return access == Access::OwnerOnly ? 0600 : (0666 & ~userUmask());
 }
 
-void syncFolderOf(const QString& target) {
-  const QByteArray folder = native(QFileInfo(target).absolutePath());
+void syncFolderHolding(const QString& target) {
+  const QByteArray folder = encodedPath(QFileInfo(target).absolutePath());
   const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -57,7 +57,7 @@ void syncFolderOf(const QString& target) {
 // A new empty file beside target, readable by its owner only until it is put in place.
 int temporaryBeside(const QString& target, QByteArray* path) {
   const QFileInfo info(target);
-  *path = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+  *path = encodedPath(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                  QStringLiteral(".XXXXXX"));
   return ::mkostemp(path->data(), O_CLOEXEC);
 }
@@ -65,14 +65,14 @@ int temporaryBeside(const QString& target, QByteArray* path) {
 // Gives the temporary file its final mode, syncs it, closes it and renames it over target.
 // Returns 0 or the errno of the step that failed; the descriptor is closed either way.
 int putInPlace(int fd, const QByteArray& temporary, const QString& target, Access access) {
-  const QByteArray native_target = native(target);
+  const QByteArray encodedTarget = encodedPath(target);
   int error = 0;
-  if (::fchmod(fd, modeFor(native_target, access)) != 0) error = errno;
+  if (::fchmod(fd, modeFor(encodedTarget, access)) != 0) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temporary.constData(), native_target.constData()) != 0) error = errno;
+  if (!error && ::rename(temporary.constData(), encodedTarget.constData()) != 0) error = errno;
   if (error) return error;
-  syncFolderOf(target);
+  syncFolderHolding(target);
   return 0;
 }
 
@@ -206,7 +206,7 @@ StagedFile::~StagedFile() {
 
 bool StagedFile::commit() {
   if (!isValid()) return false;
-  const QByteArray staged = native(path_);
+  const QByteArray staged = encodedPath(path_);
   const int fd = ::open(staged.constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     failure_ = couldNotWrite(target_, errno);

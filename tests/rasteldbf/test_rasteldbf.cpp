@@ -48,7 +48,7 @@ QTableView* grid(const TRastel1& w) { return w.findChild<QTableView*>(QStringLit
 void typeIntoOpenEditor(TRastel1& w, const QString& text) {
   QTableView* g = grid(w);
   QLineEdit* editor = nullptr;
-  QTRY_VERIFY((editor = g->viewport()->findChild<QLineEdit*>()) != nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QLineEdit*>()) != nullptr; })) << "awaited: the grid's editor";
   editor->selectAll();
   // QTest types only what a keyboard's keys name; other characters come as if pasted.
   bool ascii = true;
@@ -322,7 +322,7 @@ TEST_F(Viewer, NoticesGoToTheThirdPanel) {
   writeFile(broken, buildTable(s));
   writeFile(dir.filePath(QStringLiteral("broken.dbt")), buildDbt3(sampleMemos()));
   auto w = start({broken});
-  QTRY_VERIFY(panel(*w, 2).contains("past the end"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("past the end"); })) << "awaited: panel(*w, 2).contains(\"past the end\")";
   EXPECT_TRUE(panel(*w, 2).startsWith("Text: Windows-1252"));
   EXPECT_TRUE(panel(*w, 2).contains("Record 1"));
   EXPECT_TRUE(w->model()->isOpen());
@@ -387,7 +387,7 @@ TEST_F(Viewer, MemosEditInAMultiLineBoxAndKeepTheirLineEnds) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g->edit(index);
     QPlainTextEdit* editor = nullptr;
-    [&] { QTRY_VERIFY((editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"))); }();
+    [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor")) != nullptr; })) << "awaited: the memo editor"; }();
     return editor;
   };
   // Opened and left as it was: no new memo block.
@@ -433,11 +433,11 @@ TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   writeFile(path, buildTable(s));
   auto w = start({path});
   QTableView* g = grid(*w);
-  QTRY_VERIFY(g->model()->rowCount() > 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() > 0; })) << "awaited: g->model()->rowCount() > 0";
   EXPECT_TRUE(panel(*w, 2).startsWith("Text: UTF-8")) << panel(*w, 2).toStdString();
   const int before = g->horizontalHeader()->sectionSize(0);
   g->scrollToBottom();
-  QTRY_VERIFY(g->horizontalHeader()->sectionSize(0) > before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->horizontalHeader()->sectionSize(0) > before; })) << "awaited: g->horizontalHeader()->sectionSize(0) > before";
   const int widened = g->horizontalHeader()->sectionSize(0);
   g->scrollToTop();  // never narrowed again
   EXPECT_EQ(g->horizontalHeader()->sectionSize(0), widened);
@@ -452,8 +452,8 @@ TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
   const QString path = dir.filePath(QStringLiteral("large.dbf"));
   writeFile(path, buildTable(s));
   auto w = start({path});
-  QTRY_VERIFY(w->model()->isScanComplete());
-  QTRY_VERIFY(panel(*w, 2).startsWith("Text: UTF-8"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->model()->isScanComplete(); })) << "awaited: w->model()->isScanComplete()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); })) << "awaited: panel(*w, 2).startsWith(\"Text: UTF-8\")";
   w->model()->fetchAll();
   EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
 }
@@ -471,7 +471,7 @@ TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
   writeFile(path, buildTable(s));
   auto w = start({path});
   QTableView* g = grid(*w);
-  QTRY_VERIFY(g->model()->rowCount() == 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 300; })) << "awaited: g->model()->rowCount() == 300";
   QTableView plain;
   plain.setModel(g->model());
   for (const int pixels : {0, 19}) {

@@ -16,6 +16,7 @@ struct ZipEntry {
   QString name;  // stored as given, so tests can plant "../x" or "/abs"
   QByteArray data;
   bool symlink = false;  // a Unix symbolic link whose target is data
+  bool stored = false;   // kept as it is, not packed: its bytes can be found and changed in the zip
 };
 
 // Writes a zip holding the given entries.
@@ -26,7 +27,8 @@ inline void makeZip(const QString& path, const QList<ZipEntry>& entries) {
     QuaZipNewInfo info(e.name);
     if (e.symlink) info.externalAttr = quint32(0120777) << 16;
     QuaZipFile f(&zip);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly, info));
+    ASSERT_TRUE(e.stored ? f.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0)
+                         : f.open(QIODevice::WriteOnly, info));
     f.write(e.data);
     f.close();
   }

@@ -101,6 +101,20 @@ TEST_F(FirebirdClient, TheLibraryNamedInTheOptionsIsTheOneLoaded) {
   EXPECT_EQ(w.window->database()->FDTable1(), nullptr);
   EXPECT_FALSE(mappedFiles().contains("libfbclient"));
 
+  // A real library that loads but is no Firebird client: the same refusal, nothing opened.
+  const QString otherLibrary = w.path("client/compression.so");
+  ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral("/usr/lib/x86_64-linux-gnu/libz.so.1")).canonicalFilePath(),
+                          otherLibrary));
+  chooseClient(otherLibrary);
+  w.window->ProcessFile(file);
+  EXPECT_TRUE(w.prompter.texts().last().contains(
+      QStringLiteral("The Firebird client library \"%1\" named in the Options cannot be loaded: it is not a "
+                     "Firebird client library")
+          .arg(otherLibrary)))
+      << w.prompter.texts().last().toStdString();
+  EXPECT_EQ(w.window->database()->FDTable1(), nullptr);
+  EXPECT_FALSE(mappedFiles().contains(otherLibrary));
+
   // A copy of the client under a name of its own is the one mapped, and the file opens.
   const QString copy = w.path("client/firebird-client-of-the-test.so");
   ASSERT_TRUE(QFile::copy(systemClient, copy));

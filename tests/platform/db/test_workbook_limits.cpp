@@ -9,6 +9,7 @@
 #include "platform/db/Workbook.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/MemoryLimit.h"
+#include "tests/support/TestFiles.h"
 
 using testing_support::runWithinMemory;
 
@@ -173,6 +174,33 @@ TEST(WorkbookLimits, PartThatUnderstatesItsSizeIsRefused) {
   const auto run = runWithinMemory(kAllowance, [&] { return readSummary(path); });
   ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
   EXPECT_EQ(run.said, "refused: \"" + path + "\" cannot be opened: its part \"xl/worksheets/sheet1.xml\" is damaged or cut short.");
+}
+
+// A part kept unpacked whose bytes changed after it was written still reads as a sheet; only its
+// checksum tells, and the workbook is refused rather than shown with the changed value.
+TEST(WorkbookLimits, APartWhoseChecksumDoesNotMatchIsRefused) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("changed.xlsx");
+  QList<testing_support::ZipEntry> entries = {
+      {"xl/workbook.xml",
+       "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+       "<sheet name=\"Only\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"xl/worksheets/sheet1.xml",
+       sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>amount-100</t></is></c></row>"), false, true},
+  };
+  testing_support::makeZip(path, entries);
+  ASSERT_EQ(readSummary(path), "Only 1x1 1 amount-100");
+  QByteArray zip = testing_support::readFile(path);
+  const qsizetype at = zip.indexOf("amount-100");
+  ASSERT_GE(at, 0);
+  zip[at + 7] = '9';
+  testing_support::writeFile(path, zip);
+  EXPECT_EQ(readSummary(path),
+            "refused: \"" + path + "\" cannot be opened: its part \"xl/worksheets/sheet1.xml\" is damaged or cut short.");
 }
 
 // The same far cell through the table source the database views read: it opens at once, its

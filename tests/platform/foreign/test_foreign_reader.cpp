@@ -572,6 +572,24 @@ TEST(ForeignTempFolders, StaleFoldersOfThisProgramAreRemovedAndNothingElse) {
   QDir(unmarked).removeRecursively();
 }
 
+// An owner marker that names no run of a program is not ours to judge: the folder stays.
+TEST(ForeignTempFolders, AFolderWithAGarbledOwnerMarkerStays) {
+  const QByteArray garbled[] = {"not a process\n", "", "12x 345\n", "0 0\n", "-5 7\n", "99999999\n"};
+  QStringList kept;
+  for (const QByteArray& marker : garbled) {
+    QTemporaryDir folder(QDir::tempPath() + "/" + QCoreApplication::applicationName() + "-XXXXXX");
+    folder.setAutoRemove(false);
+    ASSERT_TRUE(folder.isValid());
+    testing_support::writeFile(folder.filePath(".foreign-owner"), marker);
+    kept << folder.path();
+  }
+  foreign::removeStaleTempFolders();
+  for (int i = 0; i < kept.size(); ++i) {
+    EXPECT_TRUE(QFileInfo(kept[i]).isDir()) << "marker: " << garbled[i].constData();
+    QDir(kept[i]).removeRecursively();
+  }
+}
+
 TEST(ForeignLibraries, OnlyTheHelperLinksThem) {
   const QStringList libraries = {"libpx.so", "libmdb.so", "libfreexl.so", "libjxrglue.so", "libjpegxr.so"};
   QByteArray helper;

@@ -85,6 +85,21 @@ TEST(FtpListing, ANameHoldingALineFeedStaysOneEntryOnlyWhereLinesEndInCrLf) {
   EXPECT_EQ(lf[3].name, "README");
 }
 
+// In a body whose lines end in CR LF, a bare LF followed by the start of a listing line, in the
+// Unix or the DOS form, still ends the line before it: the next line never joins its name.
+TEST(FtpListing, ABareLineFeedBeforeAListingLineEndsTheLineInACrLfBody) {
+  const QByteArray unix = "-rw-r--r-- 1 ftp ftp 3 Jan 01  2024 a.txt";
+  for (const QByteArray& next : {QByteArray("01-02-24  10:00AM  12 b.txt"),
+                                 QByteArray("-rw-r--r-- 1 ftp ftp 12 Jan 02  2024 b.txt")}) {
+    SCOPED_TRACE(next.constData());
+    const auto entries = ftp::parseListing("total 2\r\n" + unix + "\n" + next + "\r\n");
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].name, "a.txt");
+    EXPECT_EQ(entries[2].name, "b.txt");
+    EXPECT_EQ(entries[2].size, 12);
+  }
+}
+
 // A line with an odd date or size is an entry of its own, unrecognised, and never becomes part
 // of the name above it, whatever the body's line ends.
 TEST(FtpListing, LinesWithOddDatesOrSizesStayEntriesOfTheirOwn) {

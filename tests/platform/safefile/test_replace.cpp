@@ -62,9 +62,10 @@ const Writer kWriters[] = {
        QFile out(staged.path());
        const bool written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                             out.write(bytes) == bytes.size();
+       const int why = errno;
        out.close();
        if (!written) {
-         *error = QStringLiteral("%1 could not be written.").arg(path);
+         *error = safefile::couldNotWrite(path, why);
          return false;
        }
        const bool ok = staged.commit();

@@ -264,12 +264,14 @@ TEST_F(WebFetch, EndlessAndDrippingServersEndWithAMessageInBoundedMemory) {
 }
 
 // A web server on 127.0.0.1 for bodies the test web server does not send: "/bomb" is a small
-// gzip-packed body that unpacks to 200 MiB of zeros; "/drip" sends a gzip-packed body one byte
-// every 0.2 s without end.
+// gzip-packed body that unpacks to 200 MiB of zeros; "/half" sends the first half of a packed
+// body and closes the connection, as a server that fails mid-way does; "/drip" sends a
+// gzip-packed body one byte every 0.2 s without end.
 constexpr const char* kPackingServer = R"(
 import gzip, http.server, sys, time
 bomb = gzip.compress(bytes(200 * 1024 * 1024), 9)
 drip = gzip.compress(bytes(100000), 1)
+whole = gzip.compress(bytes(range(256)) * 400, 9)
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
     def log_message(self, *a):
@@ -285,6 +287,9 @@ class H(http.server.BaseHTTPRequestHandler):
             self.wfile.write(bomb)
             return
         self.end_headers()
+        if self.path == '/half':
+            self.wfile.write(whole[:len(whole) // 2])
+            return
         try:
             for b in drip:
                 self.wfile.write(bytes([b]))
@@ -297,9 +302,9 @@ print(s.server_address[1], flush=True)
 s.serve_forever()
 )";
 
-// A packed body is counted by what it unpacks to, and a packed body that trickles in is slow,
-// not silent: each ends with its true reason.
-TEST(WebFetchPacked, ABombIsCutOnceUnpackedAndATrickleIsTooSlow) {
+// A packed body is counted by what it unpacks to, one cut short is no whole body, and a packed
+// body that trickles in is slow, not silent: each ends with its true reason.
+TEST(WebFetchPacked, ABombIsCutOnceUnpackedACutBodyFailsAndATrickleIsTooSlow) {
   QProcess server;
   server.start("python3", {"-c", kPackingServer});
   ASSERT_TRUE(server.waitForReadyRead(60000)) << "the packing server did not start";
@@ -315,6 +320,14 @@ TEST(WebFetchPacked, ABombIsCutOnceUnpackedAndATrickleIsTooSlow) {
   EXPECT_TRUE(r.body.isEmpty());
   EXPECT_EQ(r.error, "The content is larger than 64 MiB once unpacked");
   EXPECT_LT(peakResident() - before, qint64(200) << 20);
+
+  // The connection closes half way through the packed body: the fetch fails, saying so.
+  f.get(QUrl(base + "/half"));
+  ASSERT_TRUE(done.wait(60000));
+  r = done.takeFirst().first().value<webfetch::Result>();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.isEmpty());
+  EXPECT_EQ(r.error, "The server's packed content ended before its end");
 
   webfetch::Limits limits;
   limits.idleMs = 1000;

@@ -194,7 +194,7 @@ TEST(CatalogTree, TheViewReachesGroupsNotYetShown) {
   const auto rebuild = [&] {
     showCatalog(s.page, s.file, 0);  // by name: one group per file
     // A viewport taller than the rows shown asks for more until it is full, and no further.
-    QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->verticalScrollBar()->maximum() > 0; })) << "awaited: view->verticalScrollBar()->maximum() > 0";
     ASSERT_TRUE(model->hasHiddenGroups());
   };
 
@@ -202,7 +202,7 @@ TEST(CatalogTree, TheViewReachesGroupsNotYetShown) {
   const int shown = model->rowCount();
   QScrollBar* bar = view->verticalScrollBar();
   bar->setValue(bar->maximum());
-  QTRY_VERIFY(model->rowCount() > shown);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > shown; })) << "awaited: model->rowCount() > shown";
 
   rebuild();
   view->setFocus();
@@ -378,7 +378,7 @@ TEST(CatalogTree, WhileATreeBuildRunsEveryOtherCatalogJobIsRefused) {
   QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
   s.page->CatSortBtnClick();
   ASSERT_TRUE(s.page->busy());
-  QTRY_VERIFY(s.page->treeModel()->rowCount() > 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.page->treeModel()->rowCount() > 0; })) << "awaited: s.page->treeModel()->rowCount() > 0";
   int refusals = 0;
   const auto refusedOnce = [&](const char* what) {
     ++refusals;

@@ -175,6 +175,6 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   area->setActiveSubWindow(nullptr);
   area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
-  QTRY_VERIFY(databaseWindows(*session.window).isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); })) << "awaited: databaseWindows(*session.window).isEmpty()";
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
 }

@@ -121,7 +121,7 @@ wb.save(sys.argv[1])
   writeFile(bad, QByteArray("this is no Paradox table at all, just some text").repeated(10));
   const int before = databaseWindows(*session.window).size();
   session.window->ProcessFile(bad);
-  QTRY_COMPARE(databaseWindows(*session.window).size(), before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == before; })) << "awaited: databaseWindows(*session.window).size() == before";
   EXPECT_EQ(panel(session, 0), "Cannot open BAD.DB");
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
   ASSERT_EQ(session.prompter.messages.size(), 1);
@@ -158,7 +158,7 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     writeFile(file, c.bytes);
     session.prompter.messages.clear();
     session.window->ProcessFile(file);
-    QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
     EXPECT_EQ(panel(session, 0), "Cannot open " + QString(c.name));
     ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
     const QString shown = session.prompter.texts().last();
@@ -623,7 +623,7 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   };
   Globals1.PASSWORD.clear();
   const auto closedWith = [&](const QString& file) {
-    QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
     EXPECT_EQ(panel(session, 0), "Cannot open " + common::fileNameOf(file));
     EXPECT_TRUE(session.prompter.texts().last().startsWith(file + " could not be opened: "))
         << session.prompter.texts().last().toStdString();
@@ -645,7 +645,7 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   EXPECT_EQ(panel(session, 3), "Record Count - 2");
   EXPECT_EQ(Globals1.PASSWORD, "secret");
   w->parentWidget()->close();
-  QTRY_COMPARE(databaseWindows(*session.window).size(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 0; })) << "awaited: databaseWindows(*session.window).size() == 0";
 
   // The kept password does not fit the other file: asked, and Cancel closes.
   answers = {""};

@@ -157,7 +157,7 @@ TEST(QueryBuilder, ConditionsJoinAsAddedValuesAreBoundAndSortsMatchSqlite) {
   // The copy goes with the window.
   const QString last = w->stagedCopyPath();
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-  QTRY_VERIFY(!QFileInfo::exists(last));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(last); })) << "awaited: !QFileInfo::exists(last)";
 }
 
 TEST(QueryBuilder, WorkbookSheetsAreQueriedByTheirColumnNames) {
@@ -239,7 +239,7 @@ TEST(QueryBuilder, TheStatementRunsOnlyInItsOwnWindow) {
   first->QueryTable1Click();
   addCondition(q, "NAME", "EQ", "Adams", true);
   qobject_cast<QMdiSubWindow*>(first->parentWidget())->close();
-  QTRY_COMPARE(databaseWindows(*session.window).size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 1; })) << "awaited: databaseWindows(*session.window).size() == 1";
   session.prompter.messages.clear();
   q->OKBtn1->click();
   EXPECT_FALSE(Globals1.DBQUERY_FLG);

@@ -182,7 +182,7 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
   prompter.answers = {QMessageBox::Yes};
   andWait([&] { QTest::keyClick(tree(), Qt::Key_Delete); });
   window->close();
-  QTRY_VERIFY(window.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
   net::Session check{QStringLiteral("check")};
   check.setTls({mail_servers::caFile()});
   QStringList left;
@@ -262,7 +262,7 @@ TEST_F(EMailWindow, SendZipsLogsAndListsTheSentMessage) {
 
   // Two files, three addresses: six log lines, written when the window closes.
   window->close();
-  QTRY_VERIFY(window.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
   const QStringList log = GetEMailLog(dir.path());
   ASSERT_EQ(log.size(), 6);
   EXPECT_TRUE(log[0].startsWith(a + " - vx-z1@example.org - "));
@@ -509,7 +509,7 @@ TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {
   window->setExtraCaFile(mail_servers::caFile());
   QSignalSpy done(window.data(), &TEMail2::workDone);
   window->show();
-  QTRY_VERIFY(window->loading());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->loading(); })) << "awaited: window->loading()";
   EXPECT_FALSE(get<QToolButton>("RecvBtn")->isEnabled());
   QTest::keyClick(window.data(), Qt::Key_Escape);
   ASSERT_TRUE(done.wait(20000));
@@ -578,7 +578,7 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   EXPECT_TRUE(Globals1.FRMEMAIL_FLG);
   EXPECT_TRUE(mailWindow->isWindow()) << "not inside the main window's area";
   EXPECT_EQ(session.children(), childrenBefore);
-  QTRY_VERIFY(!session.prompter.messages.isEmpty());  // no account yet: the notice
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); })) << "awaited: !session.prompter.messages.isEmpty()";  // no account yet: the notice
   EXPECT_TRUE(main.tools().EMailCfg1->isVisible()) << "the account window opens";
 
   // Showing again brings the same window forward.
@@ -620,18 +620,18 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   auto* copy = mailWindow->findChild<QAction*>("Copy1");
   ASSERT_TRUE(copy);
   book->activateWindow();
-  QTRY_VERIFY(!copy->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); })) << "awaited: !copy->isEnabled()";
   EXPECT_FALSE(mailWindow->findChild<QAction*>("Paste1")->isEnabled());
   mailWindow->activateWindow();
-  QTRY_VERIFY(copy->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copy->isEnabled(); })) << "awaited: copy->isEnabled()";
 
   mailWindow->close();
-  QTRY_VERIFY(guard.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); })) << "awaited: guard.isNull()";
   EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
   book->setAddress("third@x.org");
   book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
   book->activateWindow();
-  QTRY_VERIFY(QApplication::activeWindow() == book);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == book; })) << "awaited: QApplication::activeWindow() == book";
 }
 
 }  // namespace
@@ -731,18 +731,18 @@ TEST(EMailWindowClosing, EndsSoonWhenTheServerStopsAnswering) {
       ASSERT_TRUE(done.wait(20000)) << "the listing did not end";
       ASSERT_EQ(window->findChild<QTreeWidget*>("TreeView1")->topLevelItem(0)->child(0)->childCount(), 1);
     } else {
-      QTRY_VERIFY_WITH_TIMEOUT(server.commands().contains(c.silentOn), 20000);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains(c.silentOn); }, 20000)) << "awaited: server.commands().contains(c.silentOn)";
       EXPECT_TRUE(window->busy());
     }
     QElapsedTimer closing;
     closing.start();
     window->close();
-    QTRY_VERIFY(window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); })) << "awaited: window.isNull()";
     EXPECT_LT(closing.elapsed(), 30000) << "the close waited for the server";
     if (c.afterListing) {
       EXPECT_TRUE(server.commands().contains("QUIT")) << "no goodbye was said";
     }
-    QTRY_VERIFY_WITH_TIMEOUT(server.commands().contains("EOF"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("EOF"); }, 10000)) << "awaited: server.commands().contains(\"EOF\")";
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
   }
 }

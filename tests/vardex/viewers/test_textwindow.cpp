@@ -546,7 +546,7 @@ TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
     if (main.helpWindow()) {
       QPointer<vardex::TMDIChild9> help = main.helpWindow();
       help->close();
-      QTRY_VERIFY(help.isNull());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return help.isNull(); })) << "awaited: help.isNull()";
       main.activateWindow();  // the user comes back to the main window
       ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     }
@@ -568,7 +568,7 @@ TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
   // Without the window the frame's own Help and F1 are back.
   QPointer<TMDIChild2> guard(w);
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-  QTRY_VERIFY(guard.isNull());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); })) << "awaited: guard.isNull()";
   EXPECT_EQ(visibleMenus(bar).count("Help"), 1);
   auto* frameHelp = main.findChild<QAction*>("HelpTableofContents1");
   ASSERT_TRUE(frameHelp);
