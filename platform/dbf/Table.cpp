@@ -233,6 +233,16 @@ QString Table::cellText(const char* raw, int field, QString* warning) const {
   return memoText(raw, field, kMemoHeadBytes, warning);
 }
 
+bool Table::memoTooLongToEdit(const char* raw, int field) const {
+  const Field& f = header_.fields[field];
+  if (!f.isMemo() || !memo_) return false;
+  const quint32 block = memoBlock(f, raw + f.offset);
+  QByteArray bytes;
+  bool cut = false;
+  QString why;
+  return block != 0 && memo_->readHead(block, kMaxEditedMemoBytes, &bytes, &cut, &why) && cut;
+}
+
 QString Table::memoText(const char* raw, int field, qint64 limit, QString* warning) const {
   if (flagBit(raw, header_.fields[field].nullBit)) return QString();
   Field shorter;

@@ -77,6 +77,11 @@ class Table {
   // it when more follows: what a grid cell shows, whatever size the memo claims.
   static constexpr qint64 kMemoHeadBytes = 4096;
   QString cellText(const char* raw, int field, QString* warning = nullptr) const;
+  // Memos longer than this are shown, not edited: an editor holding one would take the
+  // window's memory and time, whatever size the memo file claims.
+  static constexpr qint64 kMaxEditedMemoBytes = 4 << 20;
+  // Whether the memo of a field is longer than kMaxEditedMemoBytes (reads no further).
+  bool memoTooLongToEdit(const char* raw, int field) const;
 
   // Checks every change against its field; false with a message at the first that fails.
   bool validate(const Changes& changes, QString* error) const;

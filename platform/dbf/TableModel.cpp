@@ -113,6 +113,18 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   return text;
 }
 
+bool TableModel::canOpenEditor(const QModelIndex& index) {
+  const qint64 record = recordAt(index.row());
+  if (record < 0 || !index.isValid() || index.column() >= table_.fields().size()) return true;
+  const char* raw = cachedRecord(quint32(record));
+  if (!raw || !table_.memoTooLongToEdit(raw, index.column())) return true;
+  emit notice(QStringLiteral("Record %1: the memo %2 is longer than %3 MB; it is shown, not edited here.")
+                  .arg(record + 1)
+                  .arg(table_.fields()[index.column()].name)
+                  .arg(Table::kMaxEditedMemoBytes >> 20));
+  return false;
+}
+
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   if (!(flags(index) & Qt::ItemIsEditable)) return false;

@@ -45,6 +45,7 @@ class TableRecords : public RecordSource {
   int count() const override;
   const db::Columns& columns() const override;
   QVariant value(int row, int column) const override;
+  QVariant fullValue(int row, int column) const override;
   QVariant key(int row) const override;
   bool write(int row, const Values& values, QString* error) override;
   bool append(const Values& values, QString* error) override;
