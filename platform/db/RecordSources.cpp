@@ -167,7 +167,7 @@ class DbfTable : public Table {
     }
     return true;
   }
-  bool readFullValue(const QVariant& key, int column, QVariant* out) const override {
+  bool readFullValue(const QVariant& key, int column, QVariant* out, bool* cut) const override {
     if (column < 0 || column >= table_.fields().size() || !table_.fields()[column].isMemo())
       return false;
     QByteArray raw;
@@ -176,7 +176,8 @@ class DbfTable : public Table {
       *out = QVariant();
       return true;
     }
-    *out = table_.value(raw.constData(), column);
+    *cut = table_.memoTooLongToEdit(raw.constData(), column);
+    *out = *cut ? QVariant(table_.cellText(raw.constData(), column)) : table_.value(raw.constData(), column);
     return true;
   }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {

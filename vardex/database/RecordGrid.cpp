@@ -110,10 +110,11 @@ bool RecordGrid::remove(int row, QString* error) {
   return true;
 }
 
-QVariant RecordGrid::fieldValue(int row, int column) const {
+QVariant RecordGrid::fieldValue(int row, int column, bool* cut) const {
+  if (cut) *cut = false;
   if (row == editRow_ && held_.contains(column)) return held_.value(column);
   if (state_ == State::Insert && row == editRow_) return QVariant();
-  return source_ ? source_->fullValue(row, column) : QVariant();
+  return source_ ? source_->fullValue(row, column, cut) : QVariant();
 }
 
 QVariant RecordGrid::shownValue(int row, int column) const {

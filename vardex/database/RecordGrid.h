@@ -34,7 +34,8 @@ class RecordGrid : public QAbstractTableModel {
   void cancel();
   bool remove(int row, QString* error);
   // The held value of a field when one is held, the source's whole value otherwise.
-  QVariant fieldValue(int row, int column) const;
+  // *cut: a memo too long for the window, given by its head (see RecordSource::fullValue).
+  QVariant fieldValue(int row, int column, bool* cut = nullptr) const;
   // As fieldValue, but what a cell shows: a long memo's head only.
   QVariant shownValue(int row, int column) const;
   // Holds a value for the row (putting it into edit state first).

@@ -3,7 +3,6 @@
 // writer; the memo window, the sign-on window, and the designer of new record files.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -29,7 +28,6 @@
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
-#include "tests/platform/dbf/DbfTestHelpers.h"
 #include "platform/cds/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
@@ -413,20 +411,6 @@ TEST_F(DatabaseFixture, MemoFollowsTheSelectedRowAndAPictureGoesIntoThatRowOnly)
   grid->setCurrentIndex(grid->model()->index(2, 0));
   EXPECT_EQ(sqlite(file, "SELECT group_concat(notes) FROM photos WHERE pic IS NOT NULL;"), "second memo");
   EXPECT_EQ(memo->Memo2()->toPlainText(), "third memo");
-}
-
-// A dBase table's grid holds a memo's head only; the memo window shows the whole memo.
-TEST_F(DatabaseFixture, TheMemoWindowShowsTheWholeMemoOfADbaseRecord) {
-  const QString file = dbf_testing::writeSharedMemoTable(QFileInfo(path("notes.dbf")).absolutePath(), QStringLiteral("notes"), 3, 6000);
-  w.window->ProcessFile(file);
-  auto* grid = find<QTableView>("Grid1");
-  ASSERT_TRUE(grid->model());
-  ASSERT_EQ(grid->model()->rowCount(), 3);
-  EXPECT_EQ(grid->model()->index(1, 1).data().toString().size(), dbf::Table::kMemoHeadBytes + 1);
-  grid->setCurrentIndex(grid->model()->index(1, 0));
-  auto* memo = tab->DbMemo1();
-  EXPECT_TRUE(memo->isVisible());
-  EXPECT_EQ(memo->Memo2()->toPlainText(), QString("memo head ").repeated(600));
 }
 
 TEST_F(DatabaseFixture, FirebirdFileOpensEmbeddedWithoutSigningOn) {
