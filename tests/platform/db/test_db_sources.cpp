@@ -586,10 +586,13 @@ TEST_F(SourcesTest, QueryRowsReadLikeTheQtDriverAndTakeEdits) {
 }
 
 // Pages of a dBase table hold a memo's head only: 2,000 records naming one 60 MB memo stay
-// small however far the grid scrolls, and the memo panel still gets the whole memo.
+// small however far the grid scrolls. The memo panel gets a memo whole up to what a window
+// holds; past that its head, marked as cut, and no edit text.
 TEST_F(SourcesTest, DbaseMemosInPagesAreHeadsAndTheWholeMemoIsReadOnDemand) {
   const qint64 big = 60ll << 20;
+  const qint64 fits = 3ll << 20;
   const QString file = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("shared"), 2000, big);
+  const QString mid = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("mid"), 2, fits);
   const auto run = testing_support::runWithinMemory(qint64(700) << 20, [&] {
     auto c = open(db::paramsForFile(file));
     if (!c) return QStringLiteral("no connection");
@@ -598,15 +601,24 @@ TEST_F(SourcesTest, DbaseMemosInPagesAreHeadsAndTheWholeMemoIsReadOnDemand) {
     t->waitForCount();
     qint64 shown = 0;
     for (int row = 0; row < t->count(); row += 7) shown += t->data(t->index(row, 1)).toString().size();
-    const QString whole = t->fullValue(1999, 1).toString();
-    const QString edit = t->data(t->index(3, 1), Qt::EditRole).toString();
-    return QStringLiteral("%1 %2 %3 %4")
+    bool cut = false;
+    const QString head = t->fullValue(1999, 1, &cut).toString();
+    const bool noEdit = t->data(t->index(3, 1), Qt::EditRole).isNull();
+    auto m = open(db::paramsForFile(mid));
+    auto mt = m ? table(*m, "mid") : nullptr;
+    if (!mt) return QStringLiteral("no second table");
+    bool midCut = true;
+    const QString whole = mt->fullValue(1, 1, &midCut).toString();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
         .arg(t->count())
         .arg(shown / ((t->count() + 6) / 7))
+        .arg(head.size())
+        .arg(cut)
+        .arg(noEdit)
         .arg(whole.size())
-        .arg(edit.size());
+        .arg(midCut);
   });
   ASSERT_TRUE(run.finished) << "signal " << run.signal << ": " << run.said.toStdString();
-  EXPECT_EQ(run.said, QStringLiteral("2000 %1 %2 %2").arg(dbf::Table::kMemoHeadBytes + 1).arg(big))
+  EXPECT_EQ(run.said, QStringLiteral("2000 %1 %1 1 1 %2 0").arg(dbf::Table::kMemoHeadBytes + 1).arg(fits))
       << run.said.toStdString();
 }
