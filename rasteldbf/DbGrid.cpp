@@ -62,6 +62,8 @@ QWidget* DbCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                                       const QModelIndex& index) const {
   QWidget* editor = nullptr;
   if (isMemoColumn(index)) {
+    auto* model = const_cast<dbf::TableModel*>(qobject_cast<const dbf::TableModel*>(index.model()));
+    if (!model->canOpenEditor(index)) return nullptr;
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(QStringLiteral("MemoEditor"));
     memo->setMinimumHeight(120);

@@ -137,7 +137,9 @@ void DatabaseTab::Grid1SelChanged() {
   // The window follows the selected row itself, never a search by the first field's value.
   const auto& cols = FDTable1_->columns();
   for (int c = 0; c < cols.size(); ++c) {
-    const QVariant v = FDTable1_->value(row, c);
+    // The grid's pages hold a memo's head only: the panel reads it whole.
+    const QVariant v = cols[c].kind == db::Kind::Memo ? FDTable1_->fullValue(row, c)
+                                                      : FDTable1_->value(row, c);
     if (cols[c].kind == db::Kind::Memo) {
       DbMemo1_->showMemo(v.toString());
       state_.HLDFIELD_INDEX = c;

@@ -158,9 +158,26 @@ class DbfTable : public Table {
       if (!table_.readRecord(rec, &raw)) return fail(readFailure());
       Row row;
       row.key = rec;
-      for (int c = 0; c < table_.fields().size(); ++c) row.values << table_.value(raw.constData(), c);
+      // A page holds a memo's head only: a table whose records all name one big memo would
+      // otherwise hold that memo once a row.
+      for (int c = 0; c < table_.fields().size(); ++c)
+        row.values << (table_.fields()[c].isMemo() ? QVariant(table_.cellText(raw.constData(), c))
+                                                    : table_.value(raw.constData(), c));
       rows->append(row);
     }
+    return true;
+  }
+  bool readFullValue(const QVariant& key, int column, QVariant* out, bool* cut) const override {
+    if (column < 0 || column >= table_.fields().size() || !table_.fields()[column].isMemo())
+      return false;
+    QByteArray raw;
+    if (!table_.readRecord(key.toUInt(), &raw)) {
+      fail(readFailure());
+      *out = QVariant();
+      return true;
+    }
+    *cut = table_.memoTooLongToEdit(raw.constData(), column);
+    *out = *cut ? QVariant(table_.cellText(raw.constData(), column)) : table_.value(raw.constData(), column);
     return true;
   }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {

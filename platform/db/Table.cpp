@@ -100,6 +100,19 @@ QVariant Table::value(int row, int column) const {
   return r->values[column];
 }
 
+QVariant Table::fullValue(int row, int column, bool* cut) const {
+  bool shortened = false;
+  if (cut) *cut = false;
+  const Row* r = rowAt(row);
+  if (!r || column < 0 || column >= r->values.size()) return QVariant();
+  QVariant whole;
+  if (readFullValue(r->key, column, &whole, &shortened)) {
+    if (cut) *cut = shortened;
+    return whole;
+  }
+  return r->values[column];
+}
+
 QVariant Table::key(int row) const {
   const Row* r = rowAt(row);
   return r ? r->key : QVariant();
@@ -180,8 +193,13 @@ int Table::columnCount(const QModelIndex& parent) const {
 
 QVariant Table::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+  if (role == Qt::EditRole) {
+    // A memo too long to edit gives no edit text, so no editor can write its head back.
+    bool cut = false;
+    const QVariant whole = fullValue(index.row(), index.column(), &cut);
+    return cut ? QVariant() : whole;
+  }
   const QVariant v = value(index.row(), index.column());
-  if (role == Qt::EditRole) return v;
   const Kind kind = columns_[index.column()].kind;
   if (kind == Kind::Graphic) return v.isNull() ? QString() : QStringLiteral("(GRAPHIC)");
   if (kind == Kind::Blob) return v.isNull() ? QString() : QStringLiteral("(BLOB)");

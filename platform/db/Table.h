@@ -43,8 +43,13 @@ class Table : public QAbstractTableModel {
   // rows known so far, and the model is reset to the full count when it arrives
   // (countFinished).
   bool isCountFinal() const { return countFinal_; }
-  // The value of a cell (null when it cannot be read; errorString() says why).
+  // The value of a cell (null when it cannot be read; errorString() says why). A long memo gives
+  // its head only, as a grid shows it (ending in "…" when cut).
   QVariant value(int row, int column) const;
+  // The whole value of a cell, read from the source now: for a memo panel or an edit. A memo
+  // too long for a window to hold (dbf::Table::kMaxEditedMemoBytes) gives its head, and *cut
+  // says so: such a value is shown, never edited.
+  QVariant fullValue(int row, int column, bool* cut = nullptr) const;
   QVariant key(int row) const;
   // Writes one value back; false with errorString() when the source refuses it.
   bool setValue(int row, int column, const QVariant& value);
@@ -94,6 +99,11 @@ class Table : public QAbstractTableModel {
   // Reads rows first..first+count-1 (fewer at the end). previous is the key of the row before
   // first when known (sources that can seek by key use it; null otherwise).
   virtual bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) = 0;
+  // Sources whose pages hold only a value's head read the whole value here; false when the
+  // page's value is already whole.
+  virtual bool readFullValue(const QVariant& key, int column, QVariant* out, bool* cut) const {
+    return false;
+  }
   // Writes one value of the row with the key.
   virtual bool writeValue(const QVariant& key, int column, const QVariant& value);
   // Several values of one row at once (default: one writeValue each).

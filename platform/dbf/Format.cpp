@@ -6,7 +6,7 @@ namespace dbf {
 
 bool Field::isWritable() const {
   // The table numbers and flags these itself.
-  if (isSystem() || isAutoIncrement()) return false;
+  if (isSystem() || isAutoIncrement() || isDbase7Binary()) return false;
   if (isBinaryMemo() || isFoxBinaryNumber()) return true;
   switch (type) {
     case 'C':
@@ -81,18 +81,32 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
                     .arg(h.recordLength));
 
   const bool visualFoxPro = isVisualFoxProVersion(h.version);
-  int offset = 1;  // byte 0 of a record is the deleted flag
-  for (int at = kHeaderPrefix; at < h.headerLength; at += kDescriptorSize) {
+  const bool dbase7 = isDbase7Version(h.version);
+  const int firstDescriptor = dbase7 ? kDbase7HeaderPrefix : kHeaderPrefix;
+  const int descriptorSize = dbase7 ? kDbase7DescriptorSize : kDescriptorSize;
+  const int nameSize = dbase7 ? 32 : 11;
+  const int typeAt = dbase7 ? 32 : 11;
+  const int lengthAt = dbase7 ? 33 : 16;
+  // Clipper and FoxPro keep a character field's width past 255 in the decimals byte (the high
+  // byte). Older writers left junk there instead: the layout that fills the record decides.
+  int narrowSum = 1, wideSum = 1;
+  for (int at = firstDescriptor; at < h.headerLength; at += descriptorSize) {
     if (p[at] == kDescriptorEnd) break;
-    if (at + kDescriptorSize > h.headerLength)
+    if (at + descriptorSize > h.headerLength)
       return fail(QStringLiteral("The field descriptors run past the header."));
     const char* d = p + at;
     Field f;
-    f.name = QString::fromLatin1(d, int(qstrnlen(d, 11))).trimmed();
-    f.type = char(std::toupper(static_cast<unsigned char>(d[11])));
-    f.length = static_cast<unsigned char>(d[16]);
-    f.decimals = static_cast<unsigned char>(d[17]);
-    f.offset = offset;
+    f.name = QString::fromLatin1(d, int(qstrnlen(d, nameSize))).trimmed();
+    f.type = char(std::toupper(static_cast<unsigned char>(d[typeAt])));
+    f.length = static_cast<unsigned char>(d[lengthAt]);
+    f.decimals = static_cast<unsigned char>(d[lengthAt + 1]);
+    narrowSum += f.length;
+    f.dbase7 = dbase7;
+    if (f.type == 'C' && !dbase7) {
+      f.length |= f.decimals << 8;
+      f.decimals = 0;
+    }
+    wideSum += f.length;
     if (visualFoxPro) {
       f.visualFoxPro = true;
       f.flags = quint8(d[18]);
@@ -100,13 +114,30 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
       f.step = quint8(d[23]);
     }
     if (f.length == 0) return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
+    h.fields << f;
+  }
+  const bool narrow = wideSum != h.recordLength &&
+                      (narrowSum == h.recordLength || wideSum > h.recordLength);
+  int offset = 1;  // byte 0 of a record is the deleted flag
+  for (Field& f : h.fields) {
+    if (narrow && f.type == 'C' && !dbase7) {
+      f.decimals = f.length >> 8;
+      f.length &= 0xFF;
+      if (f.length == 0) return fail(QStringLiteral("The field %1 has no width.").arg(f.name));
+    }
+    f.offset = offset;
     offset += f.length;
     if (offset > h.recordLength)
       return fail(QStringLiteral("The field %1 reaches past the record length %2.")
                       .arg(f.name)
                       .arg(h.recordLength));
-    h.fields << f;
   }
+  if (!h.fields.isEmpty() && offset != h.recordLength)
+    h.layoutProblem = QStringLiteral(
+                          "The fields fill %1 bytes of each record, but the header says records "
+                          "are %2 bytes long")
+                          .arg(offset)
+                          .arg(h.recordLength);
   if (h.fields.isEmpty()) return fail(QStringLiteral("The table has no fields."));
   if (visualFoxPro) {
     // One bit each, in field order: a V or Q field's length bit, then the null bit of a field
@@ -135,6 +166,7 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
   if (!hasMemoFields) return MemoKind::None;
   switch (version) {
     case kDbase4Memo:
+    case kDbase7Memo:
       return MemoKind::Dbase4;
     case kFoxPro2Memo:
     case 0x30:
@@ -147,9 +179,11 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
 }
 
 bool isWritableVersion(quint8 version) {
-  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo || version == 0x04 ||
+  return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo ||
          version == kFoxPro2Memo || isVisualFoxProVersion(version);
 }
+
+bool isDbase7Version(quint8 version) { return version == kDbase7 || version == kDbase7Memo; }
 
 bool isVisualFoxProVersion(quint8 version) { return version >= 0x30 && version <= 0x32; }
 

@@ -30,6 +30,11 @@ inline constexpr quint8 kDbase3 = 0x03;
 inline constexpr quint8 kDbase3Memo = 0x83;
 inline constexpr quint8 kDbase4Memo = 0x8B;
 inline constexpr quint8 kFoxPro2Memo = 0xF5;
+// dBase 7: 48-byte field descriptors after a 68-byte header.
+inline constexpr quint8 kDbase7 = 0x04;
+inline constexpr quint8 kDbase7Memo = 0x8C;
+inline constexpr int kDbase7HeaderPrefix = 68;
+inline constexpr int kDbase7DescriptorSize = 48;
 
 // Visual FoxPro field flags (descriptor byte 18).
 inline constexpr quint8 kFlagSystem = 0x01;
@@ -53,6 +58,7 @@ struct Field {
   int lengthBit = -1;  // V and Q: set when the last byte holds the value's length
   quint32 nextNumber = 0;
   quint8 step = 0;
+  bool dbase7 = false;  // its I, +, O and @ fields are big-endian binary numbers
 
   bool isMemo() const { return type == 'M'; }
   // dBase IV binary and OLE fields: ten-digit memo block numbers pointing at raw bytes. (Visual
@@ -64,6 +70,10 @@ struct Field {
   // Visual FoxPro's fixed binary types: a little-endian int, a double, currency, date and time.
   bool isFoxBinaryNumber() const {
     return visualFoxPro && (type == 'I' || type == 'Y' || type == 'T' || (type == 'B' && length == 8));
+  }
+  bool isDbase7Binary() const {
+    return dbase7 && (((type == 'I' || type == '+') && length == 4) ||
+                      ((type == 'O' || type == '@') && length == 8));
   }
   // Types we can write; the rest are shown as text only.
   bool isWritable() const;
@@ -80,6 +90,9 @@ struct Header {
   QList<Field> fields;
   int nullFlagsField = -1;  // Visual FoxPro's hidden _NullFlags field (-1: none)
   bool nullFlagsMissing = false;  // fields want bits that _NullFlags does not hold
+  // The fields' widths do not add up to the record length: the layout may be misread, so the
+  // table is never written (the reason for the user; "" when they add up).
+  QString layoutProblem;
 };
 
 // Little- and big-endian integers at a byte offset.
@@ -102,6 +115,7 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields);
 // Whether we write back tables of this version.
 bool isWritableVersion(quint8 version);
 bool isVisualFoxProVersion(quint8 version);
+bool isDbase7Version(quint8 version);
 
 // The three date bytes of the header.
 QByteArray headerDateBytes(const QDate& date);

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
 
 #include "platform/dbf/FileIo.h"
+#include "platform/safefile/Replace.h"
 
 namespace dbf {
 
@@ -48,6 +51,7 @@ QString MemoFile::findBeside(const QString& tablePath, MemoKind kind) {
 
 bool MemoFile::open(const QString& path, MemoKind kind, bool writable, QString* error) {
   close();
+  path_ = path;
   fd_ = ::open(QFile::encodeName(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd_ < 0) {
     *error = QStringLiteral("The memo file %1 cannot be opened.").arg(path);
@@ -68,9 +72,27 @@ bool MemoFile::open(const QString& path, MemoKind kind, bool writable, QString* 
     const int size = le16(header + kOffDbase4BlockSize);
     if (size >= 64 && size <= 32768 && size % 64 == 0) blockSize_ = size;
   } else if (kind == MemoKind::FoxPro) {
-    const int size = be16(header + kOffFoxBlockSize);
-    blockSize_ = size > 0 ? size : 1;
+    blockSize_ = be16(header + kOffFoxBlockSize);
+    if (blockSize_ == 0) {
+      // Every block number would point at the header: no memo can be found, none written.
+      const QString damage =
+          QStringLiteral("The memo file %1 is damaged: it declares a block size of 0.").arg(path);
+      close();
+      path_ = path;
+      damage_ = *error = damage;
+      return false;
+    }
   }
+  // A next-free block past the end would put the next memo there, leaving a hole of whatever
+  // size the damaged header claims.
+  const quint32 next = kind == MemoKind::FoxPro ? be32(header) : le32(header);
+  if (next > endBlock())
+    damage_ = QStringLiteral(
+                  "The memo file %1 is damaged: its header says the next free block is %2, past "
+                  "the end of the file (block %3).")
+                  .arg(path)
+                  .arg(next)
+                  .arg(endBlock());
   return true;
 }
 
@@ -78,6 +100,8 @@ void MemoFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
+  path_.clear();
+  damage_.clear();
 }
 
 bool MemoFile::readAt(qint64 offset, char* into, qint64 size) const {
@@ -91,11 +115,23 @@ bool MemoFile::writeAt(qint64 offset, const char* from, qint64 size) {
 }
 
 bool MemoFile::read(quint32 block, QByteArray* out, QString* error) const {
+  bool cut = false;
+  return readBounded(block, kMaxMemo, out, &cut, error);
+}
+
+bool MemoFile::readHead(quint32 block, qint64 limit, QByteArray* out, bool* cut,
+                        QString* error) const {
+  return readBounded(block, qBound<qint64>(0, limit, kMaxMemo), out, cut, error);
+}
+
+bool MemoFile::readBounded(quint32 block, qint64 limit, QByteArray* out, bool* cut,
+                           QString* error) const {
   out->clear();
+  *cut = false;
   if (block == 0) return true;
   const qint64 start = qint64(block) * blockSize_;
   if (start >= size_) {
-    *error = QStringLiteral("memo block %1 lies past the end of the memo file").arg(block);
+    *error = QStringLiteral("memo block %1 lies at or past the end of the memo file").arg(block);
     return false;
   }
   if (kind_ == MemoKind::Dbase3) {
@@ -106,13 +142,14 @@ bool MemoFile::read(quint32 block, QByteArray* out, QString* error) const {
       const qint64 n = qMin<qint64>(chunk.size(), size_ - at);
       if (!readAt(at, chunk.data(), n)) break;
       const int end = int(QByteArrayView(chunk.constData(), n).indexOf(kEndOfFile));
-      if (end >= 0) {
-        text.append(chunk.constData(), end);
-        *out = text;
-        return true;
+      const qint64 take = end >= 0 ? end : n;
+      if (text.size() + take > limit) {
+        text.append(chunk.constData(), limit - text.size());
+        *cut = true;
+        break;
       }
-      text.append(chunk.constData(), n);
-      if (quint32(text.size()) > kMaxMemo) break;
+      text.append(chunk.constData(), take);
+      if (end >= 0) break;
     }
     *out = text;  // no end mark before the end of the file: take what is there
     return true;
@@ -138,8 +175,10 @@ bool MemoFile::read(quint32 block, QByteArray* out, QString* error) const {
     *error = QStringLiteral("memo block %1 claims more bytes than the memo file holds").arg(block);
     return false;
   }
-  QByteArray data(qsizetype(length), Qt::Uninitialized);
-  if (length > 0 && !readAt(dataStart, data.data(), length)) {
+  const qint64 take = qMin<qint64>(length, limit);
+  *cut = take < length;
+  QByteArray data(qsizetype(take), Qt::Uninitialized);
+  if (take > 0 && !readAt(dataStart, data.data(), take)) {
     *error = QStringLiteral("memo block %1 cannot be read").arg(block);
     return false;
   }
@@ -152,18 +191,29 @@ quint32 MemoFile::append(const QByteArray& data, QString* error) {
     *error = QStringLiteral("This memo file is read-only.");
     return 0;
   }
+  if (!damage_.isEmpty()) {
+    *error = damage_;
+    return 0;
+  }
   char head[4];
   if (!readAt(0, head, 4)) {
-    *error = QStringLiteral("The memo file header cannot be read.");
+    *error = QStringLiteral("The header of the memo file %1 cannot be read.").arg(path_);
     return 0;
   }
   const bool fox = kind_ == MemoKind::FoxPro;
   quint32 next = fox ? be32(head) : le32(head);
   // A next-free pointer inside the header or behind the end would overwrite memos: start
   // at the first whole block past the end instead.
-  const quint32 endBlock = quint32((size_ + blockSize_ - 1) / blockSize_);
+  const quint32 end = endBlock();
   const quint32 firstBlock = fox ? quint32((kHeaderSize + blockSize_ - 1) / blockSize_) : 1;
-  if (next < firstBlock || next < endBlock) next = qMax(endBlock, firstBlock);
+  if (next > end) {
+    // Another program may have damaged the header since it was opened: never write past the
+    // real end.
+    *error = QStringLiteral("The memo file %1 is damaged: its next free block lies past its end.")
+                 .arg(path_);
+    return 0;
+  }
+  next = qMax(end, firstBlock);
 
   QByteArray block;
   if (kind_ == MemoKind::Dbase3) {
@@ -187,10 +237,14 @@ quint32 MemoFile::append(const QByteArray& data, QString* error) {
     putBe32(newNext, next + blocks);
   else
     putLe32(newNext, next + blocks);
-  // Data first, then the pointer: a crash in between leaves unused bytes, never a bad memo.
+  // Data first, then the pointer: a crash in between leaves unused bytes, never a bad memo. A
+  // write that fails (a full disk) is cut off again, so the file is as it was.
+  const qint64 oldSize = size_;
   if (!writeAt(qint64(next) * blockSize_, block.constData(), block.size()) ||
       !writeAt(0, newNext, 4)) {
-    *error = QStringLiteral("The memo file cannot be written.");
+    const int why = errno;
+    if (::ftruncate(fd_, off_t(oldSize)) == 0) size_ = oldSize;
+    *error = safefile::couldNotWrite(path_, why);
     return 0;
   }
   return next;

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "platform/dbf/FileIo.h"
+#include "platform/safefile/Replace.h"
 #include "platform/dbf/Utf8Check.h"
 #include "platform/dbf/Values.h"
 
@@ -63,6 +64,7 @@ void Table::close() {
   header_ = Header();
   readOnlyReason_.clear();
   memoProblem_.clear();
+  memoPointersChecked_ = false;
   memoKind_ = MemoKind::None;
   codePageUndecided_ = false;
 }
@@ -134,9 +136,15 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
   codePageUndecided_ = header_.languageDriver == 0;
 
+  if (readOnlyReason_.isEmpty() && isDbase7Version(header_.version))
+    readOnlyReason_ = QStringLiteral(
+        "This is a dBase 7 table: it is shown, but its changes are not written; opened "
+        "read-only.");
   if (readOnlyReason_.isEmpty() && !isWritableVersion(header_.version))
     readOnlyReason_ = QStringLiteral("Table version 0x%1: opened read-only.")
                           .arg(header_.version, 2, 16, QChar(u'0'));
+  if (readOnlyReason_.isEmpty() && !header_.layoutProblem.isEmpty())
+    readOnlyReason_ = header_.layoutProblem + QStringLiteral("; opened read-only.");
   if (readOnlyReason_.isEmpty() && header_.nullFlagsMissing)
     readOnlyReason_ = QStringLiteral(
         "The table's null flags do not cover its fields; opened read-only.");
@@ -162,7 +170,11 @@ bool Table::open(const QString& path, const OpenOptions& options) {
       memo_.reset();
     } else if (!memo_->open(memoPath, memoKind_, !isReadOnly(), &memoError)) {
       memoProblem_ = memoError;
+      if (!memo_->damage().isEmpty() && readOnlyReason_.isEmpty())
+        readOnlyReason_ = memo_->damage() + QStringLiteral(" Opened read-only.");
       memo_.reset();
+    } else if (!memo_->damage().isEmpty() && readOnlyReason_.isEmpty()) {
+      readOnlyReason_ = memo_->damage() + QStringLiteral(" Opened read-only.");
     }
   }
   return true;
@@ -180,8 +192,7 @@ bool Table::readAt(qint64 offset, char* into, qint64 size) const {
 
 bool Table::writeAt(qint64 offset, const char* from, qint64 size) {
   if (writeFully(fd_, offset, from, size)) return true;
-  return fail(QStringLiteral("%1 cannot be written: %2.")
-                  .arg(path_, QString::fromLocal8Bit(strerror(errno))));
+  return fail(safefile::couldNotWrite(path_, errno));
 }
 
 bool Table::readRecords(quint32 first, quint32 count, QByteArray* out) const {
@@ -215,6 +226,24 @@ const Field& Table::storedField(const char* raw, int field, Field* shorter) cons
 }
 
 QString Table::text(const char* raw, int field, QString* warning) const {
+  return memoText(raw, field, -1, warning);
+}
+
+QString Table::cellText(const char* raw, int field, QString* warning) const {
+  return memoText(raw, field, kMemoHeadBytes, warning);
+}
+
+bool Table::memoTooLongToEdit(const char* raw, int field) const {
+  const Field& f = header_.fields[field];
+  if (!f.isMemo() || !memo_) return false;
+  const quint32 block = memoBlock(f, raw + f.offset);
+  QByteArray bytes;
+  bool cut = false;
+  QString why;
+  return block != 0 && memo_->readHead(block, kMaxEditedMemoBytes, &bytes, &cut, &why) && cut;
+}
+
+QString Table::memoText(const char* raw, int field, qint64 limit, QString* warning) const {
   if (flagBit(raw, header_.fields[field].nullBit)) return QString();
   Field shorter;
   const Field& f = storedField(raw, field, &shorter);
@@ -226,8 +255,13 @@ QString Table::text(const char* raw, int field, QString* warning) const {
   if (block == 0) return QString();
   QString why = memoProblem_;
   QByteArray bytes;
-  if (why.isEmpty() && memo_->read(block, &bytes, &why))
-    return codePageFor(bytes.constData(), bytes.size()).decode(bytes);
+  bool cut = false;
+  const bool read = why.isEmpty() && (limit < 0 ? memo_->read(block, &bytes, &why)
+                                                : memo_->readHead(block, limit, &bytes, &cut, &why));
+  if (read) {
+    const QString text = codePageFor(bytes.constData(), bytes.size()).decode(bytes);
+    return cut ? text + QChar(0x2026) : text;
+  }
   if (warning) *warning = QStringLiteral("Memo %1: %2.").arg(f.name, why);
   return QString();
 }
@@ -296,9 +330,45 @@ bool Table::validate(const Changes& changes, QString* error) const {
   return true;
 }
 
+bool Table::memoPointersFit() {
+  if (memoPointersChecked_ || !memo_) return true;
+  QList<int> pointers;
+  for (int i = 0; i < header_.fields.size(); ++i) {
+    const Field& f = header_.fields[i];
+    if (f.usesMemoFile() || isFoxObject(f)) pointers << i;
+  }
+  const quint32 end = memo_->endBlock();
+  const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);
+  QByteArray chunk;
+  for (quint32 first = 0; first < header_.recordCount; first += perChunk) {
+    const quint32 count = qMin(perChunk, header_.recordCount - first);
+    if (!readRecords(first, count, &chunk))
+      return fail(QStringLiteral("%1 could not be read.").arg(path_));
+    for (quint32 r = 0; r < count; ++r) {
+      const char* raw = chunk.constData() + qsizetype(r) * header_.recordLength;
+      for (int i : pointers) {
+        const Field& f = header_.fields[i];
+        const quint32 block = memoBlock(f, raw + f.offset);
+        if (block == 0 || block < end) continue;
+        readOnlyReason_ =
+            QStringLiteral("The memo file %1 is damaged: record %2 points at memo block %3, at "
+                           "or past the end of the file. The table is read-only.")
+                .arg(memo_->path())
+                .arg(first + r + 1)
+                .arg(block);
+        return fail(readOnlyReason_);
+      }
+    }
+  }
+  memoPointersChecked_ = true;
+  return true;
+}
+
 bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
   QString why;
   if (!validate(changes, &why)) return fail(why);
+  for (auto it = changes.begin(); it != changes.end(); ++it)
+    if (header_.fields[it.key()].usesMemoFile() && !memoPointersFit()) return false;
   for (auto it = changes.begin(); it != changes.end(); ++it) {
     const Field& f = header_.fields[it.key()];
     QByteArray bytes;
@@ -395,7 +465,20 @@ bool Table::appendRecord(const Changes& changes, quint32* record) {
   }
   const quint32 number = header_.recordCount;
   raw.append(kEndOfFile);
-  if (!writeAt(recordOffset(number), raw.constData(), raw.size())) return false;
+  // What the new record overwrites (the end mark, or nothing), put back if the write fails so a
+  // full disk leaves the file as it was rather than with half a record.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return fail(QStringLiteral("%1 could not be read.").arg(path_));
+  const qint64 oldSize = st.st_size;
+  const qint64 at = recordOffset(number);
+  QByteArray overwritten(qBound<qint64>(0, oldSize - at, raw.size()), Qt::Uninitialized);
+  if (!overwritten.isEmpty() && !readAt(at, overwritten.data(), overwritten.size()))
+    return fail(QStringLiteral("%1 could not be read.").arg(path_));
+  if (!writeAt(at, raw.constData(), raw.size())) {
+    if (::ftruncate(fd_, off_t(oldSize)) == 0 && !overwritten.isEmpty())
+      writeFully(fd_, at, overwritten.constData(), overwritten.size());
+    return false;
+  }
   for (int i : numbered) {
     Field& f = header_.fields[i];
     char next[4];

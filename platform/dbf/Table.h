@@ -73,6 +73,15 @@ class Table {
   // text; when the memo cannot be read it gives "" and *warning tells why.
   QString text(const char* raw, int field, QString* warning = nullptr) const;
   QVariant value(const char* raw, int field, QString* warning = nullptr) const;
+  // As text(), but a memo gives only its first kMemoHeadBytes, read no further, with "…" after
+  // it when more follows: what a grid cell shows, whatever size the memo claims.
+  static constexpr qint64 kMemoHeadBytes = 4096;
+  QString cellText(const char* raw, int field, QString* warning = nullptr) const;
+  // Memos longer than this are shown, not edited: an editor holding one would take the
+  // window's memory and time, whatever size the memo file claims.
+  static constexpr qint64 kMaxEditedMemoBytes = 4 << 20;
+  // Whether the memo of a field is longer than kMaxEditedMemoBytes (reads no further).
+  bool memoTooLongToEdit(const char* raw, int field) const;
 
   // Checks every change against its field; false with a message at the first that fails.
   bool validate(const Changes& changes, QString* error) const;
@@ -90,6 +99,10 @@ class Table {
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);
   bool touchDate();
+  // Before the first memo is written: no record may point at or past the memo file's end, where
+  // the new memo would go and be shared. False (and the table read-only) when one does.
+  bool memoPointersFit();
+  QString memoText(const char* raw, int field, qint64 limit, QString* warning) const;
   // Visual FoxPro's _NullFlags bits of a raw record (false, or nothing, when it has none).
   bool flagBit(const char* raw, int bit) const;
   void setFlagBit(char* raw, int bit, bool on) const;
@@ -117,6 +130,7 @@ class Table {
   mutable bool codePageUndecided_ = false;
   std::unique_ptr<MemoFile> memo_;
   QString memoProblem_;  // why memos cannot be read at all ("" when they can)
+  bool memoPointersChecked_ = false;
   std::function<QDate()> clock_;
 };
 

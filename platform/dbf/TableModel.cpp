@@ -93,7 +93,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   const char* raw = cachedRecord(quint32(record));
   if (!raw) return QVariant();
   QString warning;
-  const QString text = table_.text(raw, column, &warning);
+  // A cell shows a memo's head; the whole memo is read only for an edit.
+  const QString text = role == Qt::DisplayRole ? table_.cellText(raw, column, &warning)
+                                               : table_.text(raw, column, &warning);
   if (!warning.isEmpty()) {
     const quint64 key = (quint64(record) << 16) | quint64(column);
     if (!warned_.contains(key)) {
@@ -109,6 +111,18 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     }
   }
   return text;
+}
+
+bool TableModel::canOpenEditor(const QModelIndex& index) {
+  const qint64 record = recordAt(index.row());
+  if (record < 0 || !index.isValid() || index.column() >= table_.fields().size()) return true;
+  const char* raw = cachedRecord(quint32(record));
+  if (!raw || !table_.memoTooLongToEdit(raw, index.column())) return true;
+  emit notice(QStringLiteral("Record %1: the memo %2 is longer than %3 MB; it is shown, not edited here.")
+                  .arg(record + 1)
+                  .arg(table_.fields()[index.column()].name)
+                  .arg(Table::kMaxEditedMemoBytes >> 20));
+  return false;
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {

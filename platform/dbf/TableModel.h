@@ -43,6 +43,9 @@ class TableModel : public QAbstractTableModel {
   State state() const { return state_; }
   int editRow() const { return editRow_; }
   bool isModified() const { return !buffer_.isEmpty(); }
+  // Whether the cell may open an editor: false, with a notice saying why, for a memo longer
+  // than the window edits (Table::kMaxEditedMemoBytes).
+  bool canOpenEditor(const QModelIndex& index);
   // Puts a row in edit state (posting another row's pending edit first).
   bool edit(int row);
   // Writes the pending row (edit or insert); false with errorString() when it cannot be

@@ -306,10 +306,42 @@ bool encodeFoxDateTime(const Field& f, const QVariant& value, QByteArray* out, Q
   return true;
 }
 
+// dBase 7's binary fields are big-endian with the sign bit flipped, so that their bytes sort as
+// their values do; a negative double has all of its bits flipped.
+QVariant dbase7Value(const Field& f, const char* bytes) {
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes);
+  if (f.type == 'I' || f.type == '+') {
+    const quint32 v = be32(bytes) ^ 0x80000000u;
+    if (be32(bytes) == 0) return QVariant();  // never set
+    return qlonglong(qint32(v));
+  }
+  quint64 bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | u[i];
+  if (bits == 0) return QVariant();
+  bits = (bits & (quint64(1) << 63)) ? bits & ~(quint64(1) << 63) : ~bits;
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  if (f.type == 'O') return d;
+  // Milliseconds since the start of the Julian day count.
+  if (!std::isfinite(d) || d < 0 || d > 1e16) return QVariant();
+  const qint64 ms = qint64(d);
+  const QDate date = QDate::fromJulianDay(ms / 86400000);
+  if (!date.isValid()) return QVariant();
+  return QDateTime(date, QTime(0, 0).addMSecs(int(ms % 86400000)));
+}
+
 }  // namespace
 
 QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
   if (f.isFoxBinaryNumber()) return foxText(f, bytes);
+  if (f.isDbase7Binary()) {
+    const QVariant v = dbase7Value(f, bytes);
+    if (v.typeId() == QMetaType::Double)
+      return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (v.typeId() == QMetaType::QDateTime)
+      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return v.toString();
+  }
   switch (f.type) {
     case 'N':
     case 'F':
@@ -332,6 +364,7 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
 
 QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
   if (f.isFoxBinaryNumber()) return foxValue(f, bytes);
+  if (f.isDbase7Binary()) return dbase7Value(f, bytes);
   switch (f.type) {
     case 'N':
     case 'F': {

@@ -17,7 +17,7 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp);
 // Whether the field's text is read through the code page (character fields and types we only
 // show as text); numbers, dates and logicals are ASCII by definition.
 inline bool decodesText(const Field& f) {
-  return !f.isFoxBinaryNumber() && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L';
+  return !f.isFoxBinaryNumber() && !f.isDbase7Binary() && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L';
 }
 
 // The typed value: QString, qlonglong or double, QDate, bool; a null QVariant when blank.

@@ -424,6 +424,23 @@ TEST_F(Viewer, AnEmptyTableTakesItsFirstRecord) {
   EXPECT_EQ(live[0].toObject()["NAME"].toString(), "First");
 }
 
+// A memo longer than the window edits is shown by its head and never opened in an editor,
+// whatever size the memo file claims: the window keeps its memory and answers.
+TEST_F(Viewer, AMemoTooLongToEditSaysSoAndOpensNoEditor) {
+  const QString path = writeSharedMemoTable(dir.path(), QStringLiteral("huge"), 3, 60ll << 20);
+  auto w = start({path});
+  QTableView* g = grid(*w);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 3; })) << "awaited: three rows";
+  const QModelIndex index = g->model()->index(1, 1);
+  EXPECT_EQ(index.data().toString().size(), dbf::Table::kMemoHeadBytes + 1);
+  g->setCurrentIndex(index);
+  g->edit(index);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("longer than 4 MB"); }))
+      << "awaited: the notice, panel says " << panel(*w, 2).toStdString();
+  EXPECT_EQ(g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"), nullptr);
+  EXPECT_TRUE(panel(*w, 2).contains("Record 2")) << panel(*w, 2).toStdString();
+}
+
 TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   // The long value lies past the rows a grid measures when it opens (a thousand).
   TableSpec s;

@@ -110,7 +110,14 @@ bool RecordGrid::remove(int row, QString* error) {
   return true;
 }
 
-QVariant RecordGrid::fieldValue(int row, int column) const {
+QVariant RecordGrid::fieldValue(int row, int column, bool* cut) const {
+  if (cut) *cut = false;
+  if (row == editRow_ && held_.contains(column)) return held_.value(column);
+  if (state_ == State::Insert && row == editRow_) return QVariant();
+  return source_ ? source_->fullValue(row, column, cut) : QVariant();
+}
+
+QVariant RecordGrid::shownValue(int row, int column) const {
   if (row == editRow_ && held_.contains(column)) return held_.value(column);
   if (state_ == State::Insert && row == editRow_) return QVariant();
   return source_ ? source_->value(row, column) : QVariant();
@@ -135,7 +142,9 @@ int RecordGrid::columnCount(const QModelIndex& parent) const {
 
 QVariant RecordGrid::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
-  const QVariant v = fieldValue(index.row(), index.column());
+  // Painting reads what the cell shows; only an editor reads a memo whole.
+  const QVariant v = role == Qt::EditRole ? fieldValue(index.row(), index.column())
+                                          : shownValue(index.row(), index.column());
   if (role == Qt::EditRole) {
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
     return v;

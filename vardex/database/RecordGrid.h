@@ -33,8 +33,11 @@ class RecordGrid : public QAbstractTableModel {
   bool hasChanges() const { return state_ == State::Insert || (state_ == State::Edit && !held_.isEmpty()); }
   void cancel();
   bool remove(int row, QString* error);
-  // The held value of a field when one is held, the source's otherwise.
-  QVariant fieldValue(int row, int column) const;
+  // The held value of a field when one is held, the source's whole value otherwise.
+  // *cut: a memo too long for the window, given by its head (see RecordSource::fullValue).
+  QVariant fieldValue(int row, int column, bool* cut = nullptr) const;
+  // As fieldValue, but what a cell shows: a long memo's head only.
+  QVariant shownValue(int row, int column) const;
   // Holds a value for the row (putting it into edit state first).
   bool setFieldValue(int row, int column, const QVariant& value);
 

@@ -11,6 +11,9 @@ namespace vardex::database {
 int TableRecords::count() const { return order_.isEmpty() ? table_.count() : int(order_.size()); }
 const db::Columns& TableRecords::columns() const { return table_.columns(); }
 QVariant TableRecords::value(int row, int column) const { return table_.value(tableRow(row), column); }
+QVariant TableRecords::fullValue(int row, int column, bool* cut) const {
+  return table_.fullValue(tableRow(row), column, cut);
+}
 QVariant TableRecords::key(int row) const { return table_.key(tableRow(row)); }
 QString TableRecords::readOnlyReason() const { return table_.readOnlyReason(); }
 

@@ -23,7 +23,14 @@ class RecordSource {
   virtual ~RecordSource() = default;
   virtual int count() const = 0;
   virtual const db::Columns& columns() const = 0;
+  // What a grid cell shows (a long memo's head only) ...
   virtual QVariant value(int row, int column) const = 0;
+  // ... and the whole value, read now, for the memo panel or an edit.
+  // A memo too long for the window gives its head with *cut set: shown, never edited.
+  virtual QVariant fullValue(int row, int column, bool* cut = nullptr) const {
+    if (cut) *cut = false;
+    return value(row, column);
+  }
   virtual QVariant key(int row) const = 0;
   virtual bool write(int row, const Values& values, QString* error) = 0;
   // Appends a record; it becomes the last row.
@@ -42,6 +49,7 @@ class TableRecords : public RecordSource {
   int count() const override;
   const db::Columns& columns() const override;
   QVariant value(int row, int column) const override;
+  QVariant fullValue(int row, int column, bool* cut = nullptr) const override;
   QVariant key(int row) const override;
   bool write(int row, const Values& values, QString* error) override;
   bool append(const Values& values, QString* error) override;

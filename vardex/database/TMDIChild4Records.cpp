@@ -389,8 +389,11 @@ void TMDIChild4::memoEdited() {
 
 void TMDIChild4::showMemoOrPicture(int column) {
   const int row = currentRow();
-  const QVariant value = row >= 0 ? grid_->fieldValue(row, column) : QVariant();
+  bool cut = false;
+  const QVariant value = row >= 0 ? grid_->fieldValue(row, column, &cut) : QVariant();
   if (memoColumn_ == column) {
+    // A memo too long for the window shows its head and is never edited from it.
+    DBRichEdit1->setReadOnly(cut || !memoWritable(column));
     // Only a different value is shown again, so the memo being typed into keeps its cursor.
     if (DBRichEdit1->toPlainText() != value.toString()) {
       const QSignalBlocker blocker(DBRichEdit1);

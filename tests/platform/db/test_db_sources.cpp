@@ -16,9 +16,11 @@
 #include "platform/db/Stage.h"
 #include "platform/foreign/Reader.h"
 #include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -691,4 +693,42 @@ TEST_F(SourcesTest, QueryRowsReadLikeTheQtDriverAndTakeEdits) {
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("rows-test"));
+}
+
+// Pages of a dBase table hold a memo's head only: 2,000 records naming one 60 MB memo stay
+// small however far the grid scrolls. The memo panel gets a memo whole up to what a window
+// holds; past that its head, marked as cut, and no edit text.
+TEST_F(SourcesTest, DbaseMemosInPagesAreHeadsAndTheWholeMemoIsReadOnDemand) {
+  const qint64 big = 60ll << 20;
+  const qint64 fits = 3ll << 20;
+  const QString file = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("shared"), 2000, big);
+  const QString mid = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("mid"), 2, fits);
+  const auto run = testing_support::runWithinMemory(qint64(700) << 20, [&] {
+    auto c = open(db::paramsForFile(file));
+    if (!c) return QStringLiteral("no connection");
+    auto t = table(*c, "shared");
+    if (!t) return QStringLiteral("no table");
+    t->waitForCount();
+    qint64 shown = 0;
+    for (int row = 0; row < t->count(); row += 7) shown += t->data(t->index(row, 1)).toString().size();
+    bool cut = false;
+    const QString head = t->fullValue(1999, 1, &cut).toString();
+    const bool noEdit = t->data(t->index(3, 1), Qt::EditRole).isNull();
+    auto m = open(db::paramsForFile(mid));
+    auto mt = m ? table(*m, "mid") : nullptr;
+    if (!mt) return QStringLiteral("no second table");
+    bool midCut = true;
+    const QString whole = mt->fullValue(1, 1, &midCut).toString();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+        .arg(t->count())
+        .arg(shown / ((t->count() + 6) / 7))
+        .arg(head.size())
+        .arg(cut)
+        .arg(noEdit)
+        .arg(whole.size())
+        .arg(midCut);
+  });
+  ASSERT_TRUE(run.finished) << "signal " << run.signal << ": " << run.said.toStdString();
+  EXPECT_EQ(run.said, QStringLiteral("2000 %1 %1 1 1 %2 0").arg(dbf::Table::kMemoHeadBytes + 1).arg(fits))
+      << run.said.toStdString();
 }

@@ -68,8 +68,9 @@ QByteArray buildTable(const TableSpec& spec) {
     const FieldSpec& f = spec.fields[i];
     for (int k = 0; k < f.name.size() && k < 10; ++k) b[at + k] = f.name[k];
     b[at + 11] = f.type;
-    b[at + 16] = char(f.length);
-    b[at + 17] = char(f.decimals);
+    b[at + 16] = char(f.length & 0xFF);
+    // Clipper and FoxPro: a character field past 255 keeps its high byte in the decimals.
+    b[at + 17] = char(f.type == 'C' && f.length > 255 ? f.length >> 8 : f.decimals);
     if (vfp) {
       int offset = 1;
       for (int k = 0; k < i; ++k) offset += spec.fields[k].length;

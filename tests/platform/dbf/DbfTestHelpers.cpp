@@ -1,6 +1,7 @@
 #include "tests/platform/dbf/DbfTestHelpers.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "tests/support/TestFiles.h"
 
@@ -47,6 +48,31 @@ QString writeFoxSample(const QString& folder, const QString& name, int blockSize
   const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
   testing_support::writeFile(path, buildTable(s));
   testing_support::writeFile(QDir(folder).filePath(name.toUpper() + QStringLiteral(".FPT")), fpt);
+  return path;
+}
+
+QString writeSharedMemoTable(const QString& folder, const QString& name, int records,
+                             qint64 memoBytes) {
+  TableSpec s;
+  s.version = 0xF5;
+  s.language = 0x03;
+  s.fields = {{"NAME", 'C', 10}, {"NOTES", 'M', 10}};
+  const quint32 block = 512 / 64;  // the first block after the header
+  for (int i = 0; i < records; ++i)
+    s.records << record(s, {"n" + QByteArray::number(i), right(QByteArray::number(block), 10)});
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(s));
+  QByteArray head;
+  while (head.size() < 8192) head += "memo head ";
+  head.truncate(qMin<qint64>(8192, memoBytes));
+  QByteArray fpt = buildFpt({head}, 64);
+  for (int i = 0; i < 4; ++i) fpt[512 + 4 + i] = char((quint64(memoBytes) >> (8 * (3 - i))) & 0xFF);
+  const qint64 end = 512 + 8 + memoBytes;
+  const quint32 next = quint32((end + 63) / 64);
+  for (int i = 0; i < 4; ++i) fpt[i] = char((next >> (8 * (3 - i))) & 0xFF);
+  const QString memoPath = QDir(folder).filePath(name.toUpper() + QStringLiteral(".FPT"));
+  testing_support::writeFile(memoPath, fpt.left(512 + 8 + head.size()));
+  QFile::resize(memoPath, qint64(next) * 64);  // the rest of the memo: a hole
   return path;
 }
 

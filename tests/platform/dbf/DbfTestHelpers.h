@@ -26,6 +26,12 @@ QString writeSample(const QString& folder, const QString& name = QStringLiteral(
 QString writeFoxSample(const QString& folder, const QString& name = QStringLiteral("fox"),
                        int blockSize = 64);
 
+// A FoxPro table (NAME C(10), NOTES M) of `records` records that all name one memo of
+// `memoBytes` bytes: its first bytes are "memo head " repeated, the rest a hole in the file, so a
+// big memo costs no disk. Returns the table's path ("<folder>/<name>.dbf", "<NAME>.FPT").
+QString writeSharedMemoTable(const QString& folder, const QString& name, int records,
+                             qint64 memoBytes);
+
 // The table as dbfread (/usr/bin/python3) reads it: {"live": [...], "deleted": [...]}.
 QJsonObject dbfread(const QString& path, const QString& encoding = QStringLiteral("cp1252"));
 

@@ -9,6 +9,7 @@
 #include "platform/dbf/TableModel.h"
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
 using namespace dbf_testing;
@@ -184,4 +185,39 @@ TEST_F(DbfModel, TheScanOfTheRowsSettlesTheCodePageAsTheWholeFileLookDoes) {
     ASSERT_TRUE(direct.open(path, dbf::OpenOptions{true, {}}));
     EXPECT_EQ(direct.codePage().name(), c.codePage);
   }
+}
+
+// A grid cell shows a memo's head, read no further, whatever size the memo claims; an edit gets
+// the whole memo.
+TEST(DbfMemoCells, ACellReadsAMemosHeadOnlyAndAnEditTheWholeMemo) {
+  QTemporaryDir dir;
+  const qint64 big = 60ll << 20;
+  const QString path = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("shared"), 2000, big);
+  const auto run = testing_support::runMeasuringGrowth([&] {
+    dbf::TableModel model;
+    if (!model.open(path)) return model.errorString();
+    model.fetchAll();
+    QString first;
+    // The rows a few screens of the grid paint.
+    for (int row = 0; row < 300; ++row) {
+      const QString cell = model.data(model.index(row, 1), Qt::DisplayRole).toString();
+      if (row == 0) first = cell;
+    }
+    return QStringLiteral("%1 %2 %3").arg(model.rowCount()).arg(first.size()).arg(first.endsWith(QChar(0x2026)));
+  });
+  ASSERT_TRUE(run.finished) << "signal " << run.signal;
+  EXPECT_EQ(run.said, QStringLiteral("2000 %1 1").arg(dbf::Table::kMemoHeadBytes + 1)) << run.said.toStdString();
+  EXPECT_LT(run.growth, 48ll << 20) << "the cells of 300 rows naming one 60 MB memo";
+
+  // A short memo is shown whole; a long one's edit text is all of it.
+  const QString small = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("small"), 2, 100);
+  dbf::TableModel model;
+  ASSERT_TRUE(model.open(small));
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), QString("memo head ").repeated(10));
+  const QString mid = dbf_testing::writeSharedMemoTable(dir.path(), QStringLiteral("mid"), 2, 6000);
+  ASSERT_TRUE(model.open(mid));
+  const QString shown = model.data(model.index(1, 1), Qt::DisplayRole).toString();
+  const QString whole = model.data(model.index(1, 1), Qt::EditRole).toString();
+  EXPECT_EQ(whole.size(), 6000);
+  EXPECT_EQ(shown, whole.left(int(dbf::Table::kMemoHeadBytes)) + QChar(0x2026));
 }

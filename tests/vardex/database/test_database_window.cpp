@@ -714,3 +714,40 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   EXPECT_FALSE(session.prompter.texts().join('|').contains("wrong"));
   Globals1.PASSWORD.clear();
 }
+
+// The grid holds a memo's head only; the memo panel shows the whole memo.
+TEST(DatabaseWindow, TheMemoPanelShowsTheWholeMemoWhereTheGridHoldsItsHead) {
+  VardexSession session;
+  session.start();
+  const QString dbf =
+      dbf_testing::writeSharedMemoTable(session.path("data"), QStringLiteral("notes"), 3, 6000);
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  const QModelIndex cell = w->grid()->index(1, 1);
+  EXPECT_EQ(w->grid()->shownValue(1, 1).toString().size(), dbf::Table::kMemoHeadBytes + 1);
+  w->DBGrid1->setCurrentIndex(cell);
+  w->DBGrid1ClickCell(1, 1);
+  ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+  EXPECT_EQ(w->DBRichEdit1->toPlainText(), QString("memo head ").repeated(600));
+  // Nothing was typed: leaving the record writes nothing.
+  EXPECT_EQ(w->grid()->state(), vardex::database::RecordGrid::State::Browse);
+}
+
+// A memo longer than the window holds shows its head in the panel, which cannot be typed into,
+// so the head is never written back over the memo.
+TEST(DatabaseWindow, AMemoTooLongForTheWindowShowsItsHeadReadOnly) {
+  VardexSession session;
+  session.start();
+  const QString dbf =
+      dbf_testing::writeSharedMemoTable(session.path("data"), QStringLiteral("huge"), 3, 60ll << 20);
+  const QByteArray before = readFile(dbf);
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  w->DBGrid1->setCurrentIndex(w->grid()->index(1, 1));
+  w->DBGrid1ClickCell(1, 1);
+  ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+  EXPECT_TRUE(w->DBRichEdit1->isReadOnly());
+  EXPECT_EQ(w->DBRichEdit1->toPlainText().size(), dbf::Table::kMemoHeadBytes + 1);
+  w->TSaveBtnClick();
+  EXPECT_EQ(readFile(dbf), before);
+}
