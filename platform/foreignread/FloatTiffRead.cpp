@@ -18,7 +18,6 @@
 #include "platform/foreign/Formats.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
-#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 namespace {
@@ -29,18 +28,6 @@ struct TiffCloser {
 
 // libtiff's own messages go nowhere: the caller gives the reasons.
 void quiet(const char*, const char*, va_list) {}
-
-int writeRawPicture(const QString& out, const QImage& image) {
-  foreign::PictureHeader head{};
-  std::memcpy(head.magic, foreign::kPictureMagic, 4);
-  head.width = image.width();
-  head.height = image.height();
-  head.format = qint32(image.format());
-  head.bytesPerLine = qint32(image.bytesPerLine());
-  QByteArray bytes(reinterpret_cast<const char*>(&head), sizeof head);
-  bytes.append(reinterpret_cast<const char*>(image.constBits()), qsizetype(image.sizeInBytes()));
-  return safefile::replaceContents(out, bytes) ? 0 : 1;
-}
 
 double sampleAt(const uchar* p, int bits) {
   switch (bits) {
@@ -152,7 +139,7 @@ int decodeFloatTiff(const QString& file, const QString& out, qint64 maxBytes) {
     }
   }
   values = {};
-  return writeRawPicture(out, image);
+  return writePicture(out, image);
 }
 
 }  // namespace foreignread

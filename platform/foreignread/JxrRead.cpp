@@ -17,7 +17,6 @@ extern "C" {
 #include "platform/foreign/Formats.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/StagedOut.h"
-#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 
@@ -40,20 +39,6 @@ struct Glue {
 bool sizeFits(I32 w, I32 h, qint64 maxBytes) {
   const qint64 bound = maxBytes > 0 ? std::min(maxBytes, qint64(256) << 20) : qint64(256) << 20;
   return w <= 1'000'000 && h <= 1'000'000 && qint64(w) * h * 4 <= bound;
-}
-
-int writePicture(const QString& out, const QImage& image) {
-  safefile::Replacement save(out);
-  if (!save.open()) return notWritten(save.failure());
-  foreign::PictureHeader head{};
-  std::memcpy(head.magic, foreign::kPictureMagic, 4);
-  head.width = image.width();
-  head.height = image.height();
-  head.format = qint32(image.format());
-  head.bytesPerLine = qint32(image.bytesPerLine());
-  save.write(reinterpret_cast<const char*>(&head), sizeof head);
-  save.write(reinterpret_cast<const char*>(image.constBits()), qint64(image.sizeInBytes()));
-  return save.commit() ? 0 : notWritten(save.failure());
 }
 
 }  // namespace

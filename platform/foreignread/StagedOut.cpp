@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/db/Stage.h"
 #include "platform/foreign/Formats.h"
+#include "platform/safefile/Replace.h"
 
 namespace foreignread {
 
@@ -18,6 +21,20 @@ int refuse(const char* reason) {
 int notWritten(const QString& failure) {
   std::fputs(failure.toUtf8().constData(), stdout);
   return foreign::kExitNotWritten;
+}
+
+int writePicture(const QString& out, const QImage& image) {
+  safefile::Replacement save(out);
+  if (!save.open()) return notWritten(save.failure());
+  foreign::PictureHeader head{};
+  std::memcpy(head.magic, foreign::kPictureMagic, 4);
+  head.width = image.width();
+  head.height = image.height();
+  head.format = qint32(image.format());
+  head.bytesPerLine = qint32(image.bytesPerLine());
+  save.write(reinterpret_cast<const char*>(&head), sizeof head);
+  save.write(reinterpret_cast<const char*>(image.constBits()), qint64(image.sizeInBytes()));
+  return save.commit() ? 0 : notWritten(save.failure());
 }
 
 int writeStaged(const db::Table& table, const QString& out, int keyFields) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QImage;
+
 namespace db {
 class Table;
 }
@@ -18,5 +20,9 @@ int refuse(const char* reason = nullptr);
 // Says which work file could not be written, and why, on standard output and returns the exit
 // code that tells the caller the file itself was fine.
 int notWritten(const QString& failure);
+
+// Writes a decoded picture as the callers read it back (foreign::PictureHeader, then the pixels).
+// Returns the exit code.
+int writePicture(const QString& out, const QImage& image);
 
 }  // namespace foreignread

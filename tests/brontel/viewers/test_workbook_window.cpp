@@ -18,20 +18,15 @@
 #include "brontel/viewers/TRastel1.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunPython.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
 using testing_support::readFile;
-using testing_support::runProgram;
+using testing_support::runPython;
 
 namespace {
 
-QString python(const QString& script, const QStringList& args) {
-  QByteArray out, err;
-  EXPECT_EQ(runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err), 0)
-      << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
 
 const QString kReadBook = R"(
 import sys, openpyxl
@@ -114,7 +109,7 @@ struct WorkbookFixture : ::testing::Test {
   }
   QString book() {
     const QString file = path("Book1.xlsx");
-    python(R"(
+    runPython(R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()
 d = wb.active
@@ -155,7 +150,7 @@ TEST_F(WorkbookFixture, LoadLeavesWorkFilesAndShowsTheFirstSheet) {
 TEST_F(WorkbookFixture, WorkbookWithoutSheetsIsSaidToHaveNone) {
   const QString good = book();
   const QString xlsx = path("none.xlsx");
-  python(R"(
+  runPython(R"(
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], 'w')
 z.writestr('xl/workbook.xml', '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets/></workbook>')
@@ -164,7 +159,7 @@ z.close()
 )",
          {xlsx});
   const QString xls = path("none.xls");
-  python(R"(
+  runPython(R"(
 import sys, struct
 def rec(i, d): return struct.pack('<HH', i, len(d)) + d
 stream = rec(0x0809, struct.pack('<HHHHII', 0x0600, 5, 0x0DBB, 0x07CC, 0, 6)) + rec(0x0042, struct.pack('<H', 1200)) + rec(0x000A, b'')
@@ -229,7 +224,7 @@ TEST_F(WorkbookFixture, ChoosingAnotherSheetAsksBeforeTypedChangesGo) {
   chooseSheet(0);
   EXPECT_EQ(combo()->currentText(), "Data");
   EXPECT_EQ(cell(1, 0), "bolt");
-  EXPECT_EQ(python(kReadBook, {file}),
+  EXPECT_EQ(runPython(kReadBook, {file}),
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['memo']]");
   // Nothing typed since: the next choice asks nothing.
   const qsizetype asked = prompter->messages.size();
@@ -270,7 +265,7 @@ TEST_F(WorkbookFixture, AFailedOpenLeavesTheWindowAsItWas) {
 
   prompter->answers << QMessageBox::Yes;
   click("TSaveBtn");
-  EXPECT_EQ(python(kReadBook, {file}),
+  EXPECT_EQ(runPython(kReadBook, {file}),
             "['Data', 'Notes'] [['item', 'qty'], ['nut', 5]] [['note'], ['<b>&']]");
   EXPECT_EQ(readFile(damaged), "no workbook here");
 
@@ -315,20 +310,20 @@ wb = openpyxl.load_workbook(sys.argv[1])
 print(wb.sheetnames, [[c.value for c in r] for r in wb['Data'].iter_rows()],
       [[c.value for c in r] for r in wb['Notes'].iter_rows()])
 )";
-  EXPECT_EQ(python(read, {file}),
+  EXPECT_EQ(runPython(read, {file}),
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['note'], ['edited note']]");
   // The grid keeps its sheet; a second save still has the other one.
   EXPECT_EQ(combo()->currentText(), "Notes");
   edit(0, 0, "heading");
   prompter->answers << QMessageBox::Yes;
   click("TSaveBtn");
-  EXPECT_EQ(python(read, {file}),
+  EXPECT_EQ(runPython(read, {file}),
             "['Data', 'Notes'] [['item', 'qty'], ['bolt', 5]] [['heading'], ['edited note']]");
 }
 
 TEST_F(WorkbookFixture, SavingOverSaysWhatIsLostAndNoOffersAnotherName) {
   const QString file = path("rich.xlsx");
-  python(R"(
+  runPython(R"(
 import sys, openpyxl
 from openpyxl.chart import BarChart, Reference
 from openpyxl.styles import Font
@@ -365,7 +360,7 @@ wb.save(sys.argv[1])
   click("TSaveBtn");
   EXPECT_EQ(readFile(file), before);
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), copy + ".xlsx");
-  EXPECT_EQ(python("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Data']; "
+  EXPECT_EQ(runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Data']; "
                    "print(ws['A1'].value, ws['B1'].value)",
                    {copy + ".xlsx"}),
             "amount 2");
@@ -406,7 +401,7 @@ TEST_F(WorkbookFixture, OneCellInTheFarCornerShowsAtOnceAndWorkOverEveryCellIsRe
 
 TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
   const QString file = path("old.xls");
-  python(R"(
+  runPython(R"(
 import sys, xlwt
 wb = xlwt.Workbook()
 s = wb.add_sheet('Prices')
@@ -421,7 +416,7 @@ wb.save(sys.argv[1])
   const QString saved = path("old.xlsx");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
   EXPECT_EQ(readFile(file), before);
-  EXPECT_EQ(python("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
+  EXPECT_EQ(runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
                    "print(ws['A1'].value, ws['B1'].value)",
                    {saved}),
             "tea 4");
@@ -449,7 +444,7 @@ TEST_F(WorkbookFixture, HtmlPageIsProposedBesideTheWorkbookAndEscaped) {
 
 TEST_F(WorkbookFixture, ExitAndLoadFillsGrid3PastItsColumns) {
   const QString file = path("wide.xlsx");
-  python(R"(
+  runPython(R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()
 ws = wb.active
@@ -475,7 +470,7 @@ wb.save(sys.argv[1])
 TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTyping) {
   const QString first = book();
   const QString other = path("other.xlsx");
-  python("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Other'\n"
+  runPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Other'\n"
          "ws.append(['x', 'y'])\nwb.save(sys.argv[1])\n",
          {other});
   w.window->ProcessFile(first);
@@ -511,7 +506,7 @@ TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTypin
   QTest::keyClicks(QApplication::focusWidget(), "q");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(g3->item(0, 1)->text(), "y");
-  EXPECT_EQ(python("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Other']['A1'].value)", {other}),
+  EXPECT_EQ(runPython("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Other']['A1'].value)", {other}),
             "x");
 }
 

@@ -11,17 +11,12 @@
 #include "platform/db/WorkbookMark.h"
 #include "platform/foreign/Reader.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunPython.h"
 
-using testing_support::runProgram;
+using testing_support::runPython;
 
 namespace {
 
-QString python(const QString& script, const QStringList& args = {}) {
-  QByteArray out, err;
-  const int rc = runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err);
-  EXPECT_EQ(rc, 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
 
 const char* kMakeXlsx = R"(
 import sys, datetime, openpyxl
@@ -40,7 +35,7 @@ wb.save(sys.argv[1])
 TEST(Workbook, ReadsOpenpyxlSheetsInOrderWithTheirValues) {
   QTemporaryDir dir;
   const QString file = dir.filePath("Book1.xlsx");
-  python(kMakeXlsx, {file});
+  runPython(kMakeXlsx, {file});
   db::Sheets sheets;
   QString error;
   ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
@@ -68,7 +63,7 @@ TEST(Workbook, ReadsOpenpyxlSheetsInOrderWithTheirValues) {
 TEST(Workbook, ReadsXlwtWorkbookAndWritesXlsxOpenpyxlReads) {
   QTemporaryDir dir;
   const QString xls = dir.filePath("old.xls");
-  python(R"(
+  runPython(R"(
 import sys, xlwt
 wb = xlwt.Workbook()
 s = wb.add_sheet('Prices')
@@ -91,7 +86,7 @@ wb.save(sys.argv[1])
   QStringList written;
   ASSERT_TRUE(db::writeWorkbook(out, sheets, &error, &written)) << error.toStdString();
   EXPECT_EQ(written, (QStringList{"Prices", "Sheet2"}));
-  EXPECT_EQ(python(R"(
+  EXPECT_EQ(runPython(R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 print(wb.sheetnames, repr(wb['Prices']['A2'].value), repr(wb['Prices']['B2'].value))
@@ -108,7 +103,7 @@ TEST(Workbook, TheCopyOfAnXlsIsMarkedInItsOwnProperties) {
   QString error;
   const QString copy = dir.filePath("STOCK.xlsx");
   ASSERT_TRUE(db::writeWorkbook(copy, sheets, &error, nullptr, "STOCK.XLS")) << error.toStdString();
-  EXPECT_EQ(python(R"(
+  EXPECT_EQ(runPython(R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 print(wb.properties.creator, wb.properties.identifier, [c.value for c in wb['Stock'][2]], sep='|')
@@ -121,10 +116,10 @@ print(wb.properties.creator, wb.properties.identifier, [c.value for c in wb['Sto
   ASSERT_TRUE(db::writeWorkbook(plain, sheets, &error)) << error.toStdString();
   EXPECT_EQ(db::workbookCopyOf(plain), "");
   const QString theirs = dir.filePath("theirs.xlsx");
-  python(kMakeXlsx, {theirs});
+  runPython(kMakeXlsx, {theirs});
   EXPECT_EQ(db::workbookCopyOf(theirs), "") << "openpyxl's own properties";
   // Another program's properties that name an ".xls" but not this program as their maker.
-  python(R"(
+  runPython(R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 wb.properties.identifier = 'STOCK.XLS'
@@ -181,7 +176,7 @@ TEST(Workbook, NamesAndTextsWithMarkupCharactersRoundTrip) {
   EXPECT_EQ(back[1].name, "Q&A");
   EXPECT_EQ(back[1].row(0), QStringList{"&amp;"});
 
-  EXPECT_EQ(python(R"(
+  EXPECT_EQ(runPython(R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 s = wb['R&D <1>']

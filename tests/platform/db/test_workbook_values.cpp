@@ -17,17 +17,12 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunPython.h"
 
-using testing_support::runProgram;
+using testing_support::runPython;
 
 namespace {
 
-QString python(const QString& script, const QStringList& args = {}) {
-  QByteArray out, err;
-  const int rc = runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err);
-  EXPECT_EQ(rc, 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
 
 // Every filled cell as "Sheet!B3=text" in the texts this program shows (numbers as Python's
 // repr without ".0", dates in ISO form, TRUE/FALSE, errors by their names); with "typed", each
@@ -78,7 +73,7 @@ print('\n'.join(sorted(out)))
 )";
 
 QStringList theirs(const QString& path, bool typed = false) {
-  return python(kDump, typed ? QStringList{path, "typed"} : QStringList{path}).split('\n');
+  return runPython(kDump, typed ? QStringList{path, "typed"} : QStringList{path}).split('\n');
 }
 
 QString cellName(int row, int column) {
@@ -209,7 +204,7 @@ class WorkbookValues : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir;
-    for (const Fixture& f : kFixtures) python(f.script, {dir_->filePath(f.file)});
+    for (const Fixture& f : kFixtures) runPython(f.script, {dir_->filePath(f.file)});
   }
   static void TearDownTestSuite() {
     delete dir_;

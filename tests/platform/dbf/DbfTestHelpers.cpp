@@ -7,6 +7,14 @@
 
 namespace dbf_testing {
 
+QStringList textsOf(const dbf::Table& t, quint32 record) {
+  QByteArray raw;
+  QStringList out;
+  if (!t.readRecord(record, &raw)) return out;
+  for (int f = 0; f < t.fields().size(); ++f) out << t.text(raw.constData(), f);
+  return out;
+}
+
 QDate fixedToday() { return QDate(2026, 12, 16); }
 
 dbf::OpenOptions fixedClock() {

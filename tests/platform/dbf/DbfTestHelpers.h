@@ -9,6 +9,9 @@
 // What the engine tests and the viewer tests share: the standard table and the outside readers.
 namespace dbf_testing {
 
+// Every field of a record as the grid shows it, in field order; empty when it cannot be read.
+QStringList textsOf(const dbf::Table& t, quint32 record);
+
 // The date the injected clock gives, and the options that fix it.
 QDate fixedToday();
 dbf::OpenOptions fixedClock();

@@ -23,15 +23,6 @@ QString textOf(const dbf::Table& t, quint32 record, const char* field, QString* 
   return t.text(raw.constData(), t.fieldIndex(QString::fromLatin1(field)), warning);
 }
 
-// Every field of a record as the grid shows it, in field order.
-QStringList textsOf(const dbf::Table& t, quint32 record) {
-  QByteArray raw;
-  QStringList out;
-  if (!t.readRecord(record, &raw)) return out;
-  for (int f = 0; f < t.fields().size(); ++f) out << t.text(raw.constData(), f);
-  return out;
-}
-
 QString memoPath(const QString& table) {
   return table.left(table.size() - 4) + QStringLiteral(".dbt");
 }

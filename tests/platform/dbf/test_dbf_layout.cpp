@@ -18,14 +18,6 @@ using testing_support::writeFile;
 
 namespace {
 
-QStringList textsOf(const dbf::Table& t, quint32 record) {
-  QByteArray raw;
-  QStringList out;
-  if (!t.readRecord(record, &raw)) return out;
-  for (int f = 0; f < t.fields().size(); ++f) out << t.text(raw.constData(), f);
-  return out;
-}
-
 class DbfLayout : public ::testing::Test {
  protected:
   QTemporaryDir dir;

@@ -24,6 +24,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
+#include "platform/foreign/Formats.h"
 #include "platform/foreign/Reader.h"
 #include "platform/foreign/TempFolder.h"
 #include "platform/ui/ForeignWait.h"
@@ -513,6 +514,18 @@ wb.save(sys.argv[1])
     });
     ASSERT_TRUE(run.finished) << "the read died with signal " << run.signal;
     EXPECT_EQ(run.said, "\"" + file + "\" " + c.says);
+
+    // The helper keeps its own bounds, whatever the program checks after it: it stops with its
+    // exit code for "too large" and its reason before 160 MB of its copy are written, and
+    // leaves no copy.
+    const QString out = path("expands.cells");
+    QByteArray said;
+    const int code = runProgram("prlimit", {"--fsize=" + QString::number(160 << 20), "--",
+                                            testing_support::binPath("foreignread"), "xls", file, out},
+                                &said);
+    EXPECT_EQ(code, foreign::kExitTooLarge);
+    EXPECT_EQ(QString::fromUtf8(said), QString::fromLatin1(c.says).section(": ", 1));
+    EXPECT_FALSE(QFileInfo::exists(out));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunPython.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/database/TMDIChild4.h"
 
@@ -46,19 +47,13 @@ inline QString writePeople(const QString& folder, const QString& file = QStringL
 // A Paradox table written with pxlib itself: NAME (alpha 10), QTY (long).
 inline void writeParadox(const QString& file) { makeParadox(file, "NAME", "QTY", {"tea", "cake"}); }
 
-inline QString python(const QString& script, const QStringList& args = {}) {
-  QByteArray out, err;
-  const int rc = runProgram("/usr/bin/python3", QStringList{"-c", script} + args, &out, &err);
-  EXPECT_EQ(rc, 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
 
 // An openpyxl workbook saved under an ".XLS" name: sheet "My Sheet" (Name, a"b, Qty) and a
 // second sheet "Other" (Code).
 inline QString writeWorkbook(const QString& folder) {
   QDir().mkpath(folder);
   const QString path = QDir(folder).filePath("STOCK.XLS");
-  python(R"(
+  runPython(R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()
 s = wb.active

@@ -166,7 +166,7 @@ TEST(DatabaseEdits, OnlyOurOwnCopyStandsInForAnXlsAndTheCaptionSaysWhichIsShown)
   session.start();
   const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
   const QString beside = session.path("data/STOCK.xlsx");
-  python(R"(
+  runPython(R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()
 s = wb.active
@@ -209,7 +209,7 @@ wb.save(sys.argv[1])
   const QString shownFrom = file + " - shown from STOCK.xlsx, its copy with the changes saved here";
   EXPECT_EQ(w->windowTitle(), shownFrom);
   // The copy as another program reads it: the values, and the mark in its properties.
-  EXPECT_EQ(python(R"(
+  EXPECT_EQ(runPython(R"(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
 p = wb.properties

@@ -72,7 +72,7 @@ TEST(DatabaseWindow, OpensEachKindWithItsTablesFieldsAndCount) {
   const QString paradox = folder + "/GOODS.DB";
   writeParadox(paradox);
   const QString xls = folder + "/OLD.XLS";
-  python(R"(
+  runPython(R"(
 import sys, xlwt
 wb = xlwt.Workbook()
 s = wb.add_sheet('Prices')

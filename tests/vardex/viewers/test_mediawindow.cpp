@@ -341,7 +341,8 @@ TEST(MediaWindow, TheSelectionIsSavedAsAvi) {
   ASSERT_TRUE(saved.wait(30000));
   EXPECT_FALSE(saved.last().at(0).toBool());
   ASSERT_FALSE(s.prompter.messages.isEmpty());
-  EXPECT_TRUE(s.prompter.messages.last().text.contains("No space left")) << s.prompter.messages.last().text.toStdString();
+  EXPECT_TRUE(s.prompter.messages.last().text.endsWith(s.path("broken.avi") + " could not be written: the disk is full."))
+      << s.prompter.messages.last().text.toStdString();
   const QStringList left = QDir(s.root).entryList({"*broken*"}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 
