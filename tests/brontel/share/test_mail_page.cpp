@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +334,56 @@ TEST_F(MailPageTest, AttachmentsSaveOpenAndView) {
   EXPECT_EQ(page, "\xEF\xBB\xBF" + brontel::safetyLine().toUtf8() + "\r\n");
   ASSERT_FALSE(w.prompter.openedUrls.isEmpty());
   EXPECT_EQ(w.prompter.openedUrls.last().toLocalFile(), w.path("a.htm"));
+}
+
+// A saved attachment with one byte changed keeps its size: saving it again from the message
+// viewed again still asks, and Yes puts the attachment's own bytes back.
+TEST_F(MailPageTest, ReplaceAfterAnEditOfTheSameSizeGivesTheAttachmentBack) {
+  const QByteArray jpeg = jpegBytes();
+  mail_servers::writeMailbox("page-same-size",
+                             {withAttachment("pic", jpeg), mail_servers::simpleMessage("other")});
+  useAccount("page-same-size");
+  // The program on screen; the user opens the Cloud/EMail tab and works it with the mouse.
+  w.window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+  QTabWidget* tabs = w.window->TabControl1();
+  const int at = tabs->indexOf(w.window->cloud());
+  ASSERT_GE(at, 0);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(at).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page()->isVisible(); }, 5000)) << "the e-mail page is shown";
+  QTest::mouseClick(w.find<QPushButton>("EMRecvBtn"), Qt::LeftButton);
+  waitIdle();
+  const auto clickRow = [&](int row) {
+    ASSERT_GT(grid()->rowCount(), row);
+    const QRect place = grid()->visualRect(grid()->model()->index(row, 0));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, place.center());
+    waitIdle();
+  };
+  auto* list = w.find<QListWidget>("ListBox6");
+  const auto saveFirstAttachment = [&] {
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(list->currentRow(), 0);
+    QTest::mouseClick(w.find<QPushButton>("SaveAttBtn"), Qt::LeftButton);
+  };
+  const QString saved = w.path("EMailAttm/a.jpg");
+  clickRow(0);
+  saveFirstAttachment();
+  ASSERT_EQ(testing_support::readFile(saved), jpeg);
+
+  QByteArray edited = jpeg;
+  edited[edited.size() / 2] = char(edited[edited.size() / 2] ^ 0x5a);
+  testing_support::writeFile(saved, edited);
+  ASSERT_EQ(QFileInfo(saved).size(), jpeg.size());
+  clickRow(1);
+  clickRow(0);
+  w.prompter.messages.clear();
+  w.prompter.answers = {QMessageBox::Yes};
+  saveFirstAttachment();
+  ASSERT_EQ(w.prompter.messages.size(), 1) << "the edited copy is asked about";
+  EXPECT_TRUE(w.prompter.messages[0].text.contains("\"a.jpg\"")) << w.prompter.texts().join("\n").toStdString();
+  EXPECT_EQ(testing_support::readFile(saved), jpeg);
+  EXPECT_EQ(QDir(w.path("EMailAttm")).entryList(QDir::Files, QDir::Name), QStringList{"a.jpg"});
 }
 
 TEST_F(MailPageTest, NewReplyAndForwardAreSentThroughTheActiveAccount) {

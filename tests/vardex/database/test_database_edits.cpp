@@ -61,7 +61,8 @@ void typeIntoCell(TMDIChild4* w, int row, int column, const QString& text) {
 }  // namespace
 
 // The memo panel edits the memo field of a table that can be written: typing, Cut and Paste go
-// into the record, and Save writes them. A memo the table cannot write keeps its text.
+// into the record, and Save writes them. A memo the table cannot write keeps its text: all of an
+// Access file, and a Paradox table's memo though its other fields can be written.
 TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
   VardexSession session;
   session.start();
@@ -70,6 +71,8 @@ TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
   makeMdb(access, {{"Birds",
                     {{"Name", JetColumn::Text, 30}, {"Notes", JetColumn::Memo}},
                     {{"wren", "small and loud"}}}});
+  const QString paradox = session.path("data/birds.db");
+  makeParadoxMemo(paradox, {{"wren", "small and loud"}, {"robin", "red"}});
   const struct {
     QString file;
     int column;
@@ -77,11 +80,13 @@ TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
   } cases[] = {
       {dbf, 5, "likes tea", "first likes tea and cake"},
       {access, 1, "small and loud", "small and loud"},
+      {paradox, 1, "small and loud", "small and loud"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     TMDIChild4* w = openDatabase(session, c.file);
     ASSERT_TRUE(w);
+    const QByteArray bytes = readFile(c.file);
     bringForward(session, w);
     clickCell(w, 0, c.column);
     ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
@@ -102,6 +107,7 @@ TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
     EXPECT_EQ(w->grid()->hasChanges(), writable);
     w->TSaveBtn->click();
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    if (!writable) EXPECT_EQ(readFile(c.file), bytes) << "nothing is saved";
     if (c.file == dbf) {
       // dbfread reads a dBase IV memo with 8 bytes of its block's padding behind it.
       const QJsonArray live = dbf_testing::dbfread(dbf)["live"].toArray();

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -414,6 +415,43 @@ TEST_F(EMailWindow, AttachmentsOfOneNameAreFoundAgainOnEveryLaterView) {
     EXPECT_EQ(list->item(1)->text(), folder + "/report-2.pdf");
     select(messageNode(0, 1));
   }
+}
+
+// A saved attachment edited in place keeps its size when one byte changes: viewing its message
+// again still asks, and Yes puts the attachment's own bytes back.
+TEST_F(EMailWindow, ReplaceAfterAnEditOfTheSameSizeGivesTheAttachmentBack) {
+  const QString user = "vx-same-size";
+  mail_servers::writeMailbox(user, {messageWith("note", "plain", {}),
+                                    messageWith("photo", "look", {{"photo.jpg", photoBytes()}})});
+  addAccount("SameSize", "localhost", user);
+  open("R");  // the listing ends showing the photo's message: the photo is saved
+  const QString photo = dir.filePath("EMailAttachments/photo.jpg");
+  ASSERT_EQ(readFile(photo), photoBytes());
+  QByteArray edited = photoBytes();
+  edited[100] = char(edited[100] ^ 0x5a);
+  writeFile(photo, edited);
+  ASSERT_EQ(QFileInfo(photo).size(), photoBytes().size());
+
+  // The user clicks the other message, then the photo's message again, and answers Yes.
+  const auto clickMessage = [&](int row) {
+    const QRect place = tree()->visualItemRect(messageNode(0, row));
+    ASSERT_FALSE(place.isEmpty()) << "message " << row << " is on screen";
+    andWait([&] {
+      QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                        QPoint(place.left() + 10, place.center().y()));
+    });
+    ASSERT_EQ(tree()->currentItem(), messageNode(0, row));
+  };
+  clickMessage(0);
+  ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
+  prompter.answers = {QMessageBox::Yes};
+  clickMessage(1);
+  ASSERT_EQ(prompter.messages.size(), 1) << "the edited photo is asked about";
+  EXPECT_TRUE(prompter.messages[0].text.startsWith("\"photo.jpg\" in \"EMailAttachments\" differs"))
+      << prompter.messages[0].text.toStdString();
+  EXPECT_EQ(readFile(photo), photoBytes());
+  EXPECT_EQ(get<QListWidget>("ListBox1")->item(0)->text(), photo);
+  EXPECT_EQ(folderNames(dir.filePath("EMailAttachments")), QStringList{"photo.jpg"});
 }
 
 // While a listing runs (one message's headers held back by the server): what the user types is
