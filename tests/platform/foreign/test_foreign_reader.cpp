@@ -508,6 +508,9 @@ wb.save(sys.argv[1])
               0);
     EXPECT_LT(QFileInfo(file).size(), 4 << 20);
     const testing_support::BoundedRun run = testing_support::runWithinMemory(qint64(640) << 20, [&] {
+      // A forked child has none of the painting threads its windows would wait for: a read that
+      // takes over a second shows no wait window there.
+      foreign::setWaitScreenFactory({});
       db::Sheets sheets;
       QString error;
       return db::readWorkbook(file, &sheets, &error) ? QString("opened") : error;
