@@ -92,6 +92,18 @@ struct EMailWindow : ::testing::Test {
              tree()->topLevelItem(0)->child(0)->childCount() == listed;
     }, 20000);
   }
+  // A click on the first message while the listing runs: the status says that it waits.
+  void clickFirstMessageWhileListing() {
+    tree()->expandAll();
+    const QRect place = tree()->visualItemRect(messageNode(0, 0));
+    ASSERT_FALSE(place.isEmpty());
+    // On the line's start: the long lines reach past the pane's right edge.
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                      QPoint(place.left() + 10, place.center().y()));
+    ASSERT_EQ(tree()->currentItem(), messageNode(0, 0));
+    ASSERT_EQ(get<QLabel>("Label7")->text(),
+              " Waiting - the message is shown when the listing has ended.");
+  }
   // Runs a command that starts work and waits for it to end.
   template <typename F>
   void andWait(F&& start) {
@@ -503,15 +515,7 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
                       {Kind::Good, mail_servers::standInMessage("last")}});
   addAccount("Odd", "127.0.0.1", "vx-odd-size", server.port());
   ASSERT_TRUE(openWhileListing(2));
-  tree()->expandAll();
-  const QRect place = tree()->visualItemRect(messageNode(0, 0));
-  ASSERT_FALSE(place.isEmpty());
-  // On the line's start: the long lines reach past the pane's right edge.
-  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                    QPoint(place.left() + 10, place.center().y()));
-  ASSERT_EQ(tree()->currentItem(), messageNode(0, 0));
-  EXPECT_EQ(get<QLabel>("Label7")->text(),
-            " Waiting - the message is shown when the listing has ended.");
+  ASSERT_NO_FATAL_FAILURE(clickFirstMessageWhileListing());
   EXPECT_TRUE(get<QLabel>("Label7")->isVisible());
   QSignalSpy done(window.data(), &TEMail2::workDone);
   server.release();
@@ -535,13 +539,7 @@ TEST_F(EMailWindow, EscapeAfterAClickDuringAListingTakesBackThePromise) {
                       {Kind::Held, mail_servers::standInMessage("held")}});
   addAccount("Stop", "127.0.0.1", "vx-stop-wait", server.port());
   ASSERT_TRUE(openWhileListing(2));
-  tree()->expandAll();
-  const QRect place = tree()->visualItemRect(messageNode(0, 0));
-  ASSERT_FALSE(place.isEmpty());
-  QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                    QPoint(place.left() + 10, place.center().y()));
-  ASSERT_EQ(get<QLabel>("Label7")->text(),
-            " Waiting - the message is shown when the listing has ended.");
+  ASSERT_NO_FATAL_FAILURE(clickFirstMessageWhileListing());
   ASSERT_EQ(QApplication::focusWidget(), tree()) << "the click gave the tree the keyboard";
   QSignalSpy done(window.data(), &TEMail2::workDone);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
