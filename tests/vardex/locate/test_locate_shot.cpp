@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 
 #include "platform/ui/ToolBarOverflow.h"
+#include "tests/support/MenuShot.h"
 #include "tests/vardex/locate/LocateSession.h"
 #include "vardex/app/TMDIChild9.h"
 
@@ -111,16 +112,7 @@ TEST(LocateShot, AtTheDefaultSizeTheArrowReachesEveryHiddenControl) {
   EXPECT_TRUE(entries.contains("Help - Help with File Explorer Window"))
       << entries.join(" | ").toStdString();
 
-  // The window with the open menu where the screen shows it (it may reach past the window).
-  const QImage whole = s.w.grab().toImage();
-  const QPoint at = s.w.mapFromGlobal(menu->pos());
-  QImage shot(qMax(whole.width(), at.x() + menu->width()), qMax(whole.height(), at.y() + menu->height()),
-              QImage::Format_RGB32);
-  shot.fill(Qt::darkGray);
-  QPainter p(&shot);
-  p.drawImage(0, 0, whole);
-  p.drawImage(at, menu->grab().toImage());
-  p.end();
+  const QImage shot = testing_support::windowWithOpenMenu(s.w, *menu);
   const QString out = qEnvironmentVariable("SUITE_BIN_DIR") + "/../tests/shots";
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/locate-default-size-overflow.png"));

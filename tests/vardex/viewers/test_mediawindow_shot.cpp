@@ -17,6 +17,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/ToolBarOverflow.h"
+#include "tests/support/MenuShot.h"
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/ToolWindows.h"
@@ -122,16 +123,7 @@ TEST(MediaWindowShot, AtTheDefaultSizeTheArrowReachesEveryControlAndABrokenFileS
     if (!a->isSeparator()) ++entries;
   EXPECT_EQ(entries, hidden.size()) << hidden.join(", ").toStdString();
 
-  // The window with the open menu where the screen shows it (it may reach past the window).
-  const QImage whole = w.grab().toImage();
-  const QPoint at = w.mapFromGlobal(menu->pos());
-  QImage shot(qMax(whole.width(), at.x() + menu->width()), qMax(whole.height(), at.y() + menu->height()),
-              QImage::Format_RGB32);
-  shot.fill(Qt::darkGray);
-  QPainter p(&shot);
-  p.drawImage(0, 0, whole);
-  p.drawImage(at, menu->grab().toImage());
-  p.end();
+  const QImage shot = testing_support::windowWithOpenMenu(w, *menu);
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);
   EXPECT_TRUE(shot.save(out + "/media-window-default-size.png"));
