@@ -61,6 +61,8 @@ class Transfer {
   // Set by the session before each job.
   void setTls(const TlsSettings& tls) { tls_ = tls; }
   void setStopCheck(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
+  // The session's check, for a job that adds limits of its own to it.
+  const std::function<bool()>& stopCheck() const { return stopped_; }
   void setProgress(Progress progress) { progress_ = std::move(progress); }
 
   // A body collected in memory (CURLOPT_WRITEFUNCTION target).

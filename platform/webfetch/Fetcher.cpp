@@ -1,96 +1,378 @@
 #include "platform/webfetch/Fetcher.h"
 
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QElapsedTimer>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 
 #include <zlib.h>
 
+#include "platform/curl/Session.h"
 #include "platform/webfetch/Address.h"
 
 namespace webfetch {
 
-struct Fetcher::Inflater {
-  z_stream z{};
-  bool ended = false;
-  Inflater() { inflateInit2(&z, 15 + 32); }  // gzip or zlib, told by the header
-  ~Inflater() { inflateEnd(&z); }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-};
-
 namespace {
 
-// What the network layer may hold of a reply before we read it: it stops reading the socket
-// when this is full, so a fast server cannot fill memory between two of our reads.
-constexpr qint64 kReadBuffer = 256 * 1024;
+// Unpacks a body the server sent gzip- or deflate-packed.
+struct Inflater {
+  z_stream z{};
+  bool ended = false;
+  Inflater() { inflateInit2(&z, 15 + 32); } // gzip or zlib, told by the header
+  ~Inflater() { inflateEnd(&z); }
+  Inflater(const Inflater &) = delete;
+  Inflater &operator=(const Inflater &) = delete;
+};
 
-// The network layer's failure in plain words naming the server.
-QString networkError(QNetworkReply::NetworkError error, const QString& host) {
-  switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-      return QStringLiteral("%1 refused the connection (no web server answers there)").arg(host);
-    case QNetworkReply::HostNotFoundError:
-      return QStringLiteral("No server named %1 can be found").arg(host);
-    case QNetworkReply::RemoteHostClosedError:
-      return QStringLiteral("%1 closed the connection before the content was sent").arg(host);
-    case QNetworkReply::TimeoutError:
-      return QStringLiteral("%1 did not answer in time").arg(host);
-    case QNetworkReply::SslHandshakeFailedError:
-      return QStringLiteral("The secure connection to %1 could not be made or its certificate "
-                            "could not be verified").arg(host);
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-      return QStringLiteral("%1 cannot be reached over the network").arg(host);
-    default:
-      return QStringLiteral("%1 sent no usable answer").arg(host);
+QString megabytes(qint64 bytes) {
+  return QStringLiteral("The content is larger than %1 MiB")
+      .arg(bytes / (1024.0 * 1024.0));
+}
+
+// Why a transfer failed, in plain words naming the server.
+QString transferError(CURLcode code, const QString &host) {
+  switch (code) {
+  case CURLE_COULDNT_CONNECT:
+    return QStringLiteral(
+               "%1 refused the connection (no web server answers there)")
+        .arg(host);
+  case CURLE_COULDNT_RESOLVE_HOST:
+    return QStringLiteral("No server named %1 can be found").arg(host);
+  case CURLE_GOT_NOTHING:
+  case CURLE_RECV_ERROR:
+  case CURLE_SEND_ERROR:
+  case CURLE_PARTIAL_FILE:
+    return QStringLiteral(
+               "%1 closed the connection before the content was sent")
+        .arg(host);
+  case CURLE_OPERATION_TIMEDOUT:
+    return QStringLiteral("%1 did not answer in time").arg(host);
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+  case CURLE_SSL_INVALIDCERTSTATUS:
+    return QStringLiteral("The secure connection to %1 could not be made or "
+                          "its certificate "
+                          "could not be verified")
+        .arg(host);
+  default:
+    return QStringLiteral("%1 sent no usable answer").arg(host);
   }
 }
 
-}  // namespace
-
-Fetcher::Fetcher(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
-  // A proxy from the environment could see every address; the programs talk to servers directly.
-  manager_->setProxy(QNetworkProxy::NoProxy);
-  idle_.setSingleShot(true);
-  connect(&idle_, &QTimer::timeout, this, [this] {
-    fail(QStringLiteral("The server sent nothing for %1 seconds").arg(limits_.idleMs / 1000.0));
-  });
-  // A server that drips a byte now and then never trips the idle limit; this one ends it.
-  overall_.setSingleShot(true);
-  connect(&overall_, &QTimer::timeout, this, [this] {
-    fail(QStringLiteral("The server is too slow: %1 bytes in %2 seconds")
-             .arg(received_)
-             .arg(limits_.totalMs / 1000.0));
-  });
+bool isHttps(const QUrl &url) {
+  return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-Fetcher::~Fetcher() {
-  inflater_.reset();
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    delete reply_;
+// Why a redirect from `from` to `to` is not followed after `done` redirects;
+// empty when it is.
+QString redirectRefusal(const QUrl &from, const QUrl &to, int done, int most) {
+  const QString refusal = refusalReason(to);
+  if (!refusal.isEmpty())
+    return QStringLiteral("Redirected to %1: %2")
+        .arg(to.toDisplayString(), refusal);
+  if (isHttps(from) && !isHttps(to))
+    return QStringLiteral(
+               "Redirected from a secure address to an insecure one (%1)")
+        .arg(to.toDisplayString());
+  if (done >= most)
+    return QStringLiteral("More than %1 redirects").arg(most);
+  return {};
+}
+
+// One request of a fetch (the first, or one after a redirect) as the worker
+// runs it. libcurl hands over the answer through the callbacks below at the
+// pace they take it, so the body is counted, and cut off, as it arrives.
+class Request {
+public:
+  Request(const Limits &limits, const QUrl &url,
+          const QElapsedTimer &fetchClock)
+      : limits_(limits), url_(url), fetchClock_(fetchClock) {
+    lastByte_.start();
+  }
+
+  static size_t onHeader(char *data, size_t size, size_t count, void *self) {
+    return static_cast<Request *>(self)->header(
+               QByteArray(data, qsizetype(size * count)))
+               ? size * count
+               : 0;
+  }
+  static size_t onBody(char *data, size_t size, size_t count, void *self) {
+    auto *r = static_cast<Request *>(self);
+    r->lastByte_.start();
+    return r->take(data, qsizetype(size * count)) ? size * count : 0;
+  }
+
+  // Whether the fetch has run out of time, overall or since the last byte;
+  // names which.
+  bool outOfTime() {
+    if (!cutOff_.isEmpty())
+      return true;
+    if (fetchClock_.elapsed() > limits_.totalMs)
+      cutOff_ = QStringLiteral("The server is too slow: %1 bytes in %2 seconds")
+                    .arg(received_)
+                    .arg(limits_.totalMs / 1000.0);
+    else if (lastByte_.elapsed() > limits_.idleMs)
+      cutOff_ = QStringLiteral("The server sent nothing for %1 seconds")
+                    .arg(limits_.idleMs / 1000.0);
+    return !cutOff_.isEmpty();
+  }
+
+  int status() const { return status_; }
+  QString reason() const { return QString::fromLatin1(reason_); }
+  QString contentType() const { return QString::fromLatin1(contentType_); }
+  const QString &cutOff() const { return cutOff_; }
+  const QUrl &redirectTo() const { return redirectTo_; }
+  // A packed body that stopped before its packed stream's end.
+  bool packedBodyCut() const {
+    return inflater_ && !inflater_->ended && received_ > 0;
+  }
+  QByteArray takeBody() { return std::move(body_); }
+
+private:
+  // One line of the answer's head: the status line, a header, or the empty line
+  // that ends it.
+  bool header(QByteArray line) {
+    lastByte_.start();
+    line = line.trimmed();
+    if (line.startsWith(
+            "HTTP/")) { // a new answer (after "100 Continue", a second one)
+      const QList<QByteArray> parts = line.split(' ');
+      status_ = parts.size() > 1 ? parts[1].toInt() : 0;
+      const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
+      reason_ = reasonAt > 0 ? line.mid(reasonAt + 1).left(200) : QByteArray();
+      location_.clear();
+      contentType_.clear();
+      packing_.clear();
+      length_ = -1;
+      return true;
+    }
+    if (line.isEmpty())
+      return status_ >= 100 && status_ < 200 ? true : headEnded();
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+      return true;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "location")
+      location_ = value;
+    else if (name == "content-type")
+      contentType_ = value.left(200);
+    else if (name == "content-encoding")
+      packing_ = value.toLower();
+    else if (name == "content-length")
+      length_ = value.toLongLong();
+    return true;
+  }
+
+  // The head is whole: false ends the request here, for a redirect or a
+  // refusal.
+  bool headEnded() {
+    const bool redirect = status_ == 301 || status_ == 302 || status_ == 303 ||
+                          status_ == 307 || status_ == 308;
+    if (redirect && !location_.isEmpty()) {
+      // Its body is not ours and may never end.
+      redirectTo_ = url_.resolved(QUrl::fromEncoded(location_));
+      return false;
+    }
+    if (length_ > limits_.maxBytes) {
+      cutOff_ = megabytes(limits_.maxBytes);
+      return false;
+    }
+    if (packing_ == "gzip" || packing_ == "x-gzip" || packing_ == "deflate") {
+      inflater_ = std::make_unique<Inflater>();
+    } else if (!packing_.isEmpty() && packing_ != "identity") {
+      cutOff_ = QStringLiteral("The server sent the content packed as \"%1\", "
+                               "which cannot be unpacked here")
+                    .arg(QString::fromLatin1(packing_.left(40)));
+      return false;
+    }
+    if (length_ > 0 && !inflater_)
+      body_.reserve(length_);
+    return true;
+  }
+
+  // Takes raw body bytes; false once the fetch was cut off.
+  bool take(const char *raw, qsizetype size) {
+    received_ += size;
+    if (!inflater_) {
+      if (body_.size() + size > limits_.maxBytes)
+        return cut(megabytes(limits_.maxBytes));
+      body_.append(raw, size);
+      return true;
+    }
+    z_stream &z = inflater_->z;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw));
+    z.avail_in = uInt(size);
+    char out[64 * 1024];
+    while (z.avail_in > 0 && !inflater_->ended) {
+      z.next_out = reinterpret_cast<Bytef *>(out);
+      z.avail_out = sizeof out;
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        return cut(QStringLiteral(
+            "The server sent packed content that cannot be unpacked"));
+      // Counted piece by piece, so a small body that unpacks without end is cut
+      // at the limit.
+      const qsizetype produced = qsizetype(sizeof out - z.avail_out);
+      if (body_.size() + produced > limits_.maxBytes)
+        return cut(megabytes(limits_.maxBytes) +
+                   QStringLiteral(" once unpacked"));
+      body_.append(out, produced);
+      if (rc == Z_STREAM_END)
+        inflater_->ended = true;
+      if (rc == Z_BUF_ERROR)
+        break;
+    }
+    return true;
+  }
+
+  bool cut(const QString &why) {
+    body_ = QByteArray(); // its memory goes now, not when the request has ended
+    cutOff_ = why;
+    return false;
+  }
+
+  const Limits limits_;
+  const QUrl url_;
+  const QElapsedTimer &fetchClock_;
+  QElapsedTimer lastByte_;
+  int status_ = 0;
+  QByteArray reason_;
+  QByteArray location_;
+  QByteArray contentType_;
+  QByteArray packing_;
+  qint64 length_ = -1;
+  std::unique_ptr<Inflater> inflater_;
+  QByteArray body_;
+  qint64 received_ = 0; // raw body bytes
+  QString cutOff_;      // why we ended the request ourselves
+  QUrl redirectTo_;     // set when the request was ended to follow its redirect
+};
+
+const char *const kStopped = "The fetch was stopped";
+
+// One fetch on the session's worker: the request and its redirects. Fills
+// result, throws nothing.
+void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
+              const QByteArray &userAgent, Result &result) {
+  QElapsedTimer clock;
+  clock.start();
+  const std::function<bool()> stopped = transfer.stopCheck();
+  QUrl current = url;
+  for (int redirects = 0;;) {
+    Request request(limits, current, clock);
+    CURL *curl = nullptr;
+    try {
+      curl = transfer.prepare();
+    } catch (const net::Error &e) {
+      result.error = e.message();
+      return;
+    }
+    const QByteArray address = current.toEncoded();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
+                     0L); // followed here, each one checked
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // A proxy from the environment could see every address; the programs talk
+    // to servers directly.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE,
+                     ""); // cookies in memory, kept by the handle
+    // Asked for by us, a packed body reaches us packed and is unpacked under
+    // the size limit.
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_slist *headers =
+        curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!userAgent.isEmpty())
+      curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
+    transfer.setStopCheck(
+        [&] { return (stopped && stopped()) || request.outOfTime(); });
+    CURLcode code = CURLE_OK;
+    bool ended = false;
+    try {
+      transfer.perform();
+    } catch (const net::Error &e) {
+      code = transfer.lastResult();
+      ended = e.stopped();
+    }
+    transfer.setStopCheck(stopped);
+    curl_slist_free_all(headers);
+
+    result.status = request.status();
+    result.finalUrl = current;
+    if (ended &&
+        request.cutOff().isEmpty()) { // abort(): the owner has said so already
+      result.aborted = true;
+      result.error = QString::fromLatin1(kStopped);
+      return;
+    }
+    if (request.cutOff().isEmpty() && request.redirectTo().isValid()) {
+      const QUrl to = request.redirectTo();
+      result.error =
+          redirectRefusal(current, to, redirects, limits.maxRedirects);
+      if (!result.error.isEmpty())
+        return;
+      ++redirects;
+      current = to;
+      continue;
+    }
+    result.contentType = request.contentType();
+    const int status = request.status();
+    if (!request.cutOff().isEmpty())
+      result.error = request.cutOff();
+    else if (code != CURLE_OK)
+      result.error = transferError(code, current.host());
+    else if (status >= 400)
+      result.error = QStringLiteral("The server answered %1 %2")
+                         .arg(status)
+                         .arg(request.reason())
+                         .trimmed();
+    else if (status != 0 && (status < 200 || status >= 300))
+      result.error = QStringLiteral("The server answered %1").arg(status);
+    else if (request.packedBodyCut())
+      result.error =
+          QStringLiteral("The server's packed content ended before its end");
+    else
+      result.ok = true;
+    if (result.ok)
+      result.body = request.takeBody();
+    return;
   }
 }
 
-void Fetcher::setExtraCaFile(const QString& path) {
-  if (path == extraCaFile_) return;
-  extraCaFile_ = path;
-  // Open connections keep the authorities they were made with.
-  manager_->clearConnectionCache();
+} // namespace
+
+// One fetch: what it started with, and on the worker what it found.
+struct Fetcher::Job {
+  Limits limits;
+  QUrl url;
+  QByteArray userAgent;
+  Result result;
+};
+
+Fetcher::Fetcher(QObject *parent)
+    : QObject(parent),
+      session_(std::make_unique<net::Session>(QStringLiteral("web fetch"))) {
+  connect(session_.get(), &net::Session::progress, this,
+          [this](quint64 job, qint64 done, qint64 total) {
+            if (running_ && job == sessionJob_)
+              emit progress(done, total);
+          });
 }
 
-QString Fetcher::megabytes(qint64 bytes) {
-  return QStringLiteral("The content is larger than %1 MiB").arg(bytes / (1024.0 * 1024.0));
-}
+// The session stops the running transfer and waits for its worker; no
+// completion follows.
+Fetcher::~Fetcher() = default;
 
-void Fetcher::get(const QUrl& url) {
+void Fetcher::get(const QUrl &url) {
   Result refused;
   refused.refused = true;
   refused.url = url;
@@ -100,208 +382,50 @@ void Fetcher::get(const QUrl& url) {
     return;
   }
   refused.error = refusalReason(url);
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (refused.error.isEmpty() && !extraCaFile_.isEmpty()) {
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraCaFile_, QSsl::Pem);
-    if (extra.isEmpty())
-      refused.error = QStringLiteral("The extra certificate authority file %1 cannot be read").arg(extraCaFile_);
-    tls.addCaCertificates(extra);
-  }
+  if (refused.error.isEmpty() && !extraCaFile_.isEmpty() &&
+      QSslCertificate::fromPath(extraCaFile_, QSsl::Pem).isEmpty())
+    refused.error =
+        QStringLiteral("The extra certificate authority file %1 cannot be read")
+            .arg(extraCaFile_);
   if (!refused.error.isEmpty()) {
     emit finished(refused);
     return;
   }
 
-  result_ = Result{};
-  result_.url = url;
-  cutOff_.clear();
-  redirects_ = 0;
-  tls_ = tls;
-  overall_.start(limits_.totalMs);
-  request(url);
+  auto job = std::make_shared<Job>();
+  job->limits = limits_;
+  job->url = url;
+  job->userAgent = userAgent_.toUtf8();
+  session_->setTls(net::TlsSettings{extraCaFile_});
+  const quint64 ticket = nextTicket_++;
+  running_ = ticket;
+  url_ = url;
+  sessionJob_ = session_->enqueue(
+      [job](net::Transfer &transfer) {
+        runFetch(transfer, job->limits, job->url, job->userAgent, job->result);
+      },
+      [this, job, ticket](const net::Outcome &) { done(job, ticket); });
 }
 
-void Fetcher::request(const QUrl& url) {
-  QNetworkRequest request(url);
-  request.setSslConfiguration(tls_);
-  if (!userAgent_.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
-  // Redirects are followed here, each one checked first (scheme, count).
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  // Asked for by us, a packed body reaches us packed: we unpack it under the size limit, where
-  // the network layer's own unpacking would grow without a bound we can set.
-  request.setRawHeader("Accept-Encoding", "gzip, deflate");
-  current_ = url;
-  redirectTo_.clear();
-  result_.body.clear();
-  inflater_.reset();
-  received_ = 0;
-  reply_ = manager_->get(request);
-  reply_->setReadBufferSize(kReadBuffer);
-  connect(reply_, &QNetworkReply::metaDataChanged, this, &Fetcher::onMetaData);
-  connect(reply_, &QNetworkReply::readyRead, this, &Fetcher::onReadyRead);
-  connect(reply_, &QNetworkReply::finished, this, &Fetcher::onFinished);
-  connect(reply_, &QNetworkReply::downloadProgress, this,
-          [this](qint64 done, qint64 total) { emit progress(done, total); });
-  idle_.start(limits_.idleMs);
+void Fetcher::done(const std::shared_ptr<Job> &job, quint64 ticket) {
+  if (ticket != running_)
+    return; // aborted: already reported
+  running_ = 0;
+  Result result = std::move(job->result);
+  result.url = url_;
+  emit finished(result);
 }
 
 void Fetcher::abort() {
-  if (!reply_) return;
-  result_.aborted = true;
-  fail(QStringLiteral("The fetch was stopped"));
-}
-
-void Fetcher::fail(const QString& why) {
-  if (!reply_) return;
-  if (cutOff_.isEmpty()) cutOff_ = why;
-  reply_->abort();  // finished() follows at once
-}
-
-// Why a redirect from the current address to `to` is not followed; empty when it is.
-QString Fetcher::redirectRefusal(const QUrl& to) const {
-  const QString refusal = refusalReason(to);
-  if (!refusal.isEmpty()) return QStringLiteral("Redirected to %1: %2").arg(to.toDisplayString(), refusal);
-  if (current_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-      to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-    return QStringLiteral("Redirected from a secure address to an insecure one (%1)").arg(to.toDisplayString());
-  if (redirects_ >= limits_.maxRedirects) return QStringLiteral("More than %1 redirects").arg(limits_.maxRedirects);
-  return {};
-}
-
-bool Fetcher::isRedirect() const {
-  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  return (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
-         reply_->hasRawHeader("Location");
-}
-
-void Fetcher::onMetaData() {
-  if (!reply_ || !cutOff_.isEmpty() || redirectTo_.isValid()) return;
-  if (isRedirect()) {
-    // Its body is not ours and may never end: the reply ends here and onFinished follows.
-    redirectTo_ = current_.resolved(QUrl::fromEncoded(reply_->rawHeader("Location")));
-    result_.status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply_->abort();
+  if (!running_)
     return;
-  }
-  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > limits_.maxBytes) {
-    fail(megabytes(limits_.maxBytes));
-    return;
-  }
-  const QByteArray packing = reply_->rawHeader("Content-Encoding").trimmed().toLower();
-  if (packing == "gzip" || packing == "x-gzip" || packing == "deflate") {
-    if (!inflater_) inflater_ = std::make_unique<Inflater>();
-  } else if (!packing.isEmpty() && packing != "identity") {
-    fail(QStringLiteral("The server sent the content packed as \"%1\", which cannot be unpacked "
-                        "here").arg(QString::fromLatin1(packing.left(40))));
-  }
+  running_ = 0;
+  session_->stop();
+  Result result;
+  result.url = url_;
+  result.aborted = true;
+  result.error = QString::fromLatin1(kStopped);
+  emit finished(result);
 }
 
-bool Fetcher::take(const QByteArray& raw) {
-  received_ += raw.size();
-  if (!inflater_) {
-    result_.body += raw;
-    if (result_.body.size() <= limits_.maxBytes) return true;
-    result_.body = QByteArray();  // its memory goes now, not when the reply has ended
-    fail(megabytes(limits_.maxBytes));
-    return false;
-  }
-  z_stream& z = inflater_->z;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-  z.avail_in = uInt(raw.size());
-  char out[64 * 1024];
-  while (z.avail_in > 0 && !inflater_->ended) {
-    z.next_out = reinterpret_cast<Bytef*>(out);
-    z.avail_out = sizeof out;
-    const int rc = inflate(&z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-      result_.body = QByteArray();
-      fail(QStringLiteral("The server sent packed content that cannot be unpacked"));
-      return false;
-    }
-    result_.body.append(out, qsizetype(sizeof out - z.avail_out));
-    // Counted piece by piece, so a small body that unpacks without end is cut at the limit.
-    if (result_.body.size() > limits_.maxBytes) {
-      result_.body = QByteArray();
-      fail(megabytes(limits_.maxBytes) + QStringLiteral(" once unpacked"));
-      return false;
-    }
-    if (rc == Z_STREAM_END) inflater_->ended = true;
-    if (rc == Z_BUF_ERROR) break;
-  }
-  return true;
-}
-
-void Fetcher::onReadyRead() {
-  if (!reply_ || !cutOff_.isEmpty() || redirectTo_.isValid()) return;
-  if (isRedirect()) {
-    onMetaData();
-    return;
-  }
-  idle_.start(limits_.idleMs);
-  while (reply_ && reply_->bytesAvailable() > 0) {
-    const qint64 room = limits_.maxBytes - result_.body.size();
-    if (!take(reply_->read(qMin(room + 1, kReadBuffer)))) return;
-  }
-}
-
-void Fetcher::follow(const QUrl& to) {
-  const QString refusal = redirectRefusal(to);
-  if (refusal.isEmpty()) {
-    ++redirects_;
-    request(to);
-    return;
-  }
-  overall_.stop();
-  result_.finalUrl = current_;
-  result_.error = refusal;
-  result_.body.clear();
-  const Result done = std::move(result_);
-  result_ = Result{};
-  emit finished(done);
-}
-
-void Fetcher::onFinished() {
-  if (!reply_) return;
-  idle_.stop();
-  if (cutOff_.isEmpty() && !redirectTo_.isValid() && reply_->bytesAvailable() > 0) onReadyRead();
-  if (cutOff_.isEmpty() && !redirectTo_.isValid() && reply_->error() == QNetworkReply::NoError &&
-      isRedirect())
-    redirectTo_ = current_.resolved(QUrl::fromEncoded(reply_->rawHeader("Location")));
-  QNetworkReply* reply = reply_;
-  reply_ = nullptr;
-  reply->disconnect(this);
-  reply->deleteLater();
-  if (cutOff_.isEmpty() && redirectTo_.isValid()) {
-    result_.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    follow(redirectTo_);
-    return;
-  }
-  overall_.stop();
-  result_.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  result_.finalUrl = current_;
-  result_.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-  if (!cutOff_.isEmpty()) {
-    result_.error = cutOff_;
-  } else if (reply->error() != QNetworkReply::NoError) {
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    result_.error = result_.status >= 400
-                        ? QStringLiteral("The server answered %1 %2").arg(result_.status).arg(reason).trimmed()
-                        : networkError(reply->error(), current_.host());
-  } else if (result_.status != 0 && (result_.status < 200 || result_.status >= 300)) {
-    result_.error = QStringLiteral("The server answered %1").arg(result_.status);
-  } else if (inflater_ && !inflater_->ended && received_ > 0) {
-    result_.error = QStringLiteral("The server's packed content ended before its end");
-  } else {
-    result_.ok = true;
-  }
-  if (!result_.ok) result_.body.clear();
-  inflater_.reset();
-  const Result done = std::move(result_);
-  result_ = Result{};
-  emit finished(done);
-}
-
-}  // namespace webfetch
+} // namespace webfetch
