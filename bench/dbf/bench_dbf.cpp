@@ -31,8 +31,9 @@ int readAll(const QString& path) {
       if (record[0] == dbf::kDeleted) continue;
       ++live;
       for (int f = 0; f < fields; ++f) {
+        // A blank or NULL value comes back as an invalid QVariant.
         const QVariant v = table.value(record, f);
-        checksum += v.isNull() ? 0 : 1;
+        checksum += v.isValid() ? 1 : 0;
       }
     }
   }

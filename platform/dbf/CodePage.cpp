@@ -69,9 +69,7 @@ CodePage::~CodePage() {
   if (valid(fromUtf8_)) iconv_close(handle(fromUtf8_));
 }
 
-QString CodePage::decode(const char* data, int size) const {
-  if (size <= 0) return QString();
-  if (isAscii(data, size)) return QString::fromLatin1(data, size);
+QString CodePage::decodeWithIconv(const char* data, int size) const {
   openConverters();
   if (!valid(toUtf8_)) return QString::fromLatin1(data, size);
   iconv(handle(toUtf8_), nullptr, nullptr, nullptr, nullptr);

@@ -16,10 +16,15 @@ class CodePage {
   static bool isAscii(const char* data, qsizetype size) {
     quint64 high = 0;
     qsizetype i = 0;
+    quint64 word;
     for (; i + 8 <= size; i += 8) {
-      quint64 word;
       std::memcpy(&word, data + i, 8);
       high |= word;
+    }
+    if (i < size && size >= 8) {  // the last eight bytes, overlapping those already seen
+      std::memcpy(&word, data + size - 8, 8);
+      high |= word;
+      i = size;
     }
     for (; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
     return (high & 0x8080808080808080ull) == 0;
@@ -34,7 +39,11 @@ class CodePage {
   const QByteArray& name() const;
 
   // Bytes to text; a byte the code page lacks becomes U+FFFD rather than ending the text.
-  QString decode(const char* data, int size) const;
+  QString decode(const char* data, int size) const {
+    if (size <= 0) return QString();
+    if (isAscii(data, size)) return QString::fromLatin1(data, size);
+    return decodeWithIconv(data, size);
+  }
   QString decode(const QByteArray& b) const { return decode(b.constData(), int(b.size())); }
 
   // Text to bytes; false (out untouched) when some character has no byte in this code page.
@@ -42,6 +51,7 @@ class CodePage {
 
  private:
   mutable QByteArray name_;
+  QString decodeWithIconv(const char* data, int size) const;
   // Opens the converters on the first text that needs them: iconv loads a module per code page,
   // and a table of ASCII text never needs it.
   void openConverters() const;

@@ -67,6 +67,7 @@ void Table::close() {
   memoPointersChecked_ = false;
   memoKind_ = MemoKind::None;
   codePageUndecided_ = false;
+  reading_.clear();
 }
 
 const CodePage& Table::codePage() const {
@@ -78,11 +79,6 @@ void Table::settleCodePage(bool utf8) const {
   if (!codePageUndecided_) return;
   codePageUndecided_ = false;
   if (utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
-}
-
-const CodePage& Table::codePageFor(const char* bytes, qsizetype size) const {
-  if (!codePageUndecided_ || CodePage::isAscii(bytes, size)) return *codePage_;
-  return codePage();
 }
 
 bool Table::open(const QString& path, const OpenOptions& options) {
@@ -159,7 +155,12 @@ bool Table::open(const QString& path, const OpenOptions& options) {
     readOnlyReason_ = QStringLiteral("The table is being edited elsewhere; opened read-only.");
 
   bool hasMemo = false;
-  for (const Field& f : header_.fields) hasMemo = hasMemo || f.usesMemoFile() || isFoxObject(f);
+  reading_.clear();
+  for (const Field& f : header_.fields) {
+    hasMemo = hasMemo || f.usesMemoFile() || isFoxObject(f);
+    const bool checked = f.nullBit >= 0 || f.lengthBit >= 0 || f.isSystem() || f.usesMemoFile() || isFoxObject(f);
+    reading_.append(checked ? Reading::Checked : decodesText(f) ? Reading::DirectText : Reading::Direct);
+  }
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {
     const QString memoPath = MemoFile::findBeside(path, memoKind_);
@@ -267,6 +268,19 @@ QString Table::memoText(const char* raw, int field, qint64 limit, QString* warni
 }
 
 QVariant Table::value(const char* raw, int field, QString* warning) const {
+  const Field& f = header_.fields[field];
+  switch (reading_[field]) {
+    case Reading::Direct:
+      return fieldValue(f, raw + f.offset, *codePage_);
+    case Reading::DirectText:
+      return fieldValue(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
+    case Reading::Checked:
+      break;
+  }
+  return checkedValue(raw, field, warning);
+}
+
+QVariant Table::checkedValue(const char* raw, int field, QString* warning) const {
   if (flagBit(raw, header_.fields[field].nullBit)) return QVariant();
   Field shorter;
   const Field& f = storedField(raw, field, &shorter);

@@ -103,6 +103,8 @@ class Table {
   // the new memo would go and be shared. False (and the table read-only) when one does.
   bool memoPointersFit();
   QString memoText(const char* raw, int field, qint64 limit, QString* warning) const;
+  // value() for a field with a null flag, a stored length or a memo behind it.
+  QVariant checkedValue(const char* raw, int field, QString* warning) const;
   // Visual FoxPro's _NullFlags bits of a raw record (false, or nothing, when it has none).
   bool flagBit(const char* raw, int bit) const;
   void setFlagBit(char* raw, int bit, bool on) const;
@@ -125,8 +127,16 @@ class Table {
   MemoKind memoKind_ = MemoKind::None;
   // The code page for these bytes of a character field or memo: the provisional one while the
   // bytes are ASCII, the decided one otherwise.
-  const CodePage& codePageFor(const char* bytes, qsizetype size) const;
+  const CodePage& codePageFor(const char* bytes, qsizetype size) const {
+    if (!codePageUndecided_ || CodePage::isAscii(bytes, size)) return *codePage_;
+    return codePage();
+  }
   mutable std::unique_ptr<CodePage> codePage_;
+  // How value() reads each field, worked out once at open, since a table is often read whole
+  // value by value: straight from its bytes (no null flag, no stored length, no memo), as text
+  // in the table's code page, or through every check.
+  enum class Reading : quint8 { Direct, DirectText, Checked };
+  QList<Reading> reading_;
   mutable bool codePageUndecided_ = false;
   std::unique_ptr<MemoFile> memo_;
   QString memoProblem_;  // why memos cannot be read at all ("" when they can)

@@ -21,6 +21,14 @@ QByteArrayView trimmedBytes(const char* bytes, int length) {
 }
 
 int rightTrimmedLength(const char* bytes, int length) {
+  // Eight bytes at a time while all are blanks or NULs (the bytes b with b & 0xDF == 0): a text
+  // field is mostly padding.
+  while (length >= 8) {
+    quint64 word;
+    std::memcpy(&word, bytes + length - 8, 8);
+    if ((word & 0xDFDFDFDFDFDFDFDFull) != 0) break;
+    length -= 8;
+  }
   while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0')) --length;
   return length;
 }
@@ -29,25 +37,44 @@ int rightTrimmedLength(const char* bytes, int length) {
 // machinery: whole tables are read value by value, and this runs for each date. Invalid dates
 // (year 0, month 13, February 30) give a null date, as QDate(y, m, d) does.
 QDate storedDate(const char* bytes) {
-  unsigned d[8];
-  unsigned bad = 0;
-  for (int i = 0; i < 8; ++i) {
-    d[i] = unsigned(static_cast<unsigned char>(bytes[i])) - unsigned('0');
-    bad |= d[i] > 9 ? 1u : 0u;
-  }
-  if (bad) return QDate();
-  const int year = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]);
-  const int month = int(d[4] * 10 + d[5]);
-  const int day = int(d[6] * 10 + d[7]);
+  quint64 word;
+  std::memcpy(&word, bytes, 8);
+  // All eight bytes digits: taking '0' from each leaves no byte above 9 and borrows nowhere. A
+  // byte below '0' or above '9' sets its top bit here (a borrow or carry it causes only ever
+  // follows such a byte).
+  const quint64 digits = word - 0x3030303030303030ull;
+  if (((digits | (digits + 0x7676767676767676ull)) & 0x8080808080808080ull) != 0) return QDate();
+  const auto at = [digits](int i) { return int((digits >> (8 * i)) & 0xFF); };  // little-endian
+  const int year = at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3);
+  const int month = at(4) * 10 + at(5);
+  const int day = at(6) * 10 + at(7);
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   if (year == 0 || month < 1 || month > 12 || day < 1) return QDate();
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return QDate();
-  // The proleptic Gregorian day number (years 1 to 9999 only, so no negative years).
-  const int a = (14 - month) / 12;
-  const qint64 y = qint64(year) + 4800 - a;
-  const int m = month + 12 * a - 3;
-  return QDate::fromJulianDay(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
+  // The proleptic Gregorian day number: 1721426 is 1 January of year 1 (years 1 to 9999 only).
+  const int y = year - 1;
+  return QDate::fromJulianDay(1721425 + 365 * y + y / 4 - y / 100 + y / 400 + kBefore[month - 1] +
+                              (month > 2 && leap ? 1 : 0) + day);
+}
+
+// Up to 18 digits with an optional minus sign: they cannot overflow. Anything else is left to
+// from_chars.
+bool plainInteger(QByteArrayView t, qlonglong* out) {
+  const char* p = t.data();
+  const char* end = p + t.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p == end || end - p > 18) return false;
+  qlonglong v = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  *out = negative ? -v : v;
+  return true;
 }
 
 // A number written as digits with at most one point and an optional sign, with few enough
@@ -374,6 +401,7 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
       const char* end = t.data() + t.size();
       if (f.decimals == 0) {
         qlonglong v = 0;
+        if (plainInteger(t, &v)) return v;
         const auto r = std::from_chars(t.data(), end, v);
         if (r.ec == std::errc() && r.ptr == end) return v;
       }
@@ -392,8 +420,8 @@ QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
       if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
       return QVariant();
     }
-    default:
-      return fieldText(f, bytes, cp);
+    default:  // text, as fieldText() reads it
+      return cp.decode(bytes, rightTrimmedLength(bytes, f.length));
   }
 }
 

@@ -40,7 +40,9 @@ TEST(DbfValues, DatesAgreeWithTheCalendarIncludingInvalidOnes) {
       }
     }
   }
-  for (const char* bytes : {"        ", "2024 101", "2O240101", "20240101"}) {
+  // Bytes just outside the digits, and with their top bit set, anywhere.
+  for (const char* bytes : {"        ", "2024 101", "2O240101", "2024/101", "2024010:", "20240\xB901",
+                            "\xB0\xB0\xB0\xB0\xB1\xB0\xB1\xB0", "20240101"}) {
     const QVariant v = dbf::fieldValue(d, bytes, cp);
     EXPECT_EQ(v.isNull(), QByteArray(bytes) != "20240101") << bytes;
   }
@@ -74,6 +76,71 @@ TEST(DbfValues, NumbersReadAsTheStandardLibraryReadsThem) {
       // Bit for bit: the sign of zero too.
       const double got = v.toDouble(), exact = want.toDouble();
       ASSERT_EQ(std::memcmp(&got, &exact, sizeof got), 0) << text.constData();
+    }
+  }
+}
+
+TEST(DbfValues, WholeNumbersReadAsTheStandardLibraryReadsThem) {
+  const dbf::CodePage cp;
+  const dbf::Field qty = field('N', 24);
+  // What the field held before it was read by hand: a whole number where from_chars takes it
+  // all as one, else a number with a point, else nothing.
+  const auto expected = [](QByteArray text) {
+    text = text.trimmed();
+    if (text.startsWith('+')) text.remove(0, 1);
+    const char* end = text.constData() + text.size();
+    qlonglong n = 0;
+    if (auto r = std::from_chars(text.constData(), end, n); r.ec == std::errc() && r.ptr == end)
+      return QVariant(n);
+    double d = 0;
+    if (auto r = std::from_chars(text.constData(), end, d); r.ec == std::errc() && r.ptr == end)
+      return QVariant(d);
+    return QVariant();
+  };
+  QList<QByteArray> texts = {"0", "-0", "+7", "42", "  42", "-12345", "007", "1.5", "-", "+",
+                             "--1", "1-", "12a", "a12", "999999999999999999", "-999999999999999999",
+                             "1000000000000000000", "9223372036854775807", "-9223372036854775808",
+                             "9223372036854775808", "99999999999999999999", "1e3"};
+  for (int i = -1000; i <= 1000; i += 7) texts << QByteArray::number(i);
+  for (const QByteArray& text : texts) {
+    const QByteArray bytes = text.rightJustified(qty.length, ' ');
+    const QVariant v = dbf::fieldValue(qty, bytes.constData(), cp);
+    const QVariant want = expected(text);
+    ASSERT_EQ(v.metaType().id(), want.metaType().id()) << text.constData();
+    ASSERT_EQ(v, want) << text.constData();
+  }
+}
+
+// Text fields are trimmed and checked for ASCII eight bytes at a time: every width, and padding
+// and a non-ASCII byte at every place, read as the plain byte-by-byte reading gives.
+TEST(DbfValues, TextLosesOnlyItsTrailingBlanksAndNulsAndAByteAnywhereDecidesTheCodePage) {
+  const dbf::CodePage latin("CP1252");
+  for (int width = 1; width <= 40; ++width) {
+    const dbf::Field text = field('C', width);
+    for (int used = 0; used <= width; ++used) {
+      for (const char pad : {' ', '\0'}) {
+        QByteArray bytes(width, pad);
+        for (int i = 0; i < used; ++i) bytes[i] = char('a' + i % 26);
+        if (used > 2) bytes[used / 2] = ' ';  // an inner blank stays
+        if (used > 0 && width > used + 1) bytes[used + 1] = pad == ' ' ? '\0' : ' ';  // mixed padding
+        QByteArray kept = bytes;
+        while (!kept.isEmpty() && (kept.back() == ' ' || kept.back() == '\0')) kept.chop(1);
+        const QVariant v = dbf::fieldValue(text, bytes.constData(), latin);
+        ASSERT_EQ(v.toString(), QString::fromLatin1(kept)) << width << " " << used;
+        ASSERT_TRUE(dbf::CodePage::isAscii(bytes.constData(), width));
+      }
+      if (used == 0) continue;
+      // One byte with its high bit set, at each place of the text.
+      QByteArray bytes(width, ' ');
+      for (int i = 0; i < used; ++i) bytes[i] = 'x';
+      for (int at = 0; at < used; ++at) {
+        QByteArray high = bytes;
+        high[at] = char(0xE9);  // é in Windows-1252
+        ASSERT_FALSE(dbf::CodePage::isAscii(high.constData(), width)) << width << " " << at;
+        QString want(used, u'x');
+        want[at] = QChar(0xE9);
+        ASSERT_EQ(dbf::fieldValue(text, high.constData(), latin).toString(), want) << width << " " << at;
+      }
     }
   }
 }
