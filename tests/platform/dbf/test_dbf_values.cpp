@@ -41,7 +41,7 @@ TEST(DbfValues, DatesAgreeWithTheCalendarIncludingInvalidOnes) {
     }
   }
   // Bytes just outside the digits, and with their top bit set, anywhere.
-  for (const char* bytes : {"        ", "2024 101", "2O240101", "2024/101", "2024010:", "20240\xB901",
+  for (const char* bytes : {"        ", "2024 101", "2O240101", "2024/101", "2024010:", "20240\xB9" "01",
                             "\xB0\xB0\xB0\xB0\xB1\xB0\xB1\xB0", "20240101"}) {
     const QVariant v = dbf::fieldValue(d, bytes, cp);
     EXPECT_EQ(v.isNull(), QByteArray(bytes) != "20240101") << bytes;
