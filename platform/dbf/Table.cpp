@@ -158,8 +158,11 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   reading_.clear();
   for (const Field& f : header_.fields) {
     hasMemo = hasMemo || f.usesMemoFile() || isFoxObject(f);
-    const bool checked = f.nullBit >= 0 || f.lengthBit >= 0 || f.isSystem() || f.usesMemoFile() || isFoxObject(f);
-    reading_.append(checked ? Reading::Checked : decodesText(f) ? Reading::DirectText : Reading::Direct);
+    const bool checked = f.nullBit >= 0 || f.lengthBit >= 0 || f.isSystem() || f.usesMemoFile() ||
+                         isFoxObject(f);
+    reading_.append(checked          ? Reading::Checked
+                    : decodesText(f) ? Reading::DirectText
+                                     : Reading::Direct);
   }
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {

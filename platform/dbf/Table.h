@@ -132,12 +132,12 @@ class Table {
     return codePage();
   }
   mutable std::unique_ptr<CodePage> codePage_;
+  mutable bool codePageUndecided_ = false;
   // How value() reads each field, worked out once at open, since a table is often read whole
   // value by value: straight from its bytes (no null flag, no stored length, no memo), as text
   // in the table's code page, or through every check.
   enum class Reading : quint8 { Direct, DirectText, Checked };
   QList<Reading> reading_;
-  mutable bool codePageUndecided_ = false;
   std::unique_ptr<MemoFile> memo_;
   QString memoProblem_;  // why memos cannot be read at all ("" when they can)
   bool memoPointersChecked_ = false;

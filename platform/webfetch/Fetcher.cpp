@@ -1,9 +1,9 @@
 #include "platform/webfetch/Fetcher.h"
 
+#include <zlib.h>
+
 #include <QElapsedTimer>
 #include <QSslCertificate>
-
-#include <zlib.h>
 
 #include "platform/curl/Session.h"
 #include "platform/webfetch/Address.h"
@@ -16,48 +16,44 @@ namespace {
 struct Inflater {
   z_stream z{};
   bool ended = false;
-  Inflater() { inflateInit2(&z, 15 + 32); } // gzip or zlib, told by the header
+  Inflater() { inflateInit2(&z, 15 + 32); }  // gzip or zlib, told by the header
   ~Inflater() { inflateEnd(&z); }
   Inflater(const Inflater &) = delete;
   Inflater &operator=(const Inflater &) = delete;
 };
 
 QString megabytes(qint64 bytes) {
-  return QStringLiteral("The content is larger than %1 MiB")
-      .arg(bytes / (1024.0 * 1024.0));
+  return QStringLiteral("The content is larger than %1 MiB").arg(bytes / (1024.0 * 1024.0));
 }
 
 // Why a transfer failed, in plain words naming the server.
 QString transferError(CURLcode code, const QString &host) {
   switch (code) {
-  case CURLE_COULDNT_CONNECT:
-    return QStringLiteral(
-               "%1 refused the connection (no web server answers there)")
-        .arg(host);
-  case CURLE_COULDNT_RESOLVE_HOST:
-    return QStringLiteral("No server named %1 can be found").arg(host);
-  case CURLE_GOT_NOTHING:
-  case CURLE_RECV_ERROR:
-  case CURLE_SEND_ERROR:
-  case CURLE_PARTIAL_FILE:
-    return QStringLiteral(
-               "%1 closed the connection before the content was sent")
-        .arg(host);
-  case CURLE_OPERATION_TIMEDOUT:
-    return QStringLiteral("%1 did not answer in time").arg(host);
-  case CURLE_SSL_CONNECT_ERROR:
-  case CURLE_PEER_FAILED_VERIFICATION:
-  case CURLE_SSL_CERTPROBLEM:
-  case CURLE_SSL_CIPHER:
-  case CURLE_SSL_CACERT_BADFILE:
-  case CURLE_SSL_ISSUER_ERROR:
-  case CURLE_SSL_INVALIDCERTSTATUS:
-    return QStringLiteral("The secure connection to %1 could not be made or "
-                          "its certificate "
-                          "could not be verified")
-        .arg(host);
-  default:
-    return QStringLiteral("%1 sent no usable answer").arg(host);
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("%1 refused the connection (no web server answers there)").arg(host);
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return QStringLiteral("No server named %1 can be found").arg(host);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+      return QStringLiteral("%1 closed the connection before the content was sent").arg(host);
+    case CURLE_OPERATION_TIMEDOUT:
+      return QStringLiteral("%1 did not answer in time").arg(host);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return QStringLiteral(
+                 "The secure connection to %1 could not be made or "
+                 "its certificate "
+                 "could not be verified")
+          .arg(host);
+    default:
+      return QStringLiteral("%1 sent no usable answer").arg(host);
   }
 }
 
@@ -70,14 +66,11 @@ bool isHttps(const QUrl &url) {
 QString redirectRefusal(const QUrl &from, const QUrl &to, int done, int most) {
   const QString refusal = refusalReason(to);
   if (!refusal.isEmpty())
-    return QStringLiteral("Redirected to %1: %2")
-        .arg(to.toDisplayString(), refusal);
+    return QStringLiteral("Redirected to %1: %2").arg(to.toDisplayString(), refusal);
   if (isHttps(from) && !isHttps(to))
-    return QStringLiteral(
-               "Redirected from a secure address to an insecure one (%1)")
+    return QStringLiteral("Redirected from a secure address to an insecure one (%1)")
         .arg(to.toDisplayString());
-  if (done >= most)
-    return QStringLiteral("More than %1 redirects").arg(most);
+  if (done >= most) return QStringLiteral("More than %1 redirects").arg(most);
   return {};
 }
 
@@ -85,16 +78,14 @@ QString redirectRefusal(const QUrl &from, const QUrl &to, int done, int most) {
 // runs it. libcurl hands over the answer through the callbacks below at the
 // pace they take it, so the body is counted, and cut off, as it arrives.
 class Request {
-public:
-  Request(const Limits &limits, const QUrl &url,
-          const QElapsedTimer &fetchClock)
+ public:
+  Request(const Limits &limits, const QUrl &url, const QElapsedTimer &fetchClock)
       : limits_(limits), url_(url), fetchClock_(fetchClock) {
     lastByte_.start();
   }
 
   static size_t onHeader(char *data, size_t size, size_t count, void *self) {
-    return static_cast<Request *>(self)->header(
-               QByteArray(data, qsizetype(size * count)))
+    return static_cast<Request *>(self)->header(QByteArray(data, qsizetype(size * count)))
                ? size * count
                : 0;
   }
@@ -107,15 +98,14 @@ public:
   // Whether the fetch has run out of time, overall or since the last byte;
   // names which.
   bool outOfTime() {
-    if (!cutOff_.isEmpty())
-      return true;
+    if (!cutOff_.isEmpty()) return true;
     if (fetchClock_.elapsed() > limits_.totalMs)
       cutOff_ = QStringLiteral("The server is too slow: %1 bytes in %2 seconds")
                     .arg(received_)
                     .arg(limits_.totalMs / 1000.0);
     else if (lastByte_.elapsed() > limits_.idleMs)
-      cutOff_ = QStringLiteral("The server sent nothing for %1 seconds")
-                    .arg(limits_.idleMs / 1000.0);
+      cutOff_ =
+          QStringLiteral("The server sent nothing for %1 seconds").arg(limits_.idleMs / 1000.0);
     return !cutOff_.isEmpty();
   }
 
@@ -125,19 +115,16 @@ public:
   const QString &cutOff() const { return cutOff_; }
   const QUrl &redirectTo() const { return redirectTo_; }
   // A packed body that stopped before its packed stream's end.
-  bool packedBodyCut() const {
-    return inflater_ && !inflater_->ended && received_ > 0;
-  }
+  bool packedBodyCut() const { return inflater_ && !inflater_->ended && received_ > 0; }
   QByteArray takeBody() { return std::move(body_); }
 
-private:
+ private:
   // One line of the answer's head: the status line, a header, or the empty line
   // that ends it.
   bool header(QByteArray line) {
     lastByte_.start();
     line = line.trimmed();
-    if (line.startsWith(
-            "HTTP/")) { // a new answer (after "100 Continue", a second one)
+    if (line.startsWith("HTTP/")) {  // a new answer (after "100 Continue", a second one)
       const QList<QByteArray> parts = line.split(' ');
       status_ = parts.size() > 1 ? parts[1].toInt() : 0;
       const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
@@ -148,11 +135,9 @@ private:
       length_ = -1;
       return true;
     }
-    if (line.isEmpty())
-      return status_ >= 100 && status_ < 200 ? true : headEnded();
+    if (line.isEmpty()) return status_ >= 100 && status_ < 200 ? true : headEnded();
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
-      return true;
+    if (colon <= 0) return true;
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
     if (name == "location")
@@ -169,8 +154,8 @@ private:
   // The head is whole: false ends the request here, for a redirect or a
   // refusal.
   bool headEnded() {
-    const bool redirect = status_ == 301 || status_ == 302 || status_ == 303 ||
-                          status_ == 307 || status_ == 308;
+    const bool redirect =
+        status_ == 301 || status_ == 302 || status_ == 303 || status_ == 307 || status_ == 308;
     if (redirect && !location_.isEmpty()) {
       // Its body is not ours and may never end.
       redirectTo_ = url_.resolved(QUrl::fromEncoded(location_));
@@ -183,13 +168,13 @@ private:
     if (packing_ == "gzip" || packing_ == "x-gzip" || packing_ == "deflate") {
       inflater_ = std::make_unique<Inflater>();
     } else if (!packing_.isEmpty() && packing_ != "identity") {
-      cutOff_ = QStringLiteral("The server sent the content packed as \"%1\", "
-                               "which cannot be unpacked here")
+      cutOff_ = QStringLiteral(
+                    "The server sent the content packed as \"%1\", "
+                    "which cannot be unpacked here")
                     .arg(QString::fromLatin1(packing_.left(40)));
       return false;
     }
-    if (length_ > 0 && !inflater_)
-      body_.reserve(length_);
+    if (length_ > 0 && !inflater_) body_.reserve(length_);
     return true;
   }
 
@@ -197,8 +182,7 @@ private:
   bool take(const char *raw, qsizetype size) {
     received_ += size;
     if (!inflater_) {
-      if (body_.size() + size > limits_.maxBytes)
-        return cut(megabytes(limits_.maxBytes));
+      if (body_.size() + size > limits_.maxBytes) return cut(megabytes(limits_.maxBytes));
       body_.append(raw, size);
       return true;
     }
@@ -211,25 +195,21 @@ private:
       z.avail_out = sizeof out;
       const int rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        return cut(QStringLiteral(
-            "The server sent packed content that cannot be unpacked"));
+        return cut(QStringLiteral("The server sent packed content that cannot be unpacked"));
       // Counted piece by piece, so a small body that unpacks without end is cut
       // at the limit.
       const qsizetype produced = qsizetype(sizeof out - z.avail_out);
       if (body_.size() + produced > limits_.maxBytes)
-        return cut(megabytes(limits_.maxBytes) +
-                   QStringLiteral(" once unpacked"));
+        return cut(megabytes(limits_.maxBytes) + QStringLiteral(" once unpacked"));
       body_.append(out, produced);
-      if (rc == Z_STREAM_END)
-        inflater_->ended = true;
-      if (rc == Z_BUF_ERROR)
-        break;
+      if (rc == Z_STREAM_END) inflater_->ended = true;
+      if (rc == Z_BUF_ERROR) break;
     }
     return true;
   }
 
   bool cut(const QString &why) {
-    body_ = QByteArray(); // its memory goes now, not when the request has ended
+    body_ = QByteArray();  // its memory goes now, not when the request has ended
     cutOff_ = why;
     return false;
   }
@@ -246,9 +226,9 @@ private:
   qint64 length_ = -1;
   std::unique_ptr<Inflater> inflater_;
   QByteArray body_;
-  qint64 received_ = 0; // raw body bytes
-  QString cutOff_;      // why we ended the request ourselves
-  QUrl redirectTo_;     // set when the request was ended to follow its redirect
+  qint64 received_ = 0;  // raw body bytes
+  QString cutOff_;       // why we ended the request ourselves
+  QUrl redirectTo_;      // set when the request was ended to follow its redirect
 };
 
 const char *const kStopped = "The fetch was stopped";
@@ -274,27 +254,24 @@ void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
-                     0L); // followed here, each one checked
+                     0L);  // followed here, each one checked
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // A proxy from the environment could see every address; the programs talk
     // to servers directly.
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE,
-                     ""); // cookies in memory, kept by the handle
+                     "");  // cookies in memory, kept by the handle
     // Asked for by us, a packed body reaches us packed and is unpacked under
     // the size limit.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_slist *headers =
-        curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
+    curl_slist *headers = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (!userAgent.isEmpty())
-      curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    if (!userAgent.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
-    transfer.setStopCheck(
-        [&] { return (stopped && stopped()) || request.outOfTime(); });
+    transfer.setStopCheck([&] { return (stopped && stopped()) || request.outOfTime(); });
     CURLcode code = CURLE_OK;
     bool ended = false;
     try {
@@ -308,18 +285,15 @@ void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
 
     result.status = request.status();
     result.finalUrl = current;
-    if (ended &&
-        request.cutOff().isEmpty()) { // abort(): the owner has said so already
+    if (ended && request.cutOff().isEmpty()) {  // abort(): the owner has said so already
       result.aborted = true;
       result.error = QString::fromLatin1(kStopped);
       return;
     }
     if (request.cutOff().isEmpty() && request.redirectTo().isValid()) {
       const QUrl to = request.redirectTo();
-      result.error =
-          redirectRefusal(current, to, redirects, limits.maxRedirects);
-      if (!result.error.isEmpty())
-        return;
+      result.error = redirectRefusal(current, to, redirects, limits.maxRedirects);
+      if (!result.error.isEmpty()) return;
       ++redirects;
       current = to;
       continue;
@@ -331,24 +305,20 @@ void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
     else if (code != CURLE_OK)
       result.error = transferError(code, current.host());
     else if (status >= 400)
-      result.error = QStringLiteral("The server answered %1 %2")
-                         .arg(status)
-                         .arg(request.reason())
-                         .trimmed();
+      result.error =
+          QStringLiteral("The server answered %1 %2").arg(status).arg(request.reason()).trimmed();
     else if (status != 0 && (status < 200 || status >= 300))
       result.error = QStringLiteral("The server answered %1").arg(status);
     else if (request.packedBodyCut())
-      result.error =
-          QStringLiteral("The server's packed content ended before its end");
+      result.error = QStringLiteral("The server's packed content ended before its end");
     else
       result.ok = true;
-    if (result.ok)
-      result.body = request.takeBody();
+    if (result.ok) result.body = request.takeBody();
     return;
   }
 }
 
-} // namespace
+}  // namespace
 
 // One fetch: what it started with, and on the worker what it found.
 struct Fetcher::Job {
@@ -359,12 +329,10 @@ struct Fetcher::Job {
 };
 
 Fetcher::Fetcher(QObject *parent)
-    : QObject(parent),
-      session_(std::make_unique<net::Session>(QStringLiteral("web fetch"))) {
+    : QObject(parent), session_(std::make_unique<net::Session>(QStringLiteral("web fetch"))) {
   connect(session_.get(), &net::Session::progress, this,
           [this](quint64 job, qint64 done, qint64 total) {
-            if (running_ && job == sessionJob_)
-              emit progress(done, total);
+            if (running_ && job == sessionJob_) emit progress(done, total);
           });
 }
 
@@ -385,8 +353,7 @@ void Fetcher::get(const QUrl &url) {
   if (refused.error.isEmpty() && !extraCaFile_.isEmpty() &&
       QSslCertificate::fromPath(extraCaFile_, QSsl::Pem).isEmpty())
     refused.error =
-        QStringLiteral("The extra certificate authority file %1 cannot be read")
-            .arg(extraCaFile_);
+        QStringLiteral("The extra certificate authority file %1 cannot be read").arg(extraCaFile_);
   if (!refused.error.isEmpty()) {
     emit finished(refused);
     return;
@@ -408,8 +375,7 @@ void Fetcher::get(const QUrl &url) {
 }
 
 void Fetcher::done(const std::shared_ptr<Job> &job, quint64 ticket) {
-  if (ticket != running_)
-    return; // aborted: already reported
+  if (ticket != running_) return;  // aborted: already reported
   running_ = 0;
   Result result = std::move(job->result);
   result.url = url_;
@@ -417,8 +383,7 @@ void Fetcher::done(const std::shared_ptr<Job> &job, quint64 ticket) {
 }
 
 void Fetcher::abort() {
-  if (!running_)
-    return;
+  if (!running_) return;
   running_ = 0;
   session_->stop();
   Result result;
@@ -428,4 +393,4 @@ void Fetcher::abort() {
   emit finished(result);
 }
 
-} // namespace webfetch
+}  // namespace webfetch

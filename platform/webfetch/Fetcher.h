@@ -15,21 +15,20 @@ namespace webfetch {
 struct Limits {
   int maxRedirects = 5;
   qint64 maxBytes = 64LL * 1024 * 1024;
-  int idleMs = 30000; // no data for this long ends the fetch
-  int totalMs =
-      300000; // the whole fetch, redirects included, ends after this long
+  int idleMs = 30000;    // no data for this long ends the fetch
+  int totalMs = 300000;  // the whole fetch, redirects included, ends after this long
 };
 
 struct Result {
   bool ok = false;
-  bool refused = false; // the address was never requested
-  bool aborted = false; // abort() ended it
-  int status = 0;       // the HTTP status of the last answer, 0 without one
-  QUrl url;             // the address asked for
-  QUrl finalUrl;        // after redirects
+  bool refused = false;  // the address was never requested
+  bool aborted = false;  // abort() ended it
+  int status = 0;        // the HTTP status of the last answer, 0 without one
+  QUrl url;              // the address asked for
+  QUrl finalUrl;         // after redirects
   QString contentType;
   QByteArray body;
-  QString error; // for the user when !ok
+  QString error;  // for the user when !ok
 };
 
 // One HTTP(S) GET at a time into memory, without blocking the owning (window's)
@@ -45,7 +44,7 @@ struct Result {
 // optional extra CA file. Cookies live in memory for the fetcher's life.
 class Fetcher : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit Fetcher(QObject *parent = nullptr);
   ~Fetcher() override;
 
@@ -66,11 +65,11 @@ public:
   void abort();
   bool busy() const { return running_ != 0; }
 
-signals:
+ signals:
   void progress(qint64 received, qint64 total);
   void finished(const webfetch::Result &result);
 
-private:
+ private:
   struct Job;
   void done(const std::shared_ptr<Job> &job, quint64 ticket);
 
@@ -78,13 +77,12 @@ private:
   QString extraCaFile_;
   QString userAgent_;
   std::unique_ptr<net::Session> session_;
-  quint64 running_ = 0; // the ticket of the running fetch, 0 when idle
+  quint64 running_ = 0;  // the ticket of the running fetch, 0 when idle
   quint64 nextTicket_ = 1;
-  quint64 sessionJob_ =
-      0;     // the session's number for the running fetch, for progress()
-  QUrl url_; // the address of the running fetch
+  quint64 sessionJob_ = 0;  // the session's number for the running fetch, for progress()
+  QUrl url_;                // the address of the running fetch
 };
 
-} // namespace webfetch
+}  // namespace webfetch
 
 Q_DECLARE_METATYPE(webfetch::Result)

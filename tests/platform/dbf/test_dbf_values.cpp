@@ -41,8 +41,8 @@ TEST(DbfValues, DatesAgreeWithTheCalendarIncludingInvalidOnes) {
     }
   }
   // Bytes just outside the digits, and with their top bit set, anywhere.
-  for (const char* bytes : {"        ", "2024 101", "2O240101", "2024/101", "2024010:", "20240\xB9" "01",
-                            "\xB0\xB0\xB0\xB0\xB1\xB0\xB1\xB0", "20240101"}) {
+  for (const char* bytes : {"        ", "2024 101", "2O240101", "2024/101", "2024010:",
+                            "20240\xB9" "01", "\xB0\xB0\xB0\xB0\xB1\xB0\xB1\xB0", "20240101"}) {
     const QVariant v = dbf::fieldValue(d, bytes, cp);
     EXPECT_EQ(v.isNull(), QByteArray(bytes) != "20240101") << bytes;
   }
@@ -122,7 +122,8 @@ TEST(DbfValues, TextLosesOnlyItsTrailingBlanksAndNulsAndAByteAnywhereDecidesTheC
         QByteArray bytes(width, pad);
         for (int i = 0; i < used; ++i) bytes[i] = char('a' + i % 26);
         if (used > 2) bytes[used / 2] = ' ';  // an inner blank stays
-        if (used > 0 && width > used + 1) bytes[used + 1] = pad == ' ' ? '\0' : ' ';  // mixed padding
+        // Padding of both kinds mixed.
+        if (used > 0 && width > used + 1) bytes[used + 1] = pad == ' ' ? '\0' : ' ';
         QByteArray kept = bytes;
         while (!kept.isEmpty() && (kept.back() == ' ' || kept.back() == '\0')) kept.chop(1);
         const QVariant v = dbf::fieldValue(text, bytes.constData(), latin);
@@ -139,7 +140,8 @@ TEST(DbfValues, TextLosesOnlyItsTrailingBlanksAndNulsAndAByteAnywhereDecidesTheC
         ASSERT_FALSE(dbf::CodePage::isAscii(high.constData(), width)) << width << " " << at;
         QString want(used, u'x');
         want[at] = QChar(0xE9);
-        ASSERT_EQ(dbf::fieldValue(text, high.constData(), latin).toString(), want) << width << " " << at;
+        ASSERT_EQ(dbf::fieldValue(text, high.constData(), latin).toString(), want)
+            << width << " " << at;
       }
     }
   }
