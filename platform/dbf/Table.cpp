@@ -160,9 +160,7 @@ bool Table::open(const QString& path, const OpenOptions& options) {
     hasMemo = hasMemo || f.usesMemoFile() || isFoxObject(f);
     const bool checked = f.nullBit >= 0 || f.lengthBit >= 0 || f.isSystem() || f.usesMemoFile() ||
                          isFoxObject(f);
-    reading_.append(checked          ? Reading::Checked
-                    : decodesText(f) ? Reading::DirectText
-                                     : Reading::Direct);
+    reading_.append(Reading{valueReaderFor(f), !checked, decodesText(f)});
   }
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {
@@ -271,16 +269,11 @@ QString Table::memoText(const char* raw, int field, qint64 limit, QString* warni
 }
 
 QVariant Table::value(const char* raw, int field, QString* warning) const {
+  const Reading& reading = reading_[field];
+  if (!reading.direct) return checkedValue(raw, field, warning);
   const Field& f = header_.fields[field];
-  switch (reading_[field]) {
-    case Reading::Direct:
-      return fieldValue(f, raw + f.offset, *codePage_);
-    case Reading::DirectText:
-      return fieldValue(f, raw + f.offset, codePageFor(raw + f.offset, f.length));
-    case Reading::Checked:
-      break;
-  }
-  return checkedValue(raw, field, warning);
+  const char* bytes = raw + f.offset;
+  return reading.reader(f, bytes, reading.text ? codePageFor(bytes, f.length) : *codePage_);
 }
 
 QVariant Table::checkedValue(const char* raw, int field, QString* warning) const {

@@ -11,6 +11,7 @@
 #include "platform/dbf/CodePage.h"
 #include "platform/dbf/Format.h"
 #include "platform/dbf/MemoFile.h"
+#include "platform/dbf/Values.h"
 
 // One dBase table with its memo file, read on demand and edited in place.
 //
@@ -134,9 +135,13 @@ class Table {
   mutable std::unique_ptr<CodePage> codePage_;
   mutable bool codePageUndecided_ = false;
   // How value() reads each field, worked out once at open, since a table is often read whole
-  // value by value: straight from its bytes (no null flag, no stored length, no memo), as text
-  // in the table's code page, or through every check.
-  enum class Reading : quint8 { Direct, DirectText, Checked };
+  // value by value: straight from its bytes by its type's reader (no null flag, no stored
+  // length, no memo), as text in the table's code page or not, or else through every check.
+  struct Reading {
+    ValueReader reader = nullptr;
+    bool direct = false;
+    bool text = false;
+  };
   QList<Reading> reading_;
   std::unique_ptr<MemoFile> memo_;
   QString memoProblem_;  // why memos cannot be read at all ("" when they can)

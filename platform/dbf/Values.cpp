@@ -389,40 +389,70 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
   }
 }
 
-QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
-  if (f.isFoxBinaryNumber()) return foxValue(f, bytes);
-  if (f.isDbase7Binary()) return dbase7Value(f, bytes);
+namespace {
+
+QVariant readFoxValue(const Field& f, const char* bytes, const CodePage&) {
+  return foxValue(f, bytes);
+}
+
+QVariant readDbase7Value(const Field& f, const char* bytes, const CodePage&) {
+  return dbase7Value(f, bytes);
+}
+
+QVariant readNumber(const Field& f, const char* bytes, const CodePage&) {
+  QByteArrayView t = trimmedBytes(bytes, f.length);
+  if (t.isEmpty()) return QVariant();
+  if (t.front() == '+') t = t.sliced(1);
+  const char* end = t.data() + t.size();
+  if (f.decimals == 0) {
+    qlonglong v = 0;
+    if (plainInteger(t, &v)) return v;
+    const auto r = std::from_chars(t.data(), end, v);
+    if (r.ec == std::errc() && r.ptr == end) return v;
+  }
+  double d = 0;
+  if (plainDecimal(t, &d)) return d;
+  const auto r = std::from_chars(t.data(), end, d);
+  return r.ec == std::errc() && r.ptr == end ? QVariant(d) : QVariant();
+}
+
+QVariant readDate(const Field& f, const char* bytes, const CodePage&) {
+  const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
+  return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant readLogical(const Field&, const char* bytes, const CodePage&) {
+  const char c = bytes[0];
+  if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
+  if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
+  return QVariant();
+}
+
+// Text, as fieldText() reads it.
+QVariant readText(const Field& f, const char* bytes, const CodePage& cp) {
+  return cp.decode(bytes, rightTrimmedLength(bytes, f.length));
+}
+
+}  // namespace
+
+ValueReader valueReaderFor(const Field& f) {
+  if (f.isFoxBinaryNumber()) return readFoxValue;
+  if (f.isDbase7Binary()) return readDbase7Value;
   switch (f.type) {
     case 'N':
-    case 'F': {
-      QByteArrayView t = trimmedBytes(bytes, f.length);
-      if (t.isEmpty()) return QVariant();
-      if (t.front() == '+') t = t.sliced(1);
-      const char* end = t.data() + t.size();
-      if (f.decimals == 0) {
-        qlonglong v = 0;
-        if (plainInteger(t, &v)) return v;
-        const auto r = std::from_chars(t.data(), end, v);
-        if (r.ec == std::errc() && r.ptr == end) return v;
-      }
-      double d = 0;
-      if (plainDecimal(t, &d)) return d;
-      const auto r = std::from_chars(t.data(), end, d);
-      return r.ec == std::errc() && r.ptr == end ? QVariant(d) : QVariant();
-    }
-    case 'D': {
-      const QDate d = f.length == 8 ? storedDate(bytes) : QDate();
-      return d.isValid() ? QVariant(d) : QVariant();
-    }
-    case 'L': {
-      const char c = bytes[0];
-      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;
-      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return false;
-      return QVariant();
-    }
-    default:  // text, as fieldText() reads it
-      return cp.decode(bytes, rightTrimmedLength(bytes, f.length));
+    case 'F':
+      return readNumber;
+    case 'D':
+      return readDate;
+    case 'L':
+      return readLogical;
+    default:
+      return readText;
   }
+}
+
+QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp) {
+  return valueReaderFor(f)(f, bytes, cp);
 }
 
 quint32 memoBlock(const Field& f, const char* bytes) {

@@ -22,6 +22,10 @@ inline bool decodesText(const Field& f) {
 
 // The typed value: QString, qlonglong or double, QDate, bool; a null QVariant when blank.
 QVariant fieldValue(const Field& f, const char* bytes, const CodePage& cp);
+// What fieldValue() does for this field, for a caller that reads a field many times: the
+// choice by type is made once.
+using ValueReader = QVariant (*)(const Field& f, const char* bytes, const CodePage& cp);
+ValueReader valueReaderFor(const Field& f);
 
 // The memo block number a memo field holds; 0 when blank. Ten ASCII digits in dBase and
 // FoxPro 2, a four-byte little-endian number in Visual FoxPro's four-byte memo fields.
