@@ -18,8 +18,8 @@ struct Inflater {
   bool ended = false;
   Inflater() { inflateInit2(&z, 15 + 32); }  // gzip or zlib, told by the header
   ~Inflater() { inflateEnd(&z); }
-  Inflater(const Inflater &) = delete;
-  Inflater &operator=(const Inflater &) = delete;
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
 };
 
 QString megabytes(qint64 bytes) {
@@ -27,7 +27,7 @@ QString megabytes(qint64 bytes) {
 }
 
 // Why a transfer failed, in plain words naming the server.
-QString transferError(CURLcode code, const QString &host) {
+QString transferError(CURLcode code, const QString& host) {
   switch (code) {
     case CURLE_COULDNT_CONNECT:
       return QStringLiteral("%1 refused the connection (no web server answers there)").arg(host);
@@ -57,13 +57,13 @@ QString transferError(CURLcode code, const QString &host) {
   }
 }
 
-bool isHttps(const QUrl &url) {
+bool isHttps(const QUrl& url) {
   return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
 // Why a redirect from `from` to `to` is not followed after `done` redirects;
 // empty when it is.
-QString redirectRefusal(const QUrl &from, const QUrl &to, int done, int most) {
+QString redirectRefusal(const QUrl& from, const QUrl& to, int done, int most) {
   const QString refusal = refusalReason(to);
   if (!refusal.isEmpty())
     return QStringLiteral("Redirected to %1: %2").arg(to.toDisplayString(), refusal);
@@ -79,18 +79,18 @@ QString redirectRefusal(const QUrl &from, const QUrl &to, int done, int most) {
 // pace they take it, so the body is counted, and cut off, as it arrives.
 class Request {
  public:
-  Request(const Limits &limits, const QUrl &url, const QElapsedTimer &fetchClock)
+  Request(const Limits& limits, const QUrl& url, const QElapsedTimer& fetchClock)
       : limits_(limits), url_(url), fetchClock_(fetchClock) {
     lastByte_.start();
   }
 
-  static size_t onHeader(char *data, size_t size, size_t count, void *self) {
-    return static_cast<Request *>(self)->header(QByteArray(data, qsizetype(size * count)))
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Request*>(self)->header(QByteArray(data, qsizetype(size * count)))
                ? size * count
                : 0;
   }
-  static size_t onBody(char *data, size_t size, size_t count, void *self) {
-    auto *r = static_cast<Request *>(self);
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    auto* r = static_cast<Request*>(self);
     r->lastByte_.start();
     return r->take(data, qsizetype(size * count)) ? size * count : 0;
   }
@@ -112,8 +112,8 @@ class Request {
   int status() const { return status_; }
   QString reason() const { return QString::fromLatin1(reason_); }
   QString contentType() const { return QString::fromLatin1(contentType_); }
-  const QString &cutOff() const { return cutOff_; }
-  const QUrl &redirectTo() const { return redirectTo_; }
+  const QString& cutOff() const { return cutOff_; }
+  const QUrl& redirectTo() const { return redirectTo_; }
   // A packed body that stopped before its packed stream's end.
   bool packedBodyCut() const { return inflater_ && !inflater_->ended && received_ > 0; }
   QByteArray takeBody() { return std::move(body_); }
@@ -179,19 +179,19 @@ class Request {
   }
 
   // Takes raw body bytes; false once the fetch was cut off.
-  bool take(const char *raw, qsizetype size) {
+  bool take(const char* raw, qsizetype size) {
     received_ += size;
     if (!inflater_) {
       if (body_.size() + size > limits_.maxBytes) return cut(megabytes(limits_.maxBytes));
       body_.append(raw, size);
       return true;
     }
-    z_stream &z = inflater_->z;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw));
+    z_stream& z = inflater_->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw));
     z.avail_in = uInt(size);
     char out[64 * 1024];
     while (z.avail_in > 0 && !inflater_->ended) {
-      z.next_out = reinterpret_cast<Bytef *>(out);
+      z.next_out = reinterpret_cast<Bytef*>(out);
       z.avail_out = sizeof out;
       const int rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
@@ -208,7 +208,7 @@ class Request {
     return true;
   }
 
-  bool cut(const QString &why) {
+  bool cut(const QString& why) {
     body_ = QByteArray();  // its memory goes now, not when the request has ended
     cutOff_ = why;
     return false;
@@ -216,7 +216,7 @@ class Request {
 
   const Limits limits_;
   const QUrl url_;
-  const QElapsedTimer &fetchClock_;
+  const QElapsedTimer& fetchClock_;
   QElapsedTimer lastByte_;
   int status_ = 0;
   QByteArray reason_;
@@ -231,22 +231,22 @@ class Request {
   QUrl redirectTo_;      // set when the request was ended to follow its redirect
 };
 
-const char *const kStopped = "The fetch was stopped";
+const char* const kStopped = "The fetch was stopped";
 
 // One fetch on the session's worker: the request and its redirects. Fills
 // result, throws nothing.
-void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
-              const QByteArray &userAgent, Result &result) {
+void runFetch(net::Transfer& transfer, const Limits& limits, const QUrl& url,
+              const QByteArray& userAgent, Result& result) {
   QElapsedTimer clock;
   clock.start();
   const std::function<bool()> stopped = transfer.stopCheck();
   QUrl current = url;
   for (int redirects = 0;;) {
     Request request(limits, current, clock);
-    CURL *curl = nullptr;
+    CURL* curl = nullptr;
     try {
       curl = transfer.prepare();
-    } catch (const net::Error &e) {
+    } catch (const net::Error& e) {
       result.error = e.message();
       return;
     }
@@ -264,9 +264,11 @@ void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
     // Asked for by us, a packed body reaches us packed and is unpacked under
     // the size limit.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_slist *headers = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
+    curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (!userAgent.isEmpty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    // Some servers refuse a request that names no program.
+    curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                     userAgent.isEmpty() ? "Mozilla/5.0" : userAgent.constData());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Request::onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Request::onBody);
@@ -276,7 +278,7 @@ void runFetch(net::Transfer &transfer, const Limits &limits, const QUrl &url,
     bool ended = false;
     try {
       transfer.perform();
-    } catch (const net::Error &e) {
+    } catch (const net::Error& e) {
       code = transfer.lastResult();
       ended = e.stopped();
     }
@@ -328,7 +330,7 @@ struct Fetcher::Job {
   Result result;
 };
 
-Fetcher::Fetcher(QObject *parent)
+Fetcher::Fetcher(QObject* parent)
     : QObject(parent), session_(std::make_unique<net::Session>(QStringLiteral("web fetch"))) {
   connect(session_.get(), &net::Session::progress, this,
           [this](quint64 job, qint64 done, qint64 total) {
@@ -340,7 +342,7 @@ Fetcher::Fetcher(QObject *parent)
 // completion follows.
 Fetcher::~Fetcher() = default;
 
-void Fetcher::get(const QUrl &url) {
+void Fetcher::get(const QUrl& url) {
   Result refused;
   refused.refused = true;
   refused.url = url;
@@ -368,13 +370,13 @@ void Fetcher::get(const QUrl &url) {
   running_ = ticket;
   url_ = url;
   sessionJob_ = session_->enqueue(
-      [job](net::Transfer &transfer) {
+      [job](net::Transfer& transfer) {
         runFetch(transfer, job->limits, job->url, job->userAgent, job->result);
       },
-      [this, job, ticket](const net::Outcome &) { done(job, ticket); });
+      [this, job, ticket](const net::Outcome&) { done(job, ticket); });
 }
 
-void Fetcher::done(const std::shared_ptr<Job> &job, quint64 ticket) {
+void Fetcher::done(const std::shared_ptr<Job>& job, quint64 ticket) {
   if (ticket != running_) return;  // aborted: already reported
   running_ = 0;
   Result result = std::move(job->result);

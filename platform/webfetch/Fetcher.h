@@ -45,21 +45,21 @@ struct Result {
 class Fetcher : public QObject {
   Q_OBJECT
  public:
-  explicit Fetcher(QObject *parent = nullptr);
+  explicit Fetcher(QObject* parent = nullptr);
   ~Fetcher() override;
 
-  void setLimits(const Limits &limits) { limits_ = limits; }
+  void setLimits(const Limits& limits) { limits_ = limits; }
   Limits limits() const { return limits_; }
   // A PEM file of a private certificate authority trusted besides the system's
   // ("" none).
-  void setExtraCaFile(const QString &path) { extraCaFile_ = path; }
-  // The user-agent text sent with each request ("" sends none).
-  void setUserAgent(const QString &text) { userAgent_ = text; }
+  void setExtraCaFile(const QString& path) { extraCaFile_ = path; }
+  // The user-agent text sent with each request ("" sends "Mozilla/5.0").
+  void setUserAgent(const QString& text) { userAgent_ = text; }
 
   // Starts a fetch; finished() follows, also for a refused address (at once,
   // before get() returns) and when the fetcher is busy (refused, the running
   // fetch goes on).
-  void get(const QUrl &url);
+  void get(const QUrl& url);
   // Ends the running fetch; its finished() says aborted and comes before
   // abort() returns. Nothing when idle.
   void abort();
@@ -67,11 +67,11 @@ class Fetcher : public QObject {
 
  signals:
   void progress(qint64 received, qint64 total);
-  void finished(const webfetch::Result &result);
+  void finished(const webfetch::Result& result);
 
  private:
   struct Job;
-  void done(const std::shared_ptr<Job> &job, quint64 ticket);
+  void done(const std::shared_ptr<Job>& job, quint64 ticket);
 
   Limits limits_;
   QString extraCaFile_;
