@@ -1,5 +1,7 @@
 #include "platform/cds/TextRows.h"
 
+#include <QtGlobal>
+
 namespace cds {
 
 void TextRows::addRow() {
@@ -7,6 +9,7 @@ void TextRows::addRow() {
 }
 
 void TextRows::set(int field, std::initializer_list<QByteArrayView> parts) {
+  Q_ASSERT(!cells_.empty() && field >= 0 && field < fields_);
   Cell& c = cells_[cells_.size() - std::size_t(fields_) + std::size_t(field)];
   c.at = bytes_.size();
   for (QByteArrayView part : parts) bytes_.append(part);
