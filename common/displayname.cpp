@@ -4,8 +4,24 @@ namespace common {
 
 namespace {
 
-// Length of the valid UTF-8 sequence starting at i, or 0 when the bytes there are not one.
-int validSequenceAt(const QByteArray& b, qsizetype i) {
+QString byteEscape(unsigned char c) {
+  return QStringLiteral("\\x") + QString::number(c, 16).rightJustified(2, u'0').toUpper();
+}
+
+void appendControl(QString& out, char16_t c) {
+  switch (c) {
+    case u'\n': out += QStringLiteral("\\n"); break;
+    case u'\r': out += QStringLiteral("\\r"); break;
+    case u'\t': out += QStringLiteral("\\t"); break;
+    default: out += byteEscape(static_cast<unsigned char>(c)); break;
+  }
+}
+
+bool isControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+int utf8SequenceAt(QByteArrayView b, qsizetype i) {
   const auto at = [&](qsizetype k) { return static_cast<unsigned char>(b[k]); };
   const unsigned char c = at(i);
   if (c < 0x80) return 1;
@@ -32,26 +48,9 @@ int validSequenceAt(const QByteArray& b, qsizetype i) {
   return len;
 }
 
-QString byteEscape(unsigned char c) {
-  return QStringLiteral("\\x") + QString::number(c, 16).rightJustified(2, u'0').toUpper();
-}
-
-void appendControl(QString& out, char16_t c) {
-  switch (c) {
-    case u'\n': out += QStringLiteral("\\n"); break;
-    case u'\r': out += QStringLiteral("\\r"); break;
-    case u'\t': out += QStringLiteral("\\t"); break;
-    default: out += byteEscape(static_cast<unsigned char>(c)); break;
-  }
-}
-
-bool isControl(char16_t c) { return c < 0x20 || c == 0x7F; }
-
-}  // namespace
-
 bool isValidUtf8(const QByteArray& bytes) {
   for (qsizetype i = 0; i < bytes.size();) {
-    const int len = validSequenceAt(bytes, i);
+    const int len = utf8SequenceAt(bytes, i);
     if (len == 0) return false;
     i += len;
   }
@@ -63,7 +62,7 @@ DisplayName displayName(const QByteArray& rawName) {
   QString& out = result.text;
   out.reserve(rawName.size());
   for (qsizetype i = 0; i < rawName.size();) {
-    const int len = validSequenceAt(rawName, i);
+    const int len = utf8SequenceAt(rawName, i);
     if (len == 0) {
       out += byteEscape(static_cast<unsigned char>(rawName[i]));
       result.exact = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace common {
@@ -23,6 +24,9 @@ QString oneLine(const QString& text);
 
 // True when bytes are valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool isValidUtf8(const QByteArray& bytes);
+// Length of the valid UTF-8 sequence starting at bytes[i] in that sense, 0 when the bytes there
+// are not one.
+int utf8SequenceAt(QByteArrayView bytes, qsizetype i);
 
 // True when a name holds a character that a one-line record (a history line, an INI value)
 // cannot keep: CR or LF.

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "common/displayname.h"
 #include "common/paths.h"
 #include "platform/cds/Store.h"
+#include "platform/cds/TextRows.h"
 #include "platform/finder/FolderWalk.h"
 #include "platform/safefile/Replace.h"
 
@@ -64,19 +66,19 @@ class Throttle {
   qint64 last_ = -1;
 };
 
-// The modification time in the locale's short date and time. Formatting is the dear part of a
-// row, and the files of a folder mostly share their minute, so texts are kept by the unit the
-// format shows.
+// The modification time in the locale's short date and time, as UTF-8. Formatting is the dear
+// part of a row, and the files of a folder mostly share their minute, so texts are kept by the
+// unit the format shows.
 class DateTexts {
  public:
   explicit DateTexts(const QLocale& locale)
       : locale_(locale), format_(locale.dateTimeFormat(QLocale::ShortFormat)),
         unit_(format_.contains(u's') ? 1 : 60) {}
-  QString text(qint64 secs) {
+  QByteArray text(qint64 secs) {
     const qint64 key = secs - (((secs % unit_) + unit_) % unit_);
     if (const auto it = cache_.constFind(key); it != cache_.constEnd()) return *it;
     if (cache_.size() > 4096) cache_.clear();
-    const QString t = locale_.toString(QDateTime::fromSecsSinceEpoch(secs), format_);
+    const QByteArray t = locale_.toString(QDateTime::fromSecsSinceEpoch(secs), format_).toUtf8();
     cache_.insert(key, t);
     return t;
   }
@@ -85,7 +87,7 @@ class DateTexts {
   QLocale locale_;
   QString format_;
   qint64 unit_;
-  QHash<qint64, QString> cache_;
+  QHash<qint64, QByteArray> cache_;
 };
 
 // Why a catalog file could not be written, in plain words naming it: the record layer reports
@@ -111,11 +113,11 @@ QString writeFailure(const QString& path, const QString& engineText) {
   return safefile::couldNotWrite(path, reason);
 }
 
-// A regular file the walk found and read, as its row is made from it.
+// A regular file the walk found and read, as its row is made from it. Its name stays where the
+// listing put it (UTF-8, checked): rows are made of the bytes the file system gave.
 struct FoundFile {
-  QString name;
-  QString path;
-  QString folderName;  // the folder as the tree shows it
+  const char* name = nullptr;
+  qsizetype nameSize = 0;
   qint64 size = 0;
   qint64 modified = 0;
   bool tooLong = false;  // left out: the path does not fit the record
@@ -124,7 +126,10 @@ struct FoundFile {
 // One folder's files, listed, sorted and read, as the build adds them.
 struct ListedFolder {
   QString folder;
-  bool passed = false;  // not a folder whose files are catalogued
+  QByteArray prefix;      // what its files' paths begin with: the folder and "/", UTF-8
+  QByteArray folderName;  // the folder as the tree shows it, UTF-8
+  QByteArray relisted;    // the names, when this folder was listed here rather than by the walk
+  bool passed = false;    // not a folder whose files are catalogued
   bool opened = false;
   qint64 leftOutNames = 0;
   bool leftOutFolder = false;
@@ -149,83 +154,106 @@ ListedFolder readFolder(const CatalogBuildRequest& req, const QString& folder, Q
   struct Name {
     QString text;
     const char* raw;
+    qsizetype rawSize;
   };
   std::vector<Name> names;
-  QByteArray relisted;
   if (seen.isEmpty()) {
     dir.forEach([&](const char* name, finder::EntryKind kind) {
-      if (kind == finder::EntryKind::File) relisted.append(name, qsizetype(std::strlen(name) + 1));
+      if (kind == finder::EntryKind::File) out.relisted.append(name, qsizetype(std::strlen(name) + 1));
       return true;
     });
-    seen = relisted;
+    seen = out.relisted;
   }
-  for (const char* at = seen.begin(); at < seen.end(); at += std::strlen(at) + 1) {
-    if (!common::isValidUtf8(QByteArray::fromRawData(at, qsizetype(std::strlen(at))))) {
+  for (const char* at = seen.begin(); at < seen.end();) {
+    const qsizetype size = qsizetype(std::strlen(at));
+    if (common::isValidUtf8(QByteArray::fromRawData(at, size)))
+      names.push_back({finder::decodeName(at), at, size});
+    else
       ++out.leftOutNames;
-      continue;
-    }
-    names.push_back({finder::decodeName(at), at});
+    at += size + 1;
   }
   std::sort(names.begin(), names.end(),
             [](const Name& a, const Name& b) { return finder::nameLess(a.text, b.text); });
-  const QString folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x")));
+  // A file's path is common::joinPath(folder, name), made here from the bytes.
+  const bool slashed = folder.endsWith(u'/');
+  out.prefix = folder.toUtf8();
+  if (!slashed) out.prefix.append('/');
+  out.folderName = catalogFolderName(common::joinPath(folder, QStringLiteral("x"))).toUtf8();
   out.files.reserve(names.size());
   for (const Name& n : names) {
-    const QString path = common::joinPath(folder, n.text);
-    if (req.filterIndex >= 0 && !FilterFiles(req.tables, path, req.filterIndex)) continue;
-    if (path.size() >= kMaxPath) {
-      out.files.push_back({n.text, path, {}, 0, 0, true});
+    if (req.filterIndex >= 0 && !FilterFiles(req.tables, common::joinPath(folder, n.text), req.filterIndex))
+      continue;
+    // The limit counts the path's characters as the rest of the program does (UTF-16).
+    if (folder.size() + (slashed ? 0 : 1) + n.text.size() >= kMaxPath) {
+      out.files.push_back({n.raw, n.rawSize, 0, 0, true});
       continue;
     }
     qint64 size = 0, modified = 0;
     // Read relative to the open folder and without following links: only what is still a
     // regular file is catalogued, and nothing is opened.
     if (!dir.statFile(n.raw, &size, &modified)) continue;
-    out.files.push_back({n.text, path, folderName, size, modified, false});
+    out.files.push_back({n.raw, n.rawSize, size, modified, false});
   }
   return out;
 }
 
-// Makes the rows of found files: their kind, texts and dates. Runs on the thread that adds the
-// files, while the reading threads read the next folders and the writer writes the last rows.
+// Makes the rows of found files, as UTF-8 text in stored form: their kind, texts and dates.
+// Runs on the thread that adds the files, while the reading threads read the next folders and
+// the writer writes the last rows.
 class RowMaker {
  public:
   explicit RowMaker(const CatalogBuildRequest& req) : req_(req), dates_(req.locale) {}
 
-  QVector<QVariant> rowOf(const FoundFile& f, const QDateTime& listed) {
-    QString ext;
-    const int kind = kindOf(f.name, &ext);
-    QVector<QVariant> row(catalogEntryFields().size());
-    row[pos(EntryField::FileType)] = req_.tables.CATLTYPE_ARR.value(kind);
-    row[pos(EntryField::FileName)] = f.name;
-    row[pos(EntryField::FilePath)] = f.path;
-    row[pos(EntryField::FileDescription)] = f.name + QStringLiteral(" Description");
-    row[pos(EntryField::FileExt)] = ext;
-    row[pos(EntryField::FileSize)] = QString::number(f.size);
-    row[pos(EntryField::Folder)] = f.folderName;
-    row[pos(EntryField::SearchWord)] = f.name;
-    row[pos(EntryField::DateCreated)] = dates_.text(f.modified);
-    row[pos(EntryField::LastUpdated)] = listed;
-    return row;
+  // listed: when the folder's files were added.
+  void add(cds::TextRows& rows, const ListedFolder& folder, const FoundFile& f, const QDateTime& listed) {
+    if (listed != listed_ || listedText_.isEmpty()) {
+      listed_ = listed;
+      listedText_ = cds::toStored(catalogEntryFields()[pos(EntryField::LastUpdated)], listed).toString().toUtf8();
+    }
+    const QByteArrayView name(f.name, f.nameSize);
+    const Kind& kind = kindOf(name);
+    char digits[24];
+    const auto digitsEnd = std::to_chars(std::begin(digits), std::end(digits), f.size).ptr;
+    rows.addRow();
+    rows.set(pos(EntryField::FileType), kind.type);
+    rows.set(pos(EntryField::FileName), name);
+    rows.set(pos(EntryField::FilePath), {folder.prefix, name});
+    rows.set(pos(EntryField::FileDescription), {name, " Description"});
+    rows.set(pos(EntryField::FileExt), kind.ext);
+    rows.set(pos(EntryField::FileSize), QByteArrayView(digits, digitsEnd - digits));
+    rows.set(pos(EntryField::Folder), folder.folderName);
+    rows.set(pos(EntryField::SearchWord), name);
+    rows.set(pos(EntryField::DateCreated), dates_.text(f.modified));
+    rows.set(pos(EntryField::LastUpdated), listedText_);
   }
 
  private:
+  struct Kind {
+    QByteArray type;  // its name in the type list
+    QByteArray ext;   // the extension upper-cased
+  };
+
   // The kind of a file name; kinds are kept by extension, since a tree holds few of them.
-  int kindOf(const QString& name, QString* ext) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0) {
-      ext->clear();
-      return 0;
+  const Kind& kindOf(QByteArrayView name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    // No name holds a "/": it stands for no extension at all, apart from an empty one.
+    const QByteArray ext = dot < 0 ? QByteArray::fromRawData("/", 1)
+                                   : QByteArray::fromRawData(name.data() + dot + 1, name.size() - dot - 1);
+    auto it = kinds_.constFind(ext);
+    if (it == kinds_.constEnd()) {
+      QString upper;
+      const int kind = catalogKindIndex(req_.tables, QString::fromUtf8(name), &upper);
+      it = kinds_.insert(QByteArray(ext.constData(), ext.size()),
+                         {req_.tables.CATLTYPE_ARR.value(kind).toUtf8(), upper.toUtf8()});
     }
-    *ext = name.mid(dot + 1).toUpper();
-    auto it = kinds_.constFind(*ext);
-    if (it == kinds_.constEnd()) it = kinds_.insert(*ext, catalogKindIndex(req_.tables, name));
     return *it;
   }
 
   const CatalogBuildRequest& req_;
   DateTexts dates_;
-  QHash<QString, int> kinds_;
+  QHash<QByteArray, Kind> kinds_;
+  QDateTime listed_;
+  QByteArray listedText_;
 };
 
 struct Build {
@@ -234,29 +262,37 @@ struct Build {
   CatalogBuildResult& result;
   Throttle filesSaid;
   cds::Dataset detail{catalogEntryFields()};
-  QList<QVector<QVariant>> pending;
+  cds::TextRows pending;
   qint64 handed = 0;  // rows given to the writer
   RowMaker rows;
   // Writes batches of rows on a thread of its own (all in the build's one transaction), so the
   // next files are listed and read while the last ones are written; started once the detail file
   // is open.
-  std::optional<common::BatchWriter<QList<QVector<QVariant>>>> writer;
+  std::optional<common::BatchWriter<cds::TextRows>> writer;
   QElapsedTimer sinceCommit;
   QString failed;  // the writer's, read once it has finished
 
   Build(const CatalogBuildRequest& r, const std::atomic<bool>& s, CatalogBuildResult& out,
         const CatalogBuilder::Progress& progress)
-      : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), rows(r) {}
+      : req(r), stop(s), result(out), filesSaid(progress, r.progressMs), rows(r) {
+    startBatch();
+  }
+
+  void startBatch() {
+    pending = cds::TextRows(int(catalogEntryFields().size()));
+    const qsizetype rowsAhead = std::clamp(req.commitRows, 1, 100000);
+    pending.reserve(rowsAhead, rowsAhead * 160);
+  }
 
   void startWriter() {
     // added and databaseNs are the writer's until it has finished.
-    writer.emplace([this](QList<QVector<QVariant>>& made) {
+    writer.emplace([this](cds::TextRows& made) {
       QElapsedTimer t;
       t.start();
-      const bool ok = detail.appendRows(made);
+      const bool ok = detail.appendText(made);
       result.databaseNs += t.nsecsElapsed();
       if (ok) {
-        result.added += made.size();
+        result.added += made.rowCount();
         return true;
       }
       failed = writeFailure(result.detailPath, detail.errorString());
@@ -267,9 +303,9 @@ struct Build {
   // Hands the waiting rows to the writer; false once a write has failed.
   bool flush() {
     if (pending.isEmpty()) return true;
-    handed += pending.size();
+    handed += pending.rowCount();
     const bool ok = writer->push(std::move(pending));
-    pending = {};
+    startBatch();
     sinceCommit.restart();
     return ok;
   }
@@ -286,11 +322,11 @@ struct Build {
         ++result.leftOutLong;
         continue;
       }
-      pending.append(rows.rowOf(f, now));
+      rows.add(pending, listed, f, now);
       filesSaid.say([&] {
-        return QStringLiteral("Adding Files - %1 - %2 Files").arg(listed.folder).arg(handed + pending.size());
+        return QStringLiteral("Adding Files - %1 - %2 Files").arg(listed.folder).arg(handed + pending.rowCount());
       });
-      if (pending.size() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
+      if (pending.rowCount() >= req.commitRows || sinceCommit.elapsed() >= req.commitMs) {
         if (!flush()) return false;
       }
     }

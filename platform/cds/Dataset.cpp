@@ -307,6 +307,17 @@ bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
   return true;
 }
 
+bool Dataset::appendText(const TextRows& rows) {
+  if (!isOpen()) return fail(QStringLiteral("the dataset is not open"));
+  if (isReadOnly()) return fail(QStringLiteral("%1 is open read-only").arg(path()));
+  settle();
+  QString why;
+  if (!store_.insertText(rows, &why)) return fail(why);
+  orderDirty_ = true;
+  cachedIndex_ = -1;
+  return true;
+}
+
 bool Dataset::readOrdered(const QString& indexNames, const QStringList& fieldNames,
                           const std::function<bool(const QVector<QVariant>&)>& visit,
                           bool stored) {

@@ -10,6 +10,7 @@
 
 #include "platform/cds/FieldDef.h"
 #include "platform/cds/Store.h"
+#include "platform/cds/TextRows.h"
 
 namespace cds {
 
@@ -85,6 +86,9 @@ class Dataset {
   // Appends and posts many records at once (values by field position, typed; AutoInc fields are
   // assigned). All or nothing; the cursor stays where it was.
   bool appendRows(const QList<QVector<QVariant>>& rows);
+  // The same for rows given as their stored text (see TextRows), bound without a conversion
+  // per cell: bulk builds that make their rows from bytes they already have.
+  bool appendText(const TextRows& rows);
 
   // Reads the named fields of every record in the order of `indexNames` (as for
   // setIndexFieldNames; "" is insertion order) with one query, without moving the cursor and

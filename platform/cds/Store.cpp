@@ -13,6 +13,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/cds/Binding.h"
+#include "platform/cds/TextRows.h"
 #include "platform/safefile/Replace.h"
 #include "platform/sqlitefile/OpenExisting.h"
 
@@ -94,39 +96,7 @@ class Statement {
   bool ok() const { return stmt_ != nullptr; }
   sqlite3_stmt* get() const { return stmt_; }
 
-  void bind(int index, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) {
-      sqlite3_bind_null(stmt_, index);
-      return;
-    }
-    switch (v.metaType().id()) {
-      case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob64(stmt_, index, b.constData(), sqlite3_uint64(b.size()),
-                            SQLITE_TRANSIENT);
-        return;
-      }
-      case QMetaType::Bool:
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-      case QMetaType::ULongLong:
-      case QMetaType::Short:
-      case QMetaType::UShort:
-        sqlite3_bind_int64(stmt_, index, v.toLongLong());
-        return;
-      case QMetaType::Double:
-      case QMetaType::Float:
-        sqlite3_bind_double(stmt_, index, v.toDouble());
-        return;
-      default: {
-        // Handed over as UTF-16: SQLite converts it into its own copy in one step.
-        const QString t = v.toString();
-        sqlite3_bind_text16(stmt_, index, t.utf16(), int(t.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT);
-      }
-    }
-  }
+  void bind(int index, const QVariant& v) { bindValue(stmt_, index, v); }
 
   QVariant column(int i) const { return columnValue(stmt_, i); }
 
@@ -483,12 +453,12 @@ bool Store::readStored(const QList<int>& sort, const QList<int>& columns,
   return true;
 }
 
-bool Store::insertMany(QList<QVector<QVariant>>* stored, QString* error) {
+bool Store::insertEach(qsizetype count, const RowBinder& bindRow, QString* error) {
   if (readOnly_) {
     if (error) *error = QStringLiteral("the file is open read-only");
     return false;
   }
-  if (stored->isEmpty()) return true;
+  if (count == 0) return true;
   const bool own = !inTransaction_;
   if (own && !begin(error)) return false;
   // A savepoint keeps the call all or nothing inside a caller's transaction too.
@@ -510,11 +480,10 @@ bool Store::insertMany(QList<QVector<QVariant>>* stored, QString* error) {
   for (int i = 0; i < fields_.size(); ++i) marks << QStringLiteral("?");
   Statement ins(db_, QStringLiteral("INSERT INTO cds_rows VALUES (%1)").arg(marks.join(u',')));
   ok = ok && ins.ok();
-  for (auto row = stored->begin(); ok && row != stored->end(); ++row) {
-    row->resize(fields_.size());
-    for (int i : autoIncs) (*row)[i] = next;
+  for (qsizetype row = 0; ok && row < count; ++row) {
+    bindRow(ins.get(), row, next);
+    for (int i : autoIncs) sqlite3_bind_int64(ins.get(), i + 1, next);
     ++next;
-    for (int i = 0; i < fields_.size(); ++i) ins.bind(i + 1, row->at(i));
     ok = sqlite3_step(ins.get()) == SQLITE_DONE;
     sqlite3_reset(ins.get());
   }
@@ -532,6 +501,43 @@ bool Store::insertMany(QList<QVector<QVariant>>* stored, QString* error) {
   }
   if (!exec("RELEASE cds_many", error)) return false;
   return !own || commit(error);
+}
+
+bool Store::insertMany(QList<QVector<QVariant>>* stored, QString* error) {
+  QList<int> autoIncs;
+  for (int i = 0; i < fields_.size(); ++i)
+    if (fields_[i].type == FieldType::AutoInc) autoIncs << i;
+  const int fieldCount = int(fields_.size());
+  return insertEach(stored->size(), [&](sqlite3_stmt* st, qsizetype index, qint64 number) {
+    QVector<QVariant>& row = (*stored)[index];
+    row.resize(fieldCount);
+    for (int i : autoIncs) row[i] = number;
+    for (int i = 0; i < fieldCount; ++i) bindValue(st, i + 1, row.at(i));
+  }, error);
+}
+
+bool Store::insertText(const TextRows& rows, QString* error) {
+  if (rows.fieldCount() != fields_.size()) {
+    if (error) *error = QStringLiteral("the rows have %1 fields where %2 has %3").arg(rows.fieldCount()).arg(path_).arg(fields_.size());
+    return false;
+  }
+  for (const FieldDef& f : fields_) {
+    if (!takesText(f.type)) {
+      if (error) *error = QStringLiteral("the field %1 cannot be given as text").arg(f.name);
+      return false;
+    }
+  }
+  const int fieldCount = int(fields_.size());
+  return insertEach(rows.rowCount(), [&](sqlite3_stmt* st, qsizetype row, qint64) {
+    for (int i = 0; i < fieldCount; ++i) {
+      const FieldDef& f = fields_[i];
+      if (f.type == FieldType::AutoInc) continue;
+      if (rows.isNull(row, i))
+        sqlite3_bind_null(st, i + 1);
+      else
+        bindStoredText(st, i + 1, f, rows.text(row, i));
+    }
+  }, error);
 }
 
 qint64 Store::insert(QVector<QVariant>* stored, QString* error) {

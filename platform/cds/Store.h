@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace cds {
 
+class TextRows;
+
 // One condition of a structured filter: the field at `pos` equals `value` (stored form).
 struct Condition {
   int pos = 0;
@@ -73,6 +75,9 @@ class Store {
   // Inserts many rows with one prepared statement, in the open transaction or in one of its
   // own; AutoInc fields are numbered as single inserts would number them. All or nothing.
   bool insertMany(QList<QVector<QVariant>>* stored, QString* error);
+  // The same for rows given as text (see TextRows): each cell stored as insertMany would store
+  // the QString of its bytes in stored form, without a conversion on the way where none is due.
+  bool insertText(const TextRows& rows, QString* error);
   bool update(qint64 rowid, const QVector<QVariant>& stored, QString* error);
   bool remove(qint64 rowid, QString* error);
 
@@ -85,6 +90,11 @@ class Store {
   bool backupTo(const QString& target, QString* error);
 
  private:
+  // Binds one row's cells but the AutoInc ones (number is the one it gets).
+  using RowBinder = std::function<void(sqlite3_stmt* st, qsizetype row, qint64 number)>;
+  // What every bulk insert shares: the transaction (the caller's or one of its own), a savepoint
+  // that keeps it all or nothing, AutoInc numbering and one prepared statement.
+  bool insertEach(qsizetype count, const RowBinder& bindRow, QString* error);
   bool exec(const char* sql, QString* error);
   bool validate(QString* error);
   QString whereClause(const QList<Condition>& filter) const;

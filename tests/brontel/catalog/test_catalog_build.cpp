@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -59,6 +61,30 @@ Dump dump(const QString& path) {
   for (int i = 1; i <= fields; ++i) d.names << lines.value(i).section(u'\t', 1, 1);
   for (int i = fields + 2; i < lines.size(); ++i) d.rows << lines[i].split(u'\t');
   return d;
+}
+
+// The rows of a record file as SQLite holds them, each cell's storage class and bytes in hex,
+// sorted; the ID (the file's own number) left out.
+std::vector<std::string> storedRows(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_prepare_v2(db, "SELECT * FROM cds_rows", -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 1; i < sqlite3_column_count(st); ++i) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        row += std::to_string(sqlite3_column_type(st, i)) + ':' +
+               QByteArray(bytes, sqlite3_column_bytes(st, i)).toHex().toStdString() + ' ';
+      }
+      out.push_back(row);
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 class CatalogBuildTest : public ::testing::Test {
@@ -489,6 +515,64 @@ TEST_F(CatalogBuildTest, AFullDiskLeavesTheOldCatalogWholeAndNothingNew) {
       EXPECT_EQ(testing_support::readFile(detail()), oldDetail);
     }
   }
+}
+
+// The rows a build writes hold, byte for byte, what the catalog's fields make of each file as
+// text: names past their field's width (cut in characters, even through a pair of UTF-16 halves),
+// extensions that change length when upper-cased, a leading byte-order mark, and a path limit
+// counted in characters where the bytes run past it.
+TEST_F(CatalogBuildTest, RowsHoldTheSameBytesAsTheTextsOfTheirFields) {
+  const QString pairAtCut = QString(24, u'p') + QString::fromUtf8("\xf0\x9f\x98\x80") + "-pair.txt";
+  const QStringList names = {
+      QString::fromUtf8("\xc3\x9cn\xc3\xaf\x63\xc3\xb8\x64\xc3\xa9 na\xc3\xafve r\xc3\xa9sum\xc3\xa9, a name running well past fifty characters.txt"),
+      pairAtCut, QString(QChar(0xFEFF)) + "bom.txt", QString::fromUtf8("photo.jp\xc3\xa9"),
+      QString::fromUtf8("Stra\xc3\x9f\x65.stra\xc3\x9f\x65"), "dotted.", "plain", "Same.JPG", "other.jpg"};
+  for (const QString& n : names) file(n, n.toUtf8());
+  const QString wideFolder = QString::fromUtf8("Ordner-\xc3\xb1-") + QString(45, u'x');
+  file(wideFolder + "/inside.txt");
+  // Two folders of 60 two-byte characters, then names that bring the path to 254 and 255
+  // characters: more bytes than characters either way.
+  const QString deep = QString(60, QChar(0xE9)) + u'/' + QString(60, QChar(0xE8));
+  const int namePart = 254 - int(root.size() + 1 + deep.size() + 1) - 4;
+  ASSERT_GT(namePart, 0);
+  ASSERT_LT(2 * namePart + 6, 256) << "the temporary folder's path is too long for this test";
+  file(deep + u'/' + QString(namePart, QChar(0xEA)) + ".txt");
+  file(deep + u'/' + QString(namePart + 1, QChar(0xEA)) + ".txt");
+
+  const CatalogBuildRequest r = request();
+  const CatalogBuildResult result = build(r);
+  EXPECT_EQ(result.leftOutLong, 1);
+
+  // The same rows made from each file's texts and written as values.
+  QList<QVector<QVariant>> rows;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo f(it.next());
+    const QString path = f.filePath();
+    if (path.size() >= 255) continue;
+    QString ext;
+    const int kind = catalogKindIndex(r.tables, f.fileName(), &ext);
+    QVector<QVariant> row(catalogEntryFields().size());
+    row[pos(EntryField::FileType)] = r.tables.CATLTYPE_ARR.value(kind);
+    row[pos(EntryField::FileName)] = f.fileName();
+    row[pos(EntryField::FilePath)] = path;
+    row[pos(EntryField::FileDescription)] = f.fileName() + " Description";
+    row[pos(EntryField::FileExt)] = ext;
+    row[pos(EntryField::FileSize)] = QString::number(f.size());
+    row[pos(EntryField::Folder)] = catalogFolderName(path);
+    row[pos(EntryField::SearchWord)] = f.fileName();
+    row[pos(EntryField::DateCreated)] = r.locale.toString(f.lastModified(), QLocale::ShortFormat);
+    row[pos(EntryField::LastUpdated)] = r.clock();
+    rows.append(row);
+  }
+  ASSERT_EQ(rows.size(), names.size() + 2);
+  const QString expected = data.filePath("expected.cds");
+  {
+    cds::Dataset d(catalogEntryFields());
+    ASSERT_TRUE(d.open(expected));
+    ASSERT_TRUE(d.appendRows(rows)) << d.errorString().toStdString();
+  }
+  EXPECT_EQ(storedRows(detail()), storedRows(expected));
 }
 
 // Full paths shorter than 255 characters are catalogued; one of exactly 255 is not.

@@ -332,6 +332,111 @@ TEST(Dataset, BulkAppendNumbersLikeSinglePostsAndOrderedReadIsOrdinal) {
   EXPECT_EQ(d.recordCount(), 6);
 }
 
+// Every cell of a record file as SQLite holds it: its storage class and its bytes in hex.
+std::vector<std::string> storedCells(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_prepare_v2(db, "SELECT * FROM cds_rows ORDER BY rowid", -1, &st, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      QStringList cells;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+        cells << QStringLiteral("%1:%2").arg(sqlite3_column_type(st, i))
+                     .arg(QString::fromLatin1(QByteArray(bytes, sqlite3_column_bytes(st, i)).toHex()));
+      }
+      out.push_back(cells.join(u' ').toStdString());
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(Dataset, RowsGivenAsTextAreStoredByteForByteAsTheirQStrings) {
+  const FieldDefs fields = {{"ID", FieldType::AutoInc, 0},
+                            {"Short", FieldType::String, 5},
+                            {"Note", FieldType::Memo, 0},
+                            {"Wide", FieldType::String, 0},
+                            {"When", FieldType::DateTime, 0}};
+  // Texts around the cut at 5 characters (UTF-16 units) and the ones the UTF-16 route changes.
+  const QByteArray texts[] = {
+      "", "abc", "abcde", "abcdefgh", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+      "ab\xf0\x9f\x98\x80" "cd",  // a pair inside the cut
+      "abcd\xf0\x9f\x98\x80",     // the cut falls between the halves of a pair
+      "\xf0\x9f\x98\x80",         // a pair alone
+      "\xef\xbb\xbf" "abc",       // a leading byte-order mark
+      "a\xef\xbb\xbf" "b",        // the same character further in
+      "ab\xff" "cd",              // not UTF-8
+      "ab\xed\xa0\x80",           // an encoded surrogate
+      "\xc0\xaf",                 // an overlong form
+      QByteArray("a\0b", 3),      // a NUL inside
+  };
+  const QDateTime when(QDate(2024, 7, 1), QTime(10, 20, 30, 40));
+  const QByteArray whenText = toStored(fields[4], when).toString().toUtf8();
+  QTemporaryDir dir;
+  const QString byValues = dir.filePath("values.cds"), byText = dir.filePath("text.cds");
+  {
+    Dataset values(fields), text(fields);
+    ASSERT_TRUE(values.open(byValues) && text.open(byText));
+    // A row posted on its own first: the bulk rows are numbered after it either way.
+    for (Dataset* d : {&values, &text}) {
+      d->append();
+      d->setValue("Short", "first");
+      ASSERT_TRUE(d->post()) << d->errorString().toStdString();
+    }
+    QList<QVector<QVariant>> rows;
+    TextRows cells(int(fields.size()));
+    for (const QByteArray& t : texts) {
+      rows.append({QVariant(), QString::fromUtf8(t), QString::fromUtf8(t), QString::fromUtf8(t), when});
+      cells.addRow();
+      for (int i = 1; i <= 3; ++i) cells.set(i, t);
+      cells.set(4, whenText);
+    }
+    rows.append({QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    cells.addRow();  // all null
+    ASSERT_TRUE(values.appendRows(rows)) << values.errorString().toStdString();
+    ASSERT_TRUE(text.appendText(cells)) << text.errorString().toStdString();
+    for (Dataset* d : {&values, &text}) {
+      d->append();
+      d->setValue("Short", "last");
+      ASSERT_TRUE(d->post()) << d->errorString().toStdString();
+    }
+  }
+  const std::vector<std::string> expected = storedCells(byValues), got = storedCells(byText);
+  ASSERT_EQ(expected.size(), std::size(texts) + 3);
+  EXPECT_EQ(got, expected);
+  Dataset d(fields);
+  ASSERT_TRUE(d.open(byText, true));
+  QStringList shorts;
+  ASSERT_TRUE(d.readOrdered("", {"ID", "Short"}, [&](const QVector<QVariant>& v) {
+    shorts << QStringLiteral("%1:%2").arg(v[0].toInt()).arg(v[1].isNull() ? "<null>" : v[1].toString());
+    return true;
+  }));
+  EXPECT_EQ(shorts.mid(0, 5), QStringList({"1:first", "2:<null>", "3:abc", "4:abcde", "5:abcde"}));
+  EXPECT_EQ(shorts.last(), QStringLiteral("%1:last").arg(std::size(texts) + 3));
+}
+
+TEST(Dataset, TextRowsRefuseLayoutsTheyCannotFillAndWriteNothing) {
+  QTemporaryDir dir;
+  Dataset d(itemFields());
+  ASSERT_TRUE(d.open(dir.filePath("t.cds")));
+  TextRows numbers(int(itemFields().size()));
+  numbers.addRow();
+  numbers.set(1, "g");
+  EXPECT_FALSE(d.appendText(numbers));
+  EXPECT_TRUE(d.errorString().contains("Size")) << d.errorString().toStdString();
+  Dataset texts({{"ID", FieldType::AutoInc, 0}, {"Name", FieldType::String, 10}});
+  ASSERT_TRUE(texts.open(dir.filePath("u.cds")));
+  TextRows three(3);
+  three.addRow();
+  EXPECT_FALSE(texts.appendText(three));
+  EXPECT_EQ(d.recordCount(), 0);
+  EXPECT_EQ(texts.recordCount(), 0);
+}
+
 TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
   QTemporaryDir dir;
   const QString path = dir.filePath("d.cds");
