@@ -342,7 +342,7 @@ QString replacementPath(const QDir& catalogs, const QString& base, const char* p
 struct ReplacementFiles {
   explicit ReplacementFiles(QStringList paths) : paths(std::move(paths)) {}
   ~ReplacementFiles() {
-    for (const QString& p : paths) QFile::remove(p);
+    for (const QString& p : paths) safefile::removeStaged(p);
   }
   QStringList paths;
 };
@@ -378,7 +378,7 @@ CatalogBuildResult CatalogBuilder::run(const CatalogBuildRequest& req, const std
   // left to remove).
   const ReplacementFiles leftovers(QStringList{headerPath, detailPath});
   // What a build that never ended left there would otherwise be added to.
-  for (const QString& path : leftovers.paths) QFile::remove(path);
+  for (const QString& path : leftovers.paths) safefile::removeStaged(path);
   const bool existed = QFileInfo::exists(result.headerPath) || QFileInfo::exists(result.detailPath);
   const auto notBuilt = [&](const QString& why) {
     result.added = 0;  // none of its rows reached the catalog

@@ -227,12 +227,15 @@ bool StagedFile::commit() {
   return true;
 }
 
+void removeStaged(const QString& path) {
+  QFile::remove(path);
+  for (const char* companion : {"-journal", "-wal", "-shm"})
+    QFile::remove(path + QLatin1String(companion));
+}
+
 void StagedFile::cancel() {
   if (path_.isEmpty()) return;
-  QFile::remove(path_);
-  QFile::remove(path_ + QStringLiteral("-journal"));
-  QFile::remove(path_ + QStringLiteral("-wal"));
-  QFile::remove(path_ + QStringLiteral("-shm"));
+  removeStaged(path_);
   path_.clear();
 }
 

@@ -72,6 +72,10 @@ bool replaceContents(const QString& path, const QByteArray& bytes, QString* erro
 bool replaceLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                   Access access = Access::Usual);
 
+// Removes a file written beside its target that is not to take its place, with the journal
+// files SQLite may have left beside it (a write that failed on a full disk leaves one).
+void removeStaged(const QString& path);
+
 // For libraries that write a file by its name (SQLite, libxlsxwriter, zip writers): an empty
 // file beside the target for them to write into, put in place whole by commit(). The library's
 // own result must be checked before commit(); commit() checks the sync and the rename.
