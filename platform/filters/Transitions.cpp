@@ -337,13 +337,18 @@ QImage swirlTransition(const QImage& input, const QImage& target, const Args& a)
               toPixels.fetch(tx + ahead * dtx, ty + ahead * dty);
             }
             if (safe) {
-              for (int x = x0; x < x1; ++x) {
-                row[x] = px::mix(fromPixels.inside(fx, fy), toPixels.inside(tx, ty), k);
+              // The cell's row of both pictures gathered first, then mixed in vector registers.
+              uint32_t fromRow[kStep], toRow[kStep];
+              for (int i = 0; i < x1 - x0; ++i) {
+                fromRow[i] = fromPixels.inside(fx, fy);
+                toRow[i] = toPixels.inside(tx, ty);
                 fx += dfx;
                 fy += dfy;
                 tx += dtx;
                 ty += dty;
               }
+              mixSpan(reinterpret_cast<uint8_t*>(row + x0), reinterpret_cast<const uint8_t*>(fromRow),
+                      reinterpret_cast<const uint8_t*>(toRow), 0, x1 - x0, unsigned(k));
               continue;
             }
             for (int x = x0; x < x1; ++x) {
