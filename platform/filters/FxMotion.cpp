@@ -222,6 +222,8 @@ Effect rotate(bool in) {
     const double angle = (in ? 1 - t : t) * 3 * std::numbers::pi;
     const double c = std::cos(angle) / scale, s = std::sin(angle) / scale;
     const double cx = f.w / 2.0, cy = f.h / 2.0;
+    const uchar* bits = turning.constBits();
+    const qsizetype stride = turning.bytesPerLine();
     for (int y = 0; y < f.h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
       const double oy = y + 0.5 - cy, ox = 0.5 - cx;
@@ -243,7 +245,7 @@ Effect rotate(bool in) {
       const int first = std::max(0, int(std::ceil(lo))), last = std::min(f.w, int(std::ceil(hi)));
       for (int x = first; x < last; ++x) {
         const int ix = std::clamp(int(sx0 + c * x), 0, f.w - 1), iy = std::clamp(int(sy0 - s * x), 0, f.h - 1);
-        row[x] = reinterpret_cast<const uint32_t*>(turning.constScanLine(iy))[ix];
+        row[x] = reinterpret_cast<const uint32_t*>(bits + qsizetype(iy) * stride)[ix];
       }
     }
     return out;
