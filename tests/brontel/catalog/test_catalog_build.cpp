@@ -18,6 +18,7 @@
 #include "brontel/catalog/CatalogFiles.h"
 #include "common/displayname.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/StoredCells.h"
 #include "tests/support/TestFiles.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -63,28 +64,11 @@ Dump dump(const QString& path) {
   return d;
 }
 
-// The rows of a record file as SQLite holds them, each cell's storage class and bytes in hex,
-// sorted; the ID (the file's own number) left out.
+// The rows of a record file as SQLite holds them, sorted; the ID (the file's own number) left out.
 std::vector<std::string> storedRows(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* st = nullptr;
-  std::vector<std::string> out;
-  if (sqlite3_prepare_v2(db, "SELECT * FROM cds_rows", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 1; i < sqlite3_column_count(st); ++i) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
-        row += std::to_string(sqlite3_column_type(st, i)) + ':' +
-               QByteArray(bytes, sqlite3_column_bytes(st, i)).toHex().toStdString() + ' ';
-      }
-      out.push_back(row);
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  std::sort(out.begin(), out.end());
-  return out;
+  std::vector<std::string> rows = testing_support::storedCells(path, 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 class CatalogBuildTest : public ::testing::Test {

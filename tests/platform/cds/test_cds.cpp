@@ -10,6 +10,7 @@
 
 #include "platform/cds/Dataset.h"
 #include "tests/support/CutOffSave.h"
+#include "tests/support/StoredCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Unprivileged.h"
 
@@ -332,28 +333,6 @@ TEST(Dataset, BulkAppendNumbersLikeSinglePostsAndOrderedReadIsOrdinal) {
   EXPECT_EQ(d.recordCount(), 6);
 }
 
-// Every cell of a record file as SQLite holds it: its storage class and its bytes in hex.
-std::vector<std::string> storedCells(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* st = nullptr;
-  std::vector<std::string> out;
-  if (sqlite3_prepare_v2(db, "SELECT * FROM cds_rows ORDER BY rowid", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      QStringList cells;
-      for (int i = 0; i < sqlite3_column_count(st); ++i) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
-        cells << QStringLiteral("%1:%2").arg(sqlite3_column_type(st, i))
-                     .arg(QString::fromLatin1(QByteArray(bytes, sqlite3_column_bytes(st, i)).toHex()));
-      }
-      out.push_back(cells.join(u' ').toStdString());
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
-
 TEST(Dataset, RowsGivenAsTextAreStoredByteForByteAsTheirQStrings) {
   const FieldDefs fields = {{"ID", FieldType::AutoInc, 0},
                             {"Short", FieldType::String, 5},
@@ -405,7 +384,8 @@ TEST(Dataset, RowsGivenAsTextAreStoredByteForByteAsTheirQStrings) {
       ASSERT_TRUE(d->post()) << d->errorString().toStdString();
     }
   }
-  const std::vector<std::string> expected = storedCells(byValues), got = storedCells(byText);
+  const std::vector<std::string> expected = testing_support::storedCells(byValues),
+                                 got = testing_support::storedCells(byText);
   ASSERT_EQ(expected.size(), std::size(texts) + 3);
   EXPECT_EQ(got, expected);
   Dataset d(fields);
