@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
+#include "tests/support/Fuzz.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
@@ -267,7 +268,7 @@ TEST(WorkbookLimits, FarCornerSheetAsATableReadsWithinBoundedMemory) {
 // Mutations of a small workbook's parts (bytes flipped, digits and letters planted, pieces
 // repeated): every read ends with sheets or a message. FUZZ_RUNS sets how many (200 by default).
 TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
-  const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 200;
+  const int runs = testing_support::fuzzRuns(200);
   const QByteArray sheet = sheetXml(
       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>45000.5</v></c>"
       "<c r=\"C1\" t=\"b\"><v>1</v></c></row><row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>x</t></is></c>"
@@ -279,11 +280,7 @@ TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
   QTemporaryDir dir;
   const QString path = dir.filePath("mutated.xlsx");
   const auto run = runWithinMemory(kAllowance, [&] {
-    quint32 seed = 20261217;
-    auto next = [&seed](quint32 n) {
-      seed = seed * 1664525u + 1013904223u;
-      return n ? (seed >> 8) % n : 0;
-    };
+    testing_support::Choices next(20261217);
     auto mutate = [&](QByteArray b) {
       const int edits = 1 + int(next(4));
       for (int e = 0; e < edits && !b.isEmpty(); ++e) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/foreignread/XlsCells.h"
+#include "tests/support/Fuzz.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 
@@ -73,14 +74,10 @@ TEST(XlsCells, DamagedFilesEndInCellsOrARefusal) {
   QByteArray err;
   ASSERT_EQ(testing_support::runProgram("/usr/bin/python3", {"-c", kMake, good}, nullptr, &err), 0) << err.toStdString();
   const QByteArray bytes = testing_support::readFile(good);
-  const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 300;
+  const int runs = testing_support::fuzzRuns(300);
   const QString path = dir.filePath("mutated.xls");
   const auto run = testing_support::runWithinMemory(qint64(512) << 20, [&] {
-    quint32 seed = 1217;
-    auto next = [&seed](quint32 n) {
-      seed = seed * 1664525u + 1013904223u;
-      return n ? (seed >> 8) % n : 0;
-    };
+    testing_support::Choices next(1217);
     int ended = 0;
     for (int i = 0; i < runs; ++i) {
       QByteArray b = bytes;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "platform/picture/Picture.h"
+#include "tests/support/Fuzz.h"
 #include "tests/support/HeaderBytes.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
@@ -151,7 +152,7 @@ TEST(PictureLimits, ACutShortFileIsRefusedBeforeRoomForItsClaimIsTaken) {
 }
 
 TEST(PictureLimits, MutatedPicturesReadOrGiveAMessage) {
-  const int runs = qEnvironmentVariableIsSet("FUZZ_RUNS") ? qEnvironmentVariableIntValue("FUZZ_RUNS") : 300;
+  const int runs = testing_support::fuzzRuns(300);
   QImage sample(12, 9, QImage::Format_ARGB32);
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 12; ++x) sample.setPixel(x, y, qRgba(x * 20, y * 25, 90, x < 3 ? 0 : 255));
@@ -167,11 +168,7 @@ TEST(PictureLimits, MutatedPicturesReadOrGiveAMessage) {
     SCOPED_TRACE(seedFile.name);
     ASSERT_FALSE(picture::decode(seedFile.bytes, QString(seedFile.name).section('.', 1)).isNull());
     const auto run = testing_support::runWithinMemory(qint64(400) << 20, [&] {
-      quint32 seed = 17;
-      auto next = [&seed](quint32 n) {
-        seed = seed * 1664525u + 1013904223u;
-        return n ? (seed >> 8) % n : 0;
-      };
+      testing_support::Choices next(17);
       int answered = 0;
       for (int i = 0; i < runs; ++i) {
         QByteArray b = seedFile.bytes;
