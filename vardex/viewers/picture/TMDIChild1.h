@@ -132,6 +132,8 @@ class TMDIChild1 : public QWidget {
   void SaveUndoSnapshot();
   // An edit on the whole picture, or inside the selection in selection mode; one snapshot.
   void applyEdit(const std::function<QImage(const QImage&)>& op, bool wholePicture = false);
+  // The picture (or its selected area) where an effect's dialog reads it.
+  void writeEffectSource(const QString& workFile);
   void valuePrompt(const QString& effectName);
   void dialogEffect(const QString& code);
   void offerSize();

@@ -87,12 +87,18 @@ void TMDIChild1::CountNumberofUniqueColors1Click() {
                   QStringLiteral("Image Total Number of Colors - %1").arg(edit::countColours(picture())));
 }
 
-void TMDIChild1::valuePrompt(const QString& effectName) {
-  Globals1.EFFECT_NAME = effectName;
+// In selection mode an effect's preview starts from the selected area, so that is what is
+// written; a failed write is said in the status bar.
+void TMDIChild1::writeEffectSource(const QString& workFile) {
   const QImage mask = selectionMask();
   const QImage source = mask.isNull() ? picture() : edit::maskedCopy(picture(), mask);
   QString error;
-  if (!writeWorkPicture(source, promptWorkPicture(), &error)) showStatus(error);
+  if (!writeWorkPicture(source, workFile, &error)) showStatus(error);
+}
+
+void TMDIChild1::valuePrompt(const QString& effectName) {
+  Globals1.EFFECT_NAME = effectName;
+  writeEffectSource(promptWorkPicture());
   Globals1.CURRENT_FILE = windowTitle();
   auto* prompt = qobject_cast<TImagPrmpt1*>(host_.tools().ImagPrmpt1);
   if (!prompt) return;
@@ -116,11 +122,7 @@ void TMDIChild1::RotateImage1Click() { valuePrompt(QStringLiteral("ROTATE")); }
 
 void TMDIChild1::dialogEffect(const QString& code) {
   Globals1.EFFECT_CODE = code;
-  const QImage mask = selectionMask();
-  // In selection mode the preview restarts from the selected area, so that is what is written.
-  const QImage source = mask.isNull() ? picture() : edit::maskedCopy(picture(), mask);
-  QString error;
-  if (!writeWorkPicture(source, effectWorkPicture(), &error)) showStatus(error);
+  writeEffectSource(effectWorkPicture());
   QDialog* dialog = nullptr;
   if (code == u"B") {
     auto* d = new TADDBlur1(this);
