@@ -37,20 +37,7 @@ best_ms() {
   echo "$best"
 }
 
-dbfread() {
-  /usr/bin/python3 -c '
-import sys
-from dbfread import DBF
-n = 0
-fields = 0
-for record in DBF(sys.argv[1], encoding="cp1252"):
-    values = list(record.values())
-    fields = len(values)
-    n += 1
-print("records", n)
-print("fields", fields)
-' "$1"
-}
+dbfread() { /usr/bin/python3 "$root/bench/dbf/dbfread_all.py" "$1"; }
 
 py=$(best_ms dbfread "$table")
 py_out=$(cat "$work/out")

@@ -15,17 +15,7 @@ trap 'rm -rf "$work"' EXIT
 table=$work/read.dbf
 /usr/bin/python3 "$root/bench/dbf/make_table.py" "$table" "$records"
 
-dbfread() {
-  /usr/bin/python3 -c '
-import sys
-from dbfread import DBF
-n = 0
-for record in DBF(sys.argv[1], encoding="cp1252"):
-    values = list(record.values())
-    n += 1
-print("records", n)
-' "$1"
-}
+dbfread() { /usr/bin/python3 "$root/bench/dbf/dbfread_all.py" "$1"; }
 
 # ms CMD...: one wall-clock run of CMD in milliseconds (bash's own clock, no process started).
 ms() {
