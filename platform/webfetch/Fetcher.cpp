@@ -61,8 +61,7 @@ bool isHttps(const QUrl& url) {
   return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// Why a redirect from `from` to `to` is not followed after `done` redirects;
-// empty when it is.
+// Why a redirect from `from` to `to` is not followed after `done` redirects; empty when it is.
 QString redirectRefusal(const QUrl& from, const QUrl& to, int done, int most) {
   const QString refusal = refusalReason(to);
   if (!refusal.isEmpty())
@@ -74,9 +73,9 @@ QString redirectRefusal(const QUrl& from, const QUrl& to, int done, int most) {
   return {};
 }
 
-// One request of a fetch (the first, or one after a redirect) as the worker
-// runs it. libcurl hands over the answer through the callbacks below at the
-// pace they take it, so the body is counted, and cut off, as it arrives.
+// One request of a fetch (the first, or one after a redirect) as the worker runs it. libcurl hands
+// over the answer through the callbacks below at the pace they take it, so the body is counted, and
+// cut off, as it arrives.
 class Request {
  public:
   Request(const Limits& limits, const QUrl& url, const QElapsedTimer& fetchClock)
@@ -95,8 +94,7 @@ class Request {
     return r->take(data, qsizetype(size * count)) ? size * count : 0;
   }
 
-  // Whether the fetch has run out of time, overall or since the last byte;
-  // names which.
+  // Whether the fetch has run out of time, overall or since the last byte; names which.
   bool outOfTime() {
     if (!cutOff_.isEmpty()) return true;
     if (fetchClock_.elapsed() > limits_.totalMs)
@@ -119,8 +117,7 @@ class Request {
   QByteArray takeBody() { return std::move(body_); }
 
  private:
-  // One line of the answer's head: the status line, a header, or the empty line
-  // that ends it.
+  // One line of the answer's head: the status line, a header, or the empty line that ends it.
   bool header(QByteArray line) {
     lastByte_.start();
     line = line.trimmed();
@@ -151,8 +148,7 @@ class Request {
     return true;
   }
 
-  // The head is whole: false ends the request here, for a redirect or a
-  // refusal.
+  // The head is whole: false ends the request here, for a redirect or a refusal.
   bool headEnded() {
     const bool redirect =
         status_ == 301 || status_ == 302 || status_ == 303 || status_ == 307 || status_ == 308;
@@ -196,8 +192,7 @@ class Request {
       const int rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
         return cut(QStringLiteral("The server sent packed content that cannot be unpacked"));
-      // Counted piece by piece, so a small body that unpacks without end is cut
-      // at the limit.
+      // Counted piece by piece, so a small body that unpacks without end is cut at the limit.
       const qsizetype produced = qsizetype(sizeof out - z.avail_out);
       if (body_.size() + produced > limits_.maxBytes)
         return cut(megabytes(limits_.maxBytes) + QStringLiteral(" once unpacked"));
@@ -233,8 +228,7 @@ class Request {
 
 const char* const kStopped = "The fetch was stopped";
 
-// One fetch on the session's worker: the request and its redirects. Fills
-// result, throws nothing.
+// One fetch on the session's worker: the request and its redirects. Fills result, throws nothing.
 void runFetch(net::Transfer& transfer, const Limits& limits, const QUrl& url,
               const QByteArray& userAgent, Result& result) {
   QElapsedTimer clock;
@@ -253,16 +247,12 @@ void runFetch(net::Transfer& transfer, const Limits& limits, const QUrl& url,
     const QByteArray address = current.toEncoded();
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
-                     0L);  // followed here, each one checked
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, each one checked
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    // A proxy from the environment could see every address; the programs talk
-    // to servers directly.
+    // A proxy from the environment could see every address; the programs talk to servers directly.
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE,
-                     "");  // cookies in memory, kept by the handle
-    // Asked for by us, a packed body reaches us packed and is unpacked under
-    // the size limit.
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies in memory, kept by the handle
+    // Asked for by us, a packed body reaches us packed and is unpacked under the size limit.
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_slist* headers = curl_slist_append(nullptr, "Accept-Encoding: gzip, deflate");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -338,8 +328,7 @@ Fetcher::Fetcher(QObject* parent)
           });
 }
 
-// The session stops the running transfer and waits for its worker; no
-// completion follows.
+// The session stops the running transfer and waits for its worker; no completion follows.
 Fetcher::~Fetcher() = default;
 
 void Fetcher::get(const QUrl& url) {

@@ -31,16 +31,14 @@ struct Result {
   QString error;  // for the user when !ok
 };
 
-// One HTTP(S) GET at a time into memory, without blocking the owning (window's)
-// thread: the transfer runs on a worker of its own, and finished() comes back
-// on the owner's thread. Only http and https are requested; redirects are
-// followed up to the limit and never to another scheme or from https to http,
-// and a redirect's own body is never read. Bodies past the size limit, servers
-// that stop sending and fetches past the overall time are cut off. The bytes
-// are taken from the connection only as fast as they are counted, so what is
-// held never grows far past the limit, however busy the machine. A packed body
-// (gzip, deflate) is unpacked here, and the size limit counts what it unpacks
-// to. Certificates are always verified against the system's store plus an
+// One HTTP(S) GET at a time into memory, without blocking the owning (window's) thread: the
+// transfer runs on a worker of its own, and finished() comes back on the owner's thread. Only http
+// and https are requested; redirects are followed up to the limit and never to another scheme or
+// from https to http, and a redirect's own body is never read. Bodies past the size limit, servers
+// that stop sending and fetches past the overall time are cut off. The bytes are taken from the
+// connection only as fast as they are counted, so what is held never grows far past the limit,
+// however busy the machine. A packed body (gzip, deflate) is unpacked here, and the size limit
+// counts what it unpacks to. Certificates are always verified against the system's store plus an
 // optional extra CA file. Cookies live in memory for the fetcher's life.
 class Fetcher : public QObject {
   Q_OBJECT
@@ -50,18 +48,16 @@ class Fetcher : public QObject {
 
   void setLimits(const Limits& limits) { limits_ = limits; }
   Limits limits() const { return limits_; }
-  // A PEM file of a private certificate authority trusted besides the system's
-  // ("" none).
+  // A PEM file of a private certificate authority trusted besides the system's ("" none).
   void setExtraCaFile(const QString& path) { extraCaFile_ = path; }
   // The user-agent text sent with each request ("" sends "Mozilla/5.0").
   void setUserAgent(const QString& text) { userAgent_ = text; }
 
-  // Starts a fetch; finished() follows, also for a refused address (at once,
-  // before get() returns) and when the fetcher is busy (refused, the running
-  // fetch goes on).
+  // Starts a fetch; finished() follows, also for a refused address (at once, before get() returns)
+  // and when the fetcher is busy (refused, the running fetch goes on).
   void get(const QUrl& url);
-  // Ends the running fetch; its finished() says aborted and comes before
-  // abort() returns. Nothing when idle.
+  // Ends the running fetch; its finished() says aborted and comes before abort() returns. Nothing
+  // when idle.
   void abort();
   bool busy() const { return running_ != 0; }
 
