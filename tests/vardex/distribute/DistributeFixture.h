@@ -4,6 +4,7 @@
 // back as text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -47,6 +48,21 @@ inline QStringList makeFiles(const QString& folder, const QStringList& names) {
     paths << folder + "/" + name;
   }
   return paths;
+}
+
+// The location typed as a user types it: a click into its box in the active window, all of it
+// selected and replaced by the keys of the text.
+inline void typeLocation(vardex::TMDIChild7* window, const QString& text) {
+  QWidget* top = window->window();
+  top->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  QTest::mouseClick(window->DSText1, Qt::LeftButton);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_EQ(focus, window->DSText1) << "a click into the location box gives it the keys";
+  QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_Delete);
+  QTest::keyClicks(focus, text);
+  ASSERT_EQ(window->DSText1->text(), text);
 }
 
 inline void addAll(vardex::TMDIChild7* window, const QStringList& paths) {

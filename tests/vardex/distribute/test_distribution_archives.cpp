@@ -69,7 +69,7 @@ TEST(DistributionArchives, ZipNamesComeFromTheBoxOrTheFirstFile) {
   EXPECT_TRUE(QFileInfo::exists(s.path("my.photos/a.Zip")));
 
   // Typed without ".ZIP".
-  window->DSText1->setText(s.path("Out"));
+  typeLocation(window, s.path("Out"));
   runToEnd(window);
   EXPECT_EQ(window->zipName(), s.path("Out.ZIP"));
   EXPECT_EQ(zipNames(s.path("Out.ZIP")), QStringList{"a.jpg"});
@@ -91,7 +91,7 @@ TEST(DistributionArchives, ZipRefusesToReplaceAListedFileAndReportsWhatItLeftOut
   const QString listedZip = makeFiles(s.path("two"), {"set.zip"})[0];
   TMDIChild7* window = zipWindow(s, w);
   addAll(window, {a1, a2});
-  window->DSText1->setText(s.path("both.zip"));
+  typeLocation(window, s.path("both.zip"));
   runToEnd(window);
   EXPECT_EQ(zipNames(s.path("both.zip")), QStringList{"a.jpg"});
   ASSERT_FALSE(s.prompter.texts().isEmpty());
@@ -99,7 +99,7 @@ TEST(DistributionArchives, ZipRefusesToReplaceAListedFileAndReportsWhatItLeftOut
 
   // The archive would land on a file of the list: refused before anything is touched.
   window->AddFileToDistribution(listedZip);
-  window->DSText1->setText(listedZip);
+  typeLocation(window, listedZip);
   s.prompter.messages.clear();
   window->OKBtn1->click();
   EXPECT_FALSE(window->isRunning());
@@ -138,7 +138,7 @@ TEST(DistributionArchives, AFileAtTheArchiveNameIsAskedAboutOrKept) {
     TMDIChild7* window = zipWindow(s, w);
     addAll(window, files);
     if (c.cabinet) window->RDZIPORCAB->setItemIndex(1);
-    window->DSText1->setText(s.path(c.name));
+    typeLocation(window, s.path(c.name));
     s.prompter.answers = c.answers;
     runToEnd(window);
     const QString kind = c.cabinet ? "Cab" : "Zip";
@@ -172,7 +172,7 @@ TEST(DistributionArchives, AFailedZipSaysSoAndKeepsTheOldArchive) {
   writeFile(s.path("out.zip"), kEmptyZip);
   TMDIChild7* window = zipWindow(s, w);
   window->AddFileToDistribution(s.path("src/big.bin"));
-  window->DSText1->setText(s.path("out.zip"));
+  typeLocation(window, s.path("out.zip"));
   {
     FileSizeLimit limit(64'000);
     ASSERT_TRUE(limit.ok());
@@ -200,7 +200,7 @@ TEST(DistributionArchives, CabinetFromTheBoxPassesCabextract) {
   window->OKBtn1->click();
   EXPECT_EQ(s.prompter.texts(),
             QStringList{"You must Enter a Location to Copy, Move, Rename or Zip Files"});
-  window->DSText1->setText(s.path("Out/Pics"));
+  typeLocation(window, s.path("Out/Pics"));
   runToEnd(window);
   const QString cab = s.path("Out/Pics.CAB");
   EXPECT_TRUE(status(window).startsWith("Cab File Created - " + cab + " - "))
@@ -213,7 +213,7 @@ TEST(DistributionArchives, CabinetFromTheBoxPassesCabextract) {
   EXPECT_EQ(readFile(s.path("x/notes.txt")), QByteArray(40'000, 'n'));
 
   // Into a folder that is not there: said, not claimed.
-  window->DSText1->setText(s.path("Nowhere/Pics"));
+  typeLocation(window, s.path("Nowhere/Pics"));
   runToEnd(window);
   EXPECT_TRUE(status(window).startsWith("Cab File Not Created - ")) << status(window).toStdString();
 }

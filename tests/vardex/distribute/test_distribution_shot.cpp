@@ -28,7 +28,7 @@ TEST(DistributionShot, RenameModeWithAListAndTheLogOfARun) {
   QDir().mkpath(s.path("Rome"));
   TMDIChild7* window = openDistribution(w, &TTamsel1::RenameaBatchofFiles1Click);
   addAll(window, done);
-  window->DSText1->setText(s.path("Rome/Rome*"));
+  typeLocation(window, s.path("Rome/Rome*"));
   runToEnd(window);
   EXPECT_EQ(status(window), "Successfully Renamed 4 Files");
   // A new list for the next run beside the log of this one.
@@ -65,7 +65,7 @@ TEST(DistributionShot, ACopyRunSaysWhatItReplaced) {
   makeFiles(s.path("Out"), {"a.jpg"});
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(s.path("Out"));
+  typeLocation(window, s.path("Out"));
   s.prompter.answers = {QMessageBox::Yes};
   runToEnd(window);
   EXPECT_TRUE(status(window).startsWith("Successfully Copied 3 Files - 1 Replaced\nLog: "))
@@ -89,7 +89,7 @@ TEST(DistributionShot, TheResultLineIsReadInFullAtTheDefaultSize) {
   makeFiles(deep, {"a.jpg"});
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(deep);
+  typeLocation(window, deep);
   s.prompter.answers = {QMessageBox::Yes};
   runToEnd(window);
   const QString text = status(window);

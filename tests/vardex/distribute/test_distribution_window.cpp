@@ -237,7 +237,7 @@ TEST(DistributionWindow, OkRefusesWhatCannotRun) {
   for (const Case& c : cases) {
     window->DSDelAllBtn->click();
     if (c.withFiles) addAll(window, files);
-    window->DSText1->setText(c.location);
+    typeLocation(window, c.location);
     const qint64 free = c.free;
     window->setFreeSpaceProbe([free](const QString&) { return free; });
     s.prompter.messages.clear();
@@ -268,7 +268,7 @@ TEST(DistributionWindow, CopyRunLogsEachFileAndKeepsTheList) {
   QDir().mkpath(s.path("out"));
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(s.path("out"));
+  typeLocation(window, s.path("out"));
   runToEnd(window);
   EXPECT_EQ(status(window), "Successfully Copied 3 Files");
   EXPECT_EQ(folderEntries(s.path("out")), (QStringList{"a.jpg", "b.txt", "c.wav"}));
@@ -296,7 +296,7 @@ TEST(DistributionWindow, CopyRunLogsEachFileAndKeepsTheList) {
   EXPECT_EQ(Globals1.CURRENT_FILE, s.path("out/b.txt"));
 
   // Into their own folder: passed over, not counted, an empty log.
-  window->DSText1->setText(s.path("src"));
+  typeLocation(window, s.path("src"));
   runToEnd(window);
   EXPECT_EQ(status(window), "Successfully Copied 0 Files");
   EXPECT_EQ(readFile(s.path("CopyLog.Txt")), "");
@@ -312,7 +312,7 @@ TEST(DistributionWindow, ALogThatCannotBeWrittenKeepsTheOldOneAndSaysSo) {
   writeFile(s.path("CopyLog.Txt"), "the last run's log\r\n");
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(s.path("out"));
+  typeLocation(window, s.path("out"));
   s.prompter.messages.clear();
   {
     FileSizeLimit full(64);  // room for the copies, not for a log line
@@ -361,7 +361,7 @@ TEST(DistributionWindow, NamesAlreadyInTheTargetAreAskedAboutAndCounted) {
     writeFile(s.path("out/a.jpg"), "the user's own a");
     TMDIChild7* window = openDistribution(w, c.menu);
     addAll(window, files);
-    window->DSText1->setText(s.path("out"));
+    typeLocation(window, s.path("out"));
     s.prompter.answers = c.answers;
     runToEnd(window);
     const QString log = s.path(c.menu == &TTamsel1::CopyaBatchofFiles1Click ? "CopyLog.Txt"
@@ -478,7 +478,7 @@ TEST(DistributionWindow, DeleteTrashesTheListedFiles) {
   TMDIChild7* window = openDistribution(w, &TTamsel1::DeleteaBatchofFiles1Click);
   addAll(window, {files[0], s.path("src/gone.jpg"), files[1]});
   // The box names the folder the files lie in: they go all the same.
-  window->DSText1->setText(s.path("src"));
+  typeLocation(window, s.path("src"));
   runToEnd(window);
   qputenv("XDG_DATA_HOME", oldData);
   // The file that was not there is counted and the log named.
@@ -507,7 +507,7 @@ TEST(DistributionWindow, CancelKeepsTheListAndTheOldLog) {
   writeFile(s.path("MoveLog.Txt"), "an earlier run\r\n");
   TMDIChild7* window = openDistribution(w, &TTamsel1::MoveaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(s.path("out"));
+  typeLocation(window, s.path("out"));
   window->OKBtn1->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 10000));
 
@@ -554,7 +554,7 @@ TEST(DistributionWindow, ClosingMidRunStopsAndWaitsForTheRun) {
   QDir().mkpath(s.path("out"));
   TMDIChild7* window = openDistribution(w, &TTamsel1::MoveaBatchofFiles1Click);
   addAll(window, files);
-  window->DSText1->setText(s.path("out"));
+  typeLocation(window, s.path("out"));
   window->OKBtn1->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 10000));
 
