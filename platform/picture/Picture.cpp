@@ -63,6 +63,12 @@ bool sizeAllowed(qint64 width, qint64 height) {
   return width * height * 4 <= largestPictureBytes();
 }
 
+QString sizeRefusal(qint64 width, qint64 height) {
+  if (width <= 0 || height <= 0) return QStringLiteral("The picture has no pixels: its width or height is 0");
+  if (!sizeAllowed(width, height)) return QStringLiteral("The picture is too large");
+  return {};
+}
+
 namespace {
 
 // Qt's JPEG reader fills what a cut-off file lacks with grey and says nothing. The main

@@ -67,8 +67,8 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
   if (!reader.canRead()) return {};
   const QSize size = reader.size();
   if (size.isValid()) {
-    if (!sizeAllowed(size.width(), size.height())) {
-      setReadError(error, QStringLiteral("The picture is too large"));
+    if (const QString refusal = sizeRefusal(size.width(), size.height()); !refusal.isEmpty()) {
+      setReadError(error, refusal);
       *refused = true;
       return {};
     }
