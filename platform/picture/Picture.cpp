@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/picture/Codecs.h"
+#include "platform/picture/Icons.h"
 #include "platform/safefile/Replace.h"
 
 namespace picture {
@@ -45,7 +46,8 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& format, bool byCont
   QImageReader reader(&buf, format);
   reader.setDecideFormatFromContent(byContent);
   reader.setAutoTransform(true);
-  QImage img = reader.read();
+  QImage img;
+  if (!icons::readBestEntry(reader, &img)) img = reader.read();
   if (img.isNull()) setError(error, reader.errorString());
   return img;
 }

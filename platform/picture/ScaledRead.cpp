@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include "platform/picture/Codecs.h"
+#include "platform/picture/Icons.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
 
@@ -65,6 +66,12 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(true);
   if (!reader.canRead()) return {};
+  // An icon's entries are small; the best of them is scaled by the caller.
+  if (QImage best; icons::readBestEntry(reader, &best)) {
+    if (best.isNull()) setReadError(error, reader.errorString());
+    if (original) *original = best.size();
+    return best;
+  }
   const QSize size = reader.size();
   if (size.isValid()) {
     if (const QString refusal = sizeRefusal(size.width(), size.height()); !refusal.isEmpty()) {
