@@ -115,7 +115,8 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
   if (codecs::isJpeg2000(head)) return fitInto(codecs::decodeJpeg2000Reduced(file.readAll(), box, error), box);
   // Targa goes to our own reader, which the full-size view uses too, so both show the same.
   const bool targa = QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
-  if (!ownCodec(head) && !targa) {
+  // Signed samples are put in order on the whole picture, before it is scaled.
+  if (!ownCodec(head) && !targa && !codecs::isSignedGreyTiff(&file)) {
     bool refused = false;
     QImage image = readWithQt(&file, box, &refused, originalSize, error);
     if (!image.isNull()) return fitInto(image, box);
