@@ -9,6 +9,7 @@
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
 #include "tests/support/HeaderBytes.h"
+#include "tests/support/PixelBytes.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -112,11 +113,7 @@ QByteArray icoFile(const QList<IcoEntry>& entries) {
 // Premultiplied, as they are shown: Qt's icon reader holds the bitmap entries so, and the
 // colour under a faint alpha keeps only what premultiplying leaves of it.
 QByteArray rgbaBytes(const QImage& image) {
-  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-  QByteArray out;
-  for (int y = 0; y < rgba.height(); ++y)
-    out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
-  return out;
+  return testing_support::pixelBytes(image, QImage::Format_RGBA8888_Premultiplied);
 }
 
 TEST(IconEntries, TheLargestDeepestEntryIsShownWhereverItStands) {

@@ -9,8 +9,11 @@
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
 #include "tests/support/HeaderBytes.h"
+#include "tests/support/PagedTiff.h"
+#include "tests/support/PixelBytes.h"
 #include "tests/support/TestFiles.h"
 
+using testing_support::pixelBytes;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::writeFile;
@@ -27,14 +30,6 @@ QByteArray magickSamples(const QString& path, const QString& map, int depth) {
 
 quint32 le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 quint16 le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-
-QByteArray rgbaBytes(const QImage& image) {
-  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-  QByteArray out;
-  for (int y = 0; y < rgba.height(); ++y)
-    out.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rgba.width() * 4);
-  return out;
-}
 
 // Colours under clear, half and full alpha.
 QImage translucent(int w, int h) {
@@ -69,7 +64,7 @@ TEST(UneditedSave, ABitmapWithAlphaKeepsItsAlphaAndItsKindOfHeader) {
     QString error;
     const QImage read = picture::read(path, &error);
     ASSERT_FALSE(read.isNull()) << name << ": " << error.toStdString();
-    EXPECT_EQ(rgbaBytes(read), theirs) << name << " reads other than ImageMagick reads it";
+    EXPECT_EQ(pixelBytes(read), theirs) << name << " reads other than ImageMagick reads it";
     ASSERT_TRUE(picture::write(read, path, &error)) << name << ": " << error.toStdString();
     const QByteArray saved = readFile(path);
     EXPECT_EQ(le16(saved, 28), 32) << name << " saved in bits a pixel";
@@ -85,51 +80,23 @@ TEST(UneditedSave, ABitmapWithAlphaKeepsItsAlphaAndItsKindOfHeader) {
 // An elevation raster as mapping programs write it: grey, signed 16-bit samples, -32768 where
 // there is no data, one strip. Little- or big-endian.
 QByteArray elevationTiff(const std::vector<qint16>& samples, int w, int h, bool bigEndian) {
-  QByteArray b;
-  const auto put16 = [&](int v) {
-    const char lo = char(v & 0xff), hi = char((v >> 8) & 0xff);
-    b.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
-  };
-  const auto put32 = [&](uint32_t v) {
-    if (bigEndian) {
-      put16(int(v >> 16));
-      put16(int(v & 0xffff));
-    } else {
-      put16(int(v & 0xffff));
-      put16(int(v >> 16));
-    }
-  };
+  testing_support::TiffBytes t(bigEndian);
   const int entries = 10;
-  const uint32_t strip = 8 + 2 + 12 * entries + 4;
-  b.append(bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4));
-  put32(8);
-  put16(entries);
-  const auto shortEntry = [&](int tag, int value) {
-    put16(tag);
-    put16(3);
-    put32(1);
-    put16(value);
-    put16(0);
-  };
-  const auto longEntry = [&](int tag, uint32_t value) {
-    put16(tag);
-    put16(4);
-    put32(1);
-    put32(value);
-  };
-  longEntry(256, uint32_t(w));
-  longEntry(257, uint32_t(h));
-  shortEntry(258, 16);
-  shortEntry(259, 1);
-  shortEntry(262, 1);
-  longEntry(273, strip);
-  shortEntry(277, 1);
-  longEntry(278, uint32_t(h));
-  longEntry(279, uint32_t(samples.size() * 2));
-  shortEntry(339, 2);  // signed integers
-  put32(0);
-  for (const qint16 s : samples) put16(s);
-  return b;
+  t.u32(8);
+  t.u16(entries);
+  t.entry(256, 4, uint32_t(w));
+  t.entry(257, 4, uint32_t(h));
+  t.entry(258, 3, 16);
+  t.entry(259, 3, 1);
+  t.entry(262, 3, 1);
+  t.entry(273, 4, 8 + 2 + 12 * entries + 4);
+  t.entry(277, 3, 1);
+  t.entry(278, 4, uint32_t(h));
+  t.entry(279, 4, uint32_t(samples.size() * 2));
+  t.entry(339, 3, 2);  // signed integers
+  t.u32(0);
+  for (const qint16 s : samples) t.u16(quint16(s));
+  return t.out;
 }
 
 // The samples of our own (little-endian, one strip) TIFF, and its sample format.
