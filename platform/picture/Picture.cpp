@@ -194,7 +194,7 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
   if (f == "bmp" && image.hasAlphaChannel() && (!bitmapHeader.isEmpty() || !opaque(image)))
     return codecs::encodeBmpWithAlpha(image, bitmapHeader == QLatin1String("108") ? 108 : 124);
   QImage src = withoutMarks(image);
-  if (f == "jpg" || f == "jpeg" || f == "jpe") src = flattened(image);
+  if (f == "jpg" || f == "jpeg" || f == "jpe") src = flattened(src);
   // An icon holds at most 256 × 256 pixels: larger pictures are scaled down to fit.
   if (f == "ico" && (src.width() > 256 || src.height() > 256))
     src = src.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);

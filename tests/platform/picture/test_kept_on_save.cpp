@@ -158,8 +158,8 @@ TEST(UneditedSave, ASignedElevationTiffReadsInOrderAndSavesItsSamplesBack) {
     EXPECT_EQ(saved, samples) << kind << ": saved samples differ from those read";
     EXPECT_EQ(magickSamples(path, "gray", 16).toHex().toStdString(), theirs.toHex().toStdString()) << kind;
     // Saved as another format, the picture is what was shown; no mark of ours goes into the file.
-    const QByteArray png = picture::encode(read, "png");
-    EXPECT_FALSE(png.contains("picture/")) << kind;
+    for (const char* format : {"png", "jpg"})
+      EXPECT_FALSE(picture::encode(read, format).contains("picture/")) << kind << " as " << format;
   }
 }
 
