@@ -88,9 +88,8 @@ QStringList ours(const QString& path) {
   EXPECT_TRUE(db::readWorkbook(path, &sheets, &error)) << error.toStdString();
   QStringList lines;
   for (const db::Sheet& s : sheets)
-    for (auto row = s.cells.cbegin(); row != s.cells.cend(); ++row)
-      for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-        lines << s.name + "!" + cellName(row.key(), cell.key()) + "=" + cell.value();
+    for (qint64 i = 0; i < s.cells.size(); ++i)
+      lines << s.name + "!" + cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
   lines.sort();
   return lines;
 }
