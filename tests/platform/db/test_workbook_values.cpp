@@ -355,6 +355,100 @@ TEST(WorkbookCellKinds, NumbersReadAsTheShortestTextThatReadsBack) {
   }
 }
 
+// A workbook as a spreadsheet program writes it: dates counted from 1904, the workbook's
+// settings followed by an extension list that repeats an element's name from another namespace
+// (x14:workbookPr) and a markup-compatibility block, each date cell with its own format, a time
+// of day alone, an error, a text of digits in the shared table, a row with attributes of an
+// extension.
+const char* kMakeSpreadsheetProgramsBook = R"(
+import sys, datetime, zipfile, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+wb.epoch = CALENDAR_MAC_1904
+ws = wb.active
+ws.title = 'Log'
+cells = [('A1', datetime.date(2016, 5, 23), 'dd/mm/yyyy'), ('B1', datetime.time(14, 40, 30), 'hh:mm:ss'),
+         ('C1', '0042', None), ('D1', '#DIV/0!', None),
+         ('E1', datetime.datetime(2030, 12, 31, 23, 59, 59), 'yyyy-mm-dd hh:mm'),
+         ('A2', datetime.date(1904, 1, 2), 'd mmm yyyy'), ('B2', 4.5, None), ('C2', 'plain', None),
+         ('D2', datetime.time(0, 0, 1), 'h:mm:ss AM/PM')]
+for ref, value, fmt in cells:
+    ws[ref] = value
+    if fmt: ws[ref].number_format = fmt
+wb.save(sys.argv[1] + '.tmp')
+mc = 'http://schemas.openxmlformats.org/markup-compatibility/2006'
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for item in zin.infolist():
+    data = zin.read(item.filename).decode('utf-8')
+    if item.filename == 'xl/workbook.xml':
+        assert '<workbookPr date1904="1"' in data, data
+        start = data.index('>', data.index('<workbook')) + 1
+        data = (data[:start] + '<mc:AlternateContent xmlns:mc="' + mc + '"><mc:Choice Requires="x15">'
+                '<x15ac:absPath xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac" '
+                'url="C:\\Users\\ann\\"/></mc:Choice></mc:AlternateContent>' + data[start:])
+        data = data.replace('</workbook>', '<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" '
+                            'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+                            '<x14:workbookPr defaultImageDpi="32767"/></ext></extLst></workbook>')
+    if item.filename == 'xl/worksheets/sheet1.xml':
+        data = data.replace('<worksheet ', '<worksheet xmlns:x14ac="http://schemas.microsoft.com/office/'
+                            'spreadsheetml/2009/9/ac" ', 1)
+        data = data.replace('<row r="1"', '<row r="1" x14ac:dyDescent="0.25"', 1)
+        assert 'x14ac:dyDescent' in data
+    zout.writestr(item, data.encode('utf-8'))
+zout.close()
+)";
+
+// Each cell as openpyxl reads it: its type letter, its value and its number format.
+const char* kDumpFormats = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = ['epoch %d' % wb.epoch.year]
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None: continue
+            v = c.value.isoformat() if hasattr(c.value, 'isoformat') else str(c.value)
+            out.append('%s!%s=%s:%s:%s' % (ws.title, c.coordinate, c.data_type, v, c.number_format))
+print('\n'.join(sorted(out)))
+)";
+
+QStringList formatsOf(const QString& path) { return runPython(kDumpFormats, {path}).split('\n'); }
+
+// Read as openpyxl reads it (the dates of the 1904 system, not 4 years and a day early; the time
+// of day alone as "14:40:30"), and saved unedited with every cell's value, type and number
+// format as openpyxl finds them in the original: the error stays an error, each date keeps its
+// own format, the text of digits stays text.
+TEST_F(WorkbookValues, ASpreadsheetProgramsWorkbookReadsAndSavesAsItCame) {
+  const QString file = path("Program.xlsx");
+  runPython(kMakeSpreadsheetProgramsBook, {file});
+  QStringList expected = theirs(file);
+  EXPECT_EQ(ours(file), expected);
+  for (const char* cell : {"Log!A1=2016-05-23", "Log!B1=14:40:30", "Log!C1=0042", "Log!D1=#DIV/0!",
+                           "Log!E1=2030-12-31T23:59:59", "Log!A2=1904-01-02", "Log!D2=00:00:01"})
+    EXPECT_TRUE(expected.contains(cell)) << cell;
+
+  QTemporaryDir out;
+  const QString saved = out.filePath("Program.saved.xlsx");
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+  const QStringList original = formatsOf(file);
+  ASSERT_TRUE(original.contains("epoch 1904"));
+  ASSERT_TRUE(original.contains("Log!A1=d:2016-05-23T00:00:00:dd/mm/yyyy"));
+  ASSERT_TRUE(original.contains("Log!D1=e:#DIV/0!:General"));
+  ASSERT_TRUE(original.contains("Log!C1=s:0042:General"));
+  EXPECT_EQ(formatsOf(saved), original);
+  EXPECT_EQ(ours(saved), expected);
+
+  // An old workbook's error result goes to the ".xlsx" as an error too.
+  const QString ages = out.filePath("Ages.saved.xlsx");
+  ASSERT_TRUE(db::readWorkbook(path("Ages.xls"), &sheets, &error)) << error.toStdString();
+  ASSERT_TRUE(db::writeWorkbook(ages, sheets, &error)) << error.toStdString();
+  EXPECT_TRUE(formatsOf(ages).contains("People!E7=e:#DIV/0!:General"));
+}
+
 // A save that cannot be written whole (a full disk: no file may grow past 4 KB here) leaves
 // the workbook as it was, byte for byte, nothing beside it, and says which file and why.
 TEST(WorkbookSave, FullDiskLeavesTheOldWorkbookWholeAndNamesIt) {
