@@ -11,6 +11,7 @@
 #include "tests/support/Fuzz.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/MemoryLimit.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runWithinMemory;

@@ -360,8 +360,8 @@ TEST(WorkbookCellKinds, NumbersReadAsTheShortestTextThatReadsBack) {
 // (x14:workbookPr) and a markup-compatibility block, each date cell with its own format, a time
 // of day alone, an error, a text of digits in the shared table, a row with attributes of an
 // extension.
-const char* kMakeSpreadsheetProgramsBook = R"(
-import sys, datetime, zipfile, openpyxl
+const char* kMakeSpreadsheetProgramsBook = R"py(
+import sys, re, datetime, zipfile, openpyxl
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 wb = openpyxl.Workbook()
 wb.epoch = CALENDAR_MAC_1904
@@ -378,26 +378,43 @@ for ref, value, fmt in cells:
 wb.save(sys.argv[1] + '.tmp')
 mc = 'http://schemas.openxmlformats.org/markup-compatibility/2006'
 zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+parts = {item.filename: zin.read(item.filename).decode('utf-8') for item in zin.infolist()}
+# Texts go to the shared table, as spreadsheet programs keep them.
+shared = []
+def to_shared(m):
+    shared.append(m.group(2))
+    return '<c r="%s" t="s"><v>%d</v></c>' % (m.group(1), len(shared) - 1)
+sheet = re.sub(r'<c r="([A-Z]+[0-9]+)" t="inlineStr"><is><t>([^<]*)</t></is></c>', to_shared,
+               parts['xl/worksheets/sheet1.xml'])
+assert shared == ['0042', 'plain'], shared
+sheet = sheet.replace('<worksheet ', '<worksheet xmlns:x14ac="http://schemas.microsoft.com/office/'
+                      'spreadsheetml/2009/9/ac" ', 1)
+sheet = sheet.replace('<row r="1"', '<row r="1" x14ac:dyDescent="0.25"', 1)
+assert 'x14ac:dyDescent' in sheet
+parts['xl/worksheets/sheet1.xml'] = sheet
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+parts['xl/sharedStrings.xml'] = ('<sst xmlns="%s" count="2" uniqueCount="2">' % main +
+                                 ''.join('<si><t>%s</t></si>' % t for t in shared) + '</sst>')
+parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace('</Types>',
+    '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+    'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+parts['xl/_rels/workbook.xml.rels'] = parts['xl/_rels/workbook.xml.rels'].replace('</Relationships>',
+    '<Relationship Id="rIdShared" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+    'sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+book = parts['xl/workbook.xml']
+assert '<workbookPr date1904="1"' in book, book
+start = book.index('>', book.index('<workbook')) + 1
+book = (book[:start] + '<mc:AlternateContent xmlns:mc="' + mc + '"><mc:Choice Requires="x15">'
+        '<x15ac:absPath xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac" '
+        'url="C:\\Users\\ann\\"/></mc:Choice></mc:AlternateContent>' + book[start:])
+parts['xl/workbook.xml'] = book.replace('</workbook>', '<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" '
+                                        'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+                                        '<x14:workbookPr defaultImageDpi="32767"/></ext></extLst></workbook>')
 zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
-for item in zin.infolist():
-    data = zin.read(item.filename).decode('utf-8')
-    if item.filename == 'xl/workbook.xml':
-        assert '<workbookPr date1904="1"' in data, data
-        start = data.index('>', data.index('<workbook')) + 1
-        data = (data[:start] + '<mc:AlternateContent xmlns:mc="' + mc + '"><mc:Choice Requires="x15">'
-                '<x15ac:absPath xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac" '
-                'url="C:\\Users\\ann\\"/></mc:Choice></mc:AlternateContent>' + data[start:])
-        data = data.replace('</workbook>', '<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" '
-                            'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
-                            '<x14:workbookPr defaultImageDpi="32767"/></ext></extLst></workbook>')
-    if item.filename == 'xl/worksheets/sheet1.xml':
-        data = data.replace('<worksheet ', '<worksheet xmlns:x14ac="http://schemas.microsoft.com/office/'
-                            'spreadsheetml/2009/9/ac" ', 1)
-        data = data.replace('<row r="1"', '<row r="1" x14ac:dyDescent="0.25"', 1)
-        assert 'x14ac:dyDescent' in data
-    zout.writestr(item, data.encode('utf-8'))
+for name, data in parts.items():
+    zout.writestr(name, data.encode('utf-8'))
 zout.close()
-)";
+)py";
 
 // Each cell as openpyxl reads it: its type letter, its value and its number format.
 const char* kDumpFormats = R"(
