@@ -595,7 +595,7 @@ void TMDIChild4::AddOrgnBtnClick() {
   else
     editor->ORLIST_NAME.clear();
   editor->ORGNEDIT_MODE = 1;
-  const QString file = windowTitle();
+  const QString file = shownFile();
   // No list: the editor's error is shown and the editor stays open.
   ui::guarded(this, [&] { editor->AddFileToOrganizer(file); });
 }
