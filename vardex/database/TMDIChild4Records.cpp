@@ -331,13 +331,8 @@ void TMDIChild4::SetGridFont() {
   DBGrid1->horizontalHeader()->setFont(font);
   DBRichEdit1->setFont(font);
   QPalette palette = DBGrid1->palette();
-  // A colour picked in the font dialog holds; otherwise the colour set's data grid text colour,
-  // so that cells and memo stay readable on a dark set.
-  TGlobals defaults;
-  SetDefaultOptions(defaults);
-  const QColor color = colorFromValue(Globals1.GRIDFONTCOLOR != defaults.GRIDFONTCOLOR
-                                          ? Globals1.GRIDFONTCOLOR
-                                          : Globals1.DATAGRIDTXT_CLR);
+  const QColor color =
+      colorFromValue(pickedOrSchemeColor(Globals1, &TGlobals::GRIDFONTCOLOR, &TGlobals::DATAGRIDTXT_CLR));
   for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, color);
   DBGrid1->setPalette(palette);
   DBRichEdit1->setTextColor(color);
