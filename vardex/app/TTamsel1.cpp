@@ -201,6 +201,9 @@ void TTamsel1::buildControls() {
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    // The first panel takes the room the others leave: a long text there never pushes the
+    // others (the date last) past the window's edge at its default width.
+    if (i == 0) panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
     StatusPanels << panel;
   }
@@ -426,7 +429,7 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
   // Every window holding work not written is asked before anything closes: Cancel, or a save
   // that did not go through, keeps the program open as it was.
   if (shown_ && !settleUnsavedWork()) {
-    StatusPanels[0]->setText(QStringLiteral("Vardex stays open: what is not saved is kept."));
+    StatusPanels[0]->setText(QStringLiteral("Vardex stays open"));
     event->ignore();
     return;
   }

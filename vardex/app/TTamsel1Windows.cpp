@@ -148,7 +148,9 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 void TTamsel1::announceActiveChild(const QWidget* child) {
   const QString file = shownFileOf(child);
   showActive(child->windowTitle(), file);
-  const int widths[] = {200, 100, 100, 200, 125};
+  // The first panel's 200 is what it is given when there is room: it takes what the others
+  // leave (a window of the default width has less).
+  const int widths[] = {0, 100, 100, 200, 125};
   for (int i = 0; i < StatusPanels.size() && i < 5; ++i) StatusPanels[i]->setMinimumWidth(widths[i]);
   if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(common::fileNameOf(file));
 }

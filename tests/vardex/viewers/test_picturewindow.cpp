@@ -796,7 +796,7 @@ TEST(PictureWindow, ASnapshotNotWrittenIsToldOnceInFull) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); })) << "awaited: the box";
   ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('|').toStdString();
   const QString text = s.prompter.messages.first().text;
-  EXPECT_TRUE(text.startsWith("Undo cannot come back to the picture before this edit: its snapshot could not be "
+  EXPECT_TRUE(text.startsWith("Undo cannot come back to the picture as it is now: its snapshot could not be "
                               "written.\n\n"))
       << text.toStdString();
   EXPECT_TRUE(text.contains("held@")) << "the snapshot's file is named: " << text.toStdString();

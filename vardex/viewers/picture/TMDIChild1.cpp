@@ -281,7 +281,7 @@ void TMDIChild1::snapshotFailed(const QString& error) {
   if (snapshotsFailing_) return;
   snapshotsFailing_ = true;
   showFailure(host_, this, QStringLiteral("Undo step not kept"),
-              QStringLiteral("Undo cannot come back to the picture before this edit: its snapshot "
+              QStringLiteral("Undo cannot come back to the picture as it is now: its snapshot "
                              "could not be written.\n\n%1").arg(error));
 }
 
