@@ -13,6 +13,7 @@
 #include "common/paths.h"
 #include "platform/safefile/SafeFile.h"
 #include "vardex/app/ChildFactory.h"
+#include "vardex/app/ChildWindow.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
 #include "vardex/app/ToolWindows.h"
@@ -53,9 +54,9 @@ class VardexFrameHost : public vardex::FrameHost {
     addChildWindow(child, addTab);
     return child;
   }
-  void announceActiveChild(const QString& caption) override {
-    showActiveCaption(caption);
-    panels[0] = common::fileNameOf(caption);
+  void announceActiveChild(const QWidget* child) override {
+    showActiveCaption(child->windowTitle());
+    panels[0] = common::fileNameOf(vardex::shownFileOf(child));
   }
   void showActiveCaption(const QString& caption) override { frame.setWindowTitle(caption); }
   void RemoveWindowEntry(const QString&) override {}

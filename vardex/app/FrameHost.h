@@ -43,11 +43,13 @@ class FrameHost {
   virtual TToolWindows& tools() = 0;
   virtual QMdiSubWindow* addChildWindow(QWidget* child, bool addTab = true) = 0;
   virtual QWidget* openChild(ChildKind kind, bool addTab = true) = 0;
-  // What every child does on activation (window box, caption, status panels, file name).
-  virtual void announceActiveChild(const QString& caption) = 0;
+  // What every child does on activation (window box, caption, status panels, file name): the
+  // window box and the status take the file the child shows, the frame's caption its caption.
+  virtual void announceActiveChild(const QWidget* child) = 0;
   // Only the window box's entry and the frame's caption (the thumbnail window's activation).
   virtual void showActiveCaption(const QString& caption) = 0;
-  virtual void RemoveWindowEntry(const QString& caption) = 0;
+  // The window box's entry of the file a closing child showed.
+  virtual void RemoveWindowEntry(const QString& file) = 0;
   virtual void renameWindowEntry(const QString& before, const QString& after) = 0;
   // A web address shown in the window box while it is editable.
   virtual void showAddress(const QString& address) = 0;

@@ -230,6 +230,12 @@ void SetDefaultOptions(TGlobals& g) {
     if (line.defaultValue) options::setFromText(line, QString::fromLatin1(line.defaultValue), t);
 }
 
+qint32 pickedOrSchemeColor(const TGlobals& g, qint32 TGlobals::*fontColor, qint32 TGlobals::*schemeColor) {
+  TGlobals defaults;
+  SetDefaultOptions(defaults);
+  return g.*fontColor != defaults.*fontColor ? g.*fontColor : g.*schemeColor;
+}
+
 QString GetPath(const QString& path, TMainFields* main, TGlobals* globals) {
   main->LASTFILE_NAME.clear();
   const QFileInfo info(path);

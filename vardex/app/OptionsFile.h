@@ -36,6 +36,11 @@ bool apply(const QStringList& lines, TMainFields* main, TGlobals* globals);
 // their values; lines 1 to 7 belong to the main window).
 void SetDefaultOptions(TGlobals& g);
 
+// A font colour option of g the user picked in a font dialog, else the colour set's text colour
+// for the place (a colour value of g too): text whose document sets no colour of its own stays
+// readable on a dark colour set.
+qint32 pickedOrSchemeColor(const TGlobals& g, qint32 TGlobals::*fontColor, qint32 TGlobals::*schemeColor);
+
 // Reads the options file at path. Returns path when it was read to its end (a short file
 // counts), and "" when it is missing, is not a regular file, cannot be read, or holds a bad
 // number. LASTFILE_NAME is emptied first.

@@ -201,6 +201,9 @@ void TTamsel1::buildControls() {
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    // The first panel takes the room the others leave: a long text there never pushes the
+    // others (the date last) past the window's edge at its default width.
+    if (i == 0) panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
     StatusPanels << panel;
   }
@@ -235,8 +238,8 @@ QWidget* TTamsel1::openChild(ChildKind kind, bool addTab) {
   return child;
 }
 
-void TTamsel1::RemoveWindowEntry(const QString& caption) {
-  const int at = TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+void TTamsel1::RemoveWindowEntry(const QString& file) {
+  const int at = TCMBWIN->findText(file, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (at >= 0) TCMBWIN->removeItem(at);
 }
 
@@ -423,6 +426,13 @@ void TTamsel1::FormResize() {
 }
 
 void TTamsel1::closeEvent(QCloseEvent* event) {
+  // Every window holding work not written is asked before anything closes: Cancel, or a save
+  // that did not go through, keeps the program open as it was.
+  if (shown_ && !settleUnsavedWork()) {
+    StatusPanels[0]->setText(QStringLiteral("Vardex stays open"));
+    event->ignore();
+    return;
+  }
   waitForFind(5000);
   FormCloseQuery();
   FormClose();
@@ -432,10 +442,6 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
 void TTamsel1::FormCloseQuery() {
   step([&] {
     if (Globals1.FRMORGN_FLG) SaveOrganizer();
-  });
-  step([&] {
-    for (QMdiSubWindow* sub : MDIArea->subWindowList())
-      if (sub->widget() && sub->widget()->property("tag").toInt() == 1) sub->close();
   });
   step([&] { ClearTempFolder(); });
   // The help window closes first, so the rectangle it writes back reaches the options file.

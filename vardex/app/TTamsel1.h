@@ -150,8 +150,8 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   QMdiSubWindow* addChildWindow(QWidget* child, bool addTab = true) override;
   // Creates the child window of a kind through the factory and shows it in the area.
   QWidget* openChild(ChildKind kind, bool addTab = true) override;
-  // Removes the window-box entry equal to caption (a closing child calls it).
-  void RemoveWindowEntry(const QString& caption) override;
+  // Removes the window-box entry of a file (a closing child calls it).
+  void RemoveWindowEntry(const QString& file) override;
   QMdiArea* mdiArea() const override { return MDIArea; }
   TToolWindows& tools() override { return *Tools; }
   TMDIChild9* helpWindow() const;
@@ -271,7 +271,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   void TNextBtnClick();
   // What every child window does on activation: the window box shows it (without switching),
   // the caption names it, the status panels take their widths and panel 0 its file name.
-  void announceActiveChild(const QString& caption) override;
+  void announceActiveChild(const QWidget* child) override;
   void TCMBWINChange();
   void TCMBWINKeyDown();
   void CMBFILTERKeyDown();
@@ -360,6 +360,10 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   void distribution(const QString& mode);
   void emailWindow(const QString& mode);
   void showTool(QWidget* tool, bool modal);
+  // The window box selects the entry of a file, the caption names the window.
+  void showActive(const QString& caption, const QString& file);
+  // Asks each child window that holds unsaved work; false when one of them is to stay.
+  bool settleUnsavedWork();
   void childActivated(QMdiSubWindow* sub);
   void keepInside(QMdiSubWindow* sub);
   void showUndecodableNames();

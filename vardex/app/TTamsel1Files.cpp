@@ -17,6 +17,7 @@
 #include "vardex/app/Dispatch.h"
 #include "vardex/viewers/picture/TProperties1.h"
 #include "vardex/app/AppTitle.h"
+#include "vardex/app/ChildWindow.h"
 #include "vardex/app/FailureReport.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
@@ -97,7 +98,7 @@ void TTamsel1::TSaveBtnClick() {
 void TTamsel1::SaveActiveFileAs() {
   QWidget* child = activeChild();
   if (!child) return;
-  const QString path = child->windowTitle();
+  const QString path = shownFileOf(child);
   const QString ext = common::upperExtension(path).trimmed();
   if (ext.isEmpty()) return;
   DetermineMedia(ext);
@@ -202,7 +203,7 @@ void TTamsel1::DeleteFile1Click() {
 }
 
 void TTamsel1::FileProperties1Click() {
-  if (QWidget* child = activeChild()) Globals1.CURRENT_FILE = child->windowTitle();
+  if (QWidget* child = activeChild()) Globals1.CURRENT_FILE = shownFileOf(child);
   const QString ext = common::upperExtension(Globals1.CURRENT_FILE).trimmed();
   if (Globals1.CURRENT_FILE.isEmpty() || ext.isEmpty()) return;
   DetermineMedia(ext);

@@ -48,10 +48,12 @@ QStringList itemTexts(const QListWidget* list) {
 
 }  // namespace
 
-void TTamsel1::showActiveCaption(const QString& caption) {
+void TTamsel1::showActiveCaption(const QString& caption) { showActive(caption, caption); }
+
+void TTamsel1::showActive(const QString& caption, const QString& file) {
   {
     const QSignalBlocker blocker(TCMBWIN);
-    const int at = TCMBWIN->findText(caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int at = TCMBWIN->findText(file, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (at >= 0) TCMBWIN->setCurrentIndex(at);
   }
   setWindowTitle(Globals1.PROGNAME + QStringLiteral(" - ") + caption);

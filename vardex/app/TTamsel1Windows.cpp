@@ -14,6 +14,7 @@
 
 #include "common/paths.h"
 #include "platform/ui/Prompter.h"
+#include "vardex/app/ChildWindow.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/print/PrinterSetting.h"
@@ -80,7 +81,7 @@ void TTamsel1::addWindowListItem(const QString& path) {
   connect(item, &QAction::triggered, this, [this, item, path] {
     item->setChecked(true);
     for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder))
-      if (sub->windowTitle() == path) {
+      if (shownFileOf(sub->widget()) == path) {
         sub->showNormal();
         MDIArea->setActiveSubWindow(sub);
         return;
@@ -97,7 +98,7 @@ void TTamsel1::TNextBtnClick() { MDIArea->activatePreviousSubWindow(); }
 void TTamsel1::TCMBWINChange() {
   const QString wanted = TCMBWIN->currentText();
   for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) {
-    if (sub->windowTitle().compare(wanted, Qt::CaseInsensitive) == 0) {
+    if (shownFileOf(sub->widget()).compare(wanted, Qt::CaseInsensitive) == 0) {
       sub->showNormal();
       MDIArea->setActiveSubWindow(sub);
       sub->raise();
@@ -144,11 +145,27 @@ QWidget* showOrCreate(TTamsel1& main, ChildKind kind, bool TGlobals::*flag) {
 
 }  // namespace
 
-void TTamsel1::announceActiveChild(const QString& caption) {
-  showActiveCaption(caption);
-  const int widths[] = {200, 100, 100, 200, 125};
+void TTamsel1::announceActiveChild(const QWidget* child) {
+  const QString file = shownFileOf(child);
+  showActive(child->windowTitle(), file);
+  // The first panel's 200 is what it is given when there is room: it takes what the others
+  // leave (a window of the default width has less).
+  const int widths[] = {0, 100, 100, 200, 125};
   for (int i = 0; i < StatusPanels.size() && i < 5; ++i) StatusPanels[i]->setMinimumWidth(widths[i]);
-  if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(common::fileNameOf(caption));
+  if (!StatusPanels.isEmpty()) StatusPanels[0]->setText(common::fileNameOf(file));
+}
+
+bool TTamsel1::settleUnsavedWork() {
+  // One pass, oldest window first; each window with work not written is brought forward so the
+  // user sees what the question is about.
+  for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) {
+    auto* work = dynamic_cast<UnsavedWork*>(sub->widget());
+    if (!work || !work->hasUnsavedWork()) continue;
+    if (sub->isMinimized()) sub->showNormal();
+    MDIArea->setActiveSubWindow(sub);
+    if (!work->settleUnsavedWork()) return false;
+  }
+  return true;
 }
 
 void TTamsel1::emailWindow(const QString& mode) {

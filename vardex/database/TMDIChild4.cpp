@@ -1,5 +1,6 @@
 #include "vardex/database/TMDIChild4.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -330,8 +330,45 @@ void TMDIChild4::closeEvent(QCloseEvent* event) {
   firstTable_.reset();
   staged_.reset();  // its folder in Temp goes with it
   connection_.reset();
-  host_.RemoveWindowEntry(windowTitle());
+  host_.RemoveWindowEntry(shownFile());
   event->accept();
+}
+
+namespace {
+
+// The delegate's editor: while a cell is edited it is the one widget shown on the grid's
+// viewport.
+QWidget* openCellEditor(const QTableView* grid) {
+  for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(grid)) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+bool TMDIChild4::hasUnsavedWork() const {
+  return !closing_ && grid_ && (grid_->hasChanges() || openCellEditor(DBGrid1));
+}
+
+bool TMDIChild4::settleUnsavedWork() {
+  if (!hasUnsavedWork()) return true;
+  // What an open cell editor holds becomes the record's held value, as Enter would make it.
+  if (QWidget* editor = openCellEditor(DBGrid1)) {
+    QAbstractItemDelegate* delegate = DBGrid1->itemDelegateForIndex(DBGrid1->currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor);
+  }
+  if (!grid_->hasChanges()) return true;
+  const auto answer = ui::question(
+      this, applicationTitle(),
+      QStringLiteral("The record %1 of %2 has changes that are not saved. Do You want to Save them?")
+          .arg(grid_->editRow() + 1)
+          .arg(file_),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  // No leaves the change held: it goes with the window when the program ends, and stays if
+  // another window's Cancel keeps the program open.
+  if (answer == QMessageBox::Yes) return postHeld();
+  return answer == QMessageBox::No;
 }
 
 void TMDIChild4::closeLater(const QString& reason) {
@@ -339,11 +376,7 @@ void TMDIChild4::closeLater(const QString& reason) {
   // The status bar has room for the file's name only; the reason comes whole in a box.
   showFailure(host_, nullptr, QStringLiteral("Cannot open %1").arg(common::fileNameOf(file_)),
               failureText(file_, QStringLiteral("opened"), reason));
-  // Closed once the opener has listed the window, so its window-box entry goes with it.
-  QTimer::singleShot(0, this, [this] {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-    else close();
-  });
+  closeOnceListed(this);
 }
 
 void TMDIChild4::report(const QString& reason) {
@@ -449,8 +482,7 @@ void TMDIChild4::FormActivate() {
   // A window that could not open its file is on its way out: activating it (as the wait window
   // of a stopped read does when it hands the keyboard back) leaves the status bar saying why.
   if (closing_) return;
-  const QString caption = windowTitle();
-  host_.announceActiveChild(caption);
+  host_.announceActiveChild(this);
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
   // A workbook whose saved changes are read from the ".xlsx" beside it says so.

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "vardex/app/ChildWindow.h"
 #include "vardex/database/DatabaseFile.h"
 
 class QAction;
@@ -38,11 +39,18 @@ class RecordGrid;
 // tables, fields and records, a memo and picture panel, text search, ordering by a field and
 // the query builder's result. Queries and orderings run on a SQLite copy of the open table in
 // the data folder's Temp, made on first need and removed with the window.
-class TMDIChild4 : public QWidget {
+class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   Q_OBJECT
  public:
   explicit TMDIChild4(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild4() override;
+
+  // The file opened, whatever the caption adds to its path.
+  QString shownFile() const override { return file_; }
+  // A record being changed: a value typed into a cell or the memo view and not yet saved, or a
+  // cell editor still open.
+  bool hasUnsavedWork() const override;
+  bool settleUnsavedWork() override;
 
   // Controls, by their documented names.
   QMenuBar* MainMenu1 = nullptr;

@@ -331,13 +331,8 @@ void TMDIChild4::SetGridFont() {
   DBGrid1->horizontalHeader()->setFont(font);
   DBRichEdit1->setFont(font);
   QPalette palette = DBGrid1->palette();
-  // A colour picked in the font dialog holds; otherwise the colour set's data grid text colour,
-  // so that cells and memo stay readable on a dark set.
-  TGlobals defaults;
-  SetDefaultOptions(defaults);
-  const QColor color = colorFromValue(Globals1.GRIDFONTCOLOR != defaults.GRIDFONTCOLOR
-                                          ? Globals1.GRIDFONTCOLOR
-                                          : Globals1.DATAGRIDTXT_CLR);
+  const QColor color =
+      colorFromValue(pickedOrSchemeColor(Globals1, &TGlobals::GRIDFONTCOLOR, &TGlobals::DATAGRIDTXT_CLR));
   for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, color);
   DBGrid1->setPalette(palette);
   DBRichEdit1->setTextColor(color);
@@ -595,7 +590,7 @@ void TMDIChild4::AddOrgnBtnClick() {
   else
     editor->ORLIST_NAME.clear();
   editor->ORGNEDIT_MODE = 1;
-  const QString file = windowTitle();
+  const QString file = shownFile();
   // No list: the editor's error is shown and the editor stays open.
   ui::guarded(this, [&] { editor->AddFileToOrganizer(file); });
 }

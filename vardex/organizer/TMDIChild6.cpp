@@ -2,6 +2,7 @@
 #include "vardex/organizer/TMDIChild6.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -103,8 +106,8 @@ void TMDIChild6::buildControls() {
   outer->setContentsMargins(4, 4, 4, 4);
 
   Frame1 = named(new GradientPanel(this), "Frame1");
-  auto* header = new QHBoxLayout(Frame1);
-  header->setContentsMargins(6, 4, 6, 4);
+  header_ = new QGridLayout(Frame1);
+  header_->setContentsMargins(6, 4, 6, 4);
   Label11 = named(new QLabel(QStringLiteral("1. New Album / Play List"), Frame1), "Label11");
   NewListBtn =
       toolButton(Frame1, "NewListBtn", QStringLiteral("New"),
@@ -123,16 +126,20 @@ void TMDIChild6::buildControls() {
   QFont titleFont = Label10->font();
   titleFont.setBold(true);
   Label10->setFont(titleFont);
-  header->addWidget(Label11);
-  for (QToolButton* b : {NewListBtn, ORViewBtn, ORPrintBtn, ORBackRestBtn, ORSdeShwBtn})
-    header->addWidget(b);
-  header->addSpacing(12);
-  header->addWidget(Label10, 1);
   outer->addWidget(Frame1);
 
+  body_ = named(new QScrollArea(this), "EditorBody");
+  body_->setFrameShape(QFrame::NoFrame);
+  body_->setWidgetResizable(true);
+  body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* inside = new QWidget(body_);
+  inside->setObjectName(QStringLiteral("EditorBodyInside"));
+  body_->setWidget(inside);
+  bodyLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, inside);
+  bodyLayout_->setContentsMargins(0, 0, 0, 0);
   auto* body = new QHBoxLayout;
   auto* side = new QVBoxLayout;
-  Label12 = named(new QLabel(QStringLiteral("2. Select Files"), this), "Label12");
+  Label12 = named(new QLabel(QStringLiteral("2. Select Files"), inside), "Label12");
   Label12->setWordWrap(true);
   ORAutoBtn = toolButton(this, "ORAutoBtn", QStringLiteral("Auto"),
                          QStringLiteral("Toggle between automatic and manual Selection"));
@@ -167,9 +174,9 @@ void TMDIChild6::buildControls() {
   TreeView1->installEventFilter(this);
   TreeView1->viewport()->installEventFilter(this);
   body->addWidget(TreeView1, 1);
+  bodyLayout_->addLayout(body, 1);
 
-  Frame2 = named(new GradientPanel(this), "Frame2");
-  Frame2->setFixedWidth(330);
+  Frame2 = named(new GradientPanel(inside), "Frame2");
   auto* entry = new QGridLayout(Frame2);
   auto* caption =
       named(new QLabel(QStringLiteral(" Create Photo Album or Media Play List - Click New Button, "
@@ -216,8 +223,9 @@ void TMDIChild6::buildControls() {
   entry->addWidget(ORHelpBtn, 5, 2);
   entry->addWidget(ORExitBtn, 5, 3);
   entry->setRowStretch(6, 1);
-  body->addWidget(Frame2);
-  outer->addLayout(body, 1);
+  bodyLayout_->addWidget(Frame2);
+  outer->addWidget(body_, 1);
+  arrangeBody();
 
   ORText1->installEventFilter(this);
   ORText2->installEventFilter(this);
@@ -242,6 +250,51 @@ void TMDIChild6::buildControls() {
   connect(ORText3, &QLineEdit::returnPressed, this, &TMDIChild6::ORSaveBtnClick);
   connect(TreeView1, &QTreeWidget::itemClicked, this, &TMDIChild6::TreeView1Click);
   connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TMDIChild6::TreeView1DblClick);
+}
+
+void TMDIChild6::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrangeBody();
+}
+
+void TMDIChild6::arrangeBody() {
+  // Beside the tree the entry panel keeps its designed width; the tree then needs room for its
+  // album names too.
+  constexpr int kPanelWidth = 330, kTreeWidth = 200;
+  const int side = ORAddAll->sizeHint().width() + 12;
+  const bool besides = width() >= side + kTreeWidth + kPanelWidth + 24;
+  if (arranged_ && besides == besides_) return;
+  arranged_ = true;
+  besides_ = besides;
+  // The header's buttons: after its caption in one row, or in a row of their own below the
+  // caption and the title.
+  for (QWidget* w : {static_cast<QWidget*>(Label11), static_cast<QWidget*>(Label10)}) header_->removeWidget(w);
+  const QList<QToolButton*> buttons{NewListBtn, ORViewBtn, ORPrintBtn, ORBackRestBtn, ORSdeShwBtn};
+  for (QToolButton* b : buttons) header_->removeWidget(b);
+  for (int c = 0; c < header_->columnCount(); ++c) header_->setColumnStretch(c, 0);
+  if (besides) {
+    header_->addWidget(Label11, 0, 0);
+    for (int i = 0; i < buttons.size(); ++i) header_->addWidget(buttons[i], 0, i + 1);
+    header_->addWidget(Label10, 0, int(buttons.size()) + 1);
+    header_->setColumnStretch(int(buttons.size()) + 1, 1);
+  } else {
+    header_->addWidget(Label11, 0, 0, 1, 3);
+    header_->addWidget(Label10, 0, 3, 1, int(buttons.size()) - 3);
+    for (int i = 0; i < buttons.size(); ++i) header_->addWidget(buttons[i], 1, i);
+    header_->setColumnStretch(int(buttons.size()), 1);
+  }
+  // The panel's own size follows its caption, not its layout: it is given the layout's height.
+  Frame1->setMinimumHeight(std::max(24, header_->totalMinimumSize().height()));
+  if (besides) {
+    bodyLayout_->setDirection(QBoxLayout::LeftToRight);
+    Frame2->setFixedWidth(kPanelWidth);
+    TreeView1->setMinimumHeight(0);
+  } else {
+    bodyLayout_->setDirection(QBoxLayout::TopToBottom);
+    Frame2->setMinimumWidth(0);
+    Frame2->setMaximumWidth(QWIDGETSIZE_MAX);
+    TreeView1->setMinimumHeight(200);
+  }
 }
 
 void TMDIChild6::showEvent(QShowEvent* event) {

@@ -6,8 +6,11 @@
 
 #include "vardex/organizer/OrganizerTree.h"
 
+class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QMdiSubWindow;
 class QPushButton;
 class QToolButton;
@@ -106,9 +109,13 @@ class TMDIChild6 : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildControls();
+  // The entry panel beside the tree where the window is wide enough, below it where not (the
+  // main window's default size), so no control is cut off at the window's edge.
+  void arrangeBody();
   void FormShow();
   void InitColors();
   void TreeView1KeyDown(int key);
@@ -137,6 +144,10 @@ class TMDIChild6 : public QWidget {
   bool active_ = false;  // the active child window of the area
   bool shown_ = false;
   bool saving_ = false;
+  QScrollArea* body_ = nullptr;     // everything below the header; scrolls when the window is low
+  QBoxLayout* bodyLayout_ = nullptr;
+  QGridLayout* header_ = nullptr;
+  bool arranged_ = false, besides_ = false;  // the arrangement made last
 };
 
 // The editor, when it exists.

@@ -31,10 +31,13 @@
 #include "platform/webview/WebPolicy.h"
 #include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
+#include "vardex/app/ChildWindow.h"
+#include "vardex/app/FailureReport.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/DataFolder.h"
 #include "vardex/app/FrameHost.h"
 #include "vardex/app/MainFields.h"
+#include "vardex/app/OptionsFile.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/MainOrganizer.h"
 #include "vardex/organizer/RadioGroup.h"
@@ -275,9 +278,14 @@ void TMDIChild2::FormShow() {
     showWebView();
     WebBrowser1->navigate(file_);
     if (!web) loadText(file_);  // the source, for the toggle and the search
-  } else {
-    if (!loadText(file_)) handOver(file_);
+  } else if (loadText(file_)) {
     showTextView();
+  } else {
+    // No window stays for a file not shown here, whether or not the desktop opens it.
+    handOver(file_);
+    closing_ = true;
+    closeOnceListed(this);
+    return;
   }
   if (!web) DOCFILE_SIZE = datafolder::fileSize(file_);
 
@@ -324,7 +332,11 @@ bool TMDIChild2::loadText(const QString& path) {
 
 void TMDIChild2::handOver(const QString& path) {
   // Only what the desktop may open is offered, and only after the user agrees.
-  if (!ui::launchRefusal(path).isEmpty()) return;
+  if (const QString refusal = ui::launchRefusal(path); !refusal.isEmpty()) {
+    showFailure(host_, this, QStringLiteral("Cannot show %1").arg(common::fileNameOf(path)),
+                QStringLiteral("%1 cannot be shown here. %2").arg(path, refusal));
+    return;
+  }
   const auto answer = ui::question(
       this, applicationTitle(),
       QStringLiteral("%1 cannot be shown here. Do You want to open it with the program "
@@ -343,14 +355,17 @@ void TMDIChild2::InitColors() {
   if (Globals1.DOCFONTSIZE > 0) font.setPointSize(Globals1.DOCFONTSIZE);
   RichEdit1->setFont(font);
   QPalette palette = RichEdit1->palette();
-  const QColor text = colorFromValue(Globals1.DOCFONTCOLOR);
+  const QColor text =
+      colorFromValue(pickedOrSchemeColor(Globals1, &TGlobals::DOCFONTCOLOR, &TGlobals::DISPLAYTXT_CLR));
   for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, text);
   RichEdit1->setPalette(palette);
 }
 
 void TMDIChild2::FormActivate() {
+  // On its way out the window leaves the status bar saying why.
+  if (closing_) return;
   const QString caption = windowTitle();
-  host_.announceActiveChild(caption);
+  host_.announceActiveChild(this);
   // No size (a web address, an empty file) leaves no other file's size behind.
   host_.setStatusPanel(2, DOCFILE_SIZE >= 1 ? textwindow::formatDocFileSize(DOCFILE_SIZE) : QString());
   host_.setStatusPanel(3, QString());

@@ -77,6 +77,7 @@ class TMDIChild2 : public QWidget {
   FrameHost& host_;
   QVBoxLayout* views_ = nullptr;
   bool shown_ = false;
+  bool closing_ = false;       // the file is not shown here: the window goes once listed
   bool documentView_ = false;  // the window was opened to show a page
   QString file_;               // what the window shows (CURRENT_FILE when it was shown)
 };

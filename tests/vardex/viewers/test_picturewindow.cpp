@@ -774,3 +774,32 @@ TEST(PictureWindow, ViewThumbNailsOpensTheMainWindowsThumbnails) {
     shown = shown || (sub->widget() && sub->widget()->objectName() == "TMDIChild5");
   EXPECT_TRUE(shown);
 }
+
+// A snapshot that cannot be written (Temp is not a folder any more) is told in a box naming the
+// file and the reason, once for the window however many edits fail alike; the status bar keeps
+// a short form that fits its panel.
+TEST(PictureWindow, ASnapshotNotWrittenIsToldOnceInFull) {
+  VardexSession s;
+  s.start();
+  const QString path = writePicture(s, "held.png");
+  const QString temp = s.path("Temp");
+  ASSERT_TRUE(QDir(temp).removeRecursively());
+  testing_support::writeFile(temp, "a file where the folder was");
+  TMDIChild1* w = open(s, path);
+  ASSERT_TRUE(w);
+  QToolButton* invert = w->AdvToolBar1->findChild<QToolButton*>("TInvertBtn");
+  invert->click();
+  invert->click();
+  // Every write done and its report delivered: the later failures are not told again.
+  w->undoList()->waitForWrites();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); })) << "awaited: the box";
+  ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('|').toStdString();
+  const QString text = s.prompter.messages.first().text;
+  EXPECT_TRUE(text.startsWith("Undo cannot come back to the picture as it is now: its snapshot could not be "
+                              "written.\n\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("held@")) << "the snapshot's file is named: " << text.toStdString();
+  EXPECT_EQ(s.window->StatusPanels[0]->text(), "Undo step not kept");
+  EXPECT_EQ(w->picture().pixel(0, 0), gradient().pixel(0, 0)) << "both edits applied: inverted twice";
+}

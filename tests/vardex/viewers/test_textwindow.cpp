@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -271,7 +272,7 @@ TEST(TextWindow, FontDialogSetsTheOptionsForLaterWindows) {
       return int(QDialog::Accepted);
     }
     if (auto* color = qobject_cast<QColorDialog*>(dialog)) {
-      color->setCurrentColor(QColor(0, 0, 128));
+      color->setCurrentColor(QColor(128, 0, 0));
       return int(QDialog::Accepted);
     }
     return int(QDialog::Rejected);
@@ -280,9 +281,9 @@ TEST(TextWindow, FontDialogSetsTheOptionsForLaterWindows) {
   EXPECT_EQ(session.prompter.dialogsShown, QStringList({"FontDialog1", "ColorDialog1"}));
   EXPECT_EQ(Globals1.DOCFONT, "DejaVu Serif");
   EXPECT_EQ(Globals1.DOCFONTSIZE, 15);
-  EXPECT_EQ(Globals1.DOCFONTCOLOR, 8388608);  // navy
+  EXPECT_EQ(Globals1.DOCFONTCOLOR, 128);  // maroon, 0x00BBGGRR
   EXPECT_EQ(w->RichEdit1->font().family(), "DejaVu Serif");
-  EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(0, 0, 128));
+  EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(128, 0, 0));
 
   TMDIChild2* later = open(session, path);
   ASSERT_TRUE(later);
@@ -306,6 +307,7 @@ TEST(TextWindow, DisplayColoursAndButtons) {
   TMDIChild2* w = open(session, path);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Base), QColor(0x11, 0x22, 0x33));
+  // A font colour picked in the font dialog holds.
   EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(0x77, 0x88, 0x99));
   for (const char* name : {"TBackBtn", "TFrwdBtn", "THomeBtn", "TSearchBtn", "TAddBtn"}) {
     auto* button = w->findChild<QToolButton*>(name);
@@ -315,8 +317,49 @@ TEST(TextWindow, DisplayColoursAndButtons) {
   }
 }
 
+// Under a dark colour set with no font colour picked, text whose document sets no colour takes
+// the set's display text colour, not the navy of the font option: a plain text and an RTF whose
+// text has no colour read light on black; a colour the RTF sets stays its own.
+TEST(TextWindow, TextWithoutAColourOfItsOwnTakesTheColourSetsTextColour) {
+  VardexSession session;
+  session.start();
+  Globals1.DISPLAY_CLR = 0x00000000;
+  Globals1.DISPLAYTXT_CLR = 0x00E0E0E0;
+  const QString plain = session.path("plain.txt");
+  testing_support::writeFile(plain, "plain words");
+  const QString rtf = session.path("mixed.rtf");
+  testing_support::writeFile(rtf, "{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}plain words \\cf1 red words\\cf0\\par}");
+  for (const QString& path : {plain, rtf}) {
+    SCOPED_TRACE(path.toStdString());
+    TMDIChild2* w = open(session, path);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), QColor(0xE0, 0xE0, 0xE0));
+    QTextBlock block = w->RichEdit1->document()->begin();
+    ASSERT_TRUE(block.isValid());
+    const QTextFragment first = block.begin().fragment();
+    EXPECT_TRUE(first.text().startsWith("plain words"));
+    EXPECT_FALSE(first.charFormat().hasProperty(QTextFormat::ForegroundBrush))
+        << "the plain words carry no colour of their own";
+    if (path != rtf) continue;
+    bool red = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().text().contains("red words"))
+        red = it.fragment().charFormat().foreground().color() == QColor(200, 0, 0);
+    EXPECT_TRUE(red) << "the colour the document sets stays";
+  }
+}
+
+// A window opened for a file it could not show goes again, with its entry in the window box:
+// whether the file went to the desktop or not, no empty window is left behind.
+static bool goesAgain(VardexSession& session, TMDIChild2* window, const QString& path) {
+  const QPointer<TMDIChild2> w = window;
+  if (!QTest::qWaitFor([&] { return w.isNull(); })) return false;
+  return session.window->TCMBWIN->findText(path) == -1;
+}
+
 // Files of no kind of ours open in the text window; what is not text is offered to the desktop
-// instead of being shown as text.
+// instead of being shown as text, and no window stays for it, whatever the answer.
 TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
   VardexSession session;
   session.start();
@@ -327,16 +370,21 @@ TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
   QByteArray packed("PK\x03\x04", 4);
   packed += QByteArray(200, '\0');
   testing_support::writeFile(session.path("bundle.pak"), packed);
+  testing_support::writeFile(session.path("book.xlsx"), packed);
   testing_support::writeFile(session.path("notes.xyz"), "plain words\r\nin lines\r\n");
   const struct {
     QString path;
     bool text;
-  } cases[] = {{clip, false}, {session.path("bundle.pak"), false}, {session.path("notes.xyz"), true}};
+    QMessageBox::StandardButton answer;
+  } cases[] = {{clip, false, QMessageBox::Yes},
+               {session.path("bundle.pak"), false, QMessageBox::Yes},
+               {session.path("book.xlsx"), false, QMessageBox::No},
+               {session.path("notes.xyz"), true, QMessageBox::Yes}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     session.prompter.messages.clear();
     session.prompter.openedUrls.clear();
-    session.prompter.answers = {QMessageBox::Yes};
+    session.prompter.answers = {c.answer};
     TMDIChild2* w = open(session, c.path);
     ASSERT_TRUE(w);
     if (c.text) {
@@ -348,7 +396,9 @@ TEST(TextWindow, AFileThatIsNotTextIsOfferedNotShown) {
     EXPECT_EQ(session.prompter.texts(),
               QStringList{c.path + " cannot be shown here. Do You want to open it with the "
                                    "program registered for it?"});
-    EXPECT_EQ(session.prompter.openedUrls, QList<QUrl>{QUrl::fromLocalFile(c.path)});
+    EXPECT_EQ(session.prompter.openedUrls,
+              c.answer == QMessageBox::Yes ? QList<QUrl>{QUrl::fromLocalFile(c.path)} : QList<QUrl>{});
+    EXPECT_TRUE(goesAgain(session, w, c.path)) << "awaited: the window of a file not shown closed";
   }
 }
 
@@ -368,28 +418,36 @@ TEST(TextWindow, AFileThatCannotBeShownIsOfferedToTheDesktop) {
   EXPECT_EQ(session.prompter.messages.size(), 1);
   EXPECT_TRUE(session.prompter.openedUrls.isEmpty());
   EXPECT_TRUE(refused->RichEdit1->toPlainText().isEmpty());
-  open(session, huge);
+  EXPECT_TRUE(goesAgain(session, refused, huge));
+  TMDIChild2* handed = open(session, huge);
   ASSERT_EQ(session.prompter.openedUrls.size(), 1);
   EXPECT_EQ(session.prompter.openedUrls.first(), QUrl::fromLocalFile(huge));
+  EXPECT_TRUE(goesAgain(session, handed, huge));
 
-  // A web address of no known kind: nothing to hand over, no question, an empty window.
+  // A web address of no known kind: nothing to hand over, no question; a box says it is not
+  // shown and no window stays.
   session.prompter.messages.clear();
   TMDIChild2* address = open(session, "www.example.de");
   ASSERT_TRUE(address);
-  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  EXPECT_EQ(session.prompter.texts(),
+            QStringList{"www.example.de cannot be shown here. The file www.example.de does not exist."});
   EXPECT_EQ(session.prompter.openedUrls.size(), 1);
   EXPECT_TRUE(address->RichEdit1->toPlainText().isEmpty());
   EXPECT_EQ(address->DOCFILE_SIZE, 0);
+  EXPECT_TRUE(goesAgain(session, address, "www.example.de"));
 
-  // A FIFO handed straight to a text window is a failed load: nothing blocks, nothing is offered.
+  // A FIFO handed straight to a text window is a failed load: nothing blocks, nothing is
+  // offered, the box says why.
   const QString fifo = session.path("pipe.txt");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   Globals1.CURRENT_FILE = fifo;
+  session.prompter.messages.clear();
   auto* pipeWindow = qobject_cast<TMDIChild2*>(session.window->openChild(vardex::ChildKind::Text));
   ASSERT_TRUE(pipeWindow);
   EXPECT_TRUE(pipeWindow->RichEdit1->toPlainText().isEmpty());
-  EXPECT_TRUE(session.prompter.messages.isEmpty());
+  EXPECT_EQ(session.prompter.texts(), QStringList{fifo + " cannot be shown here. " + fifo + " is not a regular file."});
   EXPECT_EQ(pipeWindow->DOCFILE_SIZE, 0);
+  EXPECT_TRUE(goesAgain(session, pipeWindow, fifo));
 }
 
 TEST(TextWindow, GoToSelectedUrlOpensTheSelection) {

@@ -400,7 +400,7 @@ void TMDIChild3::subWindowActivated(QMdiSubWindow* sub) {
 }
 
 void TMDIChild3::FormActivate() {
-  host_.announceActiveChild(windowTitle());
+  host_.announceActiveChild(this);
   for (const char* name : {"FileSaveItem1", "TSaveBtn"}) {
     host_.enableFrameCommand(QString::fromLatin1(name), true);
   }

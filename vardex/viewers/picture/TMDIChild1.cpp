@@ -275,6 +275,16 @@ void TMDIChild1::showStatus(const QString& text) {
   host_.setStatusPanel(0, text);
 }
 
+void TMDIChild1::snapshotFailed(const QString& error) {
+  lastError_ = error;
+  // Later edits fail alike while the cause lasts (a full disk): one box says it in full.
+  if (snapshotsFailing_) return;
+  snapshotsFailing_ = true;
+  showFailure(host_, this, QStringLiteral("Undo step not kept"),
+              QStringLiteral("Undo cannot come back to the picture as it is now: its snapshot "
+                             "could not be written.\n\n%1").arg(error));
+}
+
 void TMDIChild1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
@@ -306,10 +316,7 @@ void TMDIChild1::FormShow() {
     undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
                                        QStringLiteral("w%1-").arg(nextWindowNumber()),
                                        webfetch::fileNameFromAddress(file));
-    undo_->setFailureReport(this, [this](const QString& error) {
-      showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
-      lastError_ = error;
-    });
+    undo_->setFailureReport(this, [this](const QString& error) { snapshotFailed(error); });
     Image1->show();
     Globals1.TIPS_TOPIC = QStringLiteral("P");
     if (Globals1.STARTTIPS_FLG) host_.QuickTips1Click();
@@ -321,10 +328,7 @@ void TMDIChild1::FormShow() {
   PICTSHORT_NAME = common::fileNameOf(file);
   undo_ = std::make_unique<UndoList>(QDir(Globals1.ROOTPATH).filePath(QStringLiteral("Temp")),
                                      QStringLiteral("w%1-").arg(nextWindowNumber()), PICTSHORT_NAME);
-  undo_->setFailureReport(this, [this](const QString& error) {
-    showStatus(QStringLiteral("Snapshot not written: %1").arg(error));
-    lastError_ = error;
-  });
+  undo_->setFailureReport(this, [this](const QString& error) { snapshotFailed(error); });
   Image1->show();
   Globals1.TIPS_TOPIC = QStringLiteral("P");
   if (Globals1.STARTTIPS_FLG) host_.QuickTips1Click();
@@ -400,7 +404,7 @@ void TMDIChild1::subWindowActivated(QMdiSubWindow* sub) {
 
 void TMDIChild1::FormActivate() {
   const QString caption = windowTitle();
-  host_.announceActiveChild(caption);
+  host_.announceActiveChild(this);
   handOver();
   if (PICTFILE_SIZE > 0) host_.setStatusPanel(2, QLocale().toString(PICTFILE_SIZE) + QStringLiteral(" Bytes"));
   host_.setStatusPanel(3, QString());
@@ -453,10 +457,12 @@ QString TMDIChild1::defaultExtension() const {
   return QFileInfo(windowTitle()).suffix().toUpper().trimmed();
 }
 
-void TMDIChild1::SaveBtnClick() {
+void TMDIChild1::SaveBtnClick() { savePicture(); }
+
+bool TMDIChild1::savePicture() {
   const QString caption = windowTitle();
   const QString ext = defaultExtension();
-  if (ext.isEmpty()) return;
+  if (ext.isEmpty()) return false;
   // A web picture is offered under the name its address gives, in no folder of the address's.
   const QString name = web_ ? webfetch::fileNameFromAddress(caption) : common::fileNameOf(caption);
   const QString start = web_ ? name : caption;
@@ -470,21 +476,13 @@ void TMDIChild1::SaveBtnClick() {
   // The window asks before it replaces a file; the dialog does not ask a second time.
   QString chosen = ui::prompter().replacingFileName(this, QStringLiteral("Save File - ") + name, start,
                                                     saveFilters().join(QStringLiteral(";;")), &chosenFilter);
-  if (chosen.trimmed().isEmpty()) return;
+  if (chosen.trimmed().isEmpty()) return false;
   // The default extension first, so the question is asked about the file really written.
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext;
   if (QFileInfo::exists(chosen) &&
       ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
-    return;
-  const QString format = saveFormat(chosen, chosenFilter);
-  const std::optional<int> quality = askSaveQuality(format, this);
-  if (!quality) return;
-  QString error;
-  if (!picture::write(picture(), chosen, &error, format, *quality)) {
-    ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(chosen, error));
-    return;
-  }
-  host_.refreshList();
+    return false;
+  return SavePictureAs(chosen, chosenFilter);
 }
 
 QString TMDIChild1::saveFormat(const QString& name, const QString& chosenFilter) {
@@ -494,16 +492,17 @@ QString TMDIChild1::saveFormat(const QString& name, const QString& chosenFilter)
   return format;
 }
 
-void TMDIChild1::SavePictureAs(const QString& name, const QString& chosenFilter) {
+bool TMDIChild1::SavePictureAs(const QString& name, const QString& chosenFilter) {
   const QString format = saveFormat(name, chosenFilter);
   const std::optional<int> quality = askSaveQuality(format, this);
-  if (!quality) return;
+  if (!quality) return false;
   QString error;
   if (!picture::write(picture(), name, &error, format, *quality)) {
     ui::warning(this, applicationTitle(), QStringLiteral("Cannot save %1: %2").arg(name, error));
-    return;
+    return false;
   }
   host_.refreshList();
+  return true;
 }
 
 void TMDIChild1::AddPictBtnClick() {
@@ -545,10 +544,25 @@ void TMDIChild1::closeEvent(QCloseEvent* event) {
   keys_.release();
   if (undo_) undo_->removeAll();
   host_.RemoveWindowEntry(windowTitle());
-  if (PICTCHG_FLG &&
-      ui::question(this, applicationTitle(), QStringLiteral("Do You want to Save File - %1?").arg(windowTitle())) == QMessageBox::Yes)
+  if (hasUnsavedWork() && ui::question(this, applicationTitle(), saveQuestion()) == QMessageBox::Yes)
     SaveBtnClick();
   event->accept();
+}
+
+bool TMDIChild1::hasUnsavedWork() const { return PICTCHG_FLG; }
+
+bool TMDIChild1::settleUnsavedWork() {
+  if (!hasUnsavedWork()) return true;
+  // No leaves the picture as it is: it goes with the window when the program ends, and stays
+  // if another window's Cancel keeps the program open.
+  const auto answer = ui::question(this, applicationTitle(), saveQuestion(),
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) return savePicture();
+  return answer == QMessageBox::No;
+}
+
+QString TMDIChild1::saveQuestion() const {
+  return QStringLiteral("Do You want to Save File - %1?").arg(windowTitle());
 }
 
 }  // namespace vardex

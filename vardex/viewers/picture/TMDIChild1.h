@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "vardex/viewers/picture/UndoList.h"
+#include "vardex/app/ChildWindow.h"
 #include "vardex/app/KeyClaim.h"
 
 class QAction;
@@ -28,11 +29,15 @@ class FrameHost;
 // "View Images and Pictures": one picture, zoomed and panned, selected in four shapes, edited
 // (each edit one snapshot in the undo list), copied and pasted, saved in fifteen formats and
 // added to the first photo album.
-class TMDIChild1 : public QWidget {
+class TMDIChild1 : public QWidget, public UnsavedWork {
   Q_OBJECT
  public:
   explicit TMDIChild1(FrameHost& host, QWidget* parent = nullptr);
   ~TMDIChild1() override;
+
+  // An edited picture, or a web picture (it has no file here).
+  bool hasUnsavedWork() const override;
+  bool settleUnsavedWork() override;
 
   PictureView* Image1 = nullptr;
   QImage Image2;  // the selected area, transparent outside the selection
@@ -104,9 +109,11 @@ class TMDIChild1 : public QWidget {
   void PasteItem1Click();
   void CropImage1Click();
   void SaveBtnClick();
+  // Save as the button does; true when the picture was written.
+  bool savePicture();
   // Writes the picture as shown (edits included) in the format the name's extension gives, or
   // the one the save dialog's chosen filter names where two share an extension (OS/2 bitmap).
-  void SavePictureAs(const QString& name, const QString& chosenFilter = {});
+  bool SavePictureAs(const QString& name, const QString& chosenFilter = {});
   // The format picture::write is given for a name chosen under a filter of saveFilters().
   static QString saveFormat(const QString& name, const QString& chosenFilter);
   void AddPictBtnClick();
@@ -140,6 +147,9 @@ class TMDIChild1 : public QWidget {
   void handOver();
   QString defaultExtension() const;
   void showStatus(const QString& text);
+  // A snapshot that could not be written: Undo cannot come back to that step.
+  void snapshotFailed(const QString& error);
+  QString saveQuestion() const;
   void subWindowActivated(QMdiSubWindow* sub);
 
   FrameHost& host_;
@@ -147,6 +157,7 @@ class TMDIChild1 : public QWidget {
   QImage mask_;
   bool shown_ = false, closing_ = false, loaded_ = false;
   bool web_ = false;  // the picture came from a web address (the caption)
+  bool snapshotsFailing_ = false;  // a snapshot was not written: told once per window
   QString lastError_;
   KeyClaim keys_;
   QAction *normalItem_ = nullptr, *stretchedItem_ = nullptr, *panItem_ = nullptr;
