@@ -191,16 +191,21 @@ TEST(WebCommandLine, AnAddressOnTheCommandLineIsFetched) {
   EXPECT_FALSE(Globals1.URLFILE_FLG);
 }
 
-TEST_F(WebWindow, APageOpensInTheTextWindowWhichListsIt) {
+// Offscreen there is no web engine to show a page in: the text window says so and goes, and
+// an address that showed nothing is not kept in the list.
+TEST_F(WebWindow, APageThatCannotBeShownHereLeavesNoWindowAndIsNotListed) {
   if (!serverRunning()) GTEST_SKIP() << "the test web server is not running";
   show();
   serve("page.htm", "<html><body>hello</body></html>");
   const QString address = url("page.htm");
+  const auto before = children();
+  s.prompter.messages.clear();
   open(address);
-  const auto made = children();
-  ASSERT_FALSE(made.isEmpty());
-  EXPECT_TRUE(qobject_cast<vardex::TMDIChild2*>(made.last().data()));
-  EXPECT_EQ(lines(web->ListBox1), QStringList({address}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return children() == before; }, 5000))
+      << "awaited: the text window of a page not shown closed";
+  ASSERT_EQ(s.prompter.messages.size(), 1) << "one box says why the page is not shown";
+  EXPECT_TRUE(s.prompter.messages[0].text.contains(address)) << s.prompter.messages[0].text.toStdString();
+  EXPECT_TRUE(lines(web->ListBox1).isEmpty());
   EXPECT_FALSE(Globals1.URLFILE_FLG);  // no picture window took it: it is not left set
 }
 
