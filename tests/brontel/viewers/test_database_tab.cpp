@@ -62,6 +62,18 @@ QByteArray pngBytes(QRgb colour) {
   return bytes;
 }
 
+// As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
+void chooseTable(QComboBox* combo, const QString& name) {
+  QTest::mouseClick(combo, Qt::LeftButton);
+  QWidget* list = QApplication::focusWidget();
+  ASSERT_TRUE(list && list != combo);
+  const int to = combo->findText(name);
+  ASSERT_GE(to, 0) << name.toStdString();
+  for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
+  for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);
+}
+
 struct DatabaseFixture : ::testing::Test {
   StartedWindow w;
   DatabaseTab* tab = nullptr;
@@ -207,15 +219,8 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
       if (top->objectName() == "ForeignWait" && top->isVisible()) return top;
     return static_cast<QWidget*>(nullptr);
   };
-  // As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
   const auto choose = [&](const QString& name) {
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QWidget* list = QApplication::focusWidget();
-    ASSERT_TRUE(list && list != combo);
-    const int to = combo->findText(name);
-    for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
-    for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
+    chooseTable(combo, name);
     ASSERT_EQ(combo->currentText(), name);
   };
 
@@ -753,21 +758,6 @@ TEST_F(DatabaseFixture, DesignerWorksAfterAnyFileAndKeepsFieldsWhenTheEntryRowIs
 
 }  // namespace
 
-namespace {
-
-// As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
-void chooseTable(QComboBox* combo, const QString& name) {
-  QTest::mouseClick(combo, Qt::LeftButton);
-  QWidget* list = QApplication::focusWidget();
-  ASSERT_TRUE(list && list != combo);
-  const int to = combo->findText(name);
-  ASSERT_GE(to, 0) << name.toStdString();
-  for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
-  for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
-  QTest::keyClick(list, Qt::Key_Return);
-}
-
-}  // namespace
 
 // The table box names the table or view the grid shows, from the first open on; a click on a
 // cell shows that cell in the memo window, whatever its kind, a memo whole.
