@@ -178,11 +178,7 @@ void TTamsel1::ProcessFile(const QString& path) {
       DATABASE_FILE = path;
       if (!database_->OpenDatabaseFile(path)) {
         // The tab is left as it was, but the user learns which file did not open and why.
-        const QString failure = database_->failureText(path);
-        if (!failure.isEmpty()) {
-          showStatus(failure);
-          ui::warning(this, QStringLiteral("Brontel Express"), failure);
-        }
+        database_->reportFailure(path);
         return;
       }
       setActiveTab(database_);

@@ -59,9 +59,9 @@ const char* keyOf(Secret which) {
   return "";
 }
 
-QList<common::SecretKey> fileLayout() {
-  QList<common::SecretKey> keys;
-  for (const SecretKey& k : kKeys) keys.append(common::SecretKey{k.key, k.defaultValue});
+QList<safefile::SecretKey> fileLayout() {
+  QList<safefile::SecretKey> keys;
+  for (const SecretKey& k : kKeys) keys.append(safefile::SecretKey{k.key, k.defaultValue});
   return keys;
 }
 

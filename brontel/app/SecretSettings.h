@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "common/secretsfile.h"
+#include "platform/safefile/SecretsFile.h"
 #include "platform/archive/ZipExtract.h"
 
 namespace brontel {
@@ -68,7 +68,7 @@ class SecretSettings {
   QString path() const { return file_.path(); }
 
  private:
-  common::SecretsFile file_;
+  safefile::SecretsFile file_;
 };
 
 }  // namespace brontel

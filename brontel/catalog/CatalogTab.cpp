@@ -252,11 +252,31 @@ bool CatalogTab::openCatalog(const QString& path) {
   clearEntry();
   if (!files().OpenCatalogDtlFile(path)) {
     model_->clear();
+    nameCatalog(QString());
     ui::warning(this, TITLE, files().errorString());
     return false;
   }
   order_ = CATALOG_ENTRY_SORT;
+  nameCatalog(path);
   return true;
+}
+
+QString CatalogTab::shownCatalog() {
+  const cds::Dataset& data = ClientDataSet5();
+  return data.isOpen() ? data.path() : QString();
+}
+
+void CatalogTab::nameCatalog(const QString& detailPath) {
+  const QFileInfo file(detailPath);
+  // A catalog of the catalogs folder by its entry in the list; one from elsewhere by its path.
+  const bool listed = !detailPath.isEmpty() && QDir(file.absolutePath()) == QDir(state_.CATALOG_FPATH);
+  int at = listed ? CCMBCATLG_->findText(file.fileName()) : -1;
+  if (listed && at < 0) {
+    CCMBCATLG_->addItem(file.fileName());
+    at = CCMBCATLG_->count() - 1;
+  }
+  CCMBCATLG_->setCurrentIndex(at);
+  if (at < 0) CCMBCATLG_->setEditText(detailPath);
 }
 
 void CatalogTab::CCMBCATLGChange(const QString& text) {
@@ -264,6 +284,7 @@ void CatalogTab::CCMBCATLGChange(const QString& text) {
   QString error;
   if (!isOpenableCatalogName(text, &error)) {
     ui::warning(this, TITLE, error);
+    nameCatalog(shownCatalog());
     CCMBCATLG_->setFocus();
     return;
   }

@@ -81,6 +81,9 @@ class CatalogTab : public QWidget {
   void buildControls();
   CatalogFiles& files();
   bool openCatalog(const QString& path);
+  // The box names the catalog the tree shows (its detail file; "" for none).
+  void nameCatalog(const QString& detailPath);
+  QString shownCatalog();
   void clearEntry();
   void showEntry(int id);
   void writeField(EntryField field, QLineEdit* box);

@@ -98,7 +98,8 @@ void CatalogTab::CTNewBtnClick() {
       QFileInfo::exists(catalogs.filePath(names->detailFile))) {
     if (!settleTakenName(names->base, r)) return;
   }
-  CCMBCATLG_->addItem(names->detailFile);
+  // The box names the catalog being built while the tree waits for it.
+  nameCatalog(catalogs.filePath(names->detailFile));
   state_.SETFOLDER = r.startFolder;
 
   // The tree goes while its file grows; the open catalog is closed for the build.
@@ -150,12 +151,24 @@ void CatalogTab::finishBuild() {
     order_ = CATALOG_ENTRY_SORT;
     // The tree shows what was just built, open wide enough to read.
     LoadCatlTree(0);
+    nameCatalog(shownCatalog());
     Splitter4Tap();
   }
-  // A new catalog that could not be written was never made: it leaves the list it joined.
-  if (!result.ok && !QFileInfo::exists(result.detailPath)) {
-    const int added = CCMBCATLG_->findText(QFileInfo(result.detailPath).fileName());
-    if (added >= 0) CCMBCATLG_->removeItem(added);
+  if (!result.ok) {
+    // A new catalog that could not be written was never made: it leaves the list it joined.
+    // One that was there before is shown again as it stayed.
+    clearEntry();
+    if (!QFileInfo::exists(result.detailPath)) {
+      const int added = CCMBCATLG_->findText(QFileInfo(result.detailPath).fileName());
+      if (added >= 0) CCMBCATLG_->removeItem(added);
+      nameCatalog(QString());
+    } else if (files().OpenCatalogDtlFile(result.detailPath)) {
+      order_ = CATALOG_ENTRY_SORT;
+      LoadCatlTree(0);
+      nameCatalog(result.detailPath);
+    } else {
+      nameCatalog(QString());
+    }
   }
   host_.showStatus(CatalogBuilder::completionText(result, job->request.folderLimit));
   if (!result.ok) ui::warning(this, TITLE, result.error);
@@ -185,6 +198,7 @@ void CatalogTab::closeDataFiles() {
   clearEntry();
   model_->clear();
   if (files_) files_->close();
+  nameCatalog(QString());
 }
 
 CatalogTab::~CatalogTab() {

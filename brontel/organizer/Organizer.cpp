@@ -72,6 +72,11 @@ bool Organizer::fail(const QString& message) {
 
 bool Organizer::failWith(cds::Dataset& data) { return fail(data.errorString()); }
 
+bool Organizer::notSaved(cds::Dataset& data, const QString& what) {
+  // The dataset names its file and why; the user also learns what was lost.
+  return fail(QStringLiteral("%1 was not saved: %2").arg(what, data.errorString()));
+}
+
 qint64 Organizer::failId(const QString& message) {
   error_ = message;
   return -1;
@@ -267,7 +272,7 @@ qint64 Organizer::saveGroup(GroupRecord record, const QDateTime& now) {
   groups_.setValue(pos(GroupField::GroupIconPath), record.iconPath);
   groups_.setValue(pos(GroupField::DateCreated), common::FlopDate(now));
   if (!groups_.post()) {
-    failWith(groups_);
+    notSaved(groups_, QStringLiteral("\"%1\" in %2").arg(record.name, record.group));
     groups_.cancel();
     return -1;
   }
@@ -294,7 +299,7 @@ bool Organizer::saveItem(qint64 id, const QString& fileName, const QString& file
   items_.setValue(pos(ItemField::FilePath), filePath);
   items_.setValue(pos(ItemField::DateCreated), common::FlopDate(now));
   if (items_.post()) return true;
-  failWith(items_);
+  notSaved(items_, QStringLiteral("The file entry \"%1\"").arg(fileName));
   items_.cancel();
   return false;
 }

@@ -92,6 +92,8 @@ class Organizer {
   bool openOne(cds::Dataset& data, const QString& path, const QString& sort);
   bool fail(const QString& message);
   bool failWith(cds::Dataset& data);
+  // A record that could not be written: what it was, then the dataset's why.
+  bool notSaved(cds::Dataset& data, const QString& what);
   qint64 failId(const QString& message);
   bool requireOpen();
   bool locateId(cds::Dataset& data, qint64 id);

@@ -127,31 +127,28 @@ void DatabaseTab::DBSaveBtnClick() {
 }
 
 void DatabaseTab::Grid1SelChanged() {
-  storePendingPicture();
+  const QModelIndex at = Grid1_->currentIndex();
+  // A picture put in for a row is written when the row is left, not when the cell changes.
+  if (at.row() != grid1Row_) storePendingPicture();
   DbMemo1_->show();
   if (!FDTable1_) return;
-  const int row = Grid1_->currentIndex().row();
+  const int row = at.row();
   grid1Row_ = row;
   if (row < 0) return;
   state_.SKIP_FLG = true;
   DbMemo1_->clear();
-  bool met = false;
-  // The window follows the selected row itself, never a search by the first field's value.
+  // The text is the clicked cell's (a memo read whole: the grid's pages hold its head only); the
+  // picture is the row's, its columns being hidden in the grid.
   const auto& cols = FDTable1_->columns();
-  for (int c = 0; c < cols.size(); ++c) {
-    // The grid's pages hold a memo's head only: the panel reads it whole.
-    const QVariant v = cols[c].kind == db::Kind::Memo ? FDTable1_->fullValue(row, c)
-                                                      : FDTable1_->value(row, c);
-    if (cols[c].kind == db::Kind::Memo) {
-      DbMemo1_->showMemo(v.toString());
-      state_.HLDFIELD_INDEX = c;
-      met = true;
-    } else if (db::isBinary(cols[c].kind)) {
-      DbMemo1_->showPicture(v.toByteArray());
-      met = true;
-    }
+  const int c = at.column();
+  if (c >= 0 && c < cols.size() && !db::isBinary(cols[c].kind)) {
+    const bool memo = cols[c].kind == db::Kind::Memo;
+    DbMemo1_->showMemo(memo ? FDTable1_->fullValue(row, c).toString() : at.data().toString());
+    if (memo) state_.HLDFIELD_INDEX = c;
   }
-  if (met) DbMemo1_->Panel4()->show();
+  for (int i = 0; i < cols.size(); ++i)
+    if (db::isBinary(cols[i].kind)) DbMemo1_->showPicture(FDTable1_->value(row, i).toByteArray());
+  DbMemo1_->Panel4()->show();
   state_.SKIP_FLG = false;
 }
 

@@ -174,6 +174,7 @@ void DatabaseTab::closeTable() {
 
 bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   lastError_.clear();
+  failureTold_ = false;
   readOnlyNote_.clear();
   if (designing_) DBNewBtnClick();  // the designer goes away with the old file
   setRecordButtons(false);
@@ -201,7 +202,10 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
     state_.DATABASE_FILE = path;
     Rastel1_->FormShow();
     // A workbook that cannot be read opens no window (one already open keeps its workbook).
-    if (!Rastel1_->lastError().isEmpty()) return fail(Rastel1_->lastError());
+    if (!Rastel1_->lastError().isEmpty()) {
+      failureTold_ = true;
+      return fail(Rastel1_->lastError());
+    }
     Rastel1_->show();
     Rastel1_->raise();
     return true;
@@ -251,7 +255,8 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
       table = names.first();
       state_.SKIP_FLG = true;
       CMBDATATBL_->addItems(names);
-      CMBDATATBL_->setCurrentIndex(-1);
+      // The box names the table or view the grid shows.
+      CMBDATATBL_->setCurrentIndex(int(names.indexOf(table)));
       state_.SKIP_FLG = false;
     }
   }
@@ -275,7 +280,7 @@ bool DatabaseTab::openTable(const QString& name) {
     QMetaObject::invokeMethod(this, [this, why = FDTable1_->stopReason()] { readStopped(why); }, Qt::QueuedConnection);
   grid1Row_ = -1;
   Grid1_->setModel(FDTable1_.get());
-  connect(Grid1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  connect(Grid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &DatabaseTab::Grid1SelChanged);
   setColumnWidths();
   Grid1_->show();
@@ -325,13 +330,20 @@ void DatabaseTab::DBOpenBtnClick() {
   state_.DATABASE_FILE = path;
   state_.PRINT_PATH = path;
   host_.showStatus(ok ? statusFor(path) : path);
-  if (!ok && !lastError_.isEmpty())
-    ui::critical(this, QCoreApplication::applicationName(), failureText(path));
+  if (!ok) reportFailure(path);
 }
 
 QString DatabaseTab::failureText(const QString& path) const {
   if (lastError_.isEmpty()) return QString();
   return tr("The database file %1 could not be opened. %2").arg(path, lastError_);
+}
+
+void DatabaseTab::reportFailure(const QString& path) {
+  const QString failure = failureText(path);
+  if (failure.isEmpty()) return;
+  host_.showStatus(failure);
+  // A second box for the same refusal would only take the user's next click.
+  if (!failureTold_) ui::critical(this, QCoreApplication::applicationName(), failure);
 }
 
 void DatabaseTab::DBPrintBtnClick() {

@@ -56,6 +56,9 @@ class DatabaseTab : public QWidget {
   // For the user after OpenDatabaseFile(path) failed: the file and why; empty when the user
   // gave up (a cancelled sign-on).
   QString failureText(const QString& path) const;
+  // After OpenDatabaseFile(path) failed: the status line says failureText, and a box says it
+  // too unless the window that refused the file has said it already.
+  void reportFailure(const QString& path);
   // Closes the open table and record file (their changes are written).
   void closeTable();
 
@@ -153,6 +156,7 @@ class DatabaseTab : public QWidget {
   std::unique_ptr<db::Table> FDTable1_;
   bool designing_ = false;
   QString lastError_;
+  bool failureTold_ = false;  // the workbook window has shown lastError_ in its own box
   QString readOnlyNote_;
   struct PendingPicture {
     int row = -1;

@@ -153,6 +153,11 @@ ExtractResult extractCab(const QString& cabPath, const QString& target,
                                     "nothing more was extracted.").arg(name);
       break;
     }
+    // Cut short while it was unpacked (a full disk): a part of a file is no file.
+    if (info.size() < declared.value(name, 0)) {
+      result.skipped << QStringLiteral("%1: could not be written whole").arg(name);
+      continue;
+    }
     QString leaf, reason;
     const int dir = folder.openParent(name, &leaf, &reason);
     if (dir < 0) {
@@ -168,6 +173,7 @@ ExtractResult extractCab(const QString& cabPath, const QString& target,
       result.skipped << QStringLiteral("%1: could not be written").arg(name);
     ::close(dir);
   }
+  keepWhatWasExtracted(folder, result);
   return result;
 }
 

@@ -21,11 +21,9 @@ ExtractTask::ExtractTask(QWidget* parent, const QString& title, const QString& l
   connect(&watcher_, &QFutureWatcherBase::finished, this, [this] {
     timer_.stop();
     // Gone before the result is told: a box shown from `finished` runs its own event loop, in
-    // which a deferred delete never happens, and the window would stay over it.
-    if (dialog_) {
-      dialog_->hide();
-      dialog_->deleteLater();
-    }
+    // which a deferred delete never happens, and the dialog's own timer would show it over the
+    // box when the work ended before the dialog's delay.
+    delete dialog_.data();
     emit finished(watcher_.result());
   });
 }

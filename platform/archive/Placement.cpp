@@ -21,8 +21,10 @@ namespace {
 constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Opens (creating when missing) one folder inside parent, refusing a link in its place.
-int openChild(int parent, const QByteArray& name, bool create, QString* reason) {
-  if (create && ::mkdirat(parent, name.constData(), 0755) != 0 && errno != EEXIST) {
+// *made tells whether it was created here.
+int openChild(int parent, const QByteArray& name, bool* made, QString* reason) {
+  *made = ::mkdirat(parent, name.constData(), 0755) == 0;
+  if (!*made && errno != EEXIST) {
     *reason = QStringLiteral("cannot create the folder");
     return -1;
   }
@@ -37,7 +39,19 @@ int openChild(int parent, const QByteArray& name, bool create, QString* reason) 
 }  // namespace
 
 TargetFolder::~TargetFolder() {
+  removeCreated();
   if (fd_ >= 0) ::close(fd_);
+}
+
+void TargetFolder::removeCreated() {
+  // Deepest first; a folder that holds anything (a file written, or one of someone else's) stays.
+  for (qsizetype i = created_.size() - 1; i >= 0; --i) {
+    if (created_[i].isEmpty())
+      ::rmdir(QFile::encodeName(path_).constData());
+    else if (fd_ >= 0)
+      ::unlinkat(fd_, QFile::encodeName(created_[i]).constData(), AT_REMOVEDIR);
+  }
+  created_.clear();
 }
 
 bool TargetFolder::open(const QString& target, QString* error) {
@@ -50,7 +64,9 @@ bool TargetFolder::open(const QString& target, QString* error) {
     return false;
   }
   const QByteArray raw = QFile::encodeName(path_);
-  if (::mkdir(raw.constData(), 0755) != 0 && errno != EEXIST) {
+  if (::mkdir(raw.constData(), 0755) == 0) {
+    created_ << QString();
+  } else if (errno != EEXIST) {
     *error = QStringLiteral("Cannot create the folder %1.").arg(path_);
     return false;
   }
@@ -72,7 +88,7 @@ qint64 TargetFolder::freeBytes() const {
   return qint64(st.f_bavail) * qint64(st.f_frsize);
 }
 
-int TargetFolder::openParent(const QString& name, QString* leaf, QString* reason) const {
+int TargetFolder::openParent(const QString& name, QString* leaf, QString* reason) {
   const QString why = unsafeReason(name, true);
   if (!why.isEmpty()) {
     *reason = why;
@@ -81,9 +97,13 @@ int TargetFolder::openParent(const QString& name, QString* leaf, QString* reason
   QStringList parts = name.split(u'/');
   *leaf = parts.takeLast();  // "" for "dir/"
   int dir = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  QString walked;
   for (const QString& part : parts) {
     if (dir < 0) break;
-    const int next = openChild(dir, QFile::encodeName(part), true, reason);
+    walked += (walked.isEmpty() ? QString() : QStringLiteral("/")) + part;
+    bool made = false;
+    const int next = openChild(dir, QFile::encodeName(part), &made, reason);
+    if (made) created_ << walked;
     ::close(dir);
     dir = next;
   }

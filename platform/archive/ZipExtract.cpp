@@ -135,7 +135,12 @@ ExtractResult extractZip(const QString& zipPath, const QString& target,
     ::close(dir);
     if (outcome == EntryOutcome::Fatal) break;
   }
+  keepWhatWasExtracted(folder, result);
   return result;
+}
+
+void keepWhatWasExtracted(TargetFolder& folder, const ExtractResult& result) {
+  if (result.error.isEmpty() && !result.stopped && !result.extracted.isEmpty()) folder.keepCreated();
 }
 
 QString skippedMessage(const ExtractResult& result) {

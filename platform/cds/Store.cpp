@@ -548,11 +548,15 @@ qint64 Store::insert(QVector<QVariant>* stored, QString* error) {
   const bool own = !inTransaction_;
   if (own && !begin(error)) return -1;
   bool ok = true;
+  // Taken where a step fails: finishing any other statement afterwards clears the connection's
+  // error, and a full disk would read as "not an error".
+  QString why;
   bool hasAutoInc = false;
   for (const FieldDef& f : fields_) hasAutoInc |= f.type == FieldType::AutoInc;
   if (hasAutoInc) {
     Statement next(db_, QStringLiteral("SELECT next_autoinc FROM cds_meta"));
     ok = next.ok() && sqlite3_step(next.get()) == SQLITE_ROW;
+    if (!ok) why = lastError();
     const qint64 value = ok ? sqlite3_column_int64(next.get(), 0) : 0;
     for (int i = 0; ok && i < fields_.size(); ++i)
       if (fields_[i].type == FieldType::AutoInc) (*stored)[i] = value;
@@ -560,6 +564,7 @@ qint64 Store::insert(QVector<QVariant>* stored, QString* error) {
       Statement bump(db_, QStringLiteral("UPDATE cds_meta SET next_autoinc = ?"));
       bump.bind(1, value + 1);
       ok = bump.ok() && sqlite3_step(bump.get()) == SQLITE_DONE;
+      if (!ok) why = lastError();
     }
   }
   qint64 rowid = -1;
@@ -570,9 +575,10 @@ qint64 Store::insert(QVector<QVariant>* stored, QString* error) {
     for (int i = 0; i < fields_.size(); ++i) ins.bind(i + 1, stored->at(i));
     ok = ins.ok() && sqlite3_step(ins.get()) == SQLITE_DONE;
     if (ok) rowid = sqlite3_last_insert_rowid(db_);
+    else why = lastError();
   }
   if (!ok) {
-    if (error) *error = lastError();
+    if (error) *error = why;
     if (own) rollback();
     return -1;
   }

@@ -118,7 +118,10 @@ QByteArray plainTextInForm(const QTextDocument& doc, const PlainForm& form, bool
   // mojibake elsewhere); in a UTF-8 file only its Windows-1252 line that cannot hold a character.
   flush(form.encoding);
   if (changedEncoding) *changedEncoding = changed;
-  if (form.bom) bytes.prepend(common::byteOrderMark(form.encoding));
+  // Windows-1252 has no mark of its own: one before such lines is UTF-8's, read as a mark.
+  if (form.bom)
+    bytes.prepend(common::byteOrderMark(form.encoding == TextEncoding::Windows1252 ? TextEncoding::Utf8
+                                                                                   : form.encoding));
   return bytes;
 }
 

@@ -35,4 +35,18 @@ inline void makeZip(const QString& path, const QList<ZipEntry>& entries) {
   zip.close();
 }
 
+// Rewrites the uncompressed size an entry declares, in its local header and in the central
+// directory, as a hostile archive would.
+inline QByteArray withDeclaredSize(QByteArray zip, const QByteArray& name, quint32 size) {
+  auto put32 = [&zip](qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((v >> (8 * i)) & 0xff);
+  };
+  auto get16 = [&zip](qsizetype at) { return quint8(zip[at]) | (quint8(zip[at + 1]) << 8); };
+  for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
+    if (zip.mid(at + 30, get16(at + 26)) == name) put32(at + 22, size);
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
+    if (zip.mid(at + 46, get16(at + 28)) == name) put32(at + 24, size);
+  return zip;
+}
+
 }  // namespace testing_support

@@ -15,6 +15,7 @@ QMessageBox::StandardButton ScriptedPrompter::message(QWidget*, QMessageBox::Ico
                                                       QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton) {
   messages.append({icon, title, text, {}});
+  if (onMessage) onMessage(messages.last());
   if (!answers.isEmpty()) return answers.takeFirst();
   if (defaultButton != QMessageBox::NoButton) return defaultButton;
   if (buttons & QMessageBox::Ok) return QMessageBox::Ok;

@@ -39,6 +39,8 @@ class ScriptedPrompter : public ui::Prompter {
   std::function<int(QDialog*)> onExec;
 
   QList<Message> messages;
+  // Called for each message as it is shown, to look at the windows around it at that moment.
+  std::function<void(const Message&)> onMessage;
   QList<QUrl> openedUrls;
   QStringList dialogsShown;  // object names of dialogs run through exec()
   bool openUrlResult = true;

@@ -7,8 +7,8 @@
 
 namespace vardex {
 
-common::SecretsFile loadSecrets(const QString& folder) {
-  common::SecretsFile file({{kExtraCAFile, ""}, {kServerListPage, ""}, {kMessageLimitMiB, "64"}, {kProductPage, ""}});
+safefile::SecretsFile loadSecrets(const QString& folder) {
+  safefile::SecretsFile file({{kExtraCAFile, ""}, {kServerListPage, ""}, {kMessageLimitMiB, "64"}, {kProductPage, ""}});
   file.load(QDir(folder).filePath(QStringLiteral("Secrets.ini")), true);
   return file;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "common/secretsfile.h"
+#include "platform/safefile/SecretsFile.h"
 
 class QWidget;
 
@@ -18,7 +18,7 @@ inline constexpr char kMessageLimitMiB[] = "Mail/MessageLimitMiB";
 inline constexpr char kProductPage[] = "Help/ProductPage";
 
 // The file in folder, written with its defaults (mode 0600) when missing.
-common::SecretsFile loadSecrets(const QString& folder);
+safefile::SecretsFile loadSecrets(const QString& folder);
 
 // Hands the server list page to the desktop: only an http or https address; empty, nothing.
 // False when there was nothing it could open.

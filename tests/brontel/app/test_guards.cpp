@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTest>
 
@@ -89,11 +90,22 @@ TEST(ProcessFile, AZipPastTheSetLimitIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(s.window->secrets().extractLimits().maxTotalBytes, qint64(1) << 20);
   makeZip(s.path("bomb.zip"), {{"zeros.bin", QByteArray(3 << 20, '\0')}});
   s.prompter.answers = {QMessageBox::Yes};
+  // The progress window must be gone when the box comes: a real box's own event loop would
+  // let its pending show put it on top of the box.
+  QStringList progressAtBox;
+  s.prompter.onMessage = [&](const auto&) {
+    for (auto* progress : s.window->findChildren<QProgressDialog*>("ExtractProgress"))
+      progressAtBox << progress->labelText();
+  };
   s.window->ProcessFile(s.path("bomb.zip"));
   waitForExtraction(s);
-  EXPECT_TRUE(entriesOf(s.path("bomb")).isEmpty());
+  // Nothing is left beside the zip, not even an empty folder.
+  EXPECT_FALSE(QFileInfo::exists(s.path("bomb"))) << entriesOf(s.path("bomb")).join(',').toStdString();
   ASSERT_EQ(s.prompter.messages.size(), 2);
   EXPECT_TRUE(s.prompter.messages[1].text.contains("more than")) << s.prompter.messages[1].text.toStdString();
+  EXPECT_TRUE(s.prompter.messages[1].text.contains("nothing was extracted"));
+  EXPECT_TRUE(progressAtBox.isEmpty()) << "a progress window was there when the box came: "
+                                       << progressAtBox.join(',').toStdString();
   EXPECT_TRUE(s.window->isVisible());
 }
 

@@ -601,3 +601,76 @@ TEST_F(CatalogTabTest, TypingInANewPromptReplacesTheLastNameAndDescription) {
   }
   EXPECT_EQ(seen, QStringList({"mycat", "first desc", "second", "second desc", "second", "second desc"}));
 }
+
+// Built one after the other from two folders, catalogs named in the box are those whose files
+// the tree shows: after each build, after opening one from the list, and after a build that
+// failed.
+TEST_F(CatalogTabTest, TheBoxNamesTheCatalogWhoseFilesTheTreeShows) {
+  writeFile(s.path("one/alpha.txt"), "a");
+  writeFile(s.path("two/beta.txt"), "b");
+  start();
+  const auto build = [&](const QString& name, const QString& folder) {
+    onPrompt = [&](TCatalog1* d) {
+      d->show();  // as its modal run shows it
+      d->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+      for (const auto& [box, text] : {std::pair{"Edit1", name}, std::pair{"Edit2", name + " files"}}) {
+        QTest::mouseClick(d->findChild<QLineEdit*>(box), Qt::LeftButton);
+        QTest::qWait(50);  // the focus events of the click have gone round
+        if (QApplication::focusWidget() != d->findChild<QLineEdit*>(box)) {
+          ADD_FAILURE() << "the click gave " << box << " no focus";
+          return int(QDialog::Rejected);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+      }
+      s.prompter.files << folder;  // the folder chooser a double click opens
+      QTest::mouseDClick(d->findChild<QLineEdit*>("Edit3"), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+      return d->result();
+    };
+    QSignalSpy finished(tab(), &CatalogTab::buildFinished);
+    QTest::mouseClick(button("CTNewBtn"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(20000)) << "awaited: the build of " << name.toStdString();
+  };
+  const auto treeFiles = [&] {
+    QStringList out;
+    for (int g = 0; g < model()->rowCount(); ++g) {
+      const QModelIndex parent = model()->index(g, 0);
+      for (int i = 0; i < model()->rowCount(parent); ++i)
+        out << model()->index(i, 0, parent).data(CatalogTreeModel::TagStringRole).toString().section(u'/', -1);
+    }
+    out.sort();
+    return out;
+  };
+
+  build("CatA", s.path("one"));
+  EXPECT_EQ(list()->currentText(), "CatADTL.cds");
+  EXPECT_EQ(treeFiles(), QStringList{"alpha.txt"});
+  build("CatB", s.path("two"));
+  EXPECT_EQ(list()->currentText(), "CatBDTL.cds");
+  EXPECT_EQ(treeFiles(), QStringList{"beta.txt"});
+
+  // Chosen from the list with the keys, as a user does.
+  s.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+  QTest::mouseClick(list(), Qt::LeftButton);
+  QTest::qWait(50);  // the focus events of the click have gone round
+  ASSERT_TRUE(QApplication::focusWidget() && list()->isAncestorOf(QApplication::focusWidget()));
+  const int trip = list()->findText("TripDTL.cds");
+  ASSERT_GE(trip, 0);
+  for (int n = 0; n < 10 && list()->currentIndex() != trip; ++n)
+    QTest::keyClick(QApplication::focusWidget(), list()->currentIndex() > trip ? Qt::Key_Up : Qt::Key_Down);
+  EXPECT_EQ(list()->currentText(), "TripDTL.cds");
+  EXPECT_EQ(treeFiles(), QStringList({"Ab3.txt", "ab1.txt", "ab2.txt", "odd.xyz", "pic.png"}));
+
+  // A build that cannot be written leaves no catalog open, and the box names none.
+  {
+    testing_support::FileSizeLimit full(1024);
+    ASSERT_TRUE(full.ok());
+    build("CatC", s.path("one"));
+  }
+  EXPECT_EQ(list()->findText("CatCDTL.cds"), -1);
+  EXPECT_EQ(treeFiles(), QStringList());
+  EXPECT_EQ(list()->currentText(), "");
+}

@@ -23,6 +23,7 @@
 #include "brontel/organizer/OrganizerRules.h"
 #include "brontel/organizer/OrganizerTreeWidget.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
@@ -678,4 +679,57 @@ TEST_F(OrganizeTabTest, NewListMovesNoRowAndTypingReplacesItsProposals) {
   ASSERT_EQ(QApplication::focusWidget(), edit("Edit3"));
   QTest::keyClicks(QApplication::focusWidget(), "Other");
   EXPECT_EQ(edit("Edit3")->text(), "Other");
+}
+
+// Save List on a disk that takes no more bytes: the box says what was not saved, in which file,
+// and why; the file keeps its bytes and the panel keeps what was typed, for a new list, a changed
+// album and a changed file entry alike.
+TEST_F(OrganizeTabTest, SaveListOnAFullDiskSaysWhatWasNotSavedWhereAndWhy) {
+  seed([&](Organizer& o) {
+    o.saveGroup({-1, ALBUMS, "Trip", "old words", "", ""});
+    o.addFileToGroup(ALBUMS, "Trip", "a.jpg", file("a.jpg"));
+  });
+  start();
+  const struct {
+    const char* name;
+    std::function<void()> select;  // what the user clicks before typing
+    const char* typed;             // into the description, Edit3
+    const char* what;              // the record the box names
+    QString file;
+  } cases[] = {
+      {"new list", [&] { click(top(ALBUMS)); press("OrNewBtn"); }, "Beach", "Photo Album  1",
+       file("Organize.cds")},
+      {"album", [&] { click(groupNode(ALBUMS, "Trip")); }, "new words", "Trip", file("Organize.cds")},
+      {"file entry", [&] { click(fileNode(groupNode(ALBUMS, "Trip"), "a.jpg")); }, "a picture", "a.jpg",
+       file("OrganizeDtl.cds")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.select();
+    QTest::mouseClick(edit("Edit3"), Qt::LeftButton);
+    edit("Edit3")->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    ASSERT_EQ(edit("Edit3")->text(), c.typed);
+    const QByteArray groupsBefore = readFile(file("Organize.cds"));
+    const QByteArray itemsBefore = readFile(file("OrganizeDtl.cds"));
+    const qsizetype shown = s.prompter.messages.size();
+    {
+      testing_support::FileSizeLimit full(1024);
+      ASSERT_TRUE(full.ok());
+      press("OrSaveBtn");
+    }
+    ASSERT_EQ(s.prompter.messages.size(), shown + 1);
+    const QString text = s.prompter.messages.last().text;
+    EXPECT_FALSE(text.contains("not an error")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("\"%1\"").arg(c.what))) << text.toStdString();
+    EXPECT_TRUE(text.contains("was not saved")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.file)) << text.toStdString();
+    EXPECT_TRUE(text.contains("larger than this system allows")) << text.toStdString();
+    EXPECT_EQ(readFile(file("Organize.cds")), groupsBefore);
+    EXPECT_EQ(readFile(file("OrganizeDtl.cds")), itemsBefore);
+    EXPECT_EQ(edit("Edit3")->text(), c.typed);
+  }
+  // With room again the same click saves.
+  press("OrSaveBtn");
+  EXPECT_EQ(records().itemsOf(ALBUMS, "Trip").value(0).fileDesc, "a picture");
 }

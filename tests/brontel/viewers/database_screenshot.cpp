@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   QPalette palette = grid->palette();
   palette.setColor(QPalette::Text, Qt::black);
   grid->setPalette(palette);
-  grid->setCurrentIndex(grid->model()->index(1, 0));
+  grid->setCurrentIndex(grid->model()->index(1, 2));  // the memo window shows the clicked cell
   window.database()->DbMemo1()->move(window.geometry().right() - 300, window.geometry().top() + 120);
   return app.exec();
 }

@@ -28,6 +28,7 @@
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
+#include "brontel/viewers/TRastel1.h"
 #include "platform/cds/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
@@ -35,6 +36,7 @@
 #include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
@@ -58,6 +60,18 @@ QByteArray pngBytes(QRgb colour) {
   buf.open(QIODevice::WriteOnly);
   img.save(&buf, "PNG");
   return bytes;
+}
+
+// As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
+void chooseTable(QComboBox* combo, const QString& name) {
+  QTest::mouseClick(combo, Qt::LeftButton);
+  QWidget* list = QApplication::focusWidget();
+  ASSERT_TRUE(list && list != combo);
+  const int to = combo->findText(name);
+  ASSERT_GE(to, 0) << name.toStdString();
+  for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
+  for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Return);
 }
 
 struct DatabaseFixture : ::testing::Test {
@@ -205,15 +219,8 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
       if (top->objectName() == "ForeignWait" && top->isVisible()) return top;
     return static_cast<QWidget*>(nullptr);
   };
-  // As a user chooses a table: the combo's list opened by a click, the entry chosen by keys.
   const auto choose = [&](const QString& name) {
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QWidget* list = QApplication::focusWidget();
-    ASSERT_TRUE(list && list != combo);
-    const int to = combo->findText(name);
-    for (int i = combo->currentIndex(); i < to; ++i) QTest::keyClick(list, Qt::Key_Down);
-    for (int i = combo->currentIndex(); i > to; --i) QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
+    chooseTable(combo, name);
     ASSERT_EQ(combo->currentText(), name);
   };
 
@@ -408,7 +415,7 @@ TEST_F(DatabaseFixture, MemoFollowsTheSelectedRowAndAPictureGoesIntoThatRowOnly)
   w.window->ProcessFile(file);
   auto* grid = find<QTableView>("Grid1");
   auto* memo = tab->DbMemo1();
-  grid->setCurrentIndex(grid->model()->index(1, 0));
+  grid->setCurrentIndex(grid->model()->index(1, 1));  // the memo cell of the second row
   EXPECT_TRUE(memo->isVisible());
   EXPECT_EQ(memo->Memo2()->toPlainText(), "second memo");
 
@@ -418,7 +425,7 @@ TEST_F(DatabaseFixture, MemoFollowsTheSelectedRowAndAPictureGoesIntoThatRowOnly)
   emit memo->Image6()->doubleClicked();
   EXPECT_FALSE(memo->Image6()->isHidden());
   EXPECT_EQ(sqlite(file, "SELECT count(*) FROM photos WHERE pic IS NOT NULL;"), "0");  // not yet
-  grid->setCurrentIndex(grid->model()->index(2, 0));
+  grid->setCurrentIndex(grid->model()->index(2, 1));
   EXPECT_EQ(sqlite(file, "SELECT group_concat(notes) FROM photos WHERE pic IS NOT NULL;"), "second memo");
   EXPECT_EQ(memo->Memo2()->toPlainText(), "third memo");
 }
@@ -750,3 +757,80 @@ TEST_F(DatabaseFixture, DesignerWorksAfterAnyFileAndKeepsFieldsWhenTheEntryRowIs
 }
 
 }  // namespace
+
+
+// The table box names the table or view the grid shows, from the first open on; a click on a
+// cell shows that cell in the memo window, whatever its kind, a memo whole.
+TEST_F(DatabaseFixture, TheBoxNamesWhatTheGridShowsAndTheMemoWindowTheClickedCell) {
+  const QString file = path("prices.sdb");
+  const QString longNote = QString("long note ").repeated(2000);
+  sqlite(file, "CREATE VIEW cheap AS SELECT name, price, notes FROM stock WHERE price < 5;"
+               "CREATE TABLE stock (name TEXT, price REAL, notes TEXT, pic IMAGE);"
+               "INSERT INTO stock VALUES ('bolt', 1.25, 'steel', NULL);"
+               "INSERT INTO stock VALUES ('nut', 2.5, '" + longNote + "', NULL);"
+               "INSERT INTO stock VALUES ('gear', 9.75, 'big', NULL);");
+  w.window->ProcessFile(file);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  auto* combo = find<QComboBox>("CMBDATATBL");
+  auto* grid = find<QTableView>("Grid1");
+  ASSERT_EQ(combo->count(), 2);
+  ASSERT_TRUE(tab->FDTable1());
+  EXPECT_EQ(combo->currentText(), tab->FDTable1()->name());
+
+  for (const QString name : {"cheap", "stock"}) {
+    SCOPED_TRACE(name.toStdString());
+    chooseTable(combo, name);
+    ASSERT_EQ(tab->FDTable1()->name(), name);
+    EXPECT_EQ(combo->currentText(), name);
+    const struct {
+      int row, column;
+      QString shown;
+    } clicks[] = {{1, 1, "2.5"}, {1, 0, "nut"}, {0, 1, "1.25"}, {1, 2, longNote}, {0, 2, "steel"}};
+    for (const auto& c : clicks) {
+      const QModelIndex cell = grid->model()->index(c.row, c.column);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+      ASSERT_EQ(grid->currentIndex(), cell);
+      EXPECT_TRUE(tab->DbMemo1()->isVisible());
+      EXPECT_EQ(tab->DbMemo1()->Memo2()->toPlainText(), c.shown)
+          << "clicked row " << c.row << " column " << c.column;
+    }
+  }
+}
+
+// A workbook too large to read is refused in one box (the workbook window's) and the status line
+// names it, not the file refused before it; from the dispatcher and from the Open button.
+TEST_F(DatabaseFixture, AWorkbookTooLargeToReadIsRefusedOnceAndNamedInTheStatus) {
+  const QString damaged = path("damaged.sdb");
+  testing_support::writeFile(damaged, QByteArray(4096, 'x'));
+  const QString big = path("big.xlsx");
+  testing_support::makeZip(
+      big, {{"xl/workbook.xml",
+             "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+            {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
+  testing_support::writeFile(
+      big, testing_support::withDeclaredSize(readFile(big), "xl/worksheets/sheet1.xml", 0xFFFFFF00u));
+  for (const bool fromOpenButton : {false, true}) {
+    SCOPED_TRACE(fromOpenButton ? "Open" : "dispatcher");
+    w.window->ProcessFile(damaged);  // the file refused before
+    ASSERT_TRUE(w.window->Label1()->text().contains(damaged)) << w.window->Label1()->text().toStdString();
+    const qsizetype before = w.prompter.messages.size();
+    if (fromOpenButton) {
+      w.window->setActiveTab(tab);
+      w.prompter.files << big;
+      QTest::mouseClick(find<QPushButton>("DBOpenBtn"), Qt::LeftButton);
+    } else {
+      w.window->ProcessFile(big);
+    }
+    ASSERT_EQ(w.prompter.messages.size(), before + 1) << w.prompter.texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(w.prompter.messages.last().text.contains(big)) << w.prompter.messages.last().text.toStdString();
+    EXPECT_TRUE(w.prompter.messages.last().text.contains("more than")) << w.prompter.messages.last().text.toStdString();
+    const QString now = w.window->Label1()->text();
+    EXPECT_TRUE(now.contains(big)) << now.toStdString();
+    EXPECT_FALSE(now.contains(damaged)) << now.toStdString();
+    EXPECT_FALSE(tab->Rastel1()->isVisible());
+  }
+}

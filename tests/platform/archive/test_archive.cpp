@@ -15,6 +15,7 @@
 #include "platform/archive/CabExtract.h"
 #include "platform/archive/SafeName.h"
 #include "platform/archive/ZipExtract.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
 
@@ -132,20 +133,6 @@ QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Rewrites the uncompressed size an entry declares, in its local header and in the central
-// directory, as a hostile archive would.
-QByteArray withDeclaredSize(QByteArray zip, const QByteArray& name, quint32 size) {
-  auto put32 = [&zip](qsizetype at, quint32 v) {
-    for (int i = 0; i < 4; ++i) zip[at + i] = char((v >> (8 * i)) & 0xff);
-  };
-  auto get16 = [&zip](qsizetype at) { return quint8(zip[at]) | (quint8(zip[at + 1]) << 8); };
-  for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 4))
-    if (zip.mid(at + 30, get16(at + 26)) == name) put32(at + 22, size);
-  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4))
-    if (zip.mid(at + 46, get16(at + 28)) == name) put32(at + 24, size);
-  return zip;
-}
-
 enum class Kind { Zip, Cab };
 
 ExtractResult extract(Kind kind, const QString& archive, const QString& target,
@@ -210,7 +197,7 @@ TEST_P(HostileArchive, DeclaredSizesPastTheLimitWriteNothing) {
   EXPECT_TRUE(r.opened);
   EXPECT_TRUE(r.error.contains("more than")) << r.error.toStdString();
   EXPECT_TRUE(r.extracted.isEmpty());
-  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));  // not even the folder
 }
 
 TEST_P(HostileArchive, StopLeavesNoPartialFile) {
@@ -221,8 +208,46 @@ TEST_P(HostileArchive, StopLeavesNoPartialFile) {
   const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"), {}, &progress);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(r.extracted.isEmpty());
-  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty()) << entriesOf(dir.filePath("out")).join(',').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << entriesOf(dir.filePath("out")).join(',').toStdString();
   EXPECT_TRUE(extractionReport(r).contains("stopped"));
+}
+
+// An extraction that writes nothing (refused by its size, or on a disk that takes no more bytes)
+// takes away the folders it made and only those: a folder that was there before stays with what
+// it held.
+TEST_P(HostileArchive, AnExtractionThatWritesNothingLeavesOnlyWhatWasThereBefore) {
+  const QByteArray big(300000, 'z');
+  const struct {
+    const char* name;
+    bool targetBefore;  // "out" exists, holding mine.txt
+    bool fullDisk;      // else the set limit refuses the archive
+    QStringList left;   // what "out" holds afterwards; empty: "out" is gone
+  } cases[] = {
+      {"refused, new folder", false, false, {}},
+      {"refused, folder there", true, false, {"mine.txt"}},
+      {"full disk, new folder", false, true, {}},
+      {"full disk, folder there", true, true, {"mine.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString archive = makeArchive(GetParam(), dir, {{"sub/deep/big.bin", big}, {"top.bin", big}});
+    if (c.targetBefore) testing_support::writeFile(dir.filePath("out/mine.txt"), "mine");
+    ExtractLimits limits;
+    if (!c.fullDisk) limits.maxTotalBytes = 1000;
+    ExtractResult r;
+    {
+      testing_support::FileSizeLimit full(c.fullDisk ? 1024 : RLIM_INFINITY);
+      ASSERT_TRUE(full.ok());
+      r = extract(GetParam(), archive, dir.filePath("out"), limits);
+    }
+    EXPECT_TRUE(r.extracted.isEmpty()) << r.extracted.join(',').toStdString();
+    if (c.left.isEmpty())
+      EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << entriesOf(dir.filePath("out")).join(',').toStdString();
+    else
+      EXPECT_EQ(entriesOf(dir.filePath("out")), c.left);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{GetParam() == Kind::Zip ? "a.zip" : "a.cab"} + (c.left.isEmpty() ? QStringList() : QStringList{"out"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ZipAndCab, HostileArchive, ::testing::Values(Kind::Zip, Kind::Cab),
@@ -232,7 +257,7 @@ TEST(ZipExtract, AHeaderThatUnderstatesItsDataStopsTheExtraction) {
   QTemporaryDir dir;
   const QString zip = dir.filePath("lie.zip");
   makeZip(zip, {{"ok.txt", "fine"}, {"big.txt", QByteArray(100000, 'b')}, {"later.txt", "later"}});
-  testing_support::writeFile(zip, withDeclaredSize(testing_support::readFile(zip), "big.txt", 100));
+  testing_support::writeFile(zip, testing_support::withDeclaredSize(testing_support::readFile(zip), "big.txt", 100));
   const ExtractResult r = extractZip(zip, dir.filePath("out"));
   ASSERT_TRUE(r.opened);
   EXPECT_TRUE(r.error.contains("big.txt")) << r.error.toStdString();
@@ -244,14 +269,14 @@ TEST(ZipExtract, ASizeThatCannotFitOnTheDiskWritesNothing) {
   QTemporaryDir dir;
   const QString zip = dir.filePath("huge.zip");
   makeZip(zip, {{"huge.bin", "tiny"}});
-  testing_support::writeFile(zip, withDeclaredSize(testing_support::readFile(zip), "huge.bin", 0xFFFFFF00u));
+  testing_support::writeFile(zip, testing_support::withDeclaredSize(testing_support::readFile(zip), "huge.bin", 0xFFFFFF00u));
   // Whatever the disk holds, at most 1 GiB of it counts as free here; the entry claims 4 GiB.
   ExtractLimits limits;
   limits.maxTotalBytes = qint64(1) << 50;
   limits.freeSpaceMargin = qMax<qint64>(0, QStorageInfo(dir.path()).bytesAvailable() - (qint64(1) << 30));
   const ExtractResult r = extractZip(zip, dir.filePath("out"), limits);
   EXPECT_TRUE(r.error.contains("free")) << r.error.toStdString();
-  EXPECT_TRUE(entriesOf(dir.filePath("out")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
 }
 
 TEST(ExtractLimits, DeclaredSizeAgainstLimitAndFreeSpace) {

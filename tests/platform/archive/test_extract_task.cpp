@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,4 +71,26 @@ TEST(ExtractTask, TheProgressWindowIsGoneBeforeTheResultIsTold) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000));
   EXPECT_FALSE(progressShownWithResult);
   EXPECT_TRUE(QFile::exists(dir.filePath("small/b.txt")));
+}
+
+// Work that ends before the progress window's delay: the window must not come up later over the
+// box that tells the result (a box's own event loop runs the window's timers, not its deletion).
+TEST(ExtractTask, AQuickFailureLeavesNoProgressWindowToShowOverItsBox) {
+  QTemporaryDir dir;
+  QWidget window;
+  window.show();
+  ExtractTask task(&window, "Test", "Extracting ...", [&](ExtractProgress& progress) {
+    return extractZip(dir.filePath("missing.zip"), dir.filePath("missing"), {}, &progress);
+  });
+  bool told = false;
+  bool progressWindowLeft = true;
+  QObject::connect(&task, &ExtractTask::finished, [&](const ExtractResult& result) {
+    EXPECT_FALSE(result.opened);
+    progressWindowLeft = window.findChild<QProgressDialog*>("ExtractProgress") != nullptr;
+    told = true;
+  });
+  task.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000)) << "awaited: the result";
+  EXPECT_FALSE(progressWindowLeft) << "the progress window still exists when the result is told";
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }

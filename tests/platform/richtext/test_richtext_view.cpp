@@ -231,6 +231,12 @@ TEST(PlainForm, ALoadedTextGoesBackAsItCame) {
       "caf\xC3\xA9 \xE9t\r\nx\xE2\x80\xA8y\xE2\x80\xA9z",
       "caf\xE9 \x81\xA0\r\n\n",
       "caf\xE9\r\nok \xC3\xA9\xE2\x80\xA8x\n",
+      // A UTF-8 mark before lines that are all Windows-1252 (or plain ASCII), and one before a
+      // mix of UTF-8 and Windows-1252 lines.
+      "\xEF\xBB\xBF" "caf\xE9\r\n",
+      "\xEF\xBB\xBF" "caf\xE9\r\nna\xEFve\r\nplain\r\n",
+      "\xEF\xBB\xBF" "plain\ncaf\xE9",
+      "\xEF\xBB\xBF" "caf\xC3\xA9\ncaf\xE9\n",
       "",
       // U+FFFC read from the file is a character of the text, not a picture.
       "a\xEF\xBF\xBC" "b\r\n\xEF\xBF\xBC\n",

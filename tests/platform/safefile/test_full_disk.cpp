@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "common/secretsfile.h"
+#include "platform/safefile/SecretsFile.h"
 #include "platform/archive/CabWrite.h"
 #include "platform/archive/ZipWrite.h"
 #include "platform/cds/Dataset.h"
@@ -168,12 +168,12 @@ const Writer kWriters[] = {
      }},
     {"secrets file",
      [](const QString& dir) {
-       common::SecretsFile file({{"Cloud/Key", "k"}, {"Cloud/Page", "p"}});
+       safefile::SecretsFile file({{"Cloud/Key", "k"}, {"Cloud/Page", "p"}});
        EXPECT_TRUE(file.load(dir + "/Secrets.ini", true));
        return dir + "/Secrets.ini";
      },
      [](const QString& dir) {
-       common::SecretsFile file({{"Cloud/Key", "k"}, {"Cloud/Page", "p"}});
+       safefile::SecretsFile file({{"Cloud/Key", "k"}, {"Cloud/Page", "p"}});
        EXPECT_TRUE(file.load(dir + "/Secrets.ini", true));
        QString error;
        return file.setValue("Cloud/Key", QString(4000, u'k'), &error) ? QString() : error;

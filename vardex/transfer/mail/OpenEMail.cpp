@@ -24,7 +24,7 @@ void showTool(QWidget* tool) {
 
 QWidget* createEMailWindow(FrameHost& host) {
   auto* window = new TEMail2(host.frameWidget());
-  const common::SecretsFile secrets = loadSecrets(Globals1.ROOTPATH);
+  const safefile::SecretsFile secrets = loadSecrets(Globals1.ROOTPATH);
   window->setExtraCaFile(secrets.value(kExtraCAFile));
   window->setMessageLimit(::mail::messageLimitFromMiB(secrets.value(kMessageLimitMiB)));
   window->setProductPage(secrets.value(kProductPage));

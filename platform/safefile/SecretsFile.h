@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 
-namespace common {
+namespace safefile {
 
 // One key of a secrets file and the value a new file starts with.
 struct SecretKey {
@@ -36,4 +36,4 @@ class SecretsFile {
   bool writable_ = false;
 };
 
-}  // namespace common
+}  // namespace safefile

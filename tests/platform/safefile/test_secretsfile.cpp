@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/secretsfile.h"
+#include "platform/safefile/SecretsFile.h"
 #include "tests/support/TestFiles.h"
 
-using common::SecretKey;
-using common::SecretsFile;
+using safefile::SecretKey;
+using safefile::SecretsFile;
 using testing_support::readFile;
 using testing_support::writeFile;
 

@@ -1,4 +1,4 @@
-#include "common/secretsfile.h"
+#include "platform/safefile/SecretsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include "platform/safefile/Settings.h"
 
-namespace common {
+namespace safefile {
 
 namespace {
 
@@ -24,13 +24,13 @@ bool SecretsFile::writeAll(QString* error) const {
   // An older file others could read is closed before anything goes in; the replacement keeps
   // the mode, and a new file is owner-only from the start.
   if (QFileInfo::exists(path_)) QFile::setPermissions(path_, kOwnerOnly);
-  return safefile::replaceSettings(
+  return replaceSettings(
       path_,
       [this](QSettings& ini) {
         for (int i = 0; i < keys_.size(); ++i)
           ini.setValue(QString::fromLatin1(keys_[i].key), values_[i]);
       },
-      error, safefile::Access::OwnerOnly);
+      error, Access::OwnerOnly);
 }
 
 bool SecretsFile::load(const QString& path, bool mayCreate, QString* error) {
@@ -80,4 +80,4 @@ bool SecretsFile::setValue(const char* key, const QString& value, QString* error
   return writeAll(error);
 }
 
-}  // namespace common
+}  // namespace safefile
