@@ -142,7 +142,7 @@ QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toS
 
 struct XlsxParts {
   QStringList shared;
-  QVector<bool> dateStyles;  // by cellXfs position
+  QVector<workbook::Shown> styleShows;  // what each cellXfs position shows numbers as
   bool date1904 = false;
 };
 
@@ -189,7 +189,7 @@ bool readShared(QXmlStreamReader& r, QStringList* shared, QString* why) {
   return true;
 }
 
-void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
+void readStyles(QXmlStreamReader& r, QVector<workbook::Shown>* styleShows) {
   QHash<int, QString> custom;
   bool inXfs = false;
   while (!r.atEnd()) {
@@ -202,7 +202,7 @@ void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
         inXfs = true;
       else if (inXfs && r.name() == QLatin1String("xf")) {
         const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
-        dateStyles->append(workbook::isDateFormat(id, custom.value(id)));
+        styleShows->append(workbook::formatShows(id, custom.value(id)));
       }
     } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
       inXfs = false;
@@ -294,10 +294,8 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       } else if (type.isEmpty() || type == QLatin1String("n")) {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (ok && style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style]) {
-          bool isDate = false;
-          value = workbook::serialToIso(number, parts.date1904, &isDate);
-          if (isDate) kind = CellKind::Date;
+        if (ok && style >= 0 && style < parts.styleShows.size()) {
+          value = workbook::serialText(number, parts.styleShows[style], parts.date1904, &kind);
         } else if (ok) {
           value = numberText(number);
         }
@@ -421,7 +419,7 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
     const QString stylesName = QStringLiteral("xl/styles.xml");
     if (part.openPart(stylesName)) {
       QXmlStreamReader r(&part);
-      readStyles(r, &parts.dateStyles);
+      readStyles(r, &parts.styleShows);
       *error = partTrouble(path, stylesName, part, r);
       if (!error->isEmpty()) return false;
     } else if (part.tooLarge()) {
@@ -524,7 +522,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
           return false;
         }
         const quint8 kind = c < kinds.size() ? quint8(kinds[c]) : 0;
-        sheet.setCell(r, c, row[c], kind <= quint8(CellKind::Boolean) ? CellKind(kind) : CellKind::Plain);
+        sheet.setCell(r, c, row[c], kind <= quint8(kLastCellKind) ? CellKind(kind) : CellKind::Plain);
       }
     }
     if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(rows));

@@ -7,9 +7,13 @@
 namespace db {
 
 // What a cell is besides its text, where the text alone would be written back as something
-// else: a text that reads as a number, a date (its text in ISO form), a true/false value
-// ("TRUE"/"FALSE"). A cell not marked is a number when its text reads as one, else text.
-enum class CellKind : quint8 { Plain = 0, Text, Date, Boolean };
+// else: a text that reads as a number, a date (its text in ISO form, with "THH:mm:ss" when the
+// cell shows its time of day too), a true/false value ("TRUE"/"FALSE"), a time of day
+// ("HH:mm:ss"; in ISO date-time form when its number holds a day as well, which a save keeps),
+// a length of time in hours ("563017:00:00"). A cell not marked is a number when its text
+// reads as one, else text.
+enum class CellKind : quint8 { Plain = 0, Text, Date, Boolean, Time, Elapsed };
+inline constexpr CellKind kLastCellKind = CellKind::Elapsed;
 
 // The shortest text that reads back as the same number: "4.4", not "4.4000000000000004";
 // plain digits from 1e-5 up to 1e16, an exponent outside ("1e+20").

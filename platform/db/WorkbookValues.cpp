@@ -1,6 +1,7 @@
 #include "platform/db/WorkbookValues.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -94,19 +95,105 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   return true;
 }
 
-bool isDateFormat(int id, const QString& code) {
-  if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
-  if (code.isEmpty()) return false;
+Shown formatShows(int id, const QString& code) {
+  // The built-in formats, which a file need not spell out.
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
+      id == 58)
+    return Shown::Date;
+  if (id == 22) return Shown::DateTime;
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
+    return Shown::Time;
+  if (id == 46) return Shown::Elapsed;
+  if (code.isEmpty()) return Shown::Number;
+  // Only the first section (positive numbers) says what the cell shows; quoted texts, escaped
+  // characters and bracketed colours or conditions are no part of it.
   QString plain;
-  bool inQuote = false, inBracket = false;
+  bool inQuote = false, inBracket = false, elapsed = false, escaped = false;
+  QString bracket;
   for (QChar ch : code) {
-    if (ch == QLatin1Char('"')) inQuote = !inQuote;
-    else if (ch == QLatin1Char('[')) inBracket = true;
-    else if (ch == QLatin1Char(']')) inBracket = false;
-    else if (!inQuote && !inBracket) plain += ch.toLower();
+    if (escaped) {
+      escaped = false;
+    } else if (inQuote) {
+      if (ch == QLatin1Char('"')) inQuote = false;
+    } else if (inBracket) {
+      if (ch == QLatin1Char(']')) {
+        inBracket = false;
+        const QString b = bracket.toLower();
+        if (!b.isEmpty() && (b.count(b[0]) == b.size()) &&
+            (b[0] == QLatin1Char('h') || b[0] == QLatin1Char('m') || b[0] == QLatin1Char('s')))
+          elapsed = true;
+      } else {
+        bracket += ch;
+      }
+    } else if (ch == QLatin1Char('"')) {
+      inQuote = true;
+    } else if (ch == QLatin1Char('\\')) {
+      escaped = true;
+    } else if (ch == QLatin1Char('[')) {
+      inBracket = true;
+      bracket.clear();
+    } else if (ch == QLatin1Char(';')) {
+      break;
+    } else {
+      plain += ch.toLower();
+    }
   }
-  return plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) ||
-         plain.contains(QLatin1Char('h')) || plain.contains(QLatin1String("mm:ss"));
+  if (elapsed) return Shown::Elapsed;
+  const bool day = plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d'));
+  const bool time = plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s'));
+  if (day) return time ? Shown::DateTime : Shown::Date;
+  return time ? Shown::Time : Shown::Number;
+}
+
+bool isDateFormat(int id, const QString& code) { return formatShows(id, code) != Shown::Number; }
+
+namespace {
+constexpr qint64 kDayMs = 86400000;
+QString dateTimeText(double serial, bool date1904) {
+  return epoch(date1904).addMSecs(qRound64(plainDays(serial, date1904) * double(kDayMs)))
+      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+}  // namespace
+
+QString serialText(double serial, Shown shown, bool date1904, CellKind* kind) {
+  *kind = CellKind::Plain;
+  if (shown == Shown::Number || !(serial > -700000.0 && serial < 3000000.0)) return numberText(serial);
+  if (shown == Shown::Elapsed) {
+    *kind = CellKind::Elapsed;
+    const qint64 seconds = qRound64(std::fabs(serial) * 86400.0);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(serial < 0 && seconds > 0 ? QStringLiteral("-") : QString())
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  }
+  if (shown == Shown::Time) {
+    *kind = CellKind::Time;
+    const qint64 ms = qRound64(serial * double(kDayMs));
+    // A time of day alone; a number that holds a day as well keeps it, shown whole.
+    if (ms >= 0 && ms < kDayMs) return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
+    return dateTimeText(serial, date1904);
+  }
+  *kind = CellKind::Date;
+  return shown == Shown::DateTime ? dateTimeText(serial, date1904) : serialToIso(serial, date1904);
+}
+
+bool markedSerial(const QString& text, CellKind kind, bool date1904, double* serial) {
+  if (kind == CellKind::Date) return isoToSerial(text, date1904, serial);
+  if (kind == CellKind::Time) {
+    if (text.size() != 8) return isoToSerial(text, date1904, serial);
+    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid()) return false;
+    *serial = double(t.msecsSinceStartOfDay()) / double(kDayMs);
+    return true;
+  }
+  if (kind != CellKind::Elapsed) return false;
+  static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,9}):([0-5]\\d):([0-5]\\d)$"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return false;
+  const qint64 seconds = m.captured(2).toLongLong() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt();
+  *serial = (m.captured(1).isEmpty() ? 1.0 : -1.0) * double(seconds) / 86400.0;
+  return true;
 }
 
 bool readsAsNumber(const QString& text) {

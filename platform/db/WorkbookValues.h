@@ -3,6 +3,8 @@
 // place for the reader, the writer and the helper that reads old workbooks.
 #include <QString>
 
+#include "platform/db/Workbook.h"
+
 namespace db::workbook {
 
 // A serial day number of the workbook's date system as ISO text ("2016-05-23", or with
@@ -12,8 +14,21 @@ QString serialToIso(double serial, bool date1904, bool* isDate = nullptr);
 // The other way: false when text is no ISO date (or date and time) that the date system holds.
 bool isoToSerial(const QString& text, bool date1904, double* serial);
 
-// Whether a number format (its id, and its code for ids of the workbook's own) shows a date.
+// What a number format (its id, and its code for ids of the workbook's own) shows a number
+// as. The built-in ids of other locales (27-36, 50-58) show dates and times too.
+enum class Shown : quint8 { Number, Date, DateTime, Time, Elapsed };
+Shown formatShows(int id, const QString& code);
+// Whether a number format shows a date or a time in any form.
 bool isDateFormat(int id, const QString& code);
+
+// The text a number shows as under a format of that kind, and its cell's mark: a date in ISO
+// form (with its time of day when it has one), a date-time always with its time, a time of day
+// as "HH:mm:ss" (the whole date-time when the number holds a day), elapsed time in hours
+// ("563017:00:00"). Outside the years a workbook can hold: numberText, unmarked.
+QString serialText(double serial, Shown shown, bool date1904, CellKind* kind);
+// The number a marked cell's text stands for, the other way; false when the text no longer
+// fits its mark (then it is written as any other text).
+bool markedSerial(const QString& text, CellKind kind, bool date1904, double* serial);
 
 // Whether a text is written as a number when nothing else is known of its cell: it reads as a
 // finite number, without spaces around it.

@@ -35,22 +35,29 @@ QString cellRef(int row, int col) {
   return letters + QString::number(row + 1);
 }
 
-// The cell formats the writer gives: 0 plain, 1 a date, 2 a date with its time of day.
+// The cell formats the writer gives: 0 plain, 1 a date, 2 a date with its time of day, 3 a
+// time of day, 4 elapsed time in hours.
 constexpr int kDateStyle = 1;
 constexpr int kDateTimeStyle = 2;
+constexpr int kTimeStyle = 3;
+constexpr int kElapsedStyle = 4;
 
 const char kStyles[] =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/></numFmts>"
+    "<numFmts count=\"4\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/>"
+    "<numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/>"
+    "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm:ss\"/></numFmts>"
     "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
     "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
     "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
     "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<cellXfs count=\"5\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
     "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"167\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
     "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
     "</styleSheet>";
 
@@ -63,8 +70,9 @@ bool bookDate1904(const Sheets& sheets) {
     for (auto row = sheet.kinds.cbegin(); row != sheet.kinds.cend(); ++row)
       for (auto kind = row->cbegin(); kind != row->cend(); ++kind) {
         const QString text = sheet.cell(row.key(), kind.key());
-        if (kind.value() == CellKind::Date && !workbook::isoToSerial(text, true, &serial) &&
-            workbook::isoToSerial(text, false, &serial))
+        if ((kind.value() == CellKind::Date || kind.value() == CellKind::Time) &&
+            !workbook::markedSerial(text, kind.value(), true, &serial) &&
+            workbook::markedSerial(text, kind.value(), false, &serial))
           return false;
       }
   return true;
@@ -92,8 +100,12 @@ void writeCellValue(QXmlStreamWriter& w, const QString& text, CellKind kind, boo
     }
   }
   double serial = 0;
-  if (kind == CellKind::Date && workbook::isoToSerial(text, date1904, &serial)) {
-    w.writeAttribute(QStringLiteral("s"), QString::number(text.size() > 10 ? kDateTimeStyle : kDateStyle));
+  if (workbook::markedSerial(text, kind, date1904, &serial)) {
+    const int style = kind == CellKind::Time      ? kTimeStyle
+                      : kind == CellKind::Elapsed ? kElapsedStyle
+                      : text.size() > 10          ? kDateTimeStyle
+                                                  : kDateStyle;
+    w.writeAttribute(QStringLiteral("s"), QString::number(style));
     w.writeTextElement(QStringLiteral("v"), numberText(serial));
     return;
   }
