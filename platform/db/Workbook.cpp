@@ -497,11 +497,22 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
     }
     budget.sheet = 0;
     qint64 filled = 0;
-    for (int r = 0; r < int(rows) && stream.status() == QDataStream::Ok; ++r) {
-      if ((r & 1023) == 0 && foreign::stopRequested()) {
+    // The rows that hold cells, each after its place, in order, up to the sheet's end.
+    qint64 previous = -1;
+    for (qint64 n = 0; stream.status() == QDataStream::Ok; ++n) {
+      if ((n & 1023) == 0 && foreign::stopRequested()) {
         *error = foreign::stoppedMessage(path);
         return false;
       }
+      quint32 place = 0;
+      stream >> place;
+      if (stream.status() != QDataStream::Ok || place == foreign::kWorkbookSheetEnd) break;
+      if (place >= rows || qint64(place) <= previous) {
+        *error = damaged;
+        return false;
+      }
+      previous = place;
+      const int r = int(place);
       QStringList row;
       QByteArray kinds;  // a CellKind a cell, or nothing when none is marked
       stream >> row >> kinds;
