@@ -49,15 +49,14 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     if (handle) freexl_close(handle);
     return refuse();
   }
-  // Without the records (a file FreeXL reads but this reader does not know) the cells are
-  // FreeXL's alone.
   unsigned int count = 0;
   freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
   count = qMin(count, 65535u);
+  // Without the records (a file FreeXL reads but this reader does not know) the cells are
+  // FreeXL's alone. A book FreeXL finds no sheet in may list them all the same: it is then
+  // damaged, and the records say where.
   QList<XlsSheetCells> extras;
   XlsCellsRead known = XlsCellsRead::Unknown;
-  // A book FreeXL finds no sheet in may list them all the same: it is then damaged, and the
-  // records say where.
   if (!namesOnly || count == 0) {
     QString why;
     known = readXlsCells(file, &extras, &why);

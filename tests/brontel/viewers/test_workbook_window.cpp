@@ -108,6 +108,25 @@ struct WorkbookFixture : ::testing::Test {
     for (int i = from; i > position; --i) QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
   }
+  // An old-format workbook (xlwt) of one sheet, "Prices": "tea" and 4 in its first row.
+  QString oldBook(const QString& name) {
+    const QString file = path(name);
+    runPython(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Prices')
+s.write(0, 0, 'tea'); s.write(0, 1, 4)
+wb.save(sys.argv[1])
+)",
+              {file});
+    return file;
+  }
+  // The first row of "Prices" in a saved ".xlsx", as openpyxl reads it.
+  static QString pricesIn(const QString& xlsx) {
+    return runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
+                     "print(ws['A1'].value, ws['B1'].value)",
+                     {xlsx});
+  }
   QString book() {
     const QString file = path("Book1.xlsx");
     runPython(R"(
@@ -401,15 +420,7 @@ TEST_F(WorkbookFixture, OneCellInTheFarCornerShowsAtOnceAndWorkOverEveryCellIsRe
 }
 
 TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
-  const QString file = path("old.xls");
-  runPython(R"(
-import sys, xlwt
-wb = xlwt.Workbook()
-s = wb.add_sheet('Prices')
-s.write(0, 0, 'tea'); s.write(0, 1, 4)
-wb.save(sys.argv[1])
-)",
-         {file});
+  const QString file = oldBook("old.xls");
   const QByteArray before = readFile(file);
   w.window->ProcessFile(file);
   EXPECT_EQ(cell(0, 0), "tea");
@@ -417,10 +428,7 @@ wb.save(sys.argv[1])
   const QString saved = path("old.xlsx");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
   EXPECT_EQ(readFile(file), before);
-  EXPECT_EQ(runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
-                   "print(ws['A1'].value, ws['B1'].value)",
-                   {saved}),
-            "tea 4");
+  EXPECT_EQ(pricesIn(saved), "tea 4");
 }
 
 // An ".xls" beside another workbook of its name (an ".xlsx" with formulas that this program did
@@ -428,15 +436,7 @@ wb.save(sys.argv[1])
 // answers No, leaves it byte for byte. The copy this window writes is marked as the ".xls"'s: a
 // later save over it says so, and Enter replaces it.
 TEST_F(WorkbookFixture, AnXlsBesideAnotherWorkbookOfItsNameIsNotSavedOverItOnEnter) {
-  const QString xls = path("calc.xls"), xlsx = path("calc.xlsx");
-  runPython(R"(
-import sys, xlwt
-wb = xlwt.Workbook()
-s = wb.add_sheet('Prices')
-s.write(0, 0, 'tea'); s.write(0, 1, 4)
-wb.save(sys.argv[1])
-)",
-            {xls});
+  const QString xls = oldBook("calc.xls"), xlsx = path("calc.xlsx");
   runPython(R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()
@@ -473,10 +473,7 @@ wb.save(sys.argv[1])
   const QString question = prompter->texts().last();
   EXPECT_TRUE(question.contains("It is the copy of calc.xls saved here before.")) << question.toStdString();
   EXPECT_FALSE(question.contains("another workbook")) << question.toStdString();
-  EXPECT_EQ(runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
-                      "print(ws['A1'].value, ws['B1'].value)",
-                      {xlsx}),
-            "tea 6");
+  EXPECT_EQ(pricesIn(xlsx), "tea 6");
 }
 
 TEST_F(WorkbookFixture, HtmlPageIsProposedBesideTheWorkbookAndEscaped) {
