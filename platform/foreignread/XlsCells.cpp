@@ -216,12 +216,19 @@ struct Globals {
   std::vector<int> xfFormats;            // number format id by cell format position
 };
 
+// FreeXL holds about 16 bytes for every position of every sheet's recorded extent: two sheets
+// that span the whole format fit the helper's address space, a book that spans more does not
+// (200 names of one such sheet took it a minute to run out).
+constexpr qint64 kMaxSpannedPositions = qint64(2) * 65536 * 256;
+
 // What the whole book holds, counted as its records are met: held cells stop at the bound.
 struct BookBudget {
   qint64 cells = 0, textBytes = 0;
+  qint64 spans = 0;  // the positions the sheets' recorded extents (DIMENSIONS) cover
   QString damaged;  // why the book cannot be read as it stands, once found
   bool over() const {
-    return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes;
+    return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes ||
+           spans > kMaxSpannedPositions;
   }
 };
 
@@ -316,6 +323,13 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         }
         if (!place(sheet, row, column, budget)) return false;
         break;
+      case 0x0200: {  // DIMENSIONS: FreeXL lays out every position of this extent when it opens
+        const qint64 rows = g.biff8 ? u32(r.data, 4) : u16(r.data, 2);
+        const qint64 columns = u16(r.data, g.biff8 ? 10 : 6);
+        budget->spans += std::min<qint64>(rows, 65536) * std::min<qint64>(columns, 256);
+        if (budget->over()) return false;
+        break;
+      }
       case 0x0204: case 0x00D6:  // LABEL, RSTRING: FreeXL's texts
         if (r.data.size() >= 6 && column <= 255 && !place(sheet, row, column, budget)) return false;
         break;
@@ -433,7 +447,12 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
         if (why) *why = budget.damaged;
         return XlsCellsRead::Damaged;
       }
-      if (why) *why = budget.cells > db::Sheet::kMaxWorkbookCells ? tooManyCells() : tooMuchText();
+      if (why)
+        *why = budget.cells > db::Sheet::kMaxWorkbookCells ? tooManyCells()
+               : budget.spans > kMaxSpannedPositions
+                   ? QStringLiteral("its sheets span more than %1 cell positions in all, more than can be read here.")
+                         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kMaxSpannedPositions))
+                   : tooMuchText();
       return XlsCellsRead::TooLarge;
     }
     sheets->append(std::move(sheet));

@@ -44,31 +44,30 @@ XlsCell cellOf(const void* handle, unsigned r, unsigned short c) {
 }  // namespace
 
 int readXls(const QString& file, const QString& out, bool namesOnly) {
+  // The records first: what the book holds and spans is bounded before FreeXL lays it out.
+  // Without them (a file FreeXL reads but this reader does not know) the cells are FreeXL's
+  // alone.
+  QList<XlsSheetCells> extras;
+  QString why;
+  XlsCellsRead known = readXlsCells(file, &extras, &why);
   const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
+  if (known != XlsCellsRead::TooLarge && freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
     if (handle) freexl_close(handle);
-    return refuse();
+    return known == XlsCellsRead::Damaged ? refuse(why.toUtf8().constData()) : refuse();
   }
   unsigned int count = 0;
-  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+  if (handle) freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
   count = qMin(count, 65535u);
-  // Without the records (a file FreeXL reads but this reader does not know) the cells are
-  // FreeXL's alone. A book FreeXL finds no sheet in may list them all the same: it is then
-  // damaged, and the records say where.
-  QList<XlsSheetCells> extras;
-  XlsCellsRead known = XlsCellsRead::Unknown;
-  if (!namesOnly || count == 0) {
-    QString why;
-    known = readXlsCells(file, &extras, &why);
-    if (known == XlsCellsRead::Read && count == 0 && !extras.isEmpty()) {
-      known = XlsCellsRead::Damaged;
-      why = QStringLiteral("the workbook is damaged: its sheets cannot be read.");
-    }
-    if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) {
-      freexl_close(handle);
-      std::fputs(why.toUtf8().constData(), stdout);
-      return known == XlsCellsRead::TooLarge ? foreign::kExitTooLarge : foreign::kExitRefused;
-    }
+  // A book FreeXL finds no sheet in may list them all the same: it is then damaged, and the
+  // records say where.
+  if (known == XlsCellsRead::Read && count == 0 && !extras.isEmpty()) {
+    known = XlsCellsRead::Damaged;
+    why = QStringLiteral("the workbook is damaged: its sheets cannot be read.");
+  }
+  if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) {
+    if (handle) freexl_close(handle);
+    std::fputs(why.toUtf8().constData(), stdout);
+    return known == XlsCellsRead::TooLarge ? foreign::kExitTooLarge : foreign::kExitRefused;
   }
   safefile::Replacement save(out, safefile::Access::OwnerOnly);
   if (!save.open()) {

@@ -239,7 +239,8 @@ def no_extent(data):
 
 // One formula record in the far corner (row 65,536, column 256) of a sheet whose recorded extent
 // is empty, the sheet named 200 times: the helper reads it within 5 seconds of processor time
-// (it took 52), and every sheet shows the one result, as xlrd reads it.
+// (it took 52), and every sheet shows the one result, as xlrd reads it. With the extent
+// recorded, the book is refused at once.
 TEST(XlsOldWorkbooks, OneFarCellNamedByTwoHundredSheetsIsReadWithinASmallProcessorLimit) {
   const QString make = QString::fromLatin1(kManyNames) + R"(
 from xlwt import BIFFRecords
@@ -250,7 +251,8 @@ def get(self):
 BIFFRecords.FormulaRecord.get = get
 wb = xlwt.Workbook()
 wb.add_sheet('Far').write(65535, 255, xlwt.Formula('1+1.5'))
-XlsDoc().save(sys.argv[1], no_extent(with_names(wb.get_biff_data(), int(sys.argv[2]))))
+book = with_names(wb.get_biff_data(), int(sys.argv[2]))
+XlsDoc().save(sys.argv[1], book if sys.argv[3:] == ['spanned'] else no_extent(book))
 )";
   QTemporaryDir dir;
   const QString xls = dir.filePath("far.xls"), out = dir.filePath("far.cells");
@@ -276,6 +278,20 @@ XlsDoc().save(sys.argv[1], no_extent(with_names(wb.get_biff_data(), int(sys.argv
   EXPECT_EQ(ours, QStringList(200, sheet));
   EXPECT_EQ(sheets[0].cellCount(), 1);
   EXPECT_EQ(sheets[0].rowCount, 65536);
+
+  // The same book with the sheet's extent recorded (every position of it): FreeXL would lay out
+  // 3.4 billion positions. Refused at once, as too large, naming why.
+  const QString spanned = dir.filePath("spanned.xls");
+  runPython(make, {spanned, "200", "spanned"});
+  said.clear();
+  const int refused = testing_support::runProgram(testing_support::binPath("foreignread"),
+                                                  {"--cpu", "5", "xls", spanned, out}, &said);
+  EXPECT_EQ(refused, foreign::kExitTooLarge) << said.toStdString();
+  db::Sheets none;
+  QString error;
+  EXPECT_FALSE(db::readWorkbook(spanned, &none, &error));
+  EXPECT_EQ(error, "\"" + spanned + "\" is too large to read here: its sheets span more than 33,554,432 cell "
+                                     "positions in all, more than can be read here.");
 }
 
 // A cell that names a shared text past the end of the table: xlrd stops on it, FreeXL finds no
