@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,11 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   if (text.size() == 10) {
     const QDate d = QDate::fromString(text, Qt::ISODate);
     if (d.isValid()) t = QDateTime(d, QTime(0, 0), Qt::UTC);
+  } else if (text.size() == 8 && text[2] == QLatin1Char(':')) {
+    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) return false;
+    *serial = time.msecsSinceStartOfDay() / 86400000.0;
+    return true;
   } else if (text.size() == 19 && text[10] == QLatin1Char('T')) {
     t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     t.setTimeSpec(Qt::UTC);
@@ -127,8 +133,8 @@ Shown formatShows(int id, const QString& code) {
       }
     } else if (ch == QLatin1Char('"')) {
       inQuote = true;
-    } else if (ch == QLatin1Char('\\')) {
-      escaped = true;
+    } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+      escaped = true;  // the next character is shown as it is (or stands for its width)
     } else if (ch == QLatin1Char('[')) {
       inBracket = true;
       bracket.clear();
@@ -155,11 +161,15 @@ QString dateTimeText(double serial, bool date1904) {
 }
 }  // namespace
 
+CellKind shownKind(double serial, Shown shown) {
+  if (shown == Shown::Number || !(serial > -700000.0 && serial < 3000000.0)) return CellKind::Plain;
+  return shown == Shown::Elapsed ? CellKind::Elapsed : shown == Shown::Time ? CellKind::Time : CellKind::Date;
+}
+
 QString serialText(double serial, Shown shown, bool date1904, CellKind* kind) {
-  *kind = CellKind::Plain;
-  if (shown == Shown::Number || !(serial > -700000.0 && serial < 3000000.0)) return numberText(serial);
+  *kind = shownKind(serial, shown);
+  if (*kind == CellKind::Plain) return numberText(serial);
   if (shown == Shown::Elapsed) {
-    *kind = CellKind::Elapsed;
     const qint64 seconds = qRound64(std::fabs(serial) * 86400.0);
     return QStringLiteral("%1%2:%3:%4")
         .arg(serial < 0 && seconds > 0 ? QStringLiteral("-") : QString())
@@ -168,25 +178,17 @@ QString serialText(double serial, Shown shown, bool date1904, CellKind* kind) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
   }
   if (shown == Shown::Time) {
-    *kind = CellKind::Time;
     const qint64 ms = qRound64(serial * double(kDayMs));
     // A time of day alone; a number that holds a day as well keeps it, shown whole.
     if (ms >= 0 && ms < kDayMs) return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
     return dateTimeText(serial, date1904);
   }
-  *kind = CellKind::Date;
   return shown == Shown::DateTime ? dateTimeText(serial, date1904) : serialToIso(serial, date1904);
 }
 
 bool markedSerial(const QString& text, CellKind kind, bool date1904, double* serial) {
-  if (kind == CellKind::Date) return isoToSerial(text, date1904, serial);
-  if (kind == CellKind::Time) {
-    if (text.size() != 8) return isoToSerial(text, date1904, serial);
-    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid()) return false;
-    *serial = double(t.msecsSinceStartOfDay()) / double(kDayMs);
-    return true;
-  }
+  // A time of day alone reads as its fraction of a day; one with its date as that date-time.
+  if (kind == CellKind::Date || kind == CellKind::Time) return isoToSerial(text, date1904, serial);
   if (kind != CellKind::Elapsed) return false;
   static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,9}):([0-5]\\d):([0-5]\\d)$"));
   const QRegularExpressionMatch m = form.match(text);
@@ -196,7 +198,29 @@ bool markedSerial(const QString& text, CellKind kind, bool date1904, double* ser
   return true;
 }
 
-bool readsAsNumber(const QString& text) {
+QString displayText(const CellValue& value, bool date1904) {
+  if (!value.isNumber) return value.text;
+  const double serial = value.number;
+  if (value.kind == CellKind::Boolean) return serial != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  // A marked number shows as its kind says; a date's own format tells whether its time of day
+  // shows even at midnight.
+  Shown shown = Shown::Number;
+  if (value.kind == CellKind::Time) shown = Shown::Time;
+  else if (value.kind == CellKind::Elapsed) shown = Shown::Elapsed;
+  else if (value.kind == CellKind::Date)
+    shown = formatShows(value.format.id, value.format.code) == Shown::DateTime ? Shown::DateTime : Shown::Date;
+  CellKind kind;
+  return serialText(serial, shown, date1904, &kind);
+}
+
+bool isErrorText(const QString& text) {
+  static const QStringList errors{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                  QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                  QStringLiteral("#N/A"),   QStringLiteral("#GETTING_DATA")};
+  return errors.contains(text);
+}
+
+bool readsAsNumber(QStringView text) {
   bool ok = false;
   const double value = text.toDouble(&ok);
   return ok && std::isfinite(value) && text.trimmed() == text;

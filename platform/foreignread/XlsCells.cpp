@@ -365,7 +365,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
             put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean,
                 budget);
           } else if (type == 2) {
-            put(sheet, row, column, errorText(value), db::CellKind::Plain, budget);
+            put(sheet, row, column, errorText(value), db::CellKind::Error, budget);
           }
           break;
         }
@@ -382,7 +382,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
           put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean,
               budget);
         else
-          put(sheet, row, column, errorText(value), db::CellKind::Plain, budget);
+          put(sheet, row, column, errorText(value), db::CellKind::Error, budget);
         break;
       }
       default: break;

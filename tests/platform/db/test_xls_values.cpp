@@ -26,10 +26,9 @@ QString cellName(int row, int column) {
 // Every filled cell of a sheet as "A1=text/kind".
 QStringList cellsOf(const db::Sheet& s) {
   QStringList lines;
-  for (auto row = s.cells.cbegin(); row != s.cells.cend(); ++row)
-    for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-      lines << cellName(row.key(), cell.key()) + "=" + cell.value() + "/" +
-                   QString::number(int(s.kind(row.key(), cell.key())));
+  for (qint64 i = 0; i < s.cells.size(); ++i)
+    lines << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i) + "/" +
+                 QString::number(int(s.cells.kindAt(i)));
   return lines;
 }
 
@@ -64,9 +63,8 @@ QString oursAsXlrd(const db::Sheets& sheets) {
   QStringList lines;
   for (const db::Sheet& s : sheets) {
     QStringList cells;
-    for (auto row = s.cells.cbegin(); row != s.cells.cend(); ++row)
-      for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-        cells << cellName(row.key(), cell.key()) + "=" + cell.value();
+    for (qint64 i = 0; i < s.cells.size(); ++i)
+      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
     lines << s.name + ": " + cells.join(' ');
   }
   return lines.join('\n');
