@@ -18,6 +18,7 @@
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "common/paths.h"
+#include "platform/db/WorkbookMark.h"
 #include "platform/safefile/Replace.h"
 #include "platform/ui/Prompter.h"
 
@@ -32,15 +33,22 @@ QString overwriteQuestion(const QString& path) {
 }
 
 // Only values are written back: the question says what else the workbook loses, and that
-// No leads to another name.
-QString workbookOverwriteQuestion(const QString& path) {
+// No leads to another name. A save of an ".xls" goes to the ".xlsx" beside it: the question
+// says plainly when that file is another workbook, not the copy made here (and No is then the
+// answer Enter gives).
+QString workbookOverwriteQuestion(const QString& path, db::SaveOver over = db::SaveOver::Nothing,
+                                  const QString& workbook = QString()) {
   QString text = overwriteQuestion(path);
   QStringList lost = db::workbookFeaturesLostOnSave(path);
-  if (!lost.isEmpty()) {
+  if (over == db::SaveOver::AnotherWorkbook) {
+    text += QStringLiteral("\n\n") + db::anotherWorkbookWords(workbook, path) + QStringLiteral(".");
+  } else if (!lost.isEmpty()) {
     const QString last = lost.takeLast();
     const QString list = lost.isEmpty() ? last : lost.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     text += QStringLiteral("\n\nOnly the cell values are saved: the %1 of this workbook will be lost.").arg(list);
   }
+  if (over == db::SaveOver::OwnCopy)
+    text += QStringLiteral("\n\nIt is the copy of %1 saved here before.").arg(common::fileNameOf(workbook));
   return text + QStringLiteral("\n\nNo saves the workbook under another name.");
 }
 }  // namespace
@@ -223,8 +231,12 @@ void TRastel1::TSaveBtnClick() { saveWorkbook(); }
 bool TRastel1::saveWorkbook() {
   const QString workbook = Label1_->text();
   QString target = WorkbookSession::saveTarget(workbook);
+  const db::SaveOver over = db::workbookSaveOver(workbook, target);
   if (QFileInfo::exists(target) &&
-      ui::question(this, windowTitle(), workbookOverwriteQuestion(target)) != QMessageBox::Yes) {
+      ui::question(this, windowTitle(), workbookOverwriteQuestion(target, over, workbook),
+                   QMessageBox::Yes | QMessageBox::No,
+                   over == db::SaveOver::AnotherWorkbook ? QMessageBox::No : QMessageBox::NoButton) !=
+          QMessageBox::Yes) {
     // The file stays as it is; the sheets may still go to another one.
     target = saveAsTarget(target);
     if (target.isEmpty()) return false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/paths.h"
+#include "platform/db/WorkbookMark.h"
 #include "platform/archive/SafeName.h"
 #include "platform/foreign/Reader.h"
 
@@ -36,7 +37,7 @@ bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable, QS
     if (stoppable && foreign::stopRequested()) return false;
     const QString file = workFile(workbook, sheets_[i].name, i);
     QFile::remove(file);
-    if (!writer_(file, {sheets_[i]}, error)) return false;
+    if (!writer_(file, {sheets_[i]}, error, QString())) return false;
   }
   return true;
 }
@@ -91,7 +92,8 @@ bool WorkbookSession::saveAside(const QString& workbook, const QString& target, 
     }
   }
   // Once the workbook is written the work files must follow it, Stop or not.
-  if (foreign::stopRequested() || !writer_(target, out, error)) return false;
+  // The ".xlsx" written for an ".xls" says so, so that a later save knows it for this copy.
+  if (foreign::stopRequested() || !writer_(target, out, error, db::copyMarkFor(workbook, target))) return false;
   sheets_ = out;
   // The next save finds the sheets as they are now.
   return writeWorkFiles(target, false, error);

@@ -12,7 +12,9 @@ namespace brontel {
 // write, and the HTML page of a sheet.
 class WorkbookSession {
  public:
-  using Writer = std::function<bool(const QString&, const db::Sheets&, QString*)>;
+  // Writes sheets at a path; the last argument is the ".xls" whose copy it is (db::copyMarkFor),
+  // or empty.
+  using Writer = std::function<bool(const QString&, const db::Sheets&, QString*, const QString&)>;
 
   explicit WorkbookSession(QString tempFolder) : temp_(std::move(tempFolder)) {}
 
@@ -54,8 +56,8 @@ class WorkbookSession {
 
   QString temp_;
   db::Sheets sheets_;
-  Writer writer_ = [](const QString& p, const db::Sheets& s, QString* e) {
-    return db::writeWorkbook(p, s, e);
+  Writer writer_ = [](const QString& p, const db::Sheets& s, QString* e, const QString& copyOf) {
+    return db::writeWorkbook(p, s, e, nullptr, copyOf);
   };
 };
 

@@ -179,8 +179,8 @@ QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toS
 struct XlsxParts {
   TextPool sharedTexts;
   QVector<TextPool::Handle> shared;  // by shared string position
-  QVector<NumberFormat> formats;               // by cellXfs position
-  QVector<bool> dateStyles;                    // by cellXfs position
+  QVector<NumberFormat> formats;     // by cellXfs position
+  QVector<workbook::Shown> shows;    // what each cellXfs position shows numbers as
   bool date1904 = false;
 };
 
@@ -252,7 +252,7 @@ void readStyles(QXmlStreamReader& r, XlsxParts* parts) {
       else if (inXfs && workbook::isMain(r, "xf")) {
         const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
         parts->formats.append(NumberFormat{id, custom.value(id)});
-        parts->dateStyles.append(workbook::isDateFormat(id, custom.value(id)));
+        parts->shows.append(workbook::formatShows(id, custom.value(id)));
       }
     } else if (r.isEndElement() && workbook::isMain(r, "cellXfs")) {
       inXfs = false;
@@ -370,10 +370,13 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
         cell.number = value.toDouble(&ok);
         cell.isNumber = ok;
         if (!ok) cell.text = value;
-        const bool dated = style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style];
-        if (ok && dated && cell.number > -700000.0 && cell.number < 3000000.0) {
-          cell.kind = CellKind::Date;
-          cell.format = parts.formats[style];
+        if (ok && style >= 0 && style < parts.shows.size()) {
+          // A date, time or length of time keeps its number and the format it came with.
+          const CellKind kind = workbook::shownKind(cell.number, parts.shows[style]);
+          if (kind != CellKind::Plain) {
+            cell.kind = kind;
+            cell.format = parts.formats[style];
+          }
         }
       } else {
         cell.text = value;
@@ -573,11 +576,22 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
     }
     budget.sheet = 0;
     qint64 filled = 0;
-    for (int r = 0; r < int(rows) && stream.status() == QDataStream::Ok; ++r) {
-      if ((r & 1023) == 0 && foreign::stopRequested()) {
+    // The rows that hold cells, each after its place, in order, up to the sheet's end.
+    qint64 previous = -1;
+    for (qint64 n = 0; stream.status() == QDataStream::Ok; ++n) {
+      if ((n & 1023) == 0 && foreign::stopRequested()) {
         *error = foreign::stoppedMessage(path);
         return false;
       }
+      quint32 place = 0;
+      stream >> place;
+      if (stream.status() != QDataStream::Ok || place == foreign::kWorkbookSheetEnd) break;
+      if (place >= rows || qint64(place) <= previous) {
+        *error = damaged;
+        return false;
+      }
+      previous = place;
+      const int r = int(place);
       QStringList row;
       QByteArray kinds;  // a CellKind a cell, or nothing when none is marked
       stream >> row >> kinds;
@@ -600,7 +614,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
         const quint8 kind = c < kinds.size() ? quint8(kinds[c]) : 0;
         CellValue cell;
         cell.text = row[c];
-        cell.kind = kind <= quint8(CellKind::Error) ? CellKind(kind) : CellKind::Plain;
+        cell.kind = kind <= quint8(kLastCellKind) ? CellKind(kind) : CellKind::Plain;
         sheet.cells.add(r, c, cell);
         sheet.columnCount = std::max(sheet.columnCount, c + 1);
         sheet.rowCount = std::max(sheet.rowCount, r + 1);

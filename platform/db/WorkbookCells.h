@@ -9,10 +9,14 @@
 namespace db {
 
 // What a cell is besides its text, where the text alone would be written back as something
-// else: a text that reads as a number, a date or time (its number, in the sheet's date system,
-// or its text in ISO form), a true/false value ("TRUE"/"FALSE"), an error ("#DIV/0!"). A cell
-// not marked is a number when it holds one or its text reads as one, else text.
-enum class CellKind : quint8 { Plain = 0, Text, Date, Boolean, Error };
+// else: a text that reads as a number, a date (its number in the sheet's date system, or its
+// text in ISO form, with "THH:mm:ss" when it shows its time of day too), a true/false value
+// ("TRUE"/"FALSE"), an error ("#DIV/0!"), a time of day (its number, or "HH:mm:ss"; in ISO
+// date-time form when its number holds a day as well, which a save keeps), a length of time in
+// hours (its number, or "563017:00:00"). A cell not marked is a number when it holds one or its
+// text reads as one, else text.
+enum class CellKind : quint8 { Plain = 0, Text, Date, Boolean, Error, Time, Elapsed };
+inline constexpr CellKind kLastCellKind = CellKind::Elapsed;
 
 // A cell's number format as its workbook names it: a built-in id (below 164), or the
 // workbook's own code (any id). Nothing (id 0, no code) is General.

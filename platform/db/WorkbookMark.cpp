@@ -1,10 +1,13 @@
 #include "platform/db/WorkbookMark.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <quazip/quazip.h>
 
+#include "platform/db/Workbook.h"
 #include "platform/db/WorkbookParts.h"
 
 namespace db {
@@ -68,6 +71,24 @@ QString workbookCopyOf(const QString& path) {
   }
   if (r.hasError() || creator != kCreator) return QString();
   return identifier;
+}
+
+SaveOver workbookSaveOver(const QString& path, const QString& target) {
+  if (target == path || !QFileInfo::exists(target)) return SaveOver::Nothing;
+  return workbookCopyOf(target) == QFileInfo(path).fileName() ? SaveOver::OwnCopy : SaveOver::AnotherWorkbook;
+}
+
+QString anotherWorkbookWords(const QString& path, const QString& target) {
+  const QStringList lost = workbookFeaturesLostOnSave(target);
+  return QStringLiteral("%1 already exists and is not a copy of %2 made here: it is another workbook, and saving "
+                        "replaces it%3")
+      .arg(QFileInfo(target).fileName(), QFileInfo(path).fileName(),
+           lost.isEmpty() ? QString() : QStringLiteral(" and its ") + lost.join(QStringLiteral(", ")));
+}
+
+QString copyMarkFor(const QString& path, const QString& target) {
+  if (target == path) return workbookCopyOf(target);
+  return target == workbookSaveTarget(path) ? QFileInfo(path).fileName() : QString();
 }
 
 }  // namespace db

@@ -18,4 +18,20 @@ QString copyMarkRelation();
 // carries no such mark (written by another program) or cannot be read.
 QString workbookCopyOf(const QString& path);
 
+// The one rule of both programs for a save of the workbook read from path into target (its
+// workbookSaveTarget): what is there to be replaced. Nothing: target is path itself, or no
+// file is there. OwnCopy: the copy written here from path before (its mark says so). Another
+// workbook: any other file of that name, someone else's, asked about plainly, No the default.
+enum class SaveOver { Nothing, OwnCopy, AnotherWorkbook };
+SaveOver workbookSaveOver(const QString& path, const QString& target);
+// The plain words for AnotherWorkbook: that target is not the copy of path, and what of it a
+// save loses ("B.xlsx already exists and is not a copy of B.xls made here: it is another
+// workbook, and saving replaces it and its formulas").
+QString anotherWorkbookWords(const QString& path, const QString& target);
+
+// The mark a save of the workbook read from path into target carries: path's name when target
+// is the ".xlsx" written for the ".xls" at path, the mark target already has when it is saved
+// over itself, none when it goes to another name.
+QString copyMarkFor(const QString& path, const QString& target);
+
 }  // namespace db

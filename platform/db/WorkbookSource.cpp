@@ -210,9 +210,7 @@ class SheetTable : public Table {
     QString error;
     const QString target = workbookSaveTarget(state_->path);
     // The ".xlsx" written for an ".xls", or read in its place, is marked as its copy.
-    const QString copyOf = target != state_->path
-                               ? state_->path.mid(state_->path.lastIndexOf(u'/') + 1)
-                               : workbookCopyOf(target);
+    const QString copyOf = copyMarkFor(state_->path, target);
     if (!writeWorkbook(target, out, &error, nullptr, copyOf)) {
       sheet_ = before;
       return fail(error);

@@ -1,6 +1,7 @@
 #include "platform/db/WorkbookValues.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -100,66 +101,116 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   return true;
 }
 
-DateForm dateFormOf(int id, const QString& code) {
-  if ((id >= 14 && id <= 17) || id == 22) return DateForm::Date;
-  if ((id >= 18 && id <= 21) || id == 45 || id == 47) return DateForm::Time;
-  if (id == 46) return DateForm::Elapsed;
-  if (code.isEmpty()) return DateForm::None;
-  // Only what lies outside quotes and brackets shows the value; "[h]" counts hours past a day.
+Shown formatShows(int id, const QString& code) {
+  // The built-in formats, which a file need not spell out.
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
+      id == 58)
+    return Shown::Date;
+  if (id == 22) return Shown::DateTime;
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
+    return Shown::Time;
+  if (id == 46) return Shown::Elapsed;
+  if (code.isEmpty()) return Shown::Number;
+  // Only the first section (positive numbers) says what the cell shows; quoted texts, escaped
+  // characters and bracketed colours or conditions are no part of it.
   QString plain;
-  bool inQuote = false, inBracket = false, elapsed = false;
-  for (qsizetype i = 0; i < code.size(); ++i) {
-    const QChar ch = code[i];
-    if (ch == QLatin1Char('"')) {
-      inQuote = !inQuote;
+  bool inQuote = false, inBracket = false, elapsed = false, escaped = false;
+  QString bracket;
+  for (QChar ch : code) {
+    if (escaped) {
+      escaped = false;
     } else if (inQuote) {
-      continue;
+      if (ch == QLatin1Char('"')) inQuote = false;
+    } else if (inBracket) {
+      if (ch == QLatin1Char(']')) {
+        inBracket = false;
+        const QString b = bracket.toLower();
+        if (!b.isEmpty() && (b.count(b[0]) == b.size()) &&
+            (b[0] == QLatin1Char('h') || b[0] == QLatin1Char('m') || b[0] == QLatin1Char('s')))
+          elapsed = true;
+      } else {
+        bracket += ch;
+      }
+    } else if (ch == QLatin1Char('"')) {
+      inQuote = true;
+    } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+      escaped = true;  // the next character is shown as it is (or stands for its width)
     } else if (ch == QLatin1Char('[')) {
       inBracket = true;
-      const QChar next = i + 1 < code.size() ? code[i + 1].toLower() : QChar();
-      elapsed = elapsed || next == QLatin1Char('h') || next == QLatin1Char('m') || next == QLatin1Char('s');
-    } else if (ch == QLatin1Char(']')) {
-      inBracket = false;
-    } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
-      ++i;  // the next character is shown as it is (or stands for its width)
-    } else if (!inBracket) {
+      bracket.clear();
+    } else if (ch == QLatin1Char(';')) {
+      break;
+    } else {
       plain += ch.toLower();
     }
   }
-  const bool date = plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d'));
+  if (elapsed) return Shown::Elapsed;
+  const bool day = plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d'));
   const bool time = plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s'));
-  if (elapsed && !date) return DateForm::Elapsed;
-  if (date) return DateForm::Date;
-  if (time) return DateForm::Time;
-  return DateForm::None;
+  if (day) return time ? Shown::DateTime : Shown::Date;
+  return time ? Shown::Time : Shown::Number;
 }
 
-bool isDateFormat(int id, const QString& code) { return dateFormOf(id, code) != DateForm::None; }
+bool isDateFormat(int id, const QString& code) { return formatShows(id, code) != Shown::Number; }
+
+namespace {
+constexpr qint64 kDayMs = 86400000;
+QString dateTimeText(double serial, bool date1904) {
+  return epoch(date1904).addMSecs(qRound64(plainDays(serial, date1904) * double(kDayMs)))
+      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+}  // namespace
+
+CellKind shownKind(double serial, Shown shown) {
+  if (shown == Shown::Number || !(serial > -700000.0 && serial < 3000000.0)) return CellKind::Plain;
+  return shown == Shown::Elapsed ? CellKind::Elapsed : shown == Shown::Time ? CellKind::Time : CellKind::Date;
+}
+
+QString serialText(double serial, Shown shown, bool date1904, CellKind* kind) {
+  *kind = shownKind(serial, shown);
+  if (*kind == CellKind::Plain) return numberText(serial);
+  if (shown == Shown::Elapsed) {
+    const qint64 seconds = qRound64(std::fabs(serial) * 86400.0);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(serial < 0 && seconds > 0 ? QStringLiteral("-") : QString())
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  }
+  if (shown == Shown::Time) {
+    const qint64 ms = qRound64(serial * double(kDayMs));
+    // A time of day alone; a number that holds a day as well keeps it, shown whole.
+    if (ms >= 0 && ms < kDayMs) return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
+    return dateTimeText(serial, date1904);
+  }
+  return shown == Shown::DateTime ? dateTimeText(serial, date1904) : serialToIso(serial, date1904);
+}
+
+bool markedSerial(const QString& text, CellKind kind, bool date1904, double* serial) {
+  // A time of day alone reads as its fraction of a day; one with its date as that date-time.
+  if (kind == CellKind::Date || kind == CellKind::Time) return isoToSerial(text, date1904, serial);
+  if (kind != CellKind::Elapsed) return false;
+  static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,9}):([0-5]\\d):([0-5]\\d)$"));
+  const QRegularExpressionMatch m = form.match(text);
+  if (!m.hasMatch()) return false;
+  const qint64 seconds = m.captured(2).toLongLong() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt();
+  *serial = (m.captured(1).isEmpty() ? 1.0 : -1.0) * double(seconds) / 86400.0;
+  return true;
+}
 
 QString displayText(const CellValue& value, bool date1904) {
   if (!value.isNumber) return value.text;
   const double serial = value.number;
   if (value.kind == CellKind::Boolean) return serial != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-  if (value.kind != CellKind::Date || !std::isfinite(serial)) return numberText(serial);
-  switch (dateFormOf(value.format.id, value.format.code)) {
-    case DateForm::Time: {
-      if (serial < 0 || serial >= 3000000.0) break;
-      const qint64 ms = qRound64(serial * 86400000.0) % 86400000;
-      return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
-    }
-    case DateForm::Elapsed: {
-      if (!(std::fabs(serial) < 3000000.0)) break;
-      const qint64 seconds = qRound64(std::fabs(serial) * 86400.0);
-      return QStringLiteral("%1%2:%3:%4")
-          .arg(serial < 0 ? QStringLiteral("-") : QString())
-          .arg(seconds / 3600)
-          .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    }
-    default:
-      break;
-  }
-  return serialToIso(serial, date1904);
+  // A marked number shows as its kind says; a date's own format tells whether its time of day
+  // shows even at midnight.
+  Shown shown = Shown::Number;
+  if (value.kind == CellKind::Time) shown = Shown::Time;
+  else if (value.kind == CellKind::Elapsed) shown = Shown::Elapsed;
+  else if (value.kind == CellKind::Date)
+    shown = formatShows(value.format.id, value.format.code) == Shown::DateTime ? Shown::DateTime : Shown::Date;
+  CellKind kind;
+  return serialText(serial, shown, date1904, &kind);
 }
 
 bool isErrorText(const QString& text) {

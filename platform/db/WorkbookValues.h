@@ -15,13 +15,25 @@ QString serialToIso(double serial, bool date1904, bool* isDate = nullptr);
 // A time of day alone ("14:40:30") is its fraction of a day.
 bool isoToSerial(const QString& text, bool date1904, double* serial);
 
-// What a number format (its id, and its code for ids of the workbook's own) shows of a
-// serial day number: not a date at all, a date (with its time of day when it has one), a
-// time of day alone ("hh:mm:ss"), or a count of hours ("[h]:mm:ss").
-enum class DateForm { None, Date, Time, Elapsed };
-DateForm dateFormOf(int id, const QString& code);
-// Whether a number format shows a date or a time.
+// What a number format (its id, and its code for ids of the workbook's own) shows a number
+// as. The built-in ids of other locales (27-36, 50-58) show dates and times too. This is the
+// one place that tells a format's kind; the readers and the writer all ask it.
+enum class Shown : quint8 { Number, Date, DateTime, Time, Elapsed };
+Shown formatShows(int id, const QString& code);
+// Whether a number format shows a date or a time in any form.
 bool isDateFormat(int id, const QString& code);
+
+// The mark a number under a format of that kind gets: Plain for a plain number, and for a date
+// or time outside the years a workbook can hold.
+CellKind shownKind(double serial, Shown shown);
+// The text a number shows as under a format of that kind, and its cell's mark: a date in ISO
+// form (with its time of day when it has one), a date-time always with its time, a time of day
+// as "HH:mm:ss" (the whole date-time when the number holds a day), elapsed time in hours
+// ("563017:00:00"). Outside the years a workbook can hold: numberText, unmarked.
+QString serialText(double serial, Shown shown, bool date1904, CellKind* kind);
+// The number a marked cell's text stands for, the other way; false when the text no longer
+// fits its mark (then it is written as any other text).
+bool markedSerial(const QString& text, CellKind kind, bool date1904, double* serial);
 
 // A cell's text as the views show it (see Sheet::cell).
 QString displayText(const CellValue& value, bool date1904);

@@ -36,13 +36,15 @@ QString cellRef(int row, int col) {
   return letters + QString::number(row + 1);
 }
 
-// The cell formats the writer gives: 0 plain, then a date, a date with its time of day and a
-// time of day for dates that bring no format of their own, then the date formats cells brought.
+// The cell formats the writer gives: 0 plain, then a date, a date with its time of day, a time
+// of day and elapsed time in hours for cells that bring no format of their own, then the date
+// and time formats cells brought.
 constexpr int kDateStyle = 1;
 constexpr int kDateTimeStyle = 2;
 constexpr int kTimeStyle = 3;
-constexpr int kOwnStyles = 4;
-constexpr int kFirstOwnFormatId = 167;
+constexpr int kElapsedStyle = 4;
+constexpr int kOwnStyles = 5;
+constexpr int kFirstOwnFormatId = 168;
 
 // The date formats of a workbook's cells, each given a cell format of its own.
 class DateStyles {
@@ -59,13 +61,14 @@ class DateStyles {
   QByteArray xml() const {
     QString fmts = QStringLiteral("<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
                                   "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/>"
-                                  "<numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/>");
-    int fmtCount = 3;
+                                  "<numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/>"
+                                  "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm:ss\"/>");
+    int fmtCount = 4;
     QString xfs;
     const QString xf = QStringLiteral("<xf numFmtId=\"%1\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
                                       "applyNumberFormat=\"1\"/>");
     xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>") +
-           xf.arg(164) + xf.arg(165) + xf.arg(166);
+           xf.arg(164) + xf.arg(165) + xf.arg(166) + xf.arg(167);
     for (int i = 0; i < own_.size(); ++i) {
       const NumberFormat& f = own_[i];
       if (builtIn(f)) {
@@ -112,9 +115,11 @@ bool bookDate1904(const Sheets& sheets) {
   double serial = 0;
   for (const Sheet& sheet : sheets)
     for (qint64 i = 0; i < sheet.cells.size(); ++i) {
-      if (sheet.cells.kindAt(i) != CellKind::Date || sheet.cells.isNumberAt(i)) continue;
+      const CellKind kind = sheet.cells.kindAt(i);
+      if ((kind != CellKind::Date && kind != CellKind::Time) || sheet.cells.isNumberAt(i)) continue;
       const QString text = sheet.cells.valueAt(i).text;
-      if (!workbook::isoToSerial(text, true, &serial) && workbook::isoToSerial(text, false, &serial)) return false;
+      if (!workbook::markedSerial(text, kind, true, &serial) && workbook::markedSerial(text, kind, false, &serial))
+        return false;
     }
   return true;
 }
@@ -129,11 +134,14 @@ void writeInlineText(QXmlStreamWriter& w, const QString& text) {
   w.writeEndElement();
 }
 
-// A date's serial day number in the written book's date system; false when it names none.
+// A date's or time's serial day number in the written book's date system; false when the cell
+// is none or its text no longer fits its mark.
 bool serialIn(const CellValue& v, bool sheet1904, bool book1904, double* serial) {
-  if (!v.isNumber) return workbook::isoToSerial(v.text, book1904, serial);
+  if (v.kind != CellKind::Date && v.kind != CellKind::Time && v.kind != CellKind::Elapsed) return false;
+  if (!v.isNumber) return workbook::markedSerial(v.text, v.kind, book1904, serial);
   *serial = v.number;
-  if (sheet1904 == book1904 || (v.number >= 0 && v.number < 1)) return true;  // a time of day alone
+  // A time of day alone and a length of time count from no day.
+  if (sheet1904 == book1904 || v.kind == CellKind::Elapsed || (v.number >= 0 && v.number < 1)) return true;
   return workbook::isoToSerial(workbook::serialToIso(v.number, sheet1904), book1904, serial);
 }
 
@@ -155,9 +163,12 @@ void writeCellValue(QXmlStreamWriter& w, const CellValue& v, int ownStyle, bool 
     return;
   }
   double serial = 0;
-  if (v.kind == CellKind::Date && serialIn(v, sheet1904, book1904, &serial)) {
-    // A date keeps the format it came with; one typed in gets the plain form of its kind.
+  if (serialIn(v, sheet1904, book1904, &serial)) {
+    // A cell keeps the format it came with; one without (typed in, or from an old workbook) gets
+    // the plain form of its kind.
     const int style = ownStyle ? ownStyle
+                      : v.kind == CellKind::Time ? kTimeStyle
+                      : v.kind == CellKind::Elapsed ? kElapsedStyle
                       : v.isNumber ? (serial < 1 && serial >= 0 ? kTimeStyle
                                       : serial != std::floor(serial) ? kDateTimeStyle : kDateStyle)
                       : text.size() == 8 ? kTimeStyle

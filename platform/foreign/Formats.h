@@ -24,8 +24,10 @@ struct PictureHeader {
 inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
 
 // A workbook is a QDataStream (Qt 6.4 format) of: quint32 sheet count, then per sheet its name
-// (QString), its row count (quint32) and per row its texts (QStringList) and their marks
-// (QByteArray, a db::CellKind per text, empty when none is marked).
+// (QString), its row count (quint32), and for each row that holds a cell, in order, its place
+// (quint32, below the row count), its texts (QStringList) and their marks (QByteArray, a
+// db::CellKind per text, empty when none is marked); kWorkbookSheetEnd ends the sheet's rows.
+inline constexpr quint32 kWorkbookSheetEnd = 0xFFFFFFFFu;
 
 // The helper's exit codes besides 0 (done): 2 means the file is not what it should be, 3 that
 // it is too large to read here (it needs more memory than the helper may use, or what it would

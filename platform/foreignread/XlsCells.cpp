@@ -1,8 +1,12 @@
 #include "platform/foreignread/XlsCells.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iconv.h>
 #include <vector>
 
 #include "platform/db/WorkbookValues.h"
@@ -155,16 +159,38 @@ QString characters(const QByteArray& b, qsizetype at, qsizetype count, bool wide
   return count > 0 ? QString::fromLatin1(b.constData() + at, count) : QString();
 }
 
-// A string with a 16-bit length (FORMAT, STRING): BIFF8 adds an options byte.
-QString longString(const QByteArray& b, qsizetype at, bool biff8, qsizetype* used = nullptr) {
-  const qsizetype count = u16(b, at);
-  if (!biff8) {
-    if (used) *used = 2 + count;
-    return characters(b, at + 2, count, false);
-  }
+// A BIFF8 string with a 16-bit length and an options byte (FORMAT).
+QString longString(const QByteArray& b, qsizetype at) {
   const bool wide = at + 2 < b.size() && (quint8(b[at + 2]) & 1);
-  if (used) *used = 3 + count * (wide ? 2 : 1);
-  return characters(b, at + 3, count, wide);
+  return characters(b, at + 3, u16(b, at), wide);
+}
+
+// The bytes of a BIFF5 text in the workbook's code page (a byte or two a character), as
+// FreeXL decodes them; a byte the code page does not know becomes U+FFFD.
+QString codePageText(const QByteArray& b, qsizetype at, qsizetype count, int codePage) {
+  if (count <= 0 || at < 0 || at >= b.size()) return {};
+  count = std::min(count, b.size() - at);
+  const QByteArray name = codePage == 0x8000 ? QByteArray("MACINTOSH")
+                          : codePage == 367  ? QByteArray("ASCII")
+                                             : "CP" + QByteArray::number(codePage);
+  const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+  if (cd == iconv_t(-1)) return QString::fromLatin1(b.constData() + at, count);
+  // No code page gives more than one UTF-16 unit a byte.
+  QByteArray out(count * 2, Qt::Uninitialized);
+  char* in = const_cast<char*>(b.constData() + at);
+  char* to = out.data();
+  size_t inLeft = size_t(count), outLeft = size_t(out.size());
+  while (inLeft > 0 && outLeft >= 2) {
+    if (iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1)) continue;
+    if (errno == E2BIG) break;
+    *to++ = char(0xFD);
+    *to++ = char(0xFF);
+    outLeft -= 2;
+    ++in;
+    --inLeft;
+  }
+  iconv_close(cd);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), (out.size() - qsizetype(outLeft)) / 2);
 }
 
 QString errorText(quint8 code) {
@@ -183,25 +209,77 @@ QString errorText(quint8 code) {
 struct Globals {
   bool biff8 = true;
   bool date1904 = false;
+  int codePage = 1252;  // of BIFF5's texts; BIFF8 has its own
+  qint64 sharedTexts = 0;  // the shared-string table's count (SST)
   QList<QPair<QString, quint32>> sheets;  // worksheets: name, stream position of their BOF
   QHash<int, QString> formats;           // the workbook's own number formats by id
   std::vector<int> xfFormats;            // number format id by cell format position
 };
 
-void put(XlsSheetCells* sheet, unsigned row, unsigned column, QString text, db::CellKind kind) {
+// FreeXL holds about 16 bytes for every position of every sheet's recorded extent: two sheets
+// that span the whole format fit the helper's address space, a book that spans more does not
+// (200 names of one such sheet took it a minute to run out).
+constexpr qint64 kMaxSpannedPositions = qint64(2) * 65536 * 256;
+
+// What the whole book holds, counted as its records are met: held cells stop at the bound.
+struct BookBudget {
+  qint64 cells = 0, textBytes = 0;
+  qint64 spans = 0;  // the positions the sheets' recorded extents (DIMENSIONS) cover
+  QString damaged;  // why the book cannot be read as it stands, once found
+  bool over() const {
+    return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes ||
+           spans > kMaxSpannedPositions;
+  }
+};
+
+void put(XlsSheetCells* sheet, unsigned row, unsigned column, QString text, db::CellKind kind, BookBudget* budget) {
   if (text.size() > foreign::kMaxCellCharacters) text.truncate(int(foreign::kMaxCellCharacters));
+  budget->textBytes += 2 * qint64(text.size());
   sheet->cells.insert(xlsCellKey(row, column), XlsCell{std::move(text), kind});
+}
+
+// A cell record's position; false (and nothing kept) once the book holds more than its bound.
+bool place(XlsSheetCells* sheet, unsigned row, unsigned column, BookBudget* budget) {
+  if (++budget->cells > db::Sheet::kMaxWorkbookCells) return false;
+  sheet->filled.push_back(xlsCellKey(row, column));
   sheet->rows = std::max(sheet->rows, row + 1);
   sheet->columns = std::max(sheet->columns, column + 1);
+  return true;
+}
+
+double rkNumber(quint32 rk) {
+  double value = 0;
+  if (rk & 2) {
+    value = double(qint32(rk) >> 2);
+  } else {
+    const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&value, &bits, 8);
+  }
+  return rk & 1 ? value / 100 : value;
+}
+
+// A number whose cell format shows it as a date or a time: its text and mark as a spreadsheet
+// shows it, the whole number kept. False for a plain number (FreeXL's text is the same).
+bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
+                    const Globals& g, BookBudget* budget) {
+  const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
+  const db::workbook::Shown shown = db::workbook::formatShows(format, g.formats.value(format));
+  if (shown == db::workbook::Shown::Number) return false;
+  db::CellKind kind = db::CellKind::Plain;
+  const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
+  put(sheet, row, column, text, kind, budget);
+  return true;
 }
 
 // A formula's stored text: its STRING record, and the CONTINUE records of a long one (each
 // begins with its own options byte).
-QString formulaString(Records& records, bool biff8) {
+QString formulaString(Records& records, const Globals& g) {
   Record r;
   while (records.next(&r)) {
     if (r.id == 0x0207) {  // STRING
-      if (!biff8) return longString(r.data, 0, false);
+      // BIFF5 counts the characters, a byte or two each in the code page: the record's bytes
+      // are decoded and the count taken of them.
+      if (!g.biff8) return codePageText(r.data, 2, r.data.size() - 2, g.codePage).left(u16(r.data, 0));
       qsizetype count = u16(r.data, 0);
       bool wide = r.data.size() > 2 && (quint8(r.data[2]) & 1);
       QString text = characters(r.data, 3, count, wide);
@@ -222,74 +300,127 @@ QString formulaString(Records& records, bool biff8) {
   return {};
 }
 
-void readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetCells* sheet) {
+// False when the book holds more cells than its bound.
+bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetCells* sheet, BookBudget* budget) {
   Records records(stream, at);
   Record r;
-  if (!records.next(&r) || (r.id != 0x0809 && r.id != 0x0409 && r.id != 0x0209)) return;
+  if (!records.next(&r) || (r.id != 0x0809 && r.id != 0x0409 && r.id != 0x0209)) return true;
   int depth = 1;  // charts and other substreams inside a sheet end with their own EOF
   while (depth > 0 && records.next(&r)) {
     if (r.id == 0x0809) ++depth;
     else if (r.id == 0x000A) --depth;
     if (depth != 1) continue;
-    if (r.id == 0x0006 && r.data.size() >= 20) {  // FORMULA
-      const unsigned row = u16(r.data, 0), column = u16(r.data, 2), xf = u16(r.data, 4);
-      if (column > 255) continue;
-      if (u16(r.data, 12) == 0xFFFF) {
-        const quint8 type = quint8(r.data[6]), value = quint8(r.data[8]);
-        if (type == 0) {
-          const QString text = formulaString(records, g.biff8);
-          put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain);
-        } else if (type == 1) {
-          put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean);
-        } else if (type == 2) {
-          put(sheet, row, column, errorText(value), db::CellKind::Error);
+    if (budget->over()) return false;
+    const unsigned row = u16(r.data, 0), column = u16(r.data, 2), xf = u16(r.data, 4);
+    switch (r.id) {
+      case 0x00FD:  // LABELSST: a text of the shared table, which FreeXL gives
+        if (r.data.size() < 10 || column > 255) break;
+        // FreeXL drops every sheet of a book whose cell names a text past the table's end.
+        if (u32(r.data, 6) >= g.sharedTexts) {
+          budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: a cell names a shared text that the "
+                                           "workbook does not hold.").arg(sheet->name);
+          return false;
         }
-        continue;
+        if (!place(sheet, row, column, budget)) return false;
+        break;
+      case 0x0200: {  // DIMENSIONS: FreeXL lays out every position of this extent when it opens
+        const qint64 rows = g.biff8 ? u32(r.data, 4) : u16(r.data, 2);
+        const qint64 columns = u16(r.data, g.biff8 ? 10 : 6);
+        budget->spans += std::min<qint64>(rows, 65536) * std::min<qint64>(columns, 256);
+        if (budget->over()) return false;
+        break;
       }
-      double number = 0;
-      std::memcpy(&number, r.data.constData() + 6, 8);
-      number = qFromLittleEndian(number);
-      const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
-      bool isDate = false;
-      QString text;
-      if (db::workbook::isDateFormat(format, g.formats.value(format)))
-        text = db::workbook::serialToIso(number, g.date1904, &isDate);
-      if (!isDate) text = db::numberText(number);
-      put(sheet, row, column, text, isDate ? db::CellKind::Date : db::CellKind::Plain);
-    } else if (r.id == 0x0205 && r.data.size() >= 8) {  // BOOLERR
-      const unsigned row = u16(r.data, 0), column = u16(r.data, 2);
-      if (column > 255) continue;
-      const quint8 value = quint8(r.data[6]);
-      if (r.data[7] == 0)
-        put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean);
-      else
-        put(sheet, row, column, errorText(value), db::CellKind::Error);
+      case 0x0204: case 0x00D6:  // LABEL, RSTRING: FreeXL's texts
+        if (r.data.size() >= 6 && column <= 255 && !place(sheet, row, column, budget)) return false;
+        break;
+      case 0x0203:  // NUMBER
+        if (r.data.size() < 14 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        putShownNumber(sheet, row, column, xf, qFromLittleEndian<double>(r.data.constData() + 6), g, budget);
+        break;
+      case 0x027E:  // RK
+        if (r.data.size() < 10 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        putShownNumber(sheet, row, column, xf, rkNumber(u32(r.data, 6)), g, budget);
+        break;
+      case 0x00BD: {  // MULRK: a run of numbers in one row
+        const unsigned last = u16(r.data, r.data.size() - 2);
+        for (unsigned c = column, i = 0; c <= last && c <= 255 && 4 + 6 * (i + 1) + 2 <= unsigned(r.data.size());
+             ++c, ++i) {
+          if (!place(sheet, row, c, budget)) return false;
+          putShownNumber(sheet, row, c, u16(r.data, 4 + 6 * i), rkNumber(u32(r.data, 6 + 6 * i)), g, budget);
+        }
+        break;
+      }
+      case 0x0006: {  // FORMULA
+        if (r.data.size() < 20 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        if (u16(r.data, 12) == 0xFFFF) {
+          const quint8 type = quint8(r.data[6]), value = quint8(r.data[8]);
+          if (type == 0) {
+            const QString text = formulaString(records, g);
+            put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
+                budget);
+          } else if (type == 1) {
+            put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean,
+                budget);
+          } else if (type == 2) {
+            put(sheet, row, column, errorText(value), db::CellKind::Error, budget);
+          }
+          break;
+        }
+        const double number = qFromLittleEndian<double>(r.data.constData() + 6);
+        if (!putShownNumber(sheet, row, column, xf, number, g, budget))
+          put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget);
+        break;
+      }
+      case 0x0205: {  // BOOLERR
+        if (r.data.size() < 8 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        const quint8 value = quint8(r.data[6]);
+        if (r.data[7] == 0)
+          put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean,
+              budget);
+        else
+          put(sheet, row, column, errorText(value), db::CellKind::Error, budget);
+        break;
+      }
+      default: break;
     }
   }
+  // A position named twice counts once, as the cell it is.
+  std::sort(sheet->filled.begin(), sheet->filled.end());
+  sheet->filled.erase(std::unique(sheet->filled.begin(), sheet->filled.end()), sheet->filled.end());
+  return !budget->over();
 }
 
 }  // namespace
 
-bool readXlsCells(const QString& file, QList<XlsSheetCells>* sheets) {
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why) {
   sheets->clear();
   QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (!f.open(QIODevice::ReadOnly)) return XlsCellsRead::Unknown;
   QByteArray stream;
   {
     CompoundFile compound(f.readAll());
-    if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream)) return false;
+    if (!compound.stream({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream)) return XlsCellsRead::Unknown;
   }
   Records records(stream, 0);
   Record r;
-  if (!records.next(&r) || r.id != 0x0809) return false;
+  if (!records.next(&r) || r.id != 0x0809) return XlsCellsRead::Unknown;
   Globals g;
   g.biff8 = u16(r.data, 0) == 0x0600;
-  if (!g.biff8 && u16(r.data, 0) != 0x0500) return false;
+  if (!g.biff8 && u16(r.data, 0) != 0x0500) return XlsCellsRead::Unknown;
   while (records.next(&r) && r.id != 0x000A) {
     switch (r.id) {
-      case 0x002F: return false;  // FILEPASS: the records that follow are encrypted
+      case 0x002F: return XlsCellsRead::Unknown;  // FILEPASS: the records that follow are encrypted
       case 0x0022: g.date1904 = u16(r.data, 0) != 0; break;  // DATEMODE
-      case 0x041E: g.formats.insert(u16(r.data, 0), longString(r.data, 2, g.biff8)); break;  // FORMAT
+      case 0x0042: g.codePage = u16(r.data, 0); break;  // CODEPAGE: BIFF5's texts are in it
+      case 0x00FC: g.sharedTexts = u32(r.data, 4); break;  // SST: its count of distinct texts
+      case 0x041E:  // FORMAT: BIFF5 spells its code with a one-byte length
+        g.formats.insert(u16(r.data, 0), g.biff8 ? longString(r.data, 2)
+                                                 : codePageText(r.data, 3, r.data.size() > 2 ? quint8(r.data[2]) : 0, g.codePage));
+        break;
       case 0x00E0: g.xfFormats.push_back(u16(r.data, 2)); break;  // XF
       case 0x0085: {  // BOUNDSHEET: worksheets only
         if (r.data.size() < 8 || quint8(r.data[5]) != 0) {
@@ -298,21 +429,44 @@ bool readXlsCells(const QString& file, QList<XlsSheetCells>* sheets) {
         }
         const qsizetype count = quint8(r.data[6]);
         const QString name = g.biff8 ? characters(r.data, 8, count, quint8(r.data[7]) & 1)
-                                     : characters(r.data, 7, count, false);
+                                     : codePageText(r.data, 7, count, g.codePage);
         g.sheets.append({name, u32(r.data, 0)});
         break;
       }
       default: break;
     }
   }
+  BookBudget budget;
   for (const auto& [name, at] : g.sheets) {
     if (name.isNull()) continue;
     XlsSheetCells sheet;
     sheet.name = name;
-    readSheet(stream, at, g, &sheet);
+    if (!readSheet(stream, at, g, &sheet, &budget)) {
+      sheets->clear();
+      if (!budget.damaged.isEmpty()) {
+        if (why) *why = budget.damaged;
+        return XlsCellsRead::Damaged;
+      }
+      if (why)
+        *why = budget.cells > db::Sheet::kMaxWorkbookCells ? tooManyCells()
+               : budget.spans > kMaxSpannedPositions
+                   ? QStringLiteral("its sheets span more than %1 cell positions in all, more than can be read here.")
+                         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kMaxSpannedPositions))
+                   : tooMuchText();
+      return XlsCellsRead::TooLarge;
+    }
     sheets->append(std::move(sheet));
   }
-  return true;
+  return XlsCellsRead::Read;
+}
+
+QString tooManyCells() {
+  return QStringLiteral("it holds more than %1 cells in all, more than this program opens.")
+      .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(db::Sheet::kMaxWorkbookCells));
+}
+
+QString tooMuchText() {
+  return QStringLiteral("its sheets hold more than %1 MB of text.").arg(foreign::kMaxWorkbookTextBytes >> 20);
 }
 
 }  // namespace foreignread

@@ -1,10 +1,13 @@
 #pragma once
 // What FreeXL leaves out of an old workbook: the results a formula cell last showed (the
-// FORMULA records' stored values) and true/false cells (BOOLERR records, which it gives as
-// 1 and 0). Read here from the file's own records, inside the helper and under its limits.
+// FORMULA records' stored values), true/false cells (BOOLERR records, which it gives as 1 and
+// 0), the whole value of a number shown as a date or time (FreeXL gives a time of day alone)
+// and where the cells are. Read here from the file's own records, inside the helper and under
+// its limits.
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <vector>
 
 #include "platform/db/Workbook.h"
 
@@ -18,12 +21,26 @@ struct XlsCell {
 struct XlsSheetCells {
   QString name;
   QHash<quint32, XlsCell> cells;  // by row << 16 | column
+  // Every position a cell record of the sheet names, once each, by row and then column: the
+  // cells there are, however far apart, and no others.
+  std::vector<quint32> filled;
   unsigned rows = 0, columns = 0;  // the extent of the cells found
 };
 
-// The cells of each worksheet in the workbook's order, by name. False (and nothing) when the
-// file is no compound file with a BIFF5 or BIFF8 workbook stream, or the stream is encrypted.
-bool readXlsCells(const QString& file, QList<XlsSheetCells>* sheets);
+enum class XlsCellsRead {
+  Read,
+  Unknown,   // no compound file with a BIFF5 or BIFF8 workbook stream, or encrypted
+  TooLarge,  // more cells, or more text, than the programs hold: *why says which
+  Damaged,   // records that FreeXL cannot read either: *why says what
+};
+
+// The cells of each worksheet in the workbook's order (charts and macro sheets left out). The
+// cells of the whole book are counted before any is held.
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why = nullptr);
+
+// The reasons a workbook is too large to hand back, as the helper says them.
+QString tooManyCells();
+QString tooMuchText();
 
 inline quint32 xlsCellKey(unsigned row, unsigned column) { return quint32(row) << 16 | (column & 0xffff); }
 

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QLocale>
 #include <QStringList>
 #include <cstdio>
 #include <freexl.h>
@@ -42,20 +41,34 @@ XlsCell cellOf(const void* handle, unsigned r, unsigned short c) {
   }
 }
 
-QString counted(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
-
 }  // namespace
 
 int readXls(const QString& file, const QString& out, bool namesOnly) {
-  const void* handle = nullptr;
-  if (freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
-    if (handle) freexl_close(handle);
-    return refuse();
-  }
-  // Without the records (a file FreeXL reads but this reader does not know) the cells are
-  // FreeXL's alone.
+  // The records first: what the book holds and spans is bounded before FreeXL lays it out.
+  // Without them (a file FreeXL reads but this reader does not know) the cells are FreeXL's
+  // alone.
   QList<XlsSheetCells> extras;
-  if (!namesOnly) readXlsCells(file, &extras);
+  QString why;
+  XlsCellsRead known = readXlsCells(file, &extras, &why);
+  const void* handle = nullptr;
+  if (known != XlsCellsRead::TooLarge && freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
+    if (handle) freexl_close(handle);
+    return known == XlsCellsRead::Damaged ? refuse(why.toUtf8().constData()) : refuse();
+  }
+  unsigned int count = 0;
+  if (handle) freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+  count = qMin(count, 65535u);
+  // A book FreeXL finds no sheet in may list them all the same: it is then damaged, and the
+  // records say where.
+  if (known == XlsCellsRead::Read && count == 0 && !extras.isEmpty()) {
+    known = XlsCellsRead::Damaged;
+    why = QStringLiteral("the workbook is damaged: its sheets cannot be read.");
+  }
+  if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) {
+    if (handle) freexl_close(handle);
+    std::fputs(why.toUtf8().constData(), stdout);
+    return known == XlsCellsRead::TooLarge ? foreign::kExitTooLarge : foreign::kExitRefused;
+  }
   safefile::Replacement save(out, safefile::Access::OwnerOnly);
   if (!save.open()) {
     freexl_close(handle);
@@ -71,10 +84,10 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     stream.device()->seek(0);
     return true;
   };
-  unsigned int count = 0;
-  freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-  count = qMin(count, 65535u);
   stream << quint32(count);
+  // FreeXL's sheets are the worksheets the records list, in the same order: matched by place,
+  // since an old workbook's names are decoded from its code page there and not here.
+  const bool byPlace = known == XlsCellsRead::Read && extras.size() == qsizetype(count);
   // What the caller will hold, counted as it is written: a sheet with one long text named by
   // every cell unpacks far beyond the file's size.
   qint64 bookBytes = 0, bookCells = 0;
@@ -90,58 +103,75 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     if (freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text) name = QString::fromUtf8(text);
     stream << name;
     if (namesOnly || freexl_select_active_worksheet(handle, s) != FREEXL_OK) {
-      stream << quint32(0);
+      stream << quint32(0) << foreign::kWorkbookSheetEnd;
       continue;
     }
-    const XlsSheetCells* own = nullptr;
+    const XlsSheetCells* own = byPlace ? &extras[s] : nullptr;
     for (const XlsSheetCells& e : extras)
-      if (e.name == name) own = &e;
+      if (!own && e.name == name) own = &e;
     unsigned int height = 0;
     unsigned short width = 0;
     freexl_worksheet_dimensions(handle, &height, &width);
-    if (own) {
-      height = std::max(height, own->rows);
-      width = static_cast<unsigned short>(std::max<unsigned>(width, own->columns));
-    }
+    if (own) height = std::max(height, own->rows);
     height = qMin(height, kXlsRows);
     width = static_cast<unsigned short>(qMin<unsigned>(width, kXlsColumns));
-    // Rows go out one by one, each its texts and their marks, so only one row is held.
     stream << quint32(height);
+    // Rows that hold something go out one by one, each with its place, its texts and their
+    // marks, so only one row is held.
     qint64 sheetBytes = 0;
-    for (unsigned int r = 0; r < height; ++r) {
-      QStringList row;
-      QByteArray kinds;
+    QStringList row;
+    QByteArray kinds;
+    auto take = [&](unsigned r, unsigned c) {
+      const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
+      XlsCell cell = own && found != own->cells.cend() ? found.value() : cellOf(handle, r, c);
+      if (cell.text.size() > foreign::kMaxCellCharacters)
+        return stop(foreign::kExitRefused,
+                    QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
+      if (cell.text.isEmpty()) return 0;
+      if (++bookCells > db::Sheet::kMaxWorkbookCells) return stop(foreign::kExitTooLarge, tooManyCells());
+      while (row.size() < qsizetype(c)) row.append(QString());
+      while (kinds.size() < row.size()) kinds.append(char(db::CellKind::Plain));
+      row.append(cell.text);
+      kinds.append(char(cell.kind));
+      return 0;
+    };
+    auto send = [&](unsigned r) {
+      if (row.isEmpty()) return 0;
       bool marked = false;
-      qint64 rowBytes = 4;
-      for (unsigned short c = 0; c < width; ++c) {
-        XlsCell cell;
-        const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
-        cell = own && found != own->cells.cend() ? found.value() : cellOf(handle, r, c);
-        if (cell.text.size() > foreign::kMaxCellCharacters)
-          return stop(foreign::kExitRefused,
-                      QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
-        if (!cell.text.isEmpty() && ++bookCells > db::Sheet::kMaxWorkbookCells)
-          return stop(foreign::kExitTooLarge, QStringLiteral("it holds more than %1 cells in all, more than this "
-                                                             "program opens.").arg(counted(db::Sheet::kMaxWorkbookCells)));
-        row.append(cell.text);
-        kinds.append(char(cell.kind));
-        marked = marked || cell.kind != db::CellKind::Plain;
-      }
-      while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
-      kinds.truncate(marked ? row.size() : 0);
+      for (char k : kinds) marked = marked || k != char(db::CellKind::Plain);
+      if (!marked) kinds.clear();
+      qint64 rowBytes = 8 + kinds.size();
       for (const QString& cell : row) rowBytes += 4 + 2 * qint64(cell.size());
-      rowBytes += 4 + kinds.size();
       sheetBytes += rowBytes;
       bookBytes += rowBytes;
       if (sheetBytes > foreign::kMaxSheetTextBytes)
         return stop(foreign::kExitTooLarge, QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
                                                 .arg(name).arg(foreign::kMaxSheetTextBytes >> 20));
-      if (bookBytes > foreign::kMaxWorkbookTextBytes)
-        return stop(foreign::kExitTooLarge,
-                    QStringLiteral("its sheets hold more than %1 MB of text.").arg(foreign::kMaxWorkbookTextBytes >> 20));
-      stream << row << kinds;
+      if (bookBytes > foreign::kMaxWorkbookTextBytes) return stop(foreign::kExitTooLarge, tooMuchText());
+      stream << quint32(r) << row << kinds;
+      row.clear();
+      kinds.clear();
       if (pending.size() >= (1 << 20) && !flush()) return stop(1, QString());
+      return 0;
+    };
+    if (own) {
+      // Only the places the records name: a sheet whose one cell sits in the far corner costs
+      // that one cell.
+      for (size_t i = 0; i < own->filled.size(); ++i) {
+        const unsigned r = own->filled[i] >> 16, c = own->filled[i] & 0xffff;
+        if (r >= height) break;
+        if (const int code = take(r, c)) return code;
+        if (i + 1 == own->filled.size() || (own->filled[i + 1] >> 16) != r)
+          if (const int code = send(r)) return code;
+      }
+    } else {
+      for (unsigned int r = 0; r < height; ++r) {
+        for (unsigned short c = 0; c < width; ++c)
+          if (const int code = take(r, c)) return code;
+        if (const int code = send(r)) return code;
+      }
     }
+    stream << foreign::kWorkbookSheetEnd;
   }
   freexl_close(handle);
   return stream.status() == QDataStream::Ok && flush() && save.commit() ? 0 : 1;

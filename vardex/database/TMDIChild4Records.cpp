@@ -96,25 +96,20 @@ bool TMDIChild4::workbookChangeAgreed() {
   // The ".xls" format cannot be written here: the workbook goes to an ".xlsx" beside it.
   const QString target = db::workbookSaveTarget(file_);
   QString replaced;
-  if (target != source_ && QFileInfo::exists(target)) {
-    // Only a copy made here from this file is ours to replace without a word about it.
-    if (db::workbookCopyOf(target) == common::fileNameOf(file_)) {
-      replaced = QStringLiteral(", and the older copy already there is replaced");
-    } else {
-      const QStringList lost = db::workbookFeaturesLostOnSave(target);
-      replaced = QStringLiteral(".\n\n%1 already exists and is not a copy of %2 made here: it is "
-                                "another workbook, and saving replaces it%3")
-                     .arg(common::fileNameOf(target), common::fileNameOf(file_),
-                          lost.isEmpty() ? QString()
-                                         : QStringLiteral(" and its ") + lost.join(QStringLiteral(", ")));
-    }
-  }
+  // Only a copy made here from this file is ours to replace without a word about it.
+  const db::SaveOver over = target != source_ ? db::workbookSaveOver(file_, target) : db::SaveOver::Nothing;
+  if (over == db::SaveOver::OwnCopy)
+    replaced = QStringLiteral(", and the older copy already there is replaced");
+  else if (over == db::SaveOver::AnotherWorkbook)
+    replaced = QStringLiteral(".\n\n") + db::anotherWorkbookWords(file_, target);
   const QString text =
       QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, with the values of its "
                      "sheets only: formatting, formulas (their last values are kept) and charts "
                      "are lost%3. Save the changes?")
           .arg(file_, target, replaced);
-  workbookAgreed_ = ui::question(this, applicationTitle(), text) == QMessageBox::Yes;
+  workbookAgreed_ = ui::question(this, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                 over == db::SaveOver::AnotherWorkbook ? QMessageBox::No : QMessageBox::NoButton) ==
+                    QMessageBox::Yes;
   return workbookAgreed_;
 }
 

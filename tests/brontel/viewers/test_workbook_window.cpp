@@ -17,6 +17,7 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TRastel1.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunPython.h"
 
@@ -106,6 +107,25 @@ struct WorkbookFixture : ::testing::Test {
     for (int i = from; i < position; ++i) QTest::keyClick(list, Qt::Key_Down);
     for (int i = from; i > position; --i) QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
+  }
+  // An old-format workbook (xlwt) of one sheet, "Prices": "tea" and 4 in its first row.
+  QString oldBook(const QString& name) {
+    const QString file = path(name);
+    runPython(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Prices')
+s.write(0, 0, 'tea'); s.write(0, 1, 4)
+wb.save(sys.argv[1])
+)",
+              {file});
+    return file;
+  }
+  // The first row of "Prices" in a saved ".xlsx", as openpyxl reads it.
+  static QString pricesIn(const QString& xlsx) {
+    return runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
+                     "print(ws['A1'].value, ws['B1'].value)",
+                     {xlsx});
   }
   QString book() {
     const QString file = path("Book1.xlsx");
@@ -290,7 +310,7 @@ TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
   EXPECT_EQ(readFile(file), before);
 
   // A write that fails leaves it as it was too.
-  win->session().setWriter([](const QString&, const db::Sheets&, QString* e) {
+  win->session().setWriter([](const QString&, const db::Sheets&, QString* e, const QString&) {
     *e = "disk full";
     return false;
   });
@@ -298,8 +318,8 @@ TEST_F(WorkbookFixture, SaveWritesTheShownSheetUnderItsNameAndKeepsTheOthers) {
   click("TSaveBtn");
   EXPECT_EQ(readFile(file), before);
   EXPECT_TRUE(prompter->texts().join("\n").contains("disk full"));
-  win->session().setWriter([](const QString& p, const db::Sheets& s, QString* e) {
-    return db::writeWorkbook(p, s, e);
+  win->session().setWriter([](const QString& p, const db::Sheets& s, QString* e, const QString& copyOf) {
+    return db::writeWorkbook(p, s, e, nullptr, copyOf);
   });
 
   prompter->answers << QMessageBox::Yes;
@@ -400,15 +420,7 @@ TEST_F(WorkbookFixture, OneCellInTheFarCornerShowsAtOnceAndWorkOverEveryCellIsRe
 }
 
 TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
-  const QString file = path("old.xls");
-  runPython(R"(
-import sys, xlwt
-wb = xlwt.Workbook()
-s = wb.add_sheet('Prices')
-s.write(0, 0, 'tea'); s.write(0, 1, 4)
-wb.save(sys.argv[1])
-)",
-         {file});
+  const QString file = oldBook("old.xls");
   const QByteArray before = readFile(file);
   w.window->ProcessFile(file);
   EXPECT_EQ(cell(0, 0), "tea");
@@ -416,10 +428,52 @@ wb.save(sys.argv[1])
   const QString saved = path("old.xlsx");
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
   EXPECT_EQ(readFile(file), before);
-  EXPECT_EQ(runPython("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1])['Prices']; "
-                   "print(ws['A1'].value, ws['B1'].value)",
-                   {saved}),
-            "tea 4");
+  EXPECT_EQ(pricesIn(saved), "tea 4");
+}
+
+// An ".xls" beside another workbook of its name (an ".xlsx" with formulas that this program did
+// not write): the save's question says plainly that it is another workbook, and Enter, which
+// answers No, leaves it byte for byte. The copy this window writes is marked as the ".xls"'s: a
+// later save over it says so, and Enter replaces it.
+TEST_F(WorkbookFixture, AnXlsBesideAnotherWorkbookOfItsNameIsNotSavedOverItOnEnter) {
+  const QString xls = oldBook("calc.xls"), xlsx = path("calc.xlsx");
+  runPython(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Sums'
+ws['A1'] = 2
+ws['A2'] = '=A1*3'
+wb.save(sys.argv[1])
+)",
+            {xlsx});
+  const QByteArray theirs = readFile(xlsx);
+  w.window->ProcessFile(xls);
+  typeInto(0, 1, "5");
+
+  click("TSaveBtn");  // Enter on the question; no other name given
+  EXPECT_TRUE(readFile(xlsx) == theirs) << "calc.xlsx was replaced";
+  EXPECT_EQ(prompter->texts().last(),
+            "File " + xlsx + " already exists\nOk to overwrite ?\n\ncalc.xlsx already exists and is not a copy of "
+            "calc.xls made here: it is another workbook, and saving replaces it and its formulas.\n\nNo saves the "
+            "workbook under another name.");
+  EXPECT_EQ(prompter->saveDialogs.size(), 1) << "No offers another name";
+
+  // With the other workbook gone, the save writes the copy; saved again from the ".xls", the
+  // question names it as that copy, and Enter replaces it.
+  ASSERT_TRUE(QFile::rename(xlsx, path("theirs.xlsx")));
+  const qsizetype asked = prompter->messages.size();
+  click("TSaveBtn");
+  EXPECT_EQ(prompter->messages.size(), asked) << prompter->texts().last().toStdString();
+  ASSERT_EQ(win->findChild<QLabel*>("Label1")->text(), xlsx);
+  w.window->ProcessFile(xls);
+  ASSERT_EQ(win->findChild<QLabel*>("Label1")->text(), xls);
+  typeInto(0, 1, "6");
+  click("TSaveBtn");
+  const QString question = prompter->texts().last();
+  EXPECT_TRUE(question.contains("It is the copy of calc.xls saved here before.")) << question.toStdString();
+  EXPECT_FALSE(question.contains("another workbook")) << question.toStdString();
+  EXPECT_EQ(pricesIn(xlsx), "tea 6");
 }
 
 TEST_F(WorkbookFixture, HtmlPageIsProposedBesideTheWorkbookAndEscaped) {

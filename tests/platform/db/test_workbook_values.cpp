@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
@@ -464,6 +465,59 @@ TEST_F(WorkbookValues, ASpreadsheetProgramsWorkbookReadsAndSavesAsItCame) {
   ASSERT_TRUE(db::readWorkbook(path("Ages.xls"), &sheets, &error)) << error.toStdString();
   ASSERT_TRUE(db::writeWorkbook(ages, sheets, &error)) << error.toStdString();
   EXPECT_TRUE(formatsOf(ages).contains("People!E7=e:#DIV/0!:General"));
+}
+
+// Formats that tell numbers from dates and times, in one place for both readers: a colour in
+// brackets is no elapsed time, "[h]" is; a time format over a number with a day keeps the day.
+// Saved, a cell with its own format keeps it; a time or a length of time typed in without one
+// gets the plain format of its kind.
+TEST_F(WorkbookValues, EachFormatShowsItsKindAndTimesWithoutAFormatGetTheirKindsOwn) {
+  const QString file = path("Formats.xlsx");
+  runPython(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'F'
+for ref, value, fmt in [('A1', 4.5, '[Magenta]0.00'), ('A2', datetime.timedelta(hours=30), '[h]:mm:ss'),
+                        ('A3', datetime.datetime(1964, 3, 23, 1, 0), 'h:mm'), ('A4', 1.25, '0.00_);[Red](0.00)')]:
+    ws[ref] = value
+    ws[ref].number_format = fmt
+wb.save(sys.argv[1])
+)",
+            {file});
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  ASSERT_EQ(sheets.size(), 1);
+  db::Sheet& sheet = sheets[0];
+  const struct {
+    int row;
+    const char* shown;
+    db::CellKind kind;
+  } cells[] = {{0, "4.5", db::CellKind::Plain},
+               {1, "30:00:00", db::CellKind::Elapsed},
+               {2, "1964-03-23T01:00:00", db::CellKind::Time},
+               {3, "1.25", db::CellKind::Plain}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(sheet.cell(c.row, 0), QString(c.shown)) << "row " << c.row + 1;
+    EXPECT_EQ(int(sheet.kind(c.row, 0)), int(c.kind)) << "row " << c.row + 1;
+  }
+
+  sheet.setCell(4, 0, "12:30:00", db::CellKind::Time);
+  sheet.setCell(5, 0, "2:30:00", db::CellKind::Elapsed);
+  QTemporaryDir out;
+  const QString saved = out.filePath("Formats.saved.xlsx");
+  ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+  const QStringList original = formatsOf(file), written = formatsOf(saved);
+  for (const char* ref : {"F!A2=", "F!A3="}) {
+    const auto line = [ref](const QStringList& lines) { return lines.filter(ref).value(0); };
+    EXPECT_FALSE(line(original).isEmpty()) << ref;
+    EXPECT_EQ(line(written), line(original)) << "the cell's own format and number, saved";
+  }
+  EXPECT_TRUE(written.contains("F!A1=n:4.5:General")) << written.join('\n').toStdString();
+  EXPECT_TRUE(written.contains("F!A5=d:12:30:00:hh:mm:ss")) << written.join('\n').toStdString();
+  EXPECT_TRUE(written.filter(QRegularExpression("^F!A6=d:.*:\\[h\\]:mm:ss$")).size() == 1)
+      << written.join('\n').toStdString();
 }
 
 // A save that cannot be written whole (a full disk: no file may grow past 4 KB here) leaves

@@ -62,7 +62,7 @@ TEST(XlsCells, StoredResultsAndTrueFalseCellsAreRead) {
   QByteArray err;
   ASSERT_EQ(testing_support::runProgram("/usr/bin/python3", {"-c", kMake, file}, nullptr, &err), 0) << err.toStdString();
   QList<foreignread::XlsSheetCells> sheets;
-  ASSERT_TRUE(foreignread::readXlsCells(file, &sheets));
+  ASSERT_EQ(foreignread::readXlsCells(file, &sheets), foreignread::XlsCellsRead::Read);
   EXPECT_EQ(summary(sheets), "One: 0,0=41.5/0 1,0=Bergen/0 2,0=TRUE/3 3,1=FALSE/3; Two: ");
 }
 

@@ -197,11 +197,14 @@ TEST(DatabaseWindow, WorkbookChangesAreSavedAfterSayingWhatIsLost) {
     w->EditSelectModeBtnClick();
     w->DBGrid1->setCurrentIndex(w->grid()->index(0, 2));
     w->grid()->setData(w->grid()->index(0, 2), 99);
-    session.prompter.answers = {QMessageBox::No};
+    // Enter answers No where another workbook would be replaced.
+    session.prompter.answers.clear();
+    if (!targetThere) session.prompter.answers = {QMessageBox::No};
     w->TSaveBtnClick();
     EXPECT_EQ(session.prompter.texts(), QStringList{question});
     EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(QFileInfo::exists(target), targetThere);
+    if (targetThere) EXPECT_EQ(readFile(target), QByteArray("an older export")) << "STOCK.xlsx was replaced";
 
     session.prompter.answers = {QMessageBox::Yes};
     w->TSaveBtnClick();

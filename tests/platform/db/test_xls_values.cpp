@@ -1,0 +1,392 @@
+// Old workbooks (".xls") as python3-xlrd reads them, on files shaped like other programs'
+// files and made here: numbers shown as dates and times under every kind of format, an Excel
+// 95 book with a sheet named in kanji, a sheet named by 200 places in the book, a damaged
+// shared-string index, formula texts longer than one record. What is saved as ".xlsx" is read
+// back by python3-openpyxl.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/db/Workbook.h"
+#include "platform/foreign/Formats.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/RunPython.h"
+#include "tests/support/TestFiles.h"
+
+using testing_support::runPython;
+
+namespace {
+
+QString cellName(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+// Every filled cell of a sheet as "A1=text/kind".
+QStringList cellsOf(const db::Sheet& s) {
+  QStringList lines;
+  for (qint64 i = 0; i < s.cells.size(); ++i)
+    lines << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i) + "/" +
+                 QString::number(int(s.cells.kindAt(i)));
+  return lines;
+}
+
+db::Sheets read(const QString& path) {
+  db::Sheets sheets;
+  QString error;
+  EXPECT_TRUE(db::readWorkbook(path, &sheets, &error)) << error.toStdString();
+  return sheets;
+}
+
+// xlrd's reading of every filled cell: sheet name, then "A1=value" (numbers as repr without
+// ".0", texts as they are).
+const char* kXlrdCells = R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], on_demand=True, ragged_rows=True)
+for i in range(b.nsheets):
+    s = b.sheet_by_index(i)
+    cells = []
+    for r in range(s.nrows):
+        for c in range(s.row_len(r)):
+            v = s.cell_value(r, c)
+            if v == '':
+                continue
+            if isinstance(v, float):
+                v = repr(v)[:-2] if repr(v).endswith('.0') else repr(v)
+            cells.append('%s%d=%s' % (xlrd.formula.colname(c), r + 1, v))
+    print(s.name + ': ' + ' '.join(cells))
+    b.unload_sheet(i)
+)";
+
+QString oursAsXlrd(const db::Sheets& sheets) {
+  QStringList lines;
+  for (const db::Sheet& s : sheets) {
+    QStringList cells;
+    for (qint64 i = 0; i < s.cells.size(); ++i)
+      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
+    lines << s.name + ": " + cells.join(' ');
+  }
+  return lines.join('\n');
+}
+
+// One cell a row in column A, each with its number format; formats given as "builtinN" are
+// the built-in format N of another locale, which a file names by number alone.
+const char* kMakeTimes = R"(
+import sys, json, datetime, xlwt
+rows = json.loads(sys.argv[2])
+wb = xlwt.Workbook()
+styles = wb._Workbook__styles
+for fmt, value in rows:
+    if fmt.startswith('builtin'):
+        styles._num_formats[fmt] = int(fmt[7:])
+s = wb.add_sheet('Times')
+for r, (fmt, value) in enumerate(rows):
+    s.write(r, 0, eval(value), xlwt.easyxf(num_format_str=fmt))
+wb.save(sys.argv[1])
+)";
+
+// Per row of the ".xls": whether xlrd takes it for a date, its number; and of the saved
+// ".xlsx" (openpyxl): its number and the kind its format shows.
+const char* kCompareTimes = R"(
+import sys, re, datetime, xlrd, openpyxl
+from openpyxl.utils.datetime import to_excel
+def kind(fmt):
+    f = fmt.lower()
+    if re.search(r'\[(h+|m+|s+)\]', f): return 'elapsed'
+    f = re.sub(r'"[^"]*"|\[[^\]]*\]', '', f)
+    day, time = 'y' in f or 'd' in f, 'h' in f or 's' in f
+    return 'date-time' if day and time else 'date' if day else 'time' if time else 'number'
+sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+ws = openpyxl.load_workbook(sys.argv[2])['Times']
+for r in range(sh.nrows):
+    c, o = sh.cell(r, 0), ws.cell(r + 1, 1)
+    v = o.value
+    if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400
+    elif isinstance(v, (datetime.datetime, datetime.date, datetime.time)): v = to_excel(v)
+    saved = '%.9f' % v if isinstance(v, (int, float)) else 'text:' + repr(v).replace(' ', '_')
+    print('%s %.9f %s %s' % ('date' if c.ctype == xlrd.XL_CELL_DATE else 'number', c.value, saved, kind(o.number_format)))
+)";
+
+// A cell holding 1964-03-23 01:00 under each time format keeps its day; elapsed hours count
+// from the start of the date system, as every spreadsheet shows them; the built-in date formats
+// of other locales show dates. Saved unedited as ".xlsx", each is the same number under a format
+// of the same kind, and reads back as it was.
+TEST(XlsDatesAndTimes, EachFormatKeepsItsWholeValueShowsItsKindAndSavesBackTheSameNumber) {
+  struct Case {
+    const char* format;
+    const char* value;  // as Python writes it
+    const char* shown;
+    db::CellKind mark;
+    const char* savedKind;
+  };
+  const char* early = "datetime.datetime(1964, 3, 23, 1, 0)";
+  const char* day = "datetime.date(1964, 3, 23)";
+  const Case cases[] = {
+      {"h:mm", early, "1964-03-23T01:00:00", db::CellKind::Time, "time"},
+      {"h:mm AM/PM", early, "1964-03-23T01:00:00", db::CellKind::Time, "time"},
+      {"h:mm:ss AM/PM", early, "1964-03-23T01:00:00", db::CellKind::Time, "time"},
+      {"mm:ss", early, "1964-03-23T01:00:00", db::CellKind::Time, "time"},
+      {"[h]:mm:ss", early, "563017:00:00", db::CellKind::Elapsed, "elapsed"},
+      {"[mm]:ss", "0.0625", "1:30:00", db::CellKind::Elapsed, "elapsed"},
+      {"h:mm:ss", "datetime.time(14, 40, 30)", "14:40:30", db::CellKind::Time, "time"},
+      {"builtin32", "datetime.time(6, 0)", "06:00:00", db::CellKind::Time, "time"},
+      {"M/D/YY h:mm", "datetime.datetime(1964, 3, 23, 0, 0)", "1964-03-23T00:00:00", db::CellKind::Date,
+       "date-time"},
+      {"D-MMM-YY", day, "1964-03-23", db::CellKind::Date, "date"},
+      {"builtin30", day, "1964-03-23", db::CellKind::Date, "date"},
+      {"builtin57", day, "1964-03-23", db::CellKind::Date, "date"},
+      {"0.00", "1.5", "1.5", db::CellKind::Plain, "number"},
+  };
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("times.xls"), xlsx = dir.filePath("times.xlsx");
+  QStringList rows, expected;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    rows << QStringLiteral("[\"%1\", \"%2\"]").arg(cases[i].format, cases[i].value);
+    expected << QStringLiteral("A%1=%2/%3").arg(i + 1).arg(cases[i].shown).arg(int(cases[i].mark));
+  }
+  runPython(kMakeTimes, {xls, "[" + rows.join(',') + "]"});
+
+  const db::Sheets sheets = read(xls);
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(cellsOf(sheets[0]), expected);
+
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(xlsx, sheets, &error)) << error.toStdString();
+  const QStringList compared = runPython(kCompareTimes, {xls, xlsx}).split('\n');
+  ASSERT_EQ(compared.size(), qsizetype(std::size(cases)));
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].format);
+    const QStringList f = compared[i].split(' ');
+    EXPECT_EQ(f[0], cases[i].mark == db::CellKind::Plain ? "number" : "date") << "xlrd's reading of the .xls";
+    EXPECT_EQ(f[2], f[1]) << "the saved number, against the .xls's";
+    EXPECT_EQ(f[3], cases[i].savedKind) << "the kind of the saved cell's format";
+  }
+  // And the saved copy reads back as the .xls did (the workbook window's work files are such
+  // copies).
+  EXPECT_EQ(cellsOf(read(xlsx).value(0)), expected);
+}
+
+// An Excel 95 book (BIFF5) in code page 932 whose first sheet is named in kanji: its formula
+// results (a text in kanji, a number) and its plain cells read as xlrd reads them.
+TEST(XlsOldWorkbooks, FormulaResultsOnASheetNamedInAnotherCodePageAreRead) {
+  const char* make = R"(
+import sys, struct
+from xlwt.CompoundDoc import XlsDoc
+def rec(i, d=b''): return struct.pack('<HH', i, len(d)) + d
+def formula(row, result, after=b''):
+    return rec(0x0006, struct.pack('<HHH', row, 0, 15) + result + struct.pack('<HIH', 0, 0, 3) + b'\x1e\x02\x00') + after
+def sheet(cells):
+    return (rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0010, 0, 0)) +
+            rec(0x0200, struct.pack('<HHHHH', 0, 3, 0, 1, 0)) + cells + rec(0x000A))
+text = '東京'
+first = sheet(rec(0x0203, struct.pack('<HHHd', 0, 0, 15, 7.5)) +
+              formula(1, struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF),
+                      rec(0x0207, struct.pack('<H', len(text)) + text.encode('cp932'))) +
+              formula(2, struct.pack('<d', 42.0)))
+second = sheet(formula(0, struct.pack('<d', 3.25)))
+def book(positions):
+    g = rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0005, 0, 0)) + rec(0x0042, struct.pack('<H', 932))
+    for i in range(16):
+        g += rec(0x00E0, struct.pack('<HHHHHHHH', 0, 0, 0xFFF5 if i < 15 else 1, 0x20, 0, 0, 0, 0))
+    for name, at in zip(['売上', 'Notes'], positions):
+        g += rec(0x0085, struct.pack('<IHB', at, 0, len(name.encode('cp932'))) + name.encode('cp932'))
+    return g + rec(0x000A)
+size = len(book([0, 0]))
+XlsDoc().save(sys.argv[1], book([size, size + len(first)]) + first + second)
+)";
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("kanji.xls");
+  runPython(make, {xls});
+  const QString theirs = runPython(kXlrdCells, {xls});
+  ASSERT_EQ(theirs, QString::fromUtf8("売上: A1=7.5 A2=東京 A3=42\nNotes: A1=3.25"));
+  EXPECT_EQ(oursAsXlrd(read(xls)), theirs);
+}
+
+// Python that writes an ".xls" (xlwt) whose BOUNDSHEET record is repeated: every copy names the
+// same sheet, as a 5.6 KB file of 200 sheet names does. sys.argv: path, copies.
+const char* kManyNames = R"(
+import sys, struct, xlwt
+from xlwt.CompoundDoc import XlsDoc
+def with_names(data, copies):
+    records, at = [], 0
+    while True:
+        rid, size = struct.unpack_from('<HH', data, at)
+        records.append((rid, data[at:at + 4 + size]))
+        at += 4 + size
+        if rid == 0x000A:
+            break
+    grown = (copies - 1) * len(next(r for i, r in records if i == 0x0085))
+    out = b''
+    for rid, r in records:
+        if rid == 0x0085:
+            out += (r[:4] + struct.pack('<I', struct.unpack_from('<I', r, 4)[0] + grown) + r[8:]) * copies
+        else:
+            out += r
+    return out + data[at:]
+def no_extent(data):
+    # The sheet's DIMENSIONS record says it is empty, as some writers leave it.
+    data, at = bytearray(data), 0
+    while at + 4 <= len(data):
+        rid, size = struct.unpack_from('<HH', data, at)
+        if rid == 0x0200:
+            data[at + 4:at + 4 + size] = bytes(size)
+        at += 4 + size
+    return bytes(data)
+)";
+
+// One formula record in the far corner (row 65,536, column 256) of a sheet whose recorded extent
+// is empty, the sheet named 200 times: the helper reads it within 5 seconds of processor time
+// (it took 52), and every sheet shows the one result, as xlrd reads it. With the extent
+// recorded, the book is refused at once.
+TEST(XlsOldWorkbooks, OneFarCellNamedByTwoHundredSheetsIsReadWithinASmallProcessorLimit) {
+  const QString make = QString::fromLatin1(kManyNames) + R"(
+from xlwt import BIFFRecords
+orig = BIFFRecords.FormulaRecord.get
+def get(self):
+    self._rec_data = self._rec_data[:6] + struct.pack('<d', 2.5) + self._rec_data[14:]
+    return orig(self)
+BIFFRecords.FormulaRecord.get = get
+wb = xlwt.Workbook()
+wb.add_sheet('Far').write(65535, 255, xlwt.Formula('1+1.5'))
+book = with_names(wb.get_biff_data(), int(sys.argv[2]))
+XlsDoc().save(sys.argv[1], book if sys.argv[3:] == ['spanned'] else no_extent(book))
+)";
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("far.xls"), out = dir.filePath("far.cells");
+  runPython(make, {xls, "200"});
+  EXPECT_LT(QFileInfo(xls).size(), 16 << 10);
+  // xlrd lays out every row of every sheet: it reads the same sheet named twice (13 s for 200).
+  const QString few = dir.filePath("few.xls");
+  runPython(make, {few, "2"});
+  const QString sheet = runPython(kXlrdCells, {few}).section('\n', 0, 0);
+  ASSERT_EQ(runPython(kXlrdCells, {few}), sheet + "\n" + sheet);
+  ASSERT_EQ(sheet, "Far: IV65536=2.5");
+
+  QByteArray said;
+  const int code = testing_support::runProgram(testing_support::binPath("foreignread"),
+                                               {"--cpu", "5", "xls", xls, out}, &said);
+  ASSERT_EQ(code, 0) << "the helper, held to 5 seconds of processor time, "
+                     << (code == -1 ? std::string("was ended by its limit") : "ended with " + std::to_string(code))
+                     << ": " << said.toStdString();
+  const db::Sheets sheets = read(xls);
+  ASSERT_EQ(sheets.size(), 200);
+  QStringList ours;
+  for (const db::Sheet& s : sheets) ours << s.name + ": IV65536=" + s.cell(65535, 255);
+  EXPECT_EQ(ours, QStringList(200, sheet));
+  EXPECT_EQ(sheets[0].cellCount(), 1);
+  EXPECT_EQ(sheets[0].rowCount, 65536);
+
+  // The same book with the sheet's extent recorded (every position of it): FreeXL would lay out
+  // 3.4 billion positions. Refused at once, as too large, naming why.
+  const QString spanned = dir.filePath("spanned.xls");
+  runPython(make, {spanned, "200", "spanned"});
+  said.clear();
+  const int refused = testing_support::runProgram(testing_support::binPath("foreignread"),
+                                                  {"--cpu", "5", "xls", spanned, out}, &said);
+  EXPECT_EQ(refused, foreign::kExitTooLarge) << said.toStdString();
+  db::Sheets none;
+  QString error;
+  EXPECT_FALSE(db::readWorkbook(spanned, &none, &error));
+  EXPECT_EQ(error, "\"" + spanned + "\" is too large to read here: its sheets span more than 33,554,432 cell "
+                                     "positions in all, more than can be read here.");
+}
+
+// A cell that names a shared text past the end of the table: xlrd stops on it, FreeXL finds no
+// sheet at all; the message says the workbook is damaged and where, not that it has no sheets.
+TEST(XlsOldWorkbooks, ASharedTextPastTheTableIsSaidToBeDamaged) {
+  const char* make = R"(
+import sys, struct, xlwt
+from xlwt.CompoundDoc import XlsDoc
+wb = xlwt.Workbook()
+s = wb.add_sheet('Only')
+s.write(0, 0, 'alpha')
+s.write(1, 0, 'beta')
+data = bytearray(wb.get_biff_data())
+at = seen = 0
+while at + 4 <= len(data):
+    rid, size = struct.unpack_from('<HH', data, at)
+    if rid == 0x00FD:
+        seen += 1
+        if seen == 2:
+            struct.pack_into('<I', data, at + 10, 99)
+    at += 4 + size
+XlsDoc().save(sys.argv[1], bytes(data))
+)";
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("sst.xls");
+  runPython(make, {xls});
+  QByteArray err;
+  EXPECT_NE(testing_support::runProgram("/usr/bin/python3", {"-c", kXlrdCells, xls}, nullptr, &err), 0)
+      << "xlrd reads it";
+  EXPECT_TRUE(err.contains("IndexError")) << err.toStdString();
+  for (const bool namesOnly : {false, true}) {
+    SCOPED_TRACE(namesOnly ? "sheet names" : "sheets");
+    db::Sheets sheets;
+    QStringList names;
+    QString error;
+    EXPECT_FALSE(namesOnly ? db::readSheetNames(xls, &names, &error) : db::readWorkbook(xls, &sheets, &error));
+    EXPECT_EQ(error, "\"" + xls + "\" could not be read: its sheet \"Only\" is damaged: a cell names a shared "
+                                  "text that the workbook does not hold.");
+  }
+}
+
+// A formula whose text result is longer than one record (8,224 bytes) goes on in CONTINUE
+// records, each with its own options byte: one byte a character, two, or both in turn.
+TEST(XlsOldWorkbooks, FormulaTextsLongerThanOneRecordReadAsXlrdReadsThem) {
+  const char* make = R"(
+import sys, struct, xlwt
+from xlwt import BIFFRecords
+def text(n, wide):
+    base = 'ΑΒΓΔЖЯ東京' if wide else 'abcdefghijklmnopqrstuvwxyz0123456789'
+    return ''.join(base[(i * 7 + i // 11) % len(base)] for i in range(n))
+# Each row's text in pieces, one a record (the STRING record, then its CONTINUE records), each
+# piece in its own width: True for two bytes a character.
+rows = [[(8221, False), (779, False)], [(4110, True), (890, True)],
+        [(4110, True), (500, False)], [(8221, False), (1000, True)]]
+def string_records(pieces):
+    t = ''.join(text(n, wide) for n, wide in pieces)
+    out, first = b'', True
+    for n, wide in pieces:
+        body = text(n, wide).encode('utf-16-le' if wide else 'latin-1')
+        head = struct.pack('<HB', len(t), int(wide)) if first else struct.pack('<B', int(wide))
+        assert len(head) + len(body) <= 8224
+        out += struct.pack('<HH', 0x0207 if first else 0x003C, len(head) + len(body)) + head + body
+        first = False
+    return out
+orig = BIFFRecords.FormulaRecord.get
+def get(self):
+    row = struct.unpack('<H', self._rec_data[:2])[0]
+    self._rec_data = self._rec_data[:6] + struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF) + self._rec_data[14:]
+    return orig(self) + string_records(rows[row])
+BIFFRecords.FormulaRecord.get = get
+wb = xlwt.Workbook()
+s = wb.add_sheet('Long')
+for r in range(len(rows)):
+    s.write(r, 0, xlwt.Formula('"x"&"y"'))
+wb.save(sys.argv[1])
+)";
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("long.xls");
+  runPython(make, {xls});
+  const QStringList theirs =
+      runPython("import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+                "print('\\n'.join(s.cell_value(r, 0) for r in range(s.nrows)))",
+                {xls})
+          .split('\n');
+  const int lengths[] = {9000, 5000, 4610, 9221};
+  ASSERT_EQ(theirs.size(), qsizetype(std::size(lengths)));
+  const db::Sheets sheets = read(xls);
+  ASSERT_EQ(sheets.size(), 1);
+  for (int r = 0; r < int(std::size(lengths)); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r + 1));
+    ASSERT_EQ(theirs[r].size(), lengths[r]) << "xlrd's text";
+    const QString ours = sheets[0].cell(r, 0);
+    qsizetype same = 0;
+    while (same < ours.size() && same < theirs[r].size() && ours[same] == theirs[r][same]) ++same;
+    EXPECT_EQ(ours.size(), theirs[r].size());
+    EXPECT_EQ(same, theirs[r].size()) << "the texts differ from character " << same << " on";
+  }
+}
+
+}  // namespace
