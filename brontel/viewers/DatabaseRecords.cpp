@@ -142,6 +142,8 @@ void DatabaseTab::Grid1SelChanged() {
                                                       : FDTable1_->value(row, c);
     if (cols[c].kind == db::Kind::Memo) {
       DbMemo1_->showMemo(v.toString());
+      // A memo that cannot be read (a damaged memo file) shows why instead of any text.
+      DbMemo1_->Memo2()->setPlaceholderText(v.toString().isEmpty() ? FDTable1_->errorString() : QString());
       state_.HLDFIELD_INDEX = c;
       met = true;
     } else if (db::isBinary(cols[c].kind)) {
