@@ -87,43 +87,54 @@ TEST(DatabaseMemos, AMemoShownByItsHeadIsNeverWrittenBackFromTheGrid) {
 }
 
 // Where a FoxPro memo can be written, the memo panel and the grid cell both edit it: what is
-// typed into either is saved and read back by dbfread.
+// typed into either is saved and read back by dbfread. FoxPro 2 and Visual FoxPro tables.
 TEST(DatabaseMemos, TheMemoPanelAndTheGridCellBothEditAFoxProMemo) {
-  VardexSession session;
-  session.start();
-  const QString path = dbf_testing::writeFoxSample(session.path("data"), "fox");
-  TMDIChild4* w = openDatabase(session, path);
-  ASSERT_TRUE(w);
-  bringForward(session, w);
-  clickCell(w, 0, 5);
-  ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
-  ASSERT_FALSE(w->DBRichEdit1->isReadOnly());
-  QTest::mouseClick(w->DBRichEdit1->viewport(), Qt::LeftButton, {},
-                    w->DBRichEdit1->viewport()->rect().bottomRight() - QPoint(2, 2));
-  ASSERT_EQ(QApplication::focusWidget(), w->DBRichEdit1);
-  const QString typed = QStringLiteral(" typed").repeated(750);  // 4,500 characters
-  QTest::keyClicks(QApplication::focusWidget(), typed);
-  EXPECT_EQ(w->DBRichEdit1->toPlainText(), "first memo" + typed);
-  w->TSaveBtn->click();
-  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
-  w->EditSelectModeBtn->click();
-  editCell(w, 1, 5, " and more");
-  w->TSaveBtn->click();
-  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
-  const QJsonArray live = dbf_testing::dbfread(path)["live"].toArray();
-  ASSERT_EQ(live.size(), 2);
-  EXPECT_EQ(live[0].toObject()["NOTES"].toString(), "first memo" + typed);
-  EXPECT_EQ(live[1].toObject()["NOTES"].toString(), "second\r\nmemo and more");
+  for (const bool visual : {false, true}) {
+    SCOPED_TRACE(visual ? "Visual FoxPro" : "FoxPro 2");
+    VardexSession session;
+    session.start();
+    const QString path =
+        visual ? dbf_testing::writeLongMemoTable(session.path("data"), "vfp", 0x30, 10)
+               : dbf_testing::writeFoxSample(session.path("data"), "fox");
+    const int column = visual ? 1 : 5;
+    const QString first = visual ? "0123456789" : "first memo";
+    const QString second = visual ? "short memo" : "second\r\nmemo";
+    TMDIChild4* w = openDatabase(session, path);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    clickCell(w, 0, column);
+    ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+    ASSERT_FALSE(w->DBRichEdit1->isReadOnly()) << w->DBRichEdit1->toolTip().toStdString();
+    QTest::mouseClick(w->DBRichEdit1->viewport(), Qt::LeftButton, {},
+                      w->DBRichEdit1->viewport()->rect().bottomRight() - QPoint(2, 2));
+    ASSERT_EQ(QApplication::focusWidget(), w->DBRichEdit1);
+    const QString typed = QStringLiteral(" typed").repeated(750);  // 4,500 characters
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    EXPECT_EQ(w->DBRichEdit1->toPlainText(), first + typed);
+    w->TSaveBtn->click();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    w->EditSelectModeBtn->click();
+    editCell(w, 1, column, " and more");
+    w->TSaveBtn->click();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    const QJsonArray live = dbf_testing::dbfread(path)["live"].toArray();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live[0].toObject()["NOTES"].toString(), first + typed);
+    EXPECT_EQ(live[1].toObject()["NOTES"].toString(), second + " and more");
+  }
 }
 
-// A memo file whose header cannot be trusted, or one that is missing: the table opens
-// read-only, the status names the file and why, and the grid-edit button is off with the reason
-// in its tooltip. Nothing typed reaches the files.
+// A memo file whose header cannot be trusted, one that is missing, or an index the table would
+// leave stale: the table opens read-only, the status names the file and why, the grid-edit
+// button is off with the reason in its tooltip, and the memo panel says why it takes no typing.
+// Nothing typed reaches the files.
 TEST(DatabaseMemos, ATableWhoseMemoFileIsDamagedOrMissingOpensReadOnlySayingWhy) {
   const struct {
     const char* what;
     const char* named;
-  } cases[] = {{"block size 0", "declares a block size of 0"}, {"missing", "FOX.fpt is missing"}};
+  } cases[] = {{"block size 0", "declares a block size of 0"},
+               {"missing", "FOX.fpt is missing"},
+               {"index", "structural index (.cdx)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     VardexSession session;
@@ -132,6 +143,8 @@ TEST(DatabaseMemos, ATableWhoseMemoFileIsDamagedOrMissingOpensReadOnlySayingWhy)
     const QString memoPath = dbf::MemoFile::findBeside(path, dbf::MemoKind::FoxPro);
     if (QByteArray(c.what) == "missing") {
       QFile::remove(memoPath);
+    } else if (QByteArray(c.what) == "index") {
+      writeFile(session.path("data/FOX.CDX"), QByteArray(1024, '\0'));
     } else {
       QByteArray memo = readFile(memoPath);
       memo[6] = memo[7] = 0;
