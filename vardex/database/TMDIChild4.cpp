@@ -460,6 +460,10 @@ void TMDIChild4::FormActivate() {
   if (closing_) return;
   const QString caption = windowTitle();
   host_.announceActiveChild(caption);
+  // The clock takes over the last panel: the first one keeps saying that the table is not
+  // edited (the grid-edit button's tooltip says why).
+  if (!readOnlyReason().isEmpty())
+    host_.setStatusPanel(0, common::fileNameOf(file_) + QStringLiteral(" - read-only: ") + readOnlyReason());
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
   // A workbook whose saved changes are read from the ".xlsx" beside it says so.

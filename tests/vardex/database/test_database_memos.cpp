@@ -156,6 +156,10 @@ TEST(DatabaseMemos, ATableWhoseMemoFileIsDamagedOrMissingOpensReadOnlySayingWhy)
     bringForward(session, w);
     w->FormActivate();
     EXPECT_TRUE(statusPanel(session, 4).contains(c.named)) << statusPanel(session, 4).toStdString();
+    // The clock takes the last panel over every few seconds: the first one keeps saying so.
+    session.window->Timer1Timer();
+    EXPECT_TRUE(statusPanel(session, 0).startsWith("FOX.dbf - read-only: ")) << statusPanel(session, 0).toStdString();
+    EXPECT_TRUE(statusPanel(session, 0).contains(c.named)) << statusPanel(session, 0).toStdString();
     EXPECT_FALSE(w->EditSelectModeBtn->isEnabled());
     EXPECT_TRUE(w->EditSelectModeBtn->toolTip().contains(c.named))
         << w->EditSelectModeBtn->toolTip().toStdString();
