@@ -535,6 +535,25 @@ TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
   EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
 }
 
+// A table whose header names no code page and whose text holds bytes Windows-1252 leaves
+// undefined was written by a DOS program: it reads as code page 437, as dbfread reads it, and
+// the status says so.
+TEST_F(Viewer, ADosTableReadsInItsCodePageAndTheStatusSaysSo) {
+  TableSpec s;
+  s.fields = {{"CITY", 'C', 12}};
+  s.records = {record(s, {"C\xA2rdoba"}), record(s, {"Bras\xA1lia"}), record(s, {"Z\x81rich"})};
+  const QString path = dir.filePath(QStringLiteral("dos.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); })) << "awaited: the encoding";
+  EXPECT_EQ(panel(*w, 2), "Text: DOS code page 437");
+  const QJsonArray live = dbfread(path, QStringLiteral("cp437"))["live"].toArray();
+  ASSERT_EQ(live.size(), 3);
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(w->model()->data(w->model()->index(r, 0)).toString(), live[r].toObject()["CITY"].toString());
+  EXPECT_EQ(live[2].toObject()["CITY"].toString(), QString::fromUtf8("Zürich"));
+}
+
 TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
   // The grid measures each distinct text once; the widths must be what measuring every cell
   // gives, also after the grid's font changes.
