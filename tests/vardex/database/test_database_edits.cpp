@@ -26,18 +26,6 @@ using vardex::TMDIChild4;
 
 namespace {
 
-// The main window active and the database window its active child, as after a click on it.
-void bringForward(VardexSession& session, TMDIChild4* w) {
-  session.window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(session.window.get()));
-  session.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-}
-
-void clickCell(TMDIChild4* w, int row, int column) {
-  const QModelIndex at = w->grid()->index(row, column);
-  w->DBGrid1->scrollTo(at);
-  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(at).center());
-}
 
 // Keys one at a time to wherever the keyboard focus is then (an editor may open on the first).
 void type(const QString& text) {

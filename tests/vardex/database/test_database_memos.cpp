@@ -23,22 +23,6 @@ using vardex::TMDIChild4;
 
 namespace {
 
-void bringForward(VardexSession& session, TMDIChild4* w) {
-  session.window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(session.window.get()));
-  session.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-}
-
-QPoint cellCenter(TMDIChild4* w, int row, int column) {
-  const QModelIndex at = w->grid()->index(row, column);
-  w->DBGrid1->scrollTo(at);
-  return w->DBGrid1->visualRect(at).center();
-}
-
-void clickCell(TMDIChild4* w, int row, int column) {
-  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCenter(w, row, column));
-}
-
 // Double-click, End, the text, Enter: as a user changes a cell.
 void editCell(TMDIChild4* w, int row, int column, const QString& text) {
   clickCell(w, row, column);
