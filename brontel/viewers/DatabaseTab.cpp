@@ -9,11 +9,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <functional>
 
 #include "brontel/app/Controls.h"
 #include "brontel/app/SecretSettings.h"
@@ -27,7 +25,6 @@
 #include "platform/cds/Store.h"
 #include "platform/cds/TableModel.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Table.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -35,32 +32,6 @@ namespace brontel {
 namespace {
 
 constexpr int kColumnWidth = 150;
-
-// Grid1's cells: one whose value the table gives by its head only (a memo too long to edit)
-// opens no editor, so that head is never written back as the whole value; refused says why.
-class HeadOnlyCells : public QStyledItemDelegate {
- public:
-  HeadOnlyCells(QObject* parent, std::function<void(const QString&)> refused)
-      : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    if (const auto* table = qobject_cast<const db::Table*>(index.model())) {
-      bool cut = false;
-      table->fullValue(index.row(), index.column(), &cut);
-      if (cut) {
-        refused_(QCoreApplication::translate(
-                     "DatabaseTab", "%1 is too long to edit here: it is shown by its head only, "
-                                    "and its head is never saved over the whole.")
-                     .arg(table->columns()[index.column()].name));
-        return nullptr;
-      }
-    }
-    return QStyledItemDelegate::createEditor(parent, option, index);
-  }
-
- private:
-  std::function<void(const QString&)> refused_;
-};
 constexpr int kSheetColumns = 28;
 
 const QString kOpenFilter = QStringLiteral(
@@ -123,7 +94,6 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
   auto* gridColumn = new QVBoxLayout(grids_);
   gridColumn->setContentsMargins(0, 0, 0, 0);
   Grid1_ = makeNamed<QTableView>(grids_, "Grid1");
-  Grid1_->setItemDelegate(new HeadOnlyCells(Grid1_, [this](const QString& why) { host_.showStatus(why); }));
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
   // A copy of a sheet: a value typed here would reach no file.
