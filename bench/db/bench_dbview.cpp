@@ -1,6 +1,6 @@
 // Opens a database file through the Database tab of a started main window (offscreen) and
-// times it up to the first screenful painted; then scrolls to the end and reports the memory
-// the table holds. compare.sh runs it beside the sqlite3 program on the same file.
+// times it up to the first screenful painted; then scrolls to the end and reports how long that
+// took and the memory the table holds. compare.sh runs it beside the sqlite3 program on the same file.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   // Each stop reads the rows a screenful shows, as painting would (painting every stop only
   // measures the raster engine on a loaded machine).
   const int screenful = std::max(1, grid->viewport()->height() / std::max(1, grid->rowHeight(0)));
+  QElapsedTimer scrolling;
+  scrolling.start();
   for (int v = 0; v <= bar->maximum(); v += step) {
     bar->setValue(v);
     const int top = std::max(0, grid->rowAt(0));
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
   }
   grid->scrollToBottom();
   grid->viewport()->repaint();
+  std::printf("scrolled to the end in %lld ms\n", scrolling.elapsed());
   std::printf("memory before scrolling %ld kB, after scrolling to the end %ld kB, pages held %d\n",
               before, residentKb(), table->pagesHeld());
   return 0;

@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
   for (const db::Sheet& s : sheets)
   {
     rows += s.rowCount;
-    for (const auto& r : s.cells)
-      for (const QString& c : r) cells += c.isEmpty() ? 0 : 1;
+    cells += s.cellCount();
   }
   std::printf("rows %lld\ncells %lld\nms %lld\n", rows, cells, clock.elapsed());
   return 0;

@@ -34,6 +34,19 @@ for view in newest by_notes; do
   echo "sqlite3 first 40 rows: ${ref} s"
 done
 
+# The same rows in a table declared WITHOUT ROWID (read in its key's order, a page after the
+# other by the key), and a view whose rows each hold a 5 MB text made from nothing.
+sqlite3 "$db" "CREATE TABLE keyed (id INTEGER PRIMARY KEY, name VARCHAR(20), notes TEXT, qty INTEGER) WITHOUT ROWID;
+INSERT INTO keyed SELECT * FROM t;
+CREATE VIEW huge AS WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 299)
+SELECT i, printf('%.*c', 5000000, 'x') || i AS text FROM c;"
+echo "SQLite table keyed (WITHOUT ROWID): $rows rows"
+"$build/bin/bench-dbview" "$db" keyed
+echo "SQLite view huge: 300 rows of 5 MB texts"
+"$build/bin/bench-dbview" "$db" huge
+ref=$(seconds sqlite3 "$db" "select i, substr(text, 1, 40) from huge")
+echo "sqlite3 every row's head: ${ref} s"
+
 xlsx=$work/big.xlsx
 /usr/bin/python3 - "$xlsx" <<'PY'
 import sys, openpyxl

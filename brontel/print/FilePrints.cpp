@@ -1,6 +1,5 @@
 #include "brontel/print/FilePrints.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -75,11 +74,13 @@ std::unique_ptr<db::Table> openPrintTable(const QStringList& params, const QStri
   if (!names.isEmpty() && !names.contains(table)) table = names.first();
   if (table.isEmpty()) table = QFileInfo(path).fileName();
   std::unique_ptr<db::Table> t = (*connection)->open(table, error);
-  if (t && !t->isCountFinal()) {
+  if (t) {
     // A long table is counted in the background; the print needs every row.
-    QEventLoop loop;
-    QObject::connect(t.get(), &db::Table::countFinished, &loop, &QEventLoop::quit);
-    if (!t->isCountFinal()) loop.exec();
+    t->waitForCount();
+    if (!t->isCountFinal()) {
+      *error = t->errorString();
+      return nullptr;
+    }
   }
   return t;
 }

@@ -1,6 +1,7 @@
 // The Database tab's record file (ClientDataSet3 in Grid2), its record buttons, and the memo
 // and picture window of the selected row.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "platform/cds/Dataset.h"
 #include "platform/cds/Store.h"
 #include "platform/cds/TableModel.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Prompter.h"
 
@@ -210,7 +212,22 @@ void DatabaseTab::storePendingPicture() {
   }
   const PendingPicture p = pending_;
   pending_ = {};
-  if (!FDTable1_->setValue(p.row, p.column, p.bytes)) host_.showStatus(FDTable1_->errorString());
+  if (!FDTable1_->setValue(p.row, p.column, p.bytes)) host_.showStatus(writeFailure(FDTable1_->errorString()));
+}
+
+QString DatabaseTab::writeFailure(const QString& reason) const {
+  const QString file = FDConnection1_ ? FDConnection1_->database() : state_.DATABASE_FILE;
+  return tr("The change could not be written to %1. %2").arg(file, reason);
+}
+
+void DatabaseTab::cellRefused(const QModelIndex& at) {
+  if (!FDTable1_ || at.model() != FDTable1_.get()) return;
+  const QString why = writeFailure(FDTable1_->errorString());
+  host_.showStatus(why);
+  ui::critical(this, QCoreApplication::applicationName(), why);
+  // What was typed stays in the cell's editor for another try.
+  Grid1_->setCurrentIndex(at);
+  Grid1_->edit(at);
 }
 
 }  // namespace brontel

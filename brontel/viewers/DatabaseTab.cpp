@@ -17,6 +17,7 @@
 #include "brontel/app/SecretSettings.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/viewers/DatabaseRecordsCell.h"
 #include "brontel/viewers/TDBLogin1.h"
 #include "brontel/viewers/TDbMemo1.h"
 #include "brontel/viewers/TRastel1.h"
@@ -94,6 +95,9 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
   auto* gridColumn = new QVBoxLayout(grids_);
   gridColumn->setContentsMargins(0, 0, 0, 0);
   Grid1_ = makeNamed<QTableView>(grids_, "Grid1");
+  auto* cells = new TableCellDelegate(Grid1_);
+  Grid1_->setItemDelegate(cells);
+  connect(cells, &TableCellDelegate::refused, this, &DatabaseTab::cellRefused);
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
   // A copy of a sheet: a value typed here would reach no file.

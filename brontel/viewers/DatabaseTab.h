@@ -120,6 +120,9 @@ class DatabaseTab : public QWidget {
   void storePendingPicture();
   bool fail(const QString& why);
   void readStopped(const QString& why);
+  // A value typed into Grid1 that the file refused: said, and the editor opened again with it.
+  void cellRefused(const QModelIndex& at);
+  QString writeFailure(const QString& reason) const;
 
   TabHost& host_;
 

@@ -283,9 +283,8 @@ void TRastel1::TExitBtnClick() {
   const db::Sheet& sheet = sheet_->sheet();
   grid->setRowCount(sheet_->rowCount() + 1);
   grid->setColumnCount(std::max(kSheetGridColumns, sheet_->columnCount()));
-  for (auto row = sheet.cells.cbegin(); row != sheet.cells.cend(); ++row)
-    for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-      grid->setItem(row.key(), cell.key(), new QTableWidgetItem(cell.value()));
+  for (qint64 i = 0; i < sheet.cells.size(); ++i)
+    grid->setItem(sheet.cells.rowAt(i), sheet.cells.columnAt(i), new QTableWidgetItem(sheet.textAt(i)));
   tab_.showSheetGrid(Label1_->text(), CMBDATATBL_->currentText());
   close();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include "platform/db/SqlSourceCells.h"
 #include "platform/db/SqliteBind.h"
 
 namespace db {
@@ -13,12 +14,6 @@ namespace db {
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("db", text); }
-
-sqlite3* handleOf(const QSqlDatabase& database) {
-  const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
-  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(v.constData());
-}
 
 template <typename T>
 T take(const char* p) {
@@ -31,7 +26,7 @@ T take(const char* p) {
 
 bool ResultRows::run(const QSqlDatabase& database, const QString& statement, const QVariantList& values,
                      QString* error) {
-  sqlite3* db = handleOf(database);
+  sqlite3* db = sqliteHandle(database);
   if (!db) {
     *error = tr("The database is not open.");
     return false;

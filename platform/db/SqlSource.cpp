@@ -18,6 +18,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/db/SqlSourceCells.h"
 #include "platform/db/SqliteDeadline.h"
 #include "platform/db/ViewCursor.h"
 #include "platform/foreign/Reader.h"
@@ -65,14 +66,14 @@ const QString kSqliteReadOnly = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_RE
 // A SQLite file is opened read-only and reopened for writing at the first edit: a read-write
 // connection that closes last checkpoints the file's write-ahead log into it and deletes the log,
 // so merely looking at a database would rewrite it.
-bool ensureWritable(const QString& connection, const QString& path, QString* error) {
+bool ensureWritable(const QString& connection, const QString& path, QSqlError* error) {
   QSqlDatabase db = QSqlDatabase::database(connection, false);
   if (db.connectOptions() != kSqliteReadOnly) return true;
   db.close();
   db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
   db.setDatabaseName(sqliteName(path, true));
   if (db.open()) return true;
-  *error = db.lastError().text();
+  *error = db.lastError();
   // Back to reading, so the view goes on.
   db.setConnectOptions(kSqliteReadOnly);
   db.setDatabaseName(sqliteName(path, false));
@@ -91,6 +92,27 @@ QString sqliteRefusal(const QSqlError& e) {
     case 14:
     case 23: return QCoreApplication::translate("db", "It cannot be read (no access).");
     default: return QCoreApplication::translate("db", "It could not be read as a SQLite database.");
+  }
+}
+
+// Why a change could not be written to a SQLite file, in the user's words rather than the
+// library's.
+QString sqliteWriteRefusal(const QSqlError& e) {
+  switch (e.nativeErrorCode().toInt() & 0xff) {
+    case 13: return QCoreApplication::translate("db", "The disk is full.");
+    case 10: return QCoreApplication::translate("db", "The disk could not be written to (it may be full).");
+    case 8:
+    case 14:
+    case 23: return QCoreApplication::translate("db", "The file cannot be written to (no access, or it is read-only).");
+    case 5:
+    case 6: return QCoreApplication::translate("db", "Another program holds it locked.");
+    case 11:
+    case 26: return QCoreApplication::translate("db", "The file is damaged.");
+    case 18: return QCoreApplication::translate("db", "The value is too large for the file.");
+    case 19: return QCoreApplication::translate("db", "The value breaks a rule of the table (a unique key, or a "
+                                                      "value that must be given).");
+    case 20: return QCoreApplication::translate("db", "The value does not fit the column's type.");
+    default: return QCoreApplication::translate("db", "The file refused the change.");
   }
 }
 
@@ -124,8 +146,8 @@ ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atom
     db.setDatabaseName(sqliteName(path, false));
     if (db.open()) {
       // A view that never ends must not hold a worker for good.
-      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
-      r.ok = work(db, &r);
+      SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs, cancel.get());
+      r.ok = work(db, &r, &deadline);
       r.expired = deadline.expired();
     }
     db.close();
@@ -136,7 +158,7 @@ ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atom
 
 // Counts a table's rows off the window's thread.
 ApartResult countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
-  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r) {
+  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r, SqliteDeadline*) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !q.next()) return false;
     r->count = q.value(0).toInt();
@@ -144,47 +166,12 @@ ApartResult countInBackground(const QString& path, const QString& table, std::sh
   });
 }
 
-// One page of a SQLite table: rows first..first+count-1 by rowid.
-bool selectSqlitePage(const QSqlDatabase& db, const QString& name, int columns, int first, int count,
-                      const QVariant& previous, QVector<Row>* rows, QString* error) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  const QString table = quoted(name);
-  // Seeking by the last rowid of the page before is as quick at the end of a long table as at
-  // its start; a jump into the middle counts rows once.
-  if (previous.isValid()) {
-    q.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(table));
-    q.addBindValue(previous);
-    q.addBindValue(count);
-  } else {
-    q.prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid LIMIT ? OFFSET ?").arg(table));
-    q.addBindValue(count);
-    q.addBindValue(first);
-  }
-  if (!q.exec()) {
-    *error = q.lastError().text();
-    return false;
-  }
-  while (q.next()) {
-    Row r;
-    r.key = q.value(0);
-    r.values.resize(columns);
-    for (int i = 0; i < columns; ++i) r.values[i] = q.value(i + 1);
-    rows->append(std::move(r));
-  }
-  // A statement stopped part way ends like a failed one.
-  if (q.lastError().isValid()) {
-    *error = q.lastError().text();
-    return false;
-  }
-  return true;
-}
-
-ApartResult pageInBackground(const QString& path, const QString& table, int columns, int first, int count,
-                             const QVariant& previous, std::shared_ptr<std::atomic<bool>> cancel) {
-  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r) {
+ApartResult pageInBackground(const QString& path, const QString& table, const RowIdentity& id, int columns,
+                             int first, int count, const QVariant& previous,
+                             std::shared_ptr<std::atomic<bool>> cancel) {
+  return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r, SqliteDeadline* deadline) {
     QString ignored;
-    return selectSqlitePage(db, table, columns, first, count, previous, &r->rows, &ignored);
+    return selectSqlitePage(db, table, id, columns, first, count, previous, &r->rows, &ignored, deadline);
   });
 }
 
@@ -235,6 +222,56 @@ class SqlTable : public Table {
     cancelRead_->store(true);
   }
 
+  // A reader of the whole table needs its whole count: the one counting apart is waited for.
+  void waitForCount() override {
+    if (isCountFinal()) return;
+    counting_.waitForFinished();
+    countArrived();
+    if (!isCountFinal() && stopReason().isEmpty()) {
+      const ApartResult r = counting_.result();
+      fail(r.expired ? stoppedMessage(SqliteDeadline::kBackgroundMs)
+                     : isView_ ? QCoreApplication::translate("db", "The rows of the view \"%1\" could not be counted.").arg(name())
+                               : QCoreApplication::translate("db", "The rows of the table \"%1\" could not be counted.").arg(name()));
+    }
+  }
+
+  // Every row, page after page until the table ends, on this thread whichever it is: a copy or
+  // a report needs no count, and no page is kept.
+  bool readAll(const RowVisitor& visit) override {
+    if (engine_ != SqlConnection::Engine::Sqlite) return Table::readAll(visit);
+    if (!stopReason().isEmpty()) return fail(stopReason());
+    constexpr int kRows = 1024;
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QVariant previous;
+    for (int first = 0;; first += kRows) {
+      QVector<Row> rows;
+      bool ok = false, expired = false;
+      QString error;
+      if (cursor_) {
+        const ViewCursor::Read r = cursor_->read(first, kRows, &rows, SqliteDeadline::kBackgroundMs);
+        ok = r.ok;
+        expired = r.expired;
+        error = r.error;
+      } else {
+        SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
+        ok = selectSqlitePage(db, name(), identity_, int(columns().size()), first, kRows, previous, &rows, &error,
+                              &deadline);
+        expired = deadline.expired();
+      }
+      if (!ok) return expired ? fail(stoppedMessage(SqliteDeadline::kBackgroundMs)) : fail(error);
+      for (Row& r : rows) {
+        // A copy takes every value whole.
+        for (auto c = r.cut.constBegin(); c != r.cut.constEnd(); ++c) {
+          bool cut = false;
+          if (!readFullValue(r.key, c.key(), &r.values[c.key()], &cut)) return false;
+        }
+        if (!visit(r.key, r.values)) return false;
+      }
+      if (rows.size() < kRows) return true;
+      previous = rows.last().key;
+    }
+  }
+
   bool prepare(QString* error) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     Columns cols;
@@ -250,8 +287,17 @@ class SqlTable : public Table {
       if (isView_) wholeFirst_ = readWholeFirst(db, name());
       if (kind.value(0).toString() != QLatin1String("table"))
         setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
-      else if (kind.value(1).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
-        setReadOnly(QCoreApplication::translate("db", "The table has no row identity to write by."));
+      identity_ = byRowid();
+      // A table declared WITHOUT ROWID has none to ask for: its rows are named by its key.
+      QSqlQuery rowid(db);
+      if (!isView_ && !rowid.prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoted(name())))) {
+        identity_ = byPrimaryKey(db, name());
+        if (identity_.keys.isEmpty()) {
+          *error = QCoreApplication::translate("db", "The key of the table \"%1\" cannot be read.").arg(name());
+          return false;
+        }
+      }
+      markCutCells();
       QSqlQuery info(db);
       if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name())))) {
         *error = info.lastError().text();
@@ -263,7 +309,6 @@ class SqlTable : public Table {
         c.kind = kindFromDeclaredType(info.value(2).toString(), &c.size);
         cols << c;
       }
-      rowKey_ = QStringLiteral("rowid");
       // A view has no rowid: it is read in its own order by a cursor of its own.
       if (isView_) cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()));
     } else {
@@ -304,7 +349,6 @@ class SqlTable : public Table {
         *error = QCoreApplication::translate("db", "The table \"%1\" does not exist.").arg(name());
         return false;
       }
-      rowKey_ = QStringLiteral("RDB$DB_KEY");
     }
     setColumns(cols);
     start();
@@ -379,26 +423,67 @@ class SqlTable : public Table {
   }
 
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
-    if (engine_ == SqlConnection::Engine::Sqlite) {
-      QString error;
-      if (!ensureWritable(connection_, path_, &error)) return fail(error);
+    const bool sqlite = engine_ == SqlConnection::Engine::Sqlite;
+    if (sqlite) {
+      QSqlError why;
+      if (!ensureWritable(connection_, path_, &why)) return fail(sqliteWriteRefusal(why));
     }
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     // Firebird's key is 8 bytes of our own reading, written as a binary literal (the driver
-    // cannot bind octets); SQLite's rowid is bound.
-    const bool byLiteral = engine_ == SqlConnection::Engine::Firebird;
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = %4")
-                  .arg(quoted(name()), quoted(columns()[column].name), rowKey_,
-                       byLiteral ? QStringLiteral("x'%1'").arg(hexOnly(key.toString()))
-                                 : QStringLiteral("?")));
+    // cannot bind octets); SQLite's rowid, or each column of its primary key, is bound.
+    QString where;
+    if (!sqlite) {
+      where = QStringLiteral("RDB$DB_KEY = x'%1'").arg(hexOnly(key.toString()));
+    } else {
+      QStringList parts;
+      for (const QString& k : identity_.keys) parts << k + QStringLiteral(" = ?");
+      where = parts.join(QStringLiteral(" AND "));
+    }
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(quoted(name()), quoted(columns()[column].name), where));
     q.addBindValue(value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
                            columns()[column].kind != Kind::Text && columns()[column].kind != Kind::Memo
                        ? QVariant()
                        : value);
-    if (!byLiteral) q.addBindValue(key);
-    if (!q.exec()) return fail(q.lastError().text());
+    if (sqlite) {
+      if (identity_.keys.size() == 1) q.addBindValue(key);
+      else
+        for (const QVariant& part : key.toList()) q.addBindValue(part);
+    }
+    if (!q.exec()) return fail(sqlite ? sqliteWriteRefusal(q.lastError()) : q.lastError().text());
     if (q.numRowsAffected() == 0)
       return fail(QCoreApplication::translate("db", "The row was changed or removed by someone else."));
+    return true;
+  }
+
+  // The whole value of a cell whose page holds its head, read now by the row's identity (a
+  // view's row by its position).
+  bool readFullValue(const QVariant& key, int column, QVariant* out, bool* cut) const override {
+    if (engine_ != SqlConnection::Engine::Sqlite) return false;
+    *cut = false;
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString column_ = quoted(columns()[column].name);
+    if (isView_) {
+      q.prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 1 OFFSET ?").arg(column_, quoted(name())));
+      q.addBindValue(key);
+    } else {
+      QStringList parts;
+      for (const QString& k : identity_.keys) parts << k + QStringLiteral(" = ?");
+      q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column_, quoted(name()), parts.join(QStringLiteral(" AND "))));
+      if (identity_.keys.size() == 1) q.addBindValue(key);
+      else
+        for (const QVariant& part : key.toList()) q.addBindValue(part);
+    }
+    const SqliteDeadline deadline(db, onWindowThread() ? SqliteDeadline::kWindowMs : SqliteDeadline::kBackgroundMs);
+    if (!q.exec() || !q.next()) {
+      // The head stands, marked cut, so nothing can be edited from it.
+      fail(deadline.expired() ? stoppedMessage(deadline.limitMs())
+                              : QCoreApplication::translate("db", "The whole value could not be read."));
+      *cut = true;
+      return false;
+    }
+    *out = q.value(0);
     return true;
   }
 
@@ -425,23 +510,27 @@ class SqlTable : public Table {
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QString error;
     if (!onWindowThread()) {
-      const SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
-      if (selectSqlitePage(db, name(), int(columns().size()), first, count, previous, rows, &error)) return true;
+      SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
+      if (selectSqlitePage(db, name(), identity_, int(columns().size()), first, count, previous, rows, &error,
+                           &deadline))
+        return true;
       return deadline.expired() ? stop(SqliteDeadline::kBackgroundMs) : fail(error);
     }
     // One read apart at a time: the view asks again for what it still lacks when that one ends.
     if (reading_.isRunning() || waitedCount_) return fail(readingMessage());
     const bool tookTheMoment = !slow_;
     if (!slow_) {
-      const SqliteDeadline deadline(db, SqliteDeadline::kWindowMs);
-      if (selectSqlitePage(db, name(), int(columns().size()), first, count, previous, rows, &error)) return true;
+      SqliteDeadline deadline(db, SqliteDeadline::kWindowMs);
+      if (selectSqlitePage(db, name(), identity_, int(columns().size()), first, count, previous, rows, &error,
+                           &deadline))
+        return true;
       rows->clear();
       if (!deadline.expired()) return fail(error);
       slow_ = true;  // the next pages go apart at once
     }
     readingFirst_ = first;
-    reading_.setFuture(QtConcurrent::run(pageInBackground, path_, name(), int(columns().size()), first, count,
-                                         previous, cancelRead_));
+    reading_.setFuture(QtConcurrent::run(pageInBackground, path_, name(), identity_, int(columns().size()), first,
+                                         count, previous, cancelRead_));
     // A page that already took the window's moment shows the wait window at once, later ones
     // after a second; never from inside the paint that asked for the rows.
     if (!waitScreen_) waitLater_.start(tookTheMoment ? 0 : 1000);
@@ -517,6 +606,8 @@ class SqlTable : public Table {
   }
 
   void countArrived() {
+    // Taken already by waitForCount.
+    if (isCountFinal()) return;
     const ApartResult r = counting_.result();
     if (!waitedCount_) {
       if (r.ok) finishCount(r.count);
@@ -555,7 +646,7 @@ class SqlTable : public Table {
   QString connection_;
   SqlConnection::Engine engine_;
   QString path_;
-  QString rowKey_;
+  RowIdentity identity_;  // SQLite tables
   QFutureWatcher<ApartResult> counting_;
   std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);
   // Pages read apart from the window's thread.

@@ -1,16 +1,14 @@
 #include "platform/db/SqliteDeadline.h"
 
-#include <QSqlDriver>
-#include <QVariant>
 #include <sqlite3.h>
+
+#include "platform/db/SqlSourceCells.h"
 
 namespace db {
 
 SqliteDeadline::SqliteDeadline(const QSqlDatabase& db, int limitMs, const std::atomic<bool>* cancel)
     : limitMs_(limitMs), cancel_(cancel) {
-  const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
-  if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-    handle_ = *static_cast<sqlite3* const*>(handle.constData());
+  handle_ = sqliteHandle(db);
   clock_.start();
   // Asked every few thousand steps of the engine: cheap, and well under a millisecond apart.
   if (handle_) sqlite3_progress_handler(handle_, 4000, &SqliteDeadline::check, this);

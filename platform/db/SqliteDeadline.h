@@ -25,6 +25,10 @@ class SqliteDeadline {
 
   // True once the limit stopped a statement.
   bool expired() const { return expired_; }
+  // Asks the limit between rows (the engine asks only while it works): true, and expired from
+  // then on, once it has passed.
+  bool passed() { return check(this) != 0; }
+  int limitMs() const { return limitMs_; }
 
  private:
   static int check(void* self);

@@ -5,6 +5,19 @@
 
 namespace db {
 
+namespace {
+
+// What a held value costs, roughly: its text or bytes and the variant around them.
+qint64 heldBytes(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::QString: return 32 + 2 * qint64(v.toString().size());
+    case QMetaType::QByteArray: return 32 + qint64(v.toByteArray().size());
+    default: return 32;
+  }
+}
+
+}  // namespace
+
 Table::Table(QString name, QObject* parent) : QAbstractTableModel(parent), name_(std::move(name)) {}
 
 int Table::columnIndex(const QString& name) const {
@@ -39,6 +52,9 @@ void Table::refresh() { start(); }
 
 bool Table::readAll(const RowVisitor& visit) {
   constexpr int kRows = 1024;
+  // A count still running would end the copy at the rows known so far.
+  waitForCount();
+  if (!isCountFinal()) return fail(error_.isEmpty() ? tr("The rows of the table could not be counted.") : error_);
   QVariant previous;
   for (int first = 0; first < count_; first += kRows) {
     QVector<Row> rows;
@@ -67,14 +83,17 @@ const Row* Table::rowAt(int row) const {
   const int page = row / kPageRows;
   auto it = pages_.find(page);
   if (it == pages_.end()) {
-    // Wide tables hold fewer pages: what is kept is bounded in values, not only in pages.
-    auto held = [this] {
-      qint64 values = 0;
-      for (const Page& p : pages_)
+    // Wide tables hold fewer pages: what is kept is bounded in values and bytes, not only in
+    // pages.
+    auto over = [this] {
+      qint64 values = 0, bytes = 0;
+      for (const Page& p : pages_) {
+        bytes += p.bytes;
         for (const Row& r : p.rows) values += r.values.size();
-      return values;
+      }
+      return values > kMaxHeldValues || bytes > kMaxHeldBytes;
     };
-    while (!pages_.isEmpty() && (pages_.size() >= kMaxPages || held() > kMaxHeldValues)) {
+    while (!pages_.isEmpty() && (pages_.size() >= kMaxPages || over())) {
       auto oldest = pages_.begin();
       for (auto p = pages_.begin(); p != pages_.end(); ++p)
         if (p->used < oldest->used) oldest = p;
@@ -87,6 +106,8 @@ const Row* Table::rowAt(int row) const {
     Page fresh;
     auto* self = const_cast<Table*>(this);
     if (!self->readRows(page * kPageRows, kPageRows, previous, &fresh.rows)) return nullptr;
+    for (const Row& r : fresh.rows)
+      for (const QVariant& v : r.values) fresh.bytes += heldBytes(v);
     it = pages_.insert(page, std::move(fresh));
   }
   it->used = ++clock_;
@@ -100,18 +121,31 @@ QVariant Table::value(int row, int column) const {
   return r->values[column];
 }
 
+bool Table::isCut(int row, int column) const {
+  const Row* r = marksCuts_ ? rowAt(row) : nullptr;
+  return r && r->cut.contains(column);
+}
+
 QVariant Table::fullValue(int row, int column, bool* cut) const {
   bool shortened = false;
   if (cut) *cut = false;
   error_.clear();  // so that errorString() afterwards speaks of this value
   const Row* r = rowAt(row);
   if (!r || column < 0 || column >= r->values.size()) return QVariant();
-  QVariant whole;
-  if (readFullValue(r->key, column, &whole, &shortened)) {
-    if (cut) *cut = shortened;
-    return whole;
+  if (marksCuts_) {
+    const auto held = r->cut.constFind(column);
+    if (held == r->cut.constEnd()) return r->values[column];
+    // Too long for a window to hold: its head stands, and says it is cut.
+    if (*held > kMaxEditedBytes) {
+      if (cut) *cut = true;
+      return r->values[column];
+    }
   }
-  return r->values[column];
+  QVariant whole;
+  const bool read = readFullValue(r->key, column, &whole, &shortened);
+  // A source that could not read the whole value gives the head, still marked cut.
+  if (cut) *cut = shortened;
+  return read ? whole : r->values[column];
 }
 
 QVariant Table::key(int row) const {
@@ -224,9 +258,13 @@ QVariant Table::headerData(int section, Qt::Orientation orientation, int role) c
 
 Qt::ItemFlags Table::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (index.isValid() && !isReadOnly() && !isBinary(columns_[index.column()].kind))
-    f |= Qt::ItemIsEditable;
-  return f;
+  if (!index.isValid() || isReadOnly() || isBinary(columns_[index.column()].kind)) return f;
+  // A head too long to read whole is shown, never edited: no editor could write it back.
+  if (marksCuts_) {
+    const Row* r = rowAt(index.row());
+    if (r && r->cut.value(index.column(), 0) > kMaxEditedBytes) return f;
+  }
+  return f | Qt::ItemIsEditable;
 }
 
 }  // namespace db

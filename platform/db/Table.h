@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/db/Column.h"
+#include "platform/dbf/Table.h"
 
 namespace db {
 
@@ -15,6 +16,9 @@ namespace db {
 struct Row {
   QVariant key;
   QVector<QVariant> values;
+  // The cells held by their head, as a dBase memo's (see Table::kCellHeadBytes), by column, with
+  // the whole value's size in bytes. Only sources that markCutCells() fill it.
+  QHash<int, qint64> cut;
 };
 
 // One table of a source, as a grid model. Rows are read lazily a page at a time around what is
@@ -26,6 +30,13 @@ class Table : public QAbstractTableModel {
   static constexpr int kPageRows = 128;
   static constexpr int kMaxPages = 32;
   static constexpr qint64 kMaxHeldValues = 4 << 20;
+  // What the held pages may take together, in bytes of their values.
+  static constexpr qint64 kMaxHeldBytes = qint64(64) << 20;
+  // A long text or blob is held in a page by its first bytes, as a dBase memo is: one rule for
+  // every grid, so a page stays small whatever its rows hold. Its whole value is read only for a
+  // memo panel or an editor, and past kMaxEditedBytes it is shown by its head and never edited.
+  static constexpr qint64 kCellHeadBytes = dbf::Table::kMemoHeadBytes;
+  static constexpr qint64 kMaxEditedBytes = dbf::Table::kMaxEditedMemoBytes;
 
   explicit Table(QString name, QObject* parent = nullptr);
 
@@ -52,6 +63,8 @@ class Table : public QAbstractTableModel {
   // is null, and errorString() then says why.
   QVariant fullValue(int row, int column, bool* cut = nullptr) const;
   QVariant key(int row) const;
+  // Whether the cell holds only the head of a longer value (for sources that mark their heads).
+  bool isCut(int row, int column) const;
   // Writes one value back; false with errorString() when the source refuses it.
   bool setValue(int row, int column, const QVariant& value);
   // Record commands by a row's key (what key() gives), for views that keep their own row order.
@@ -93,6 +106,8 @@ class Table : public QAbstractTableModel {
   void setColumns(const Columns& columns) { columns_ = columns; }
   void setReadOnly(const QString& reason) { readOnlyReason_ = reason; }
   bool fail(const QString& message) const;
+  // The source marks the cells its pages hold by their head (Row::cut): any other cell is whole.
+  void markCutCells() { marksCuts_ = true; }
   // Stops reading for good with a message (readStopped the first time); false, as fail.
   bool stopReading(const QString& message);
   // Reads the number of rows; -1 on failure.
@@ -122,6 +137,7 @@ class Table : public QAbstractTableModel {
   struct Page {
     QVector<Row> rows;
     quint64 used = 0;
+    qint64 bytes = 0;
   };
   const Row* rowAt(int row) const;
 
@@ -132,6 +148,7 @@ class Table : public QAbstractTableModel {
   mutable QString error_;
   int count_ = 0;
   bool countFinal_ = true;
+  bool marksCuts_ = false;
   mutable QHash<int, Page> pages_;
   mutable quint64 clock_ = 0;
 };

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <sqlite3.h>
 
+#include "platform/db/SqlSourceCells.h"
+
 #include <algorithm>
 
 namespace db {
@@ -26,23 +28,6 @@ struct Limit {
     return 1;
   }
 };
-
-// A value as Qt's SQLite driver gives it, so a view's cells read as a table's do.
-QVariant valueAt(sqlite3_stmt* s, int i) {
-  switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, i));
-      return QVariant(QByteArray(bytes, sqlite3_column_bytes(s, i)));
-    }
-    default: {
-      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(s, i));
-      return QVariant(QString(text, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar))));
-    }
-  }
-}
 
 }  // namespace
 
@@ -102,16 +87,18 @@ ViewCursor::Read ViewCursor::read(int first, int count, QVector<Row>* rows, int 
   sqlite3_progress_handler(db_, 4000, &Limit::check, &limit);
   int rc = SQLITE_ROW;
   while (position_ < first && (rc = sqlite3_step(statement_)) == SQLITE_ROW) ++position_;
-  const int columns = std::min(columns_, sqlite3_column_count(statement_));
   int taken = 0;
   while (rc == SQLITE_ROW && taken < count && (rc = sqlite3_step(statement_)) == SQLITE_ROW) {
-    Row row;
+    Row row = sqliteRow(statement_, 0, columns_);
     row.key = QVariant(qlonglong(position_));
-    row.values.resize(columns_);
-    for (int i = 0; i < columns; ++i) row.values[i] = valueAt(statement_, i);
     rows->append(std::move(row));
     ++position_;
     ++taken;
+    // The engine asks the limit only while it works; the rows it hands over count too.
+    if (Limit::check(&limit)) {
+      rc = SQLITE_INTERRUPT;
+      break;
+    }
   }
   sqlite3_progress_handler(db_, 0, nullptr, nullptr);
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -121,7 +108,7 @@ ViewCursor::Read ViewCursor::read(int first, int count, QVector<Row>* rows, int 
     return r;
   }
   r.expired = limit.expired;
-  r.error = QString::fromUtf8(sqlite3_errmsg(db_));
+  r.error = limit.expired ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
   finish();
   return r;
 }

@@ -86,6 +86,42 @@ bool PartReader::wholeAndSound() {
   return file_->getZipError() == 0;
 }
 
+namespace {
+const QLatin1String kMain("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QLatin1String kMainStrict("http://purl.oclc.org/ooxml/spreadsheetml/main");
+const QLatin1String kRelations("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QLatin1String kRelationsStrict("http://purl.oclc.org/ooxml/officeDocument/relationships");
+const QLatin1String kPackageRelations("http://schemas.openxmlformats.org/package/2006/relationships");
+const QLatin1String kCompatibility("http://schemas.openxmlformats.org/markup-compatibility/2006");
+}  // namespace
+
+bool isMain(const QXmlStreamReader& r, const char* name) {
+  const QStringView ns = r.namespaceUri();
+  return r.name() == QLatin1String(name) && (ns == kMain || ns == kMainStrict);
+}
+
+bool isRelationship(const QXmlStreamReader& r) {
+  return r.name() == QLatin1String("Relationship") && r.namespaceUri() == kPackageRelations;
+}
+
+QString relationOf(const QXmlStreamReader& r) {
+  const auto attrs = r.attributes();
+  const QStringView id = attrs.value(kRelations, QLatin1String("id"));
+  return (id.isEmpty() ? attrs.value(kRelationsStrict, QLatin1String("id")) : id).toString();
+}
+
+QXmlStreamReader::TokenType readNextPlain(QXmlStreamReader& r) {
+  for (;;) {
+    const QXmlStreamReader::TokenType token = r.readNext();
+    if (token == QXmlStreamReader::StartElement && r.namespaceUri() == kCompatibility &&
+        r.name() == QLatin1String("Choice")) {
+      r.skipCurrentElement();
+      continue;
+    }
+    return token;
+  }
+}
+
 }  // namespace workbook
 
 
@@ -141,8 +177,10 @@ QString tooLargeToRead(const QString& path, const QString& why) {
 QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toString(foreign::kMaxCellCharacters); }
 
 struct XlsxParts {
-  QStringList shared;
-  QVector<bool> dateStyles;  // by cellXfs position
+  TextPool sharedTexts;
+  QVector<TextPool::Handle> shared;  // by shared string position
+  QVector<NumberFormat> formats;               // by cellXfs position
+  QVector<bool> dateStyles;                    // by cellXfs position
   bool date1904 = false;
 };
 
@@ -157,20 +195,23 @@ QString tooManyCells() {
       .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxWorkbookCells));
 }
 
-// False with *why when a text is longer than a cell may hold (*why empty when stopped).
-bool readShared(QXmlStreamReader& r, QStringList* shared, QString* why) {
+// False with *why when a text is longer than a cell may hold, or the table holds more text
+// than a workbook may (*why empty when stopped).
+bool readShared(QXmlStreamReader& r, XlsxParts* parts, QString* why, bool* tooLarge) {
   QString current;
-  bool inSi = false, inRph = false;
+  bool inSi = false;
+  int inRph = 0;
+  qint64 bytes = 0;
   for (qint64 n = 0; !r.atEnd(); ++n) {
     if ((n & 4095) == 0 && foreign::stopRequested()) return false;
-    r.readNext();
+    workbook::readNextPlain(r);
     if (r.isStartElement()) {
-      if (r.name() == QLatin1String("si")) {
+      if (workbook::isMain(r, "si")) {
         inSi = true;
         current.clear();
-      } else if (r.name() == QLatin1String("rPh")) {
-        inRph = true;  // phonetic runs are not part of the text
-      } else if (inSi && !inRph && r.name() == QLatin1String("t")) {
+      } else if (workbook::isMain(r, "rPh")) {
+        ++inRph;  // phonetic runs are not part of the text
+      } else if (inSi && !inRph && workbook::isMain(r, "t")) {
         current += r.readElementText();
         if (current.size() > foreign::kMaxCellCharacters) {
           *why = workbook::tr("it holds a text of more than %1 characters, more than a cell holds.").arg(longCell());
@@ -178,59 +219,70 @@ bool readShared(QXmlStreamReader& r, QStringList* shared, QString* why) {
         }
       }
     } else if (r.isEndElement()) {
-      if (r.name() == QLatin1String("si")) {
-        shared->append(current);
+      if (workbook::isMain(r, "si") && inSi) {
+        // The table is held once, whatever names it: within what a workbook's cells may hold.
+        bytes += 2 * qint64(current.size() + 2) + qint64(sizeof(TextPool::Handle));
+        if (bytes > foreign::kMaxWorkbookTextBytes) {
+          *tooLarge = true;
+          *why = workbook::tr("its sheets hold more than %1 MB of text.").arg(foreign::kMaxWorkbookTextBytes >> 20);
+          return false;
+        }
+        parts->shared.append(parts->sharedTexts.add(current));
         inSi = false;
-      } else if (r.name() == QLatin1String("rPh")) {
-        inRph = false;
+      } else if (workbook::isMain(r, "rPh") && inRph) {
+        --inRph;
       }
     }
   }
+  parts->sharedTexts.seal();
   return true;
 }
 
-void readStyles(QXmlStreamReader& r, QVector<bool>* dateStyles) {
+void readStyles(QXmlStreamReader& r, XlsxParts* parts) {
   QHash<int, QString> custom;
   bool inXfs = false;
   while (!r.atEnd()) {
-    r.readNext();
+    workbook::readNextPlain(r);
     if (r.isStartElement()) {
-      if (r.name() == QLatin1String("numFmt"))
+      if (workbook::isMain(r, "numFmt"))
         custom.insert(r.attributes().value(QLatin1String("numFmtId")).toInt(),
                       r.attributes().value(QLatin1String("formatCode")).toString());
-      else if (r.name() == QLatin1String("cellXfs"))
+      else if (workbook::isMain(r, "cellXfs"))
         inXfs = true;
-      else if (inXfs && r.name() == QLatin1String("xf")) {
+      else if (inXfs && workbook::isMain(r, "xf")) {
         const int id = r.attributes().value(QLatin1String("numFmtId")).toInt();
-        dateStyles->append(workbook::isDateFormat(id, custom.value(id)));
+        parts->formats.append(NumberFormat{id, custom.value(id)});
+        parts->dateStyles.append(workbook::isDateFormat(id, custom.value(id)));
       }
-    } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+    } else if (r.isEndElement() && workbook::isMain(r, "cellXfs")) {
       inXfs = false;
     }
   }
 }
+
 
 // Reads the cells of one sheet; a message in *error when the sheet goes past the format's
 // limits or this program's bound on cells, *tooLarge when past the bounds on text (nothing is
 // kept then; *error empty when the user stopped the read).
 bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, TextBudget* budget,
                   CellBudget* bookCells, QString* error, bool* tooLarge) {
-  QMap<int, QString>* row = nullptr;
+  bool inRow = false;
   int rowIndex = -1, lastColumn = -1;
   qint64 cells = 0;
   budget->sheet = 0;
   auto refuse = [&](const QString& why) {
     *error = why;
-    sheet->cells.clear();
-    sheet->kinds.clear();
+    sheet->cells = SheetCells();
     sheet->rowCount = sheet->columnCount = 0;
     return false;
   };
+  // Texts of the shared table are held once, by the table, whatever names them.
+  sheet->cells.adoptTexts(parts.sharedTexts);
   for (qint64 n = 0; !r.atEnd(); ++n) {
     if ((n & 4095) == 0 && foreign::stopRequested()) return refuse(QString());
-    r.readNext();
+    workbook::readNextPlain(r);
     if (!r.isStartElement()) continue;
-    if (r.name() == QLatin1String("row")) {
+    if (workbook::isMain(r, "row")) {
       const QStringView number = r.attributes().value(QLatin1String("r"));
       bool ok = false;
       const qint64 n = number.toLongLong(&ok);
@@ -246,8 +298,8 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       rowIndex = int(next);
       lastColumn = -1;
       sheet->rowCount = std::max(sheet->rowCount, rowIndex + 1);
-      row = &sheet->cells[rowIndex];
-    } else if (r.name() == QLatin1String("c") && row) {
+      inRow = true;
+    } else if (workbook::isMain(r, "c") && inRow) {
       const auto attrs = r.attributes();
       const QStringView ref = attrs.value(QLatin1String("r"));
       int col = columnOfRef(ref);
@@ -263,12 +315,17 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       const int style = attrs.value(QLatin1String("s")).toInt();
       QString value;
       bool hasValue = false;
-      while (!(r.isEndElement() && r.name() == QLatin1String("c")) && !r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("v")) {
+      int inRph = 0;
+      while (!(r.isEndElement() && workbook::isMain(r, "c")) && !r.atEnd()) {
+        workbook::readNextPlain(r);
+        if (r.isStartElement() && workbook::isMain(r, "v")) {
           value = r.readElementText();
           hasValue = true;
-        } else if (r.isStartElement() && r.name() == QLatin1String("t")) {
+        } else if (r.isStartElement() && workbook::isMain(r, "rPh")) {
+          ++inRph;  // phonetic runs are not part of the text
+        } else if (r.isEndElement() && workbook::isMain(r, "rPh") && inRph) {
+          --inRph;
+        } else if (r.isStartElement() && !inRph && workbook::isMain(r, "t")) {
           value += r.readElementText();  // inline string runs
           hasValue = true;
         }
@@ -282,44 +339,59 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
         return refuse(tooManyCells());
       }
       // What the cell is, where its text alone would be written back as something else.
-      CellKind kind = CellKind::Plain;
+      CellValue cell;
+      qsizetype characters = value.size();
       if (type == QLatin1String("s")) {
         const int i = value.toInt();
-        value = i >= 0 && i < parts.shared.size() ? parts.shared[i] : QString();
-        if (workbook::readsAsNumber(value)) kind = CellKind::Text;
+        if (i < 0 || i >= parts.shared.size()) {
+          sheet->cells.add(rowIndex, col, cell);  // names no text: an empty cell
+          sheet->columnCount = std::max(sheet->columnCount, col + 1);
+          continue;
+        }
+        const QStringView text = parts.sharedTexts.view(parts.shared[i]);
+        QString why;
+        if (!budget->add(text.size(), sheet->name, &why)) {
+          *tooLarge = true;
+          return refuse(why);
+        }
+        sheet->cells.addShared(rowIndex, col, workbook::readsAsNumber(text) ? CellKind::Text : CellKind::Plain,
+                               parts.shared[i], NumberFormat{});
+        sheet->columnCount = std::max(sheet->columnCount, col + 1);
+        continue;
       } else if (type == QLatin1String("b")) {
-        value = value == QLatin1String("1") || value == QLatin1String("true") ? QStringLiteral("TRUE")
-                                                                              : QStringLiteral("FALSE");
-        kind = CellKind::Boolean;
+        cell.text = value == QLatin1String("1") || value == QLatin1String("true") ? QStringLiteral("TRUE")
+                                                                                  : QStringLiteral("FALSE");
+        cell.kind = CellKind::Boolean;
+      } else if (type == QLatin1String("e")) {
+        cell.text = value;
+        cell.kind = CellKind::Error;
       } else if (type.isEmpty() || type == QLatin1String("n")) {
         bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (ok && style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style]) {
-          bool isDate = false;
-          value = workbook::serialToIso(number, parts.date1904, &isDate);
-          if (isDate) kind = CellKind::Date;
-        } else if (ok) {
-          value = numberText(number);
+        cell.number = value.toDouble(&ok);
+        cell.isNumber = ok;
+        if (!ok) cell.text = value;
+        const bool dated = style >= 0 && style < parts.dateStyles.size() && parts.dateStyles[style];
+        if (ok && dated && cell.number > -700000.0 && cell.number < 3000000.0) {
+          cell.kind = CellKind::Date;
+          cell.format = parts.formats[style];
         }
-      } else if (workbook::readsAsNumber(value)) {
-        kind = CellKind::Text;  // inline texts, formulas' texts, errors
+      } else {
+        cell.text = value;
+        if (workbook::readsAsNumber(value)) cell.kind = CellKind::Text;  // inline texts, formulas' texts
       }
       if (value.size() > foreign::kMaxCellCharacters)
         return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
                           .arg(sheet->name, cellName(rowIndex, col), longCell()));
       QString why;
-      if (!budget->add(value.size(), sheet->name, &why)) {
+      if (!budget->add(characters, sheet->name, &why)) {
         *tooLarge = true;
         return refuse(why);
       }
-      (*row)[col] = value;
-      if (kind != CellKind::Plain) sheet->kinds[rowIndex][col] = kind;
+      sheet->cells.add(rowIndex, col, cell);
       sheet->columnCount = std::max(sheet->columnCount, col + 1);
     }
   }
-  // Rows named but left without cells cost nothing.
-  for (auto it = sheet->cells.begin(); it != sheet->cells.end();)
-    it = it->isEmpty() ? sheet->cells.erase(it) : std::next(it);
+  sheet->cells.settle();
   return true;
 }
 
@@ -374,7 +446,7 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
   {
     QXmlStreamReader r(rels);
     while (!r.atEnd())
-      if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Relationship"))
+      if (workbook::readNextPlain(r) == QXmlStreamReader::StartElement && workbook::isRelationship(r))
         targets.insert(r.attributes().value(QLatin1String("Id")).toString(),
                        resolveTarget(r.attributes().value(QLatin1String("Target")).toString()));
   }
@@ -383,14 +455,14 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
   {
     QXmlStreamReader r(workbook);
     while (!r.atEnd()) {
-      if (r.readNext() != QXmlStreamReader::StartElement) continue;
-      if (r.name() == QLatin1String("workbookPr")) {
+      if (workbook::readNextPlain(r) != QXmlStreamReader::StartElement) continue;
+      // Extensions carry elements of the same local names (x14:workbookPr): only the
+      // spreadsheet's own say how its dates count and which sheets it holds.
+      if (workbook::isMain(r, "workbookPr")) {
         const QStringView system = r.attributes().value(QLatin1String("date1904"));
         parts.date1904 = system == QLatin1String("1") || system == QLatin1String("true");
-      } else if (r.name() == QLatin1String("sheet")) {
-        QString id;
-        for (const auto& a : r.attributes())
-          if (a.name() == QLatin1String("id")) id = a.value().toString();
+      } else if (workbook::isMain(r, "sheet")) {
+        const QString id = workbook::relationOf(r);
         order.append({r.attributes().value(QLatin1String("name")).toString(), targets.value(id)});
       }
     }
@@ -407,8 +479,10 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
     if (part.openPart(sharedName)) {
       QXmlStreamReader r(&part);
       QString why;
-      if (!readShared(r, &parts.shared, &why)) {
+      bool tooLarge = false;
+      if (!readShared(r, &parts, &why, &tooLarge)) {
         *error = why.isEmpty() ? foreign::stoppedMessage(path)
+                 : tooLarge    ? tooLargeToRead(path, why)
                                : workbook::tr("\"%1\" cannot be opened: its part \"%2\" is damaged: %3").arg(path, sharedName, why);
         return false;
       }
@@ -421,7 +495,7 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
     const QString stylesName = QStringLiteral("xl/styles.xml");
     if (part.openPart(stylesName)) {
       QXmlStreamReader r(&part);
-      readStyles(r, &parts.dateStyles);
+      readStyles(r, &parts);
       *error = partTrouble(path, stylesName, part, r);
       if (!error->isEmpty()) return false;
     } else if (part.tooLarge()) {
@@ -524,9 +598,15 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
           return false;
         }
         const quint8 kind = c < kinds.size() ? quint8(kinds[c]) : 0;
-        sheet.setCell(r, c, row[c], kind <= quint8(CellKind::Boolean) ? CellKind(kind) : CellKind::Plain);
+        CellValue cell;
+        cell.text = row[c];
+        cell.kind = kind <= quint8(CellKind::Error) ? CellKind(kind) : CellKind::Plain;
+        sheet.cells.add(r, c, cell);
+        sheet.columnCount = std::max(sheet.columnCount, c + 1);
+        sheet.rowCount = std::max(sheet.rowCount, r + 1);
       }
     }
+    sheet.cells.settle();
     if (!namesOnly) sheet.rowCount = std::max(sheet.rowCount, int(rows));
     sheets->append(std::move(sheet));
   }

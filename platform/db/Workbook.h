@@ -1,15 +1,11 @@
 #pragma once
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
-namespace db {
+#include "platform/db/WorkbookCells.h"
 
-// What a cell is besides its text, where the text alone would be written back as something
-// else: a text that reads as a number, a date (its text in ISO form), a true/false value
-// ("TRUE"/"FALSE"). A cell not marked is a number when its text reads as one, else text.
-enum class CellKind : quint8 { Plain = 0, Text, Date, Boolean };
+namespace db {
 
 // The shortest text that reads back as the same number: "4.4", not "4.4000000000000004";
 // plain digits from 1e-5 up to 1e16, an exponent outside ("1e+20").
@@ -28,20 +24,25 @@ struct Sheet {
   static constexpr qint64 kMaxWorkbookCells = 4000000;
 
   QString name;
-  QMap<int, QMap<int, QString>> cells;  // row → column → text, both 0-based
-  int rowCount = 0;                     // rows up to the last one named or filled
-  int columnCount = 0;                  // columns up to the last one filled
-  // The marked cells only (see CellKind): most cells of most sheets have none.
-  QMap<int, QMap<int, CellKind>> kinds;
+  SheetCells cells;     // the filled cells (see WorkbookCells.h)
+  int rowCount = 0;     // rows up to the last one named or filled
+  int columnCount = 0;  // columns up to the last one filled
   // Dates of the workbook it came from count from 1904-01-01, not 1899-12-30.
   bool date1904 = false;
 
-  QString cell(int row, int column) const { return cells.value(row).value(column); }
+  // A cell's text as the views show it: a number as numberText gives it, a date in ISO form
+  // ("2016-05-23", "2016-05-23T14:40:30"), a time of day alone as "14:40:30", elapsed time as
+  // "563017:00:00".
+  QString cell(int row, int column) const;
+  CellKind kind(int row, int column) const;
+  CellValue value(int row, int column) const;
   // Fills a cell (an empty text clears it) and widens the counts to reach it.
-  // A cell keeps its mark through an edit; clearing it drops the mark.
+  // A cell keeps its mark and number format through an edit; clearing it drops both.
   void setCell(int row, int column, const QString& text);
   void setCell(int row, int column, const QString& text, CellKind kind);
-  CellKind kind(int row, int column) const { return kinds.value(row).value(column, CellKind::Plain); }
+  void setValue(int row, int column, const CellValue& value);
+  // The i-th filled cell (in row order) as the views show it.
+  QString textAt(qint64 i) const;
   // Empty rows in at `at` (the rows from there move down), or rows taken out (the rows below
   // move up): cells and marks move together.
   void insertRows(int at, int count);

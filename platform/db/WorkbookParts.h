@@ -4,6 +4,7 @@
 // makes us hold more than the bound.
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QXmlStreamReader>
 #include <memory>
 
 class QuaZip;
@@ -12,6 +13,17 @@ class QuaZipFile;
 namespace db::workbook {
 
 inline QString tr(const char* text) { return QCoreApplication::translate("db", text); }
+
+// Whether the element just read is the spreadsheet's own `name` (its transitional or strict
+// namespace): extensions carry elements of the same local names with other meanings.
+bool isMain(const QXmlStreamReader& r, const char* name);
+// Whether it is a package relationship (in a ".rels" part).
+bool isRelationship(const QXmlStreamReader& r);
+// The relationship id (r:id) an element names.
+QString relationOf(const QXmlStreamReader& r);
+// Reads the next token as a reader that knows no extension: the alternatives meant for readers
+// that know more (mc:Choice) are stepped over, their mc:Fallback read in their place.
+QXmlStreamReader::TokenType readNextPlain(QXmlStreamReader& r);
 
 // Unpacked bytes one part may hold: a sheet, the shared strings or the styles.
 constexpr qint64 kMaxPartBytes = qint64(100) << 20;

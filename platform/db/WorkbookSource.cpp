@@ -31,18 +31,18 @@ QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
     bool numbers = true, dates = true, any = false;
   };
   QVector<Seen> seen(columns);
-  for (auto row = sheet.cells.lowerBound(firstRow); row != sheet.cells.cend(); ++row) {
-    if (foreign::stopRequested()) return QVector<Kind>(columns, Kind::Text);
-    for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
-      const QString text = cell.value().trimmed();
-      if (text.isEmpty() || cell.key() >= columns) continue;
-      Seen& s = seen[cell.key()];
-      s.any = true;
-      bool ok = false;
-      QLocale::c().toDouble(text, &ok);
-      s.numbers = s.numbers && ok;
-      s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
-    }
+  for (qint64 i = sheet.cells.lowerBound(firstRow); i < sheet.cells.size(); ++i) {
+    if ((i & 4095) == 0 && foreign::stopRequested()) return QVector<Kind>(columns, Kind::Text);
+    const int column = sheet.cells.columnAt(i);
+    if (column >= columns) continue;
+    const QString text = sheet.textAt(i).trimmed();
+    if (text.isEmpty()) continue;
+    Seen& s = seen[column];
+    s.any = true;
+    bool ok = false;
+    QLocale::c().toDouble(text, &ok);
+    s.numbers = s.numbers && ok;
+    s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
   }
   QVector<Kind> kinds;
   kinds.reserve(columns);
@@ -128,13 +128,14 @@ class SheetTable : public Table {
       row.key = state_ ? QVariant(ids_[r]) : QVariant(r);
       // Up to the row's last filled cell only: a row whose one cell is far out costs that far,
       // not the whole width of a wide sheet.
-      const auto filled = sheet_.cells.constFind(r + firstRow_);
-      if (filled != sheet_.cells.cend() && !filled->isEmpty())
-        row.values.resize(std::min(n, filled->lastKey() + 1));
-      if (filled != sheet_.cells.cend())
-        for (auto cell = filled->cbegin(); cell != filled->cend() && cell.key() < n; ++cell)
-          row.values[cell.key()] =
-              typed_ ? typed(columns()[cell.key()].kind, cell.value()) : QVariant(cell.value());
+      const SheetCells& cells = sheet_.cells;
+      const int at = r + firstRow_;
+      for (qint64 i = cells.lowerBound(at); i < cells.size() && cells.rowAt(i) == at && cells.columnAt(i) < n; ++i) {
+        const int c = cells.columnAt(i);
+        if (row.values.size() <= c) row.values.resize(c + 1);
+        const QString text = sheet_.textAt(i);
+        row.values[c] = typed_ ? typed(columns()[c].kind, text) : QVariant(text);
+      }
       rows->append(row);
     }
     return true;

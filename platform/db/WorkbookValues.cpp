@@ -1,6 +1,7 @@
 #include "platform/db/WorkbookValues.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +80,11 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   if (text.size() == 10) {
     const QDate d = QDate::fromString(text, Qt::ISODate);
     if (d.isValid()) t = QDateTime(d, QTime(0, 0), Qt::UTC);
+  } else if (text.size() == 8 && text[2] == QLatin1Char(':')) {
+    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) return false;
+    *serial = time.msecsSinceStartOfDay() / 86400000.0;
+    return true;
   } else if (text.size() == 19 && text[10] == QLatin1Char('T')) {
     t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     t.setTimeSpec(Qt::UTC);
@@ -94,22 +100,76 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   return true;
 }
 
-bool isDateFormat(int id, const QString& code) {
-  if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
-  if (code.isEmpty()) return false;
+DateForm dateFormOf(int id, const QString& code) {
+  if ((id >= 14 && id <= 17) || id == 22) return DateForm::Date;
+  if ((id >= 18 && id <= 21) || id == 45 || id == 47) return DateForm::Time;
+  if (id == 46) return DateForm::Elapsed;
+  if (code.isEmpty()) return DateForm::None;
+  // Only what lies outside quotes and brackets shows the value; "[h]" counts hours past a day.
   QString plain;
-  bool inQuote = false, inBracket = false;
-  for (QChar ch : code) {
-    if (ch == QLatin1Char('"')) inQuote = !inQuote;
-    else if (ch == QLatin1Char('[')) inBracket = true;
-    else if (ch == QLatin1Char(']')) inBracket = false;
-    else if (!inQuote && !inBracket) plain += ch.toLower();
+  bool inQuote = false, inBracket = false, elapsed = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar ch = code[i];
+    if (ch == QLatin1Char('"')) {
+      inQuote = !inQuote;
+    } else if (inQuote) {
+      continue;
+    } else if (ch == QLatin1Char('[')) {
+      inBracket = true;
+      const QChar next = i + 1 < code.size() ? code[i + 1].toLower() : QChar();
+      elapsed = elapsed || next == QLatin1Char('h') || next == QLatin1Char('m') || next == QLatin1Char('s');
+    } else if (ch == QLatin1Char(']')) {
+      inBracket = false;
+    } else if (ch == QLatin1Char('\\') || ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+      ++i;  // the next character is shown as it is (or stands for its width)
+    } else if (!inBracket) {
+      plain += ch.toLower();
+    }
   }
-  return plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) ||
-         plain.contains(QLatin1Char('h')) || plain.contains(QLatin1String("mm:ss"));
+  const bool date = plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d'));
+  const bool time = plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s'));
+  if (elapsed && !date) return DateForm::Elapsed;
+  if (date) return DateForm::Date;
+  if (time) return DateForm::Time;
+  return DateForm::None;
 }
 
-bool readsAsNumber(const QString& text) {
+bool isDateFormat(int id, const QString& code) { return dateFormOf(id, code) != DateForm::None; }
+
+QString displayText(const CellValue& value, bool date1904) {
+  if (!value.isNumber) return value.text;
+  const double serial = value.number;
+  if (value.kind == CellKind::Boolean) return serial != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  if (value.kind != CellKind::Date || !std::isfinite(serial)) return numberText(serial);
+  switch (dateFormOf(value.format.id, value.format.code)) {
+    case DateForm::Time: {
+      if (serial < 0 || serial >= 3000000.0) break;
+      const qint64 ms = qRound64(serial * 86400000.0) % 86400000;
+      return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
+    }
+    case DateForm::Elapsed: {
+      if (!(std::fabs(serial) < 3000000.0)) break;
+      const qint64 seconds = qRound64(std::fabs(serial) * 86400.0);
+      return QStringLiteral("%1%2:%3:%4")
+          .arg(serial < 0 ? QStringLiteral("-") : QString())
+          .arg(seconds / 3600)
+          .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    default:
+      break;
+  }
+  return serialToIso(serial, date1904);
+}
+
+bool isErrorText(const QString& text) {
+  static const QStringList errors{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                  QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                  QStringLiteral("#N/A"),   QStringLiteral("#GETTING_DATA")};
+  return errors.contains(text);
+}
+
+bool readsAsNumber(QStringView text) {
   bool ok = false;
   const double value = text.toDouble(&ok);
   return ok && std::isfinite(value) && text.trimmed() == text;

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -35,38 +36,86 @@ QString cellRef(int row, int col) {
   return letters + QString::number(row + 1);
 }
 
-// The cell formats the writer gives: 0 plain, 1 a date, 2 a date with its time of day.
+// The cell formats the writer gives: 0 plain, then a date, a date with its time of day and a
+// time of day for dates that bring no format of their own, then the date formats cells brought.
 constexpr int kDateStyle = 1;
 constexpr int kDateTimeStyle = 2;
+constexpr int kTimeStyle = 3;
+constexpr int kOwnStyles = 4;
+constexpr int kFirstOwnFormatId = 167;
 
-const char kStyles[] =
-    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/></numFmts>"
-    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
-    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-    "</styleSheet>";
+// The date formats of a workbook's cells, each given a cell format of its own.
+class DateStyles {
+ public:
+  explicit DateStyles(const Sheets& sheets) {
+    for (const Sheet& sheet : sheets) {
+      QVector<int> styles;
+      for (const NumberFormat& f : sheet.cells.formats()) styles << (f.isGeneral() ? 0 : styleOf(f));
+      bySheet_ << styles;
+    }
+  }
+  // The cell format of sheet s's format position f; 0 when it has none.
+  int style(int s, int f) const { return bySheet_[s].value(f); }
+  QByteArray xml() const {
+    QString fmts = QStringLiteral("<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+                                  "<numFmt numFmtId=\"165\" formatCode=\"yyyy-mm-dd hh:mm:ss\"/>"
+                                  "<numFmt numFmtId=\"166\" formatCode=\"hh:mm:ss\"/>");
+    int fmtCount = 3;
+    QString xfs;
+    const QString xf = QStringLiteral("<xf numFmtId=\"%1\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                                      "applyNumberFormat=\"1\"/>");
+    xfs += QStringLiteral("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>") +
+           xf.arg(164) + xf.arg(165) + xf.arg(166);
+    for (int i = 0; i < own_.size(); ++i) {
+      const NumberFormat& f = own_[i];
+      if (builtIn(f)) {
+        xfs += xf.arg(f.id);
+        continue;
+      }
+      const int id = kFirstOwnFormatId + i;
+      fmts += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(id).arg(f.code.toHtmlEscaped());
+      ++fmtCount;
+      xfs += xf.arg(id);
+    }
+    return (QStringLiteral("<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                           "<numFmts count=\"%1\">").arg(fmtCount) + fmts +
+            QStringLiteral("</numFmts><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+                           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+                           "</cellStyleXfs><cellXfs count=\"%1\">").arg(kOwnStyles + own_.size()) + xfs +
+            QStringLiteral("</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+                           "</cellStyles></styleSheet>")).toUtf8();
+  }
+
+ private:
+  // A format the format itself names by number: written as that number alone.
+  static bool builtIn(const NumberFormat& f) { return f.id > 0 && f.id < 164; }
+  int styleOf(const NumberFormat& f) {
+    if (!workbook::isDateFormat(f.id, f.code)) return 0;
+    qsizetype i = own_.indexOf(f);
+    if (i < 0) {
+      own_ << f;
+      i = own_.size() - 1;
+    }
+    return kOwnStyles + int(i);
+  }
+  QList<NumberFormat> own_;
+  QList<QVector<int>> bySheet_;
+};
 
 // The book's date system: the first sheet's, unless it holds a date that only the 1900 system
-// can name (one before 1904).
+// can name (one before 1904) as its text.
 bool bookDate1904(const Sheets& sheets) {
   if (sheets.isEmpty() || !sheets.first().date1904) return false;
   double serial = 0;
   for (const Sheet& sheet : sheets)
-    for (auto row = sheet.kinds.cbegin(); row != sheet.kinds.cend(); ++row)
-      for (auto kind = row->cbegin(); kind != row->cend(); ++kind) {
-        const QString text = sheet.cell(row.key(), kind.key());
-        if (kind.value() == CellKind::Date && !workbook::isoToSerial(text, true, &serial) &&
-            workbook::isoToSerial(text, false, &serial))
-          return false;
-      }
+    for (qint64 i = 0; i < sheet.cells.size(); ++i) {
+      if (sheet.cells.kindAt(i) != CellKind::Date || sheet.cells.isNumberAt(i)) continue;
+      const QString text = sheet.cells.valueAt(i).text;
+      if (!workbook::isoToSerial(text, true, &serial) && workbook::isoToSerial(text, false, &serial)) return false;
+    }
   return true;
 }
 
@@ -80,21 +129,45 @@ void writeInlineText(QXmlStreamWriter& w, const QString& text) {
   w.writeEndElement();
 }
 
-// One cell's attributes and value: its mark decides while the text still fits it.
-void writeCellValue(QXmlStreamWriter& w, const QString& text, CellKind kind, bool date1904) {
-  if (kind == CellKind::Text) return writeInlineText(w, text);
-  if (kind == CellKind::Boolean) {
-    const bool yes = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    if (yes || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+// A date's serial day number in the written book's date system; false when it names none.
+bool serialIn(const CellValue& v, bool sheet1904, bool book1904, double* serial) {
+  if (!v.isNumber) return workbook::isoToSerial(v.text, book1904, serial);
+  *serial = v.number;
+  if (sheet1904 == book1904 || (v.number >= 0 && v.number < 1)) return true;  // a time of day alone
+  return workbook::isoToSerial(workbook::serialToIso(v.number, sheet1904), book1904, serial);
+}
+
+// One cell's attributes and value: its mark decides while its value still fits it.
+void writeCellValue(QXmlStreamWriter& w, const CellValue& v, int ownStyle, bool sheet1904, bool book1904) {
+  const QString text = v.isNumber ? QString() : v.text;
+  if (v.kind == CellKind::Text) return writeInlineText(w, v.isNumber ? numberText(v.number) : text);
+  if (v.kind == CellKind::Boolean) {
+    const bool yes = v.isNumber ? v.number != 0 : text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (v.isNumber || yes || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
       w.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
       w.writeTextElement(QStringLiteral("v"), yes ? QStringLiteral("1") : QStringLiteral("0"));
       return;
     }
   }
+  if (v.kind == CellKind::Error && !v.isNumber && workbook::isErrorText(text)) {
+    w.writeAttribute(QStringLiteral("t"), QStringLiteral("e"));
+    w.writeTextElement(QStringLiteral("v"), text);
+    return;
+  }
   double serial = 0;
-  if (kind == CellKind::Date && workbook::isoToSerial(text, date1904, &serial)) {
-    w.writeAttribute(QStringLiteral("s"), QString::number(text.size() > 10 ? kDateTimeStyle : kDateStyle));
+  if (v.kind == CellKind::Date && serialIn(v, sheet1904, book1904, &serial)) {
+    // A date keeps the format it came with; one typed in gets the plain form of its kind.
+    const int style = ownStyle ? ownStyle
+                      : v.isNumber ? (serial < 1 && serial >= 0 ? kTimeStyle
+                                      : serial != std::floor(serial) ? kDateTimeStyle : kDateStyle)
+                      : text.size() == 8 ? kTimeStyle
+                      : text.size() > 10 ? kDateTimeStyle : kDateStyle;
+    w.writeAttribute(QStringLiteral("s"), QString::number(style));
     w.writeTextElement(QStringLiteral("v"), numberText(serial));
+    return;
+  }
+  if (v.isNumber) {
+    w.writeTextElement(QStringLiteral("v"), numberText(v.number));
     return;
   }
   if (workbook::readsAsNumber(text)) {
@@ -104,7 +177,7 @@ void writeCellValue(QXmlStreamWriter& w, const QString& text, CellKind kind, boo
   writeInlineText(w, text);
 }
 
-QByteArray sheetXml(const Sheet& sheet, bool date1904) {
+QByteArray sheetXml(const Sheet& sheet, const DateStyles& styles, int position, bool date1904) {
   QByteArray xml;
   QXmlStreamWriter w(&xml);
   w.writeStartDocument();
@@ -116,21 +189,25 @@ QByteArray sheetXml(const Sheet& sheet, bool date1904) {
     w.writeStartElement(QStringLiteral("row"));
     w.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
   };
-  for (auto row = sheet.cells.cbegin(); row != sheet.cells.cend(); ++row) {
-    if (row->isEmpty()) continue;
-    startRow(row.key());
-    for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
-      const QString& text = cell.value();
-      if (text.isEmpty()) continue;
-      w.writeStartElement(QStringLiteral("c"));
-      w.writeAttribute(QStringLiteral("r"), cellRef(row.key(), cell.key()));
-      writeCellValue(w, text, sheet.kind(row.key(), cell.key()), date1904);
-      w.writeEndElement();
+  const SheetCells& cells = sheet.cells;
+  int lastRow = -1;
+  for (qint64 i = 0; i < cells.size(); ++i) {
+    const CellValue value = cells.valueAt(i);
+    if (value.isEmpty()) continue;
+    const int row = cells.rowAt(i);
+    if (row != lastRow) {
+      if (lastRow >= 0) w.writeEndElement();
+      startRow(row);
+      lastRow = row;
     }
+    w.writeStartElement(QStringLiteral("c"));
+    w.writeAttribute(QStringLiteral("r"), cellRef(row, cells.columnAt(i)));
+    writeCellValue(w, value, styles.style(position, cells.formatAt(i)), sheet.date1904, date1904);
     w.writeEndElement();
   }
+  if (lastRow >= 0) w.writeEndElement();
   const int last = sheet.rowCount - 1;
-  if (last >= 0 && sheet.cells.value(last).isEmpty()) {
+  if (last >= 0 && last != lastRow) {
     startRow(last);
     w.writeEndElement();
   }
@@ -209,9 +286,10 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
     ok = ok && addEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), (head +
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">") +
         rels + QStringLiteral("</Relationships>")).toUtf8());
-    ok = ok && addEntry(zip, QStringLiteral("xl/styles.xml"), head.toUtf8() + kStyles);
+    const DateStyles styles(out);
+    ok = ok && addEntry(zip, QStringLiteral("xl/styles.xml"), head.toUtf8() + styles.xml());
     for (int i = 0; ok && i < out.size(); ++i)
-      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i], date1904));
+      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i], styles, i, date1904));
     zip.close();
     ok = ok && zip.getZipError() == 0;
   }
@@ -240,14 +318,14 @@ QVector<bool> keptFormats(QuaZip& zip) {
   QHash<int, QString> custom;
   bool inXfs = false;
   while (!r.atEnd()) {
-    r.readNext();
+    workbook::readNextPlain(r);
     if (r.isStartElement()) {
       const auto attrs = r.attributes();
-      if (r.name() == QLatin1String("numFmt")) {
+      if (workbook::isMain(r, "numFmt")) {
         custom.insert(attrs.value(QLatin1String("numFmtId")).toInt(), attrs.value(QLatin1String("formatCode")).toString());
-      } else if (r.name() == QLatin1String("cellXfs")) {
+      } else if (workbook::isMain(r, "cellXfs")) {
         inXfs = true;
-      } else if (inXfs && r.name() == QLatin1String("xf")) {
+      } else if (inXfs && workbook::isMain(r, "xf")) {
         const int id = attrs.value(QLatin1String("numFmtId")).toInt();
         bool plain = id == 0 || workbook::isDateFormat(id, custom.value(id));
         for (const char* other : {"fontId", "fillId", "borderId"}) {
@@ -258,7 +336,7 @@ QVector<bool> keptFormats(QuaZip& zip) {
       } else if (inXfs && !kept.isEmpty()) {
         kept.last() = false;  // alignment, protection
       }
-    } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+    } else if (r.isEndElement() && workbook::isMain(r, "cellXfs")) {
       inXfs = false;
     }
   }
@@ -275,17 +353,16 @@ void scanSheetsForLoss(QuaZip& zip, bool* formulas, bool* formatting) {
     if (!part.openPart(name)) continue;
     QXmlStreamReader r(&part);
     while (!r.atEnd() && !(*formulas && *formatting)) {
-      if (r.readNext() != QXmlStreamReader::StartElement) continue;
-      const QStringView n = r.name();
-      if (n == QLatin1String("f")) {
+      if (workbook::readNextPlain(r) != QXmlStreamReader::StartElement) continue;
+      if (workbook::isMain(r, "f")) {
         *formulas = true;
-      } else if (n == QLatin1String("c") || n == QLatin1String("row")) {
+      } else if (workbook::isMain(r, "c") || workbook::isMain(r, "row")) {
         const QStringView s = r.attributes().value(QLatin1String("s"));
         const int style = s.toInt();
         if (!s.isEmpty() && s != QLatin1String("0") && !(style > 0 && style < kept.size() && kept[style]))
           *formatting = true;
-      } else if (n == QLatin1String("cols") || n == QLatin1String("mergeCells") ||
-                 n == QLatin1String("conditionalFormatting")) {
+      } else if (workbook::isMain(r, "cols") || workbook::isMain(r, "mergeCells") ||
+                 workbook::isMain(r, "conditionalFormatting")) {
         *formatting = true;
       }
     }

@@ -27,8 +27,12 @@ class MemoFile {
   MemoKind kind() const { return kind_; }
   // Why the header cannot be trusted for a write ("" when it can), found at open.
   QString damage() const { return damage_; }
-  // The first block past the file's real end: a memo must start before it to exist.
-  quint32 endBlock() const { return quint32((size_ + blockSize_ - 1) / blockSize_); }
+  // The first block past the file's real end: a memo must start before it to exist. A block
+  // size of 0 is refused at open; should one get past that, it gives no blocks rather than a
+  // division by zero.
+  quint32 endBlock() const {
+    return blockSize_ > 0 ? quint32((size_ + blockSize_ - 1) / blockSize_) : 0;
+  }
 
   // The memo's bytes; false with a reason when the block lies past the end or is damaged.
   bool read(quint32 block, QByteArray* out, QString* error) const;

@@ -242,7 +242,7 @@ void readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         } else if (type == 1) {
           put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean);
         } else if (type == 2) {
-          put(sheet, row, column, errorText(value), db::CellKind::Plain);
+          put(sheet, row, column, errorText(value), db::CellKind::Error);
         }
         continue;
       }
@@ -263,7 +263,7 @@ void readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
       if (r.data[7] == 0)
         put(sheet, row, column, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), db::CellKind::Boolean);
       else
-        put(sheet, row, column, errorText(value), db::CellKind::Plain);
+        put(sheet, row, column, errorText(value), db::CellKind::Error);
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Our own codecs behind picture::read and picture::write.
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -48,5 +49,23 @@ QByteArray encodeGif(const QImage& image);
 QByteArray encodeTga(const QImage& image);
 QImage decodeTga(const QByteArray& bytes, QString* error);
 QByteArray encodeOs2Bmp(const QImage& image, QString* error);
+
+// A 32-bit bitmap with alpha, under a version 4 (108) or version 5 (124) header; Qt writes
+// every bitmap without alpha.
+QByteArray encodeBmpWithAlpha(const QImage& image, int headerSize);
+
+// Grey TIFF of signed 16-bit samples: read by Qt as unsigned and shifted here to keep their
+// order (-32768 is black), and written back signed.
+bool isSignedGreyTiff(const QByteArray& bytes);
+bool isSignedGreyTiff(QIODevice* device);
+QImage fromSignedSamples(const QImage& read);
+bool holdsSignedSamples(const QImage& image);
+QByteArray encodeSignedTiff(const QImage& image);
+
+// What a picture read from a file keeps of the file's own form, so that saving it unedited in
+// the same format gives that form back. Held in the picture's texts under these keys, which no
+// writer puts into a file.
+inline constexpr char kSignedSamplesMark[] = "picture/signed-samples";
+inline constexpr char kBmpHeaderMark[] = "picture/bitmap-header";
 
 }  // namespace picture::codecs

@@ -1,13 +1,16 @@
 #include "platform/picture/Picture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
+#include "platform/picture/Bytes.h"
 #include "platform/picture/Codecs.h"
+#include "platform/picture/Icons.h"
 #include "platform/safefile/Replace.h"
 
 namespace picture {
@@ -45,9 +48,47 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& format, bool byCont
   QImageReader reader(&buf, format);
   reader.setDecideFormatFromContent(byContent);
   reader.setAutoTransform(true);
-  QImage img = reader.read();
+  QImage img;
+  if (!icons::readBestEntry(reader, &img)) img = reader.read();
   if (img.isNull()) setError(error, reader.errorString());
   return img;
+}
+
+// A bitmap with alpha came under a version 4 or 5 header: a save gives the same kind back.
+QImage markBitmapHeader(const QByteArray& bytes, QImage img) {
+  const int headerSize = int(bytes::get32(bytes, 14));
+  if (bytes.startsWith("BM") && (headerSize == 108 || headerSize == 124) && bytes::get16(bytes, 28) == 32 &&
+      img.hasAlphaChannel())
+    img.setText(QLatin1String(codecs::kBmpHeaderMark), QString::number(headerSize));
+  return img;
+}
+
+// The marks are ours alone: Qt's writers put a picture's texts into the file (PNG, JPEG).
+QImage withoutMarks(const QImage& image) {
+  const QStringList keys = image.textKeys();
+  if (!keys.contains(QLatin1String(codecs::kSignedSamplesMark)) && !keys.contains(QLatin1String(codecs::kBmpHeaderMark)))
+    return image;
+  QImage bare(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+  bare.setColorTable(image.colorTable());
+  bare.setDotsPerMeterX(image.dotsPerMeterX());
+  bare.setDotsPerMeterY(image.dotsPerMeterY());
+  bare.setOffset(image.offset());
+  bare.setColorSpace(image.colorSpace());
+  for (const QString& key : keys)
+    if (key != QLatin1String(codecs::kSignedSamplesMark) && key != QLatin1String(codecs::kBmpHeaderMark))
+      bare.setText(key, image.text(key));
+  return bare;
+}
+
+bool opaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(row[x]) != 255) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -61,6 +102,12 @@ qint64 largestPictureBytes() {
 bool sizeAllowed(qint64 width, qint64 height) {
   if (width <= 0 || height <= 0 || width > 1'000'000 || height > 1'000'000) return false;
   return width * height * 4 <= largestPictureBytes();
+}
+
+QString sizeRefusal(qint64 width, qint64 height) {
+  if (width <= 0 || height <= 0) return QStringLiteral("The picture has no pixels: its width or height is 0");
+  if (!sizeAllowed(width, height)) return QStringLiteral("The picture is too large");
+  return {};
 }
 
 namespace {
@@ -99,7 +146,8 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
   if (!img.isNull()) {
     if (warning && jpegCutOff(bytes))
       *warning = QStringLiteral("The file is damaged (cut off): only part of the picture could be read");
-    return img;
+    if (codecs::isSignedGreyTiff(bytes)) return codecs::fromSignedSamples(img);
+    return markBitmapHeader(bytes, img);
   }
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
   if (codecs::isFloatTiff(bytes)) return codecs::decodeFloatTiff(bytes, error);
@@ -140,8 +188,13 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
     setError(error, QStringLiteral("Pictures cannot be saved as %1").arg(f.toUpper()));
     return {};
   }
-  QImage src = image;
-  if (f == "jpg" || f == "jpeg" || f == "jpe") src = flattened(image);
+  if ((f == "tif" || f == "tiff") && codecs::holdsSignedSamples(image)) return codecs::encodeSignedTiff(image);
+  // Qt writes every bitmap without alpha: one that holds transparency, or came with alpha, keeps it.
+  const QString bitmapHeader = image.text(QLatin1String(codecs::kBmpHeaderMark));
+  if (f == "bmp" && image.hasAlphaChannel() && (!bitmapHeader.isEmpty() || !opaque(image)))
+    return codecs::encodeBmpWithAlpha(image, bitmapHeader == QLatin1String("108") ? 108 : 124);
+  QImage src = withoutMarks(image);
+  if (f == "jpg" || f == "jpeg" || f == "jpe") src = flattened(src);
   // An icon holds at most 256 × 256 pixels: larger pictures are scaled down to fit.
   if (f == "ico" && (src.width() > 256 || src.height() > 256))
     src = src.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -37,6 +37,8 @@ bool canWrite(const QString& format);
 // the header before anything is allocated: at most largestPictureBytes() at four bytes a
 // pixel, a million pixels a side. The helper that decodes JPEG XR is given the same bound.
 bool sizeAllowed(qint64 width, qint64 height);
+// Why a picture of this size is refused, in plain words; empty when it is allowed.
+QString sizeRefusal(qint64 width, qint64 height);
 qint64 largestPictureBytes();
 
 }  // namespace picture

@@ -9,6 +9,7 @@
 #include <QImageReader>
 
 #include "platform/picture/Codecs.h"
+#include "platform/picture/Icons.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
 
@@ -65,10 +66,16 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(true);
   if (!reader.canRead()) return {};
+  // An icon's entries are small; the best of them is scaled by the caller.
+  if (QImage best; icons::readBestEntry(reader, &best)) {
+    if (best.isNull()) setReadError(error, reader.errorString());
+    if (original) *original = best.size();
+    return best;
+  }
   const QSize size = reader.size();
   if (size.isValid()) {
-    if (!sizeAllowed(size.width(), size.height())) {
-      setReadError(error, QStringLiteral("The picture is too large"));
+    if (const QString refusal = sizeRefusal(size.width(), size.height()); !refusal.isEmpty()) {
+      setReadError(error, refusal);
       *refused = true;
       return {};
     }
@@ -108,7 +115,8 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
   if (codecs::isJpeg2000(head)) return fitInto(codecs::decodeJpeg2000Reduced(file.readAll(), box, error), box);
   // Targa goes to our own reader, which the full-size view uses too, so both show the same.
   const bool targa = QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
-  if (!ownCodec(head) && !targa) {
+  // Signed samples are put in order on the whole picture, before it is scaled.
+  if (!ownCodec(head) && !targa && !codecs::isSignedGreyTiff(&file)) {
     bool refused = false;
     QImage image = readWithQt(&file, box, &refused, originalSize, error);
     if (!image.isNull()) return fitInto(image, box);

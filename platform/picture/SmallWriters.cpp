@@ -1,4 +1,6 @@
-// Two simple formats Qt does not write.
+// Simple formats Qt does not write, and the bitmap with alpha, which Qt writes without it.
+#include <algorithm>
+
 #include "platform/picture/Bytes.h"
 #include "platform/picture/Codecs.h"
 #include "platform/picture/Picture.h"
@@ -68,6 +70,44 @@ QByteArray encodeOs2Bmp(const QImage& image, QString* error) {
       put8(out, qRed(row[x]));
     }
     out.append(stride - w * 3, '\0');
+  }
+  return out;
+}
+
+// A 32-bit bitmap whose fourth byte is alpha, told by the channel masks of a version 4 (108-byte)
+// or version 5 (124-byte) header; rows from the bottom, in sRGB.
+QByteArray encodeBmpWithAlpha(const QImage& image, int headerSize) {
+  const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+  const int w = src.width(), h = src.height();
+  const uint32_t pixelBytes = uint32_t(qint64(w) * h * 4);
+  QByteArray out;
+  put8(out, 'B');
+  put8(out, 'M');
+  put32(out, uint32_t(14 + headerSize) + pixelBytes);
+  put32(out, 0);
+  put32(out, uint32_t(14 + headerSize));
+  put32(out, uint32_t(headerSize));
+  put32(out, uint32_t(w));
+  put32(out, uint32_t(h));
+  put16(out, 1);
+  put16(out, 32);
+  put32(out, 3);  // channels told by masks
+  put32(out, pixelBytes);
+  put32(out, uint32_t(std::max(0, src.dotsPerMeterX())));
+  put32(out, uint32_t(std::max(0, src.dotsPerMeterY())));
+  put32(out, 0);
+  put32(out, 0);
+  for (const uint32_t mask : {0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u}) put32(out, mask);
+  put32(out, 0x73524742);  // "sRGB": no end points or gamma follow
+  out.append(36 + 12, '\0');
+  if (headerSize == 124) {
+    put32(out, 4);  // rendering intent: pictures
+    out.append(12, '\0');
+  }
+  out.reserve(out.size() + pixelBytes);
+  for (int y = h - 1; y >= 0; --y) {
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (int x = 0; x < w; ++x) put32(out, row[x]);
   }
   return out;
 }

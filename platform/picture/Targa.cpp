@@ -134,7 +134,7 @@ QImage decodeTga(const QByteArray& bytes, QString* error) {
   h.depth = b[16];
   h.descriptor = b[17];
   if (const QString why = unsupported(h); !why.isEmpty()) return fail(why);
-  if (!sizeAllowed(h.width, h.height)) return fail(QStringLiteral("The picture is too large"));
+  if (const QString refusal = sizeRefusal(h.width, h.height); !refusal.isEmpty()) return fail(refusal);
 
   // A colour map may come with any kind; only a colour-mapped picture uses it.
   const qint64 mapBytes = h.mapType == 1 ? qint64(h.mapLength) * bytesOf(h.mapEntryBits) : 0;

@@ -434,6 +434,14 @@ TEST_F(Viewer, AMemoTooLongToEditSaysSoAndOpensNoEditor) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 3; })) << "awaited: three rows";
   const QModelIndex index = g->model()->index(1, 1);
   EXPECT_EQ(index.data().toString().size(), dbf::Table::kMemoHeadBytes + 1);
+  // An editor given all 60 MB would hold the window for minutes: a fault there fails here, with
+  // its name, instead of at the test run's time limit.
+  const auto* model = qobject_cast<const dbf::TableModel*>(g->model());
+  ASSERT_TRUE(model);
+  QByteArray raw;
+  ASSERT_TRUE(model->table().readRecord(quint32(model->recordAt(1)), &raw));
+  ASSERT_TRUE(model->table().memoTooLongToEdit(raw.constData(), 1))
+      << "a memo of 60 MB is not taken as too long to edit: the grid would open an editor with all of it";
   g->setCurrentIndex(index);
   g->edit(index);
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("longer than 4 MB"); }))

@@ -34,6 +34,14 @@ inline qint64 statusBytes(const char* key) {
 
 inline qint64 addressSpaceInUse() { return statusBytes("VmSize"); }
 
+// The peak of what the process held in memory (resident) since it began or since
+// resetPeakResident().
+inline qint64 peakResident() { return statusBytes("VmHWM"); }
+inline void resetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
 inline BoundedRun runWithinMemory(qint64 extraBytes, const std::function<QString()>& work) {
   BoundedRun run;
   int fds[2];

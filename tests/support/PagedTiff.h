@@ -1,58 +1,66 @@
 #pragma once
-// TIFF files of many pages written from the format, small however many pages they hold.
+// TIFF files written from the format: many pages, small however many pages they hold; and the
+// field writer they and other TIFF fixtures share.
 #include <QByteArray>
 
 namespace testing_support {
 
-// A TIFF of `pages` directories, little- or big-endian, every page a 4 by 4 grey picture that
-// shares one strip of pixels; `loopTo` >= 0 makes the last directory point back at that one.
-inline QByteArray pagedTiff(int pages, bool bigEndian = false, int loopTo = -1) {
-  QByteArray out(bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4));
-  const auto u16 = [&](quint16 v) {
-    if (bigEndian)
+// A TIFF's bytes in either byte order, directory entries of one value each.
+struct TiffBytes {
+  explicit TiffBytes(bool bigEndian) : big(bigEndian), out(bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4)) {}
+  void u16(quint16 v) {
+    if (big)
       out.append(char(v >> 8)).append(char(v & 0xff));
     else
       out.append(char(v & 0xff)).append(char(v >> 8));
-  };
-  const auto u32 = [&](quint32 v) {
-    if (bigEndian) {
+  }
+  void u32(quint32 v) {
+    if (big) {
       u16(quint16(v >> 16));
       u16(quint16(v & 0xffff));
     } else {
       u16(quint16(v & 0xffff));
       u16(quint16(v >> 16));
     }
-  };
-  u32(8 + 16);
-  out.append(QByteArray(16, char(120)));  // the shared strip
+  }
+  // Short values sit in the high half of the 4-byte value field on big-endian files.
+  void entry(quint16 tag, quint16 type, quint32 value) {
+    u16(tag);
+    u16(type);
+    u32(1);
+    if (type == 3) {
+      u16(quint16(value));
+      u16(0);
+    } else {
+      u32(value);
+    }
+  }
+  const bool big;
+  QByteArray out;
+};
+
+// A TIFF of `pages` directories, little- or big-endian, every page a 4 by 4 grey picture that
+// shares one strip of pixels; `loopTo` >= 0 makes the last directory point back at that one.
+inline QByteArray pagedTiff(int pages, bool bigEndian = false, int loopTo = -1) {
+  TiffBytes t(bigEndian);
+  t.u32(8 + 16);
+  t.out.append(QByteArray(16, char(120)));  // the shared strip
   constexpr int kDirectory = 2 + 9 * 12 + 4;
   for (int p = 0; p < pages; ++p) {
-    u16(9);
-    // Short values sit in the high half of the 4-byte value field on big-endian files.
-    const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
-      u16(tag);
-      u16(type);
-      u32(1);
-      if (type == 3) {
-        u16(quint16(value));
-        u16(0);
-      } else {
-        u32(value);
-      }
-    };
-    entry(256, 3, 4);
-    entry(257, 3, 4);
-    entry(258, 3, 8);
-    entry(259, 3, 1);
-    entry(262, 3, 1);
-    entry(273, 4, 8);
-    entry(277, 3, 1);
-    entry(278, 3, 4);
-    entry(279, 4, 16);
+    t.u16(9);
+    t.entry(256, 3, 4);
+    t.entry(257, 3, 4);
+    t.entry(258, 3, 8);
+    t.entry(259, 3, 1);
+    t.entry(262, 3, 1);
+    t.entry(273, 4, 8);
+    t.entry(277, 3, 1);
+    t.entry(278, 3, 4);
+    t.entry(279, 4, 16);
     const bool last = p + 1 == pages;
-    u32(last ? (loopTo >= 0 ? quint32(24 + loopTo * kDirectory) : 0) : quint32(out.size() + 4));
+    t.u32(last ? (loopTo >= 0 ? quint32(24 + loopTo * kDirectory) : 0) : quint32(t.out.size() + 4));
   }
-  return out;
+  return t.out;
 }
 
 }  // namespace testing_support

@@ -70,7 +70,10 @@ Outcome PrintData::Execute(print::PrintJob& job, print::RunContext& context) {
     if (c < 0) return {Outcome::Status::Failed, QStringLiteral("The table %1 has no field %2.").arg(request_.table, f.name)};
     columns << c;
   }
+  // A table still being counted would print only the rows known so far.
   table->waitForCount();
+  if (!table->isCountFinal())
+    return {Outcome::Status::Failed, QStringLiteral("The table %1 cannot be read: %2").arg(request_.table, table->errorString())};
   const int records = table->count();
   const QString readError = table->errorString();
 

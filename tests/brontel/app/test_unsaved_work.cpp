@@ -21,10 +21,12 @@
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/TRastel1.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
+using testing_support::FileSizeLimit;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::writeFile;
@@ -325,4 +327,59 @@ TEST(UnsavedWork, UneditedWorkIsNeverAskedAbout) {
   EXPECT_TRUE(x.w.prompter.messages.isEmpty());
   EXPECT_FALSE(x.mainWindowOpen());
   EXPECT_FALSE(x.workbook()->isVisible());
+}
+
+// Yes, and then the save fails (the disk takes no more bytes): the step is called off. The
+// window stays open with the typed text, still marked as changed, so the next close asks again.
+TEST(UnsavedWork, AYesWhoseSaveFailsCallsTheStepOffAndKeepsTheText) {
+  const struct {
+    const char* name;
+    QStringList (*dialogs)(Work&);  // the names the file dialogs give, in turn
+    void (*take)(Work&);
+    QString (*when)(Work&);  // the end of the question
+  } steps[] = {
+      {"closing the main window", [](Work& x) { return QStringList{x.w.path("a.txt")}; },
+       [](Work& x) { x.closeMainWindow(); }, [](Work&) { return QStringLiteral("before Brontel closes"); }},
+      {"the edit bar's Open",
+       [](Work& x) { return QStringList{x.file("b.txt", "second"), x.w.path("a.txt")}; },
+       [](Work& x) { x.w.find<QAction>("OpenAct")->trigger(); },
+       [](Work& x) { return "before opening " + x.w.path("b.txt"); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    Work x;
+    x.start();
+    openTypedText(x);
+    x.w.prompter.messages.clear();
+    x.w.prompter.files = step.dialogs(x);
+    // Save the changes? Yes. Replace a.txt? Yes.
+    x.w.prompter.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    {
+      FileSizeLimit full(4);
+      ASSERT_TRUE(full.ok());
+      step.take(x);
+    }
+    x.documentsSettled();
+    ASSERT_EQ(x.w.prompter.messages.size(), 3) << "expected the question, the replace question and the failure";
+    EXPECT_EQ(x.w.prompter.messages[0].text, documentQuestion(x, step.when(x)));
+    EXPECT_EQ(x.w.prompter.messages[2].icon, QMessageBox::Warning);
+    EXPECT_TRUE(x.w.prompter.messages[2].text.startsWith("The file " + x.w.path("a.txt") + " could not be saved: "))
+        << x.w.prompter.messages[2].text.toStdString();
+    EXPECT_TRUE(x.mainWindowOpen()) << "the main window closed though the text could not be saved";
+    EXPECT_TRUE(x.rich()->toPlainText().endsWith("typed"))
+        << "the typed text was dropped; the editor holds: " << x.rich()->toPlainText().toStdString();
+    EXPECT_EQ(x.w.window->DOCFILE.toStdString(), x.w.path("a.txt").toStdString());
+    EXPECT_TRUE(x.rich()->document()->isModified()) << "the unsaved text is no longer marked as changed";
+    EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
+    EXPECT_EQ(QDir(x.w.root.path()).entryList({".a.txt*"}, QDir::Files | QDir::Hidden), QStringList())
+        << "the failed save left a copy beside the file";
+    // Closing now asks again, and No lets the text go.
+    x.w.prompter.messages.clear();
+    x.w.prompter.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+    if (!x.mainWindowOpen()) continue;
+    x.closeMainWindow();
+    ASSERT_FALSE(x.w.prompter.messages.isEmpty()) << "closing again asked nothing about the unsaved text";
+    EXPECT_EQ(x.w.prompter.messages[0].text, documentQuestion(x, "before Brontel closes"));
+    EXPECT_FALSE(x.mainWindowOpen());
+  }
 }

@@ -22,31 +22,11 @@
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/platform/db/SourceHelpers.h"
 
 using testing_support::runProgram;
 
 namespace {
-
-QString sqlite(const QString& path, const QString& sql) {
-  QByteArray out, err;
-  const int rc = runProgram(QStringLiteral("sqlite3"), {path, sql}, &out, &err);
-  EXPECT_EQ(rc, 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
-
-std::unique_ptr<db::Connection> open(const QStringList& params) {
-  db::Refusal why;
-  auto c = db::connect(params, &why);
-  EXPECT_TRUE(c) << why.message.toStdString();
-  return c;
-}
-
-std::unique_ptr<db::Table> table(db::Connection& c, const QString& name) {
-  QString error;
-  auto t = c.open(name, &error);
-  EXPECT_TRUE(t) << error.toStdString();
-  return t;
-}
 
 QList<db::Kind> kinds(const db::Table& t) {
   QList<db::Kind> k;
@@ -732,3 +712,4 @@ TEST_F(SourcesTest, DbaseMemosInPagesAreHeadsAndTheWholeMemoIsReadOnDemand) {
   EXPECT_EQ(run.said, QStringLiteral("2000 %1 %1 1 1 %2 0").arg(dbf::Table::kMemoHeadBytes + 1).arg(fits))
       << run.said.toStdString();
 }
+

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <tuple>
 
 #include "platform/db/Connection.h"
@@ -10,6 +11,7 @@
 #include "tests/support/Fuzz.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/MemoryLimit.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runWithinMemory;
@@ -60,7 +62,7 @@ QString readSummary(const QString& path) {
   QStringList parts;
   for (const db::Sheet& s : sheets) {
     QString first;
-    if (!s.cells.isEmpty() && !s.cells.first().isEmpty()) first = s.cells.first().first();
+    if (!s.cells.isEmpty()) first = s.textAt(0);
     parts << QStringLiteral("%1 %2x%3 %4 %5").arg(s.name).arg(s.rowCount).arg(s.columnCount).arg(s.cellCount()).arg(first);
   }
   return parts.join(QStringLiteral("; "));
@@ -68,7 +70,7 @@ QString readSummary(const QString& path) {
 
 TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
   const QByteArray dateStyles =
-      "<styleSheet><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
   struct Case {
     const char* name;
     QByteArray sheet;
@@ -84,7 +86,7 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
     return sheetXml(row + "</row>");
   };
   auto sharedText = [](qsizetype characters) {
-    return "<sst><si><t>" + QByteArray(characters, 'x') + "</t></si></sst>";
+    return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + QByteArray(characters, 'x') + "</t></si></sst>";
   };
   const Case cases[] = {
       {"row past the last, as far as an int goes",
@@ -144,33 +146,93 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
   }
 }
 
+// A workbook of sheets S1, S2... holding the given counts of cells "1", in rows of a thousand
+// (a few hundred kilobytes on disk).
+void makeManyCells(const QString& path, const QList<int>& counts) {
+  QByteArray names, rels;
+  QList<testing_support::ZipEntry> entries;
+  const QByteArray fullRow = "<row>" + repeated("<c><v>1</v></c>", 1000) + "</row>";
+  for (int i = 1; i <= counts.size(); ++i) {
+    const int cells = counts[i - 1];
+    names += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i).toUtf8();
+    rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(i).toUtf8();
+    QByteArray rows = repeated(fullRow, cells / 1000);
+    if (cells % 1000) rows += "<row>" + repeated("<c><v>1</v></c>", cells % 1000) + "</row>";
+    entries << testing_support::ZipEntry{QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), sheetXml(rows)};
+  }
+  entries << testing_support::ZipEntry{"xl/workbook.xml",
+                                       "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                       "relationships\"><sheets>" + names + "</sheets></workbook>"}
+          << testing_support::ZipEntry{"xl/_rels/workbook.xml.rels",
+                                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                       "relationships\">" + rels + "</Relationships>"};
+  testing_support::makeZip(path, entries);
+}
+
+QString tooManyCells(const QString& path) {
+  return "refused: \"" + path + "\" is too large to read here: it holds more than 4,000,000 cells in all, "
+                                "more than this program opens.";
+}
+
 // Sheets each within the bound on a sheet's cells but together past the bound on a
 // workbook's (a few hundred kilobytes on disk): refused naming the workbook as soon as the
 // count passes it, within the memory the cells up to the bound take.
 TEST(WorkbookLimits, CellsAcrossAllSheetsAreBoundedForTheWholeWorkbook) {
   constexpr int kSheets = 3;
-  const int rows = int(db::Sheet::kMaxWorkbookCells / kSheets / 1000) + 10;
-  ASSERT_LE(qint64(rows) * 1000, db::Sheet::kMaxCells);
-  const QByteArray sheet = sheetXml(repeated("<row>" + repeated("<c><v>1</v></c>", 1000) + "</row>", rows));
-  QByteArray names, rels;
-  QList<testing_support::ZipEntry> entries;
-  for (int i = 1; i <= kSheets; ++i) {
-    names += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i).toUtf8();
-    rels += QStringLiteral("<Relationship Id=\"rId%1\" Target=\"worksheets/sheet%1.xml\"/>").arg(i).toUtf8();
-    entries << testing_support::ZipEntry{QStringLiteral("xl/worksheets/sheet%1.xml").arg(i), sheet};
-  }
-  entries << testing_support::ZipEntry{"xl/workbook.xml",
-                                       "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                                       "relationships\"><sheets>" + names + "</sheets></workbook>"}
-          << testing_support::ZipEntry{"xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>"};
+  const int cells = int(db::Sheet::kMaxWorkbookCells / kSheets / 1000 + 10) * 1000;
+  ASSERT_LE(cells, db::Sheet::kMaxCells);
   QTemporaryDir dir;
   const QString path = dir.filePath("many.xlsx");
-  testing_support::makeZip(path, entries);
-  const QString expected = "\"" + path + "\" is too large to read here: it holds more than 4,000,000 cells in all, "
-                           "more than this program opens.";
+  makeManyCells(path, QList<int>(kSheets, cells));
   const auto read = runWithinMemory(kAllowance, [&] { return readSummary(path); });
   ASSERT_TRUE(read.finished) << "the read died with signal " << read.signal;
-  EXPECT_EQ(read.said, "refused: " + expected);
+  EXPECT_EQ(read.said, tooManyCells(path));
+}
+
+// The bound at its edge: a workbook of exactly the bound opens with every cell, and reading
+// it, as a table of the database window too, keeps the peak of what the process holds under
+// 400 MB; one cell more is refused before that much is spent.
+TEST(WorkbookLimits, AWorkbookOfExactlyTheBoundOpensWithinFourHundredMegabytes) {
+  constexpr qint64 kMiB = 1 << 20;
+  const int half = int(db::Sheet::kMaxWorkbookCells / 2);
+  ASSERT_LE(half, db::Sheet::kMaxCells);
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    QList<int> counts;
+    QString expected;  // %1: the workbook's path
+  } cases[] = {
+      {"exactly the bound", {half, half}, "S1 2000x1000 2000000 1; S2 2000x1000 2000000 1 | S2: 1999 rows"},
+      {"one cell more", {half, half, 1}, tooManyCells("%1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("edge%1.xlsx").arg(c.counts.size()));
+    makeManyCells(path, c.counts);
+    const auto read = runWithinMemory(kAllowance, [&] {
+      testing_support::resetPeakResident();
+      QString said = readSummary(path);
+      if (!said.startsWith(QStringLiteral("refused"))) {
+        // As the database window opens it: the sheets read, one a table named by its first row.
+        db::Refusal why;
+        auto connection = db::connect(db::paramsForFile(path) << "FirstRowNames=Yes" << "Writable=Yes", &why);
+        QString error;
+        auto table = connection ? connection->open(QStringLiteral("S2"), &error) : nullptr;
+        if (table) table->waitForCount();
+        said += table ? QStringLiteral(" | S2: %1 rows").arg(table->count()) : " | " + why.message + error;
+      }
+      return said + u'\n' + QString::number(testing_support::peakResident());
+    });
+    ASSERT_TRUE(read.finished) << "the read died with signal " << read.signal;
+    const QStringList said = read.said.split(u'\n');
+    ASSERT_EQ(said.size(), 2) << read.said.toStdString();
+    EXPECT_EQ(said[0], QString(c.expected).replace(QStringLiteral("%1"), path));
+    const qint64 peak = said[1].toLongLong();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 400 * kMiB) << "peak resident memory " << peak / kMiB << " MiB";
+    std::printf("%s: peak resident memory %lld MiB\n", c.name, peak / kMiB);
+  }
 }
 
 // Sets the unpacked size the zip's directory (and the part's own header) gives for one part.
@@ -274,9 +336,9 @@ TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
       "<c r=\"C1\" t=\"b\"><v>1</v></c></row><row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>x</t></is></c>"
       "<c><v>7</v></c><c r=\"AB3\"><f>1+1</f><v>2</v></c></row>");
   const QByteArray styles =
-      "<styleSheet><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts><numFmt numFmtId=\"170\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
       "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/></cellXfs></styleSheet>";
-  const QByteArray shared = "<sst><si><t>one</t></si><si><r><t>t</t></r><rPh><t>no</t></rPh></si></sst>";
+  const QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>one</t></si><si><r><t>t</t></r><rPh><t>no</t></rPh></si></sst>";
   QTemporaryDir dir;
   const QString path = dir.filePath("mutated.xlsx");
   const auto run = runWithinMemory(kAllowance, [&] {
@@ -300,9 +362,9 @@ TEST(WorkbookLimits, MutatedWorkbooksReadOrGiveAMessage) {
       QFile::remove(path);
       const int part = int(next(3));
       QList<testing_support::ZipEntry> entries = {
-          {"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+          {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
                               "<sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
-          {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+          {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
           {"xl/worksheets/sheet1.xml", part == 0 ? mutate(sheet) : sheet},
           {"xl/styles.xml", part == 1 ? mutate(styles) : styles},
           {"xl/sharedStrings.xml", part == 2 ? mutate(shared) : shared}};

@@ -88,9 +88,8 @@ QStringList ours(const QString& path) {
   EXPECT_TRUE(db::readWorkbook(path, &sheets, &error)) << error.toStdString();
   QStringList lines;
   for (const db::Sheet& s : sheets)
-    for (auto row = s.cells.cbegin(); row != s.cells.cend(); ++row)
-      for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
-        lines << s.name + "!" + cellName(row.key(), cell.key()) + "=" + cell.value();
+    for (qint64 i = 0; i < s.cells.size(); ++i)
+      lines << s.name + "!" + cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
   lines.sort();
   return lines;
 }
@@ -354,6 +353,117 @@ TEST(WorkbookCellKinds, NumbersReadAsTheShortestTextThatReadsBack) {
     const QString text = db::numberText(v);
     ASSERT_EQ(text.toDouble(), v) << text.toStdString();
   }
+}
+
+// A workbook as a spreadsheet program writes it: dates counted from 1904, the workbook's
+// settings followed by an extension list that repeats an element's name from another namespace
+// (x14:workbookPr) and a markup-compatibility block, each date cell with its own format, a time
+// of day alone, an error, a text of digits in the shared table, a row with attributes of an
+// extension.
+const char* kMakeSpreadsheetProgramsBook = R"py(
+import sys, re, datetime, zipfile, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+wb.epoch = CALENDAR_MAC_1904
+ws = wb.active
+ws.title = 'Log'
+cells = [('A1', datetime.date(2016, 5, 23), 'dd/mm/yyyy'), ('B1', datetime.time(14, 40, 30), 'hh:mm:ss'),
+         ('C1', '0042', None), ('D1', '#DIV/0!', None),
+         ('E1', datetime.datetime(2030, 12, 31, 23, 59, 59), 'yyyy-mm-dd hh:mm'),
+         ('A2', datetime.date(1904, 1, 2), 'd mmm yyyy'), ('B2', 4.5, None), ('C2', 'plain', None),
+         ('D2', datetime.time(0, 0, 1), 'h:mm:ss AM/PM')]
+for ref, value, fmt in cells:
+    ws[ref] = value
+    if fmt: ws[ref].number_format = fmt
+wb.save(sys.argv[1] + '.tmp')
+mc = 'http://schemas.openxmlformats.org/markup-compatibility/2006'
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+parts = {item.filename: zin.read(item.filename).decode('utf-8') for item in zin.infolist()}
+# Texts go to the shared table, as spreadsheet programs keep them.
+shared = []
+def to_shared(m):
+    shared.append(m.group(2))
+    return '<c r="%s" t="s"><v>%d</v></c>' % (m.group(1), len(shared) - 1)
+sheet = re.sub(r'<c r="([A-Z]+[0-9]+)" t="inlineStr"><is><t>([^<]*)</t></is></c>', to_shared,
+               parts['xl/worksheets/sheet1.xml'])
+assert shared == ['0042', 'plain'], shared
+sheet = sheet.replace('<worksheet ', '<worksheet xmlns:x14ac="http://schemas.microsoft.com/office/'
+                      'spreadsheetml/2009/9/ac" ', 1)
+sheet = sheet.replace('<row r="1"', '<row r="1" x14ac:dyDescent="0.25"', 1)
+assert 'x14ac:dyDescent' in sheet
+parts['xl/worksheets/sheet1.xml'] = sheet
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+parts['xl/sharedStrings.xml'] = ('<sst xmlns="%s" count="2" uniqueCount="2">' % main +
+                                 ''.join('<si><t>%s</t></si>' % t for t in shared) + '</sst>')
+parts['[Content_Types].xml'] = parts['[Content_Types].xml'].replace('</Types>',
+    '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+    'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+parts['xl/_rels/workbook.xml.rels'] = parts['xl/_rels/workbook.xml.rels'].replace('</Relationships>',
+    '<Relationship Id="rIdShared" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+    'sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+book = parts['xl/workbook.xml']
+assert '<workbookPr date1904="1"' in book, book
+start = book.index('>', book.index('<workbook')) + 1
+book = (book[:start] + '<mc:AlternateContent xmlns:mc="' + mc + '"><mc:Choice Requires="x15">'
+        '<x15ac:absPath xmlns:x15ac="http://schemas.microsoft.com/office/spreadsheetml/2010/11/ac" '
+        'url="C:\\Users\\ann\\"/></mc:Choice></mc:AlternateContent>' + book[start:])
+parts['xl/workbook.xml'] = book.replace('</workbook>', '<extLst><ext uri="{79F54976-1DA5-4618-B147-4CDE4B953A38}" '
+                                        'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+                                        '<x14:workbookPr defaultImageDpi="32767"/></ext></extLst></workbook>')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for name, data in parts.items():
+    zout.writestr(name, data.encode('utf-8'))
+zout.close()
+)py";
+
+// Each cell as openpyxl reads it: its type letter, its value and its number format.
+const char* kDumpFormats = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = ['epoch %d' % wb.epoch.year]
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None: continue
+            v = c.value.isoformat() if hasattr(c.value, 'isoformat') else str(c.value)
+            out.append('%s!%s=%s:%s:%s' % (ws.title, c.coordinate, c.data_type, v, c.number_format))
+print('\n'.join(sorted(out)))
+)";
+
+QStringList formatsOf(const QString& path) { return runPython(kDumpFormats, {path}).split('\n'); }
+
+// Read as openpyxl reads it (the dates of the 1904 system, not 4 years and a day early; the time
+// of day alone as "14:40:30"), and saved unedited with every cell's value, type and number
+// format as openpyxl finds them in the original: the error stays an error, each date keeps its
+// own format, the text of digits stays text.
+TEST_F(WorkbookValues, ASpreadsheetProgramsWorkbookReadsAndSavesAsItCame) {
+  const QString file = path("Program.xlsx");
+  runPython(kMakeSpreadsheetProgramsBook, {file});
+  QStringList expected = theirs(file);
+  EXPECT_EQ(ours(file), expected);
+  for (const char* cell : {"Log!A1=2016-05-23", "Log!B1=14:40:30", "Log!C1=0042", "Log!D1=#DIV/0!",
+                           "Log!E1=2030-12-31T23:59:59", "Log!A2=1904-01-02", "Log!D2=00:00:01"})
+    EXPECT_TRUE(expected.contains(cell)) << cell;
+
+  QTemporaryDir out;
+  const QString saved = out.filePath("Program.saved.xlsx");
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+  const QStringList original = formatsOf(file);
+  ASSERT_TRUE(original.contains("epoch 1904"));
+  ASSERT_TRUE(original.contains("Log!A1=d:2016-05-23T00:00:00:dd/mm/yyyy"));
+  ASSERT_TRUE(original.contains("Log!D1=e:#DIV/0!:General"));
+  ASSERT_TRUE(original.contains("Log!C1=s:0042:General"));
+  EXPECT_EQ(formatsOf(saved), original);
+  EXPECT_EQ(ours(saved), expected);
+
+  // An old workbook's error result goes to the ".xlsx" as an error too.
+  const QString ages = out.filePath("Ages.saved.xlsx");
+  ASSERT_TRUE(db::readWorkbook(path("Ages.xls"), &sheets, &error)) << error.toStdString();
+  ASSERT_TRUE(db::writeWorkbook(ages, sheets, &error)) << error.toStdString();
+  EXPECT_TRUE(formatsOf(ages).contains("People!E7=e:#DIV/0!:General"));
 }
 
 // A save that cannot be written whole (a full disk: no file may grow past 4 KB here) leaves

@@ -284,6 +284,37 @@ TEST(TransitionContractSizes, ATargetOfAnotherSizeIsScaledToTheInput) {
   EXPECT_THROW(Filter::transition("Fade")->output(), std::runtime_error);
 }
 
+// The swirl transition's frame, the two exact swirls (the Swirl effect) of both pictures mixed
+// at its progress, and both pictures only faded, at one progress.
+struct SwirlFrames {
+  QImage out, reference, faded;
+};
+
+SwirlFrames swirlFrames(const QImage& from, const QImage& to, int progress) {
+  const double t = progress / 100.0;
+  auto swirled = [](const QImage& in, double strength) {
+    return argb(run("Swirl", {{"Center", QPointF(0.5, 0.5)}, {"SpiralStrength", strength}, {"AspectRatio", 1.0}}, in));
+  };
+  const QImage a = swirled(from, 40 * t), b = swirled(to, -40 * (1 - t));
+  auto transition = Filter::transition("SwirlTransition");
+  transition->setInput(from);
+  transition->setTarget(to);
+  transition->setValue("Progress", progress);
+  SwirlFrames f{argb(transition->output()), QImage(from.size(), QImage::Format_ARGB32), QImage(from.size(), QImage::Format_ARGB32)};
+  const QImage from32 = argb(from), to32 = argb(to);
+  const int k = int(std::lround(t * 256));
+  for (int y = 0; y < from.height(); ++y)
+    for (int x = 0; x < from.width(); ++x) {
+      f.reference.setPixel(x, y, filters::px::mix(a.pixel(x, y), b.pixel(x, y), k));
+      f.faded.setPixel(x, y, filters::px::mix(from32.pixel(x, y), to32.pixel(x, y), k));
+    }
+  return f;
+}
+
+int channelDistance(QRgb p, QRgb q) {
+  return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+}
+
 // The swirl transition interpolates its swirl between grid points, looks its turn up in a table
 // and reads the nearest pixels: it must stay close to the two exact swirls (the Swirl effect)
 // mixed at the same progress, in every part of the picture, at sizes whose cells do not fill the
@@ -298,27 +329,51 @@ TEST(TransitionSwirl, FollowsTheExactSwirlsOfBothPictures) {
         to.setPixel(x, y, qRgb(255 - y * 160 / h, 40, x * 240 / w));
       }
     for (int progress : {10, 50, 85}) {
-      const double t = progress / 100.0;
-      auto swirled = [](const QImage& in, double strength) {
-        return argb(run("Swirl", {{"Center", QPointF(0.5, 0.5)}, {"SpiralStrength", strength}, {"AspectRatio", 1.0}}, in));
-      };
-      const QImage a = swirled(from, 40 * t), b = swirled(to, -40 * (1 - t));
-      auto transition = Filter::transition("SwirlTransition");
-      transition->setInput(from);
-      transition->setTarget(to);
-      transition->setValue("Progress", progress);
-      const QImage out = argb(transition->output());
-      ASSERT_EQ(out.size(), size);
-      const int k = int(std::lround(t * 256));
+      const SwirlFrames f = swirlFrames(from, to, progress);
+      ASSERT_EQ(f.out.size(), size);
       int worst = 0;
+      QPoint at;
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const QRgb ref = filters::px::mix(a.pixel(x, y), b.pixel(x, y), k);
-          const QRgb got = out.pixel(x, y);
-          worst = std::max({worst, std::abs(qRed(ref) - qRed(got)), std::abs(qGreen(ref) - qGreen(got)),
-                            std::abs(qBlue(ref) - qBlue(got))});
+        for (int x = 0; x < w; ++x)
+          if (const int d = channelDistance(f.reference.pixel(x, y), f.out.pixel(x, y)); d > worst) {
+            worst = d;
+            at = QPoint(x, y);
+          }
+      EXPECT_LE(worst, 3) << w << "x" << h << " at " << progress << ": off by " << worst << " at " << at.x() << "," << at.y();
+    }
+  }
+}
+
+// In a square picture the swirl's circle touches the left and right edges, where its turn is
+// small but still moves the picture: there too the frame follows the exact swirls, not the
+// plain fade. Steep gradients make a turn of a pixel show; where the exact swirls differ
+// clearly from the fade, the frame must not be the fade (it reads the nearest pixels, so it
+// strays from the exact swirls by up to half a pixel's step, but never back to the fade).
+TEST(TransitionSwirl, SwirlsTheCellsWhereTheCircleTouchesTheEdges) {
+  for (const int side : {40, 45, 48}) {
+    QImage from(side, side, QImage::Format_RGB32), to(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        from.setPixel(x, y, qRgb(x * 250 / side, y * 250 / side, 100));
+        to.setPixel(x, y, qRgb(250 - y * 250 / side, 60, 250 - x * 250 / side));
+      }
+    for (int progress : {30, 50, 70}) {
+      const SwirlFrames f = swirlFrames(from, to, progress);
+      ASSERT_EQ(f.out.size(), from.size());
+      int moved = 0, edgeMoved = 0, faded = 0;
+      QPoint first;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+          const QRgb out = f.out.pixel(x, y), ref = f.reference.pixel(x, y), fade = f.faded.pixel(x, y);
+          if (channelDistance(ref, fade) < 6) continue;
+          ++moved;
+          if (x < 8) ++edgeMoved;
+          if (channelDistance(out, fade) <= 1 && faded++ == 0) first = QPoint(x, y);
         }
-      EXPECT_LE(worst, 3) << w << "x" << h << " at " << progress;
+      ASSERT_GT(edgeMoved, 8) << side << " at " << progress << ": the swirl moves too little of the first column to tell";
+      EXPECT_EQ(faded, 0) << side << "x" << side << " at " << progress << ": " << faded << " of " << moved
+                          << " pixels the swirl moves are only faded, the first at " << first.x() << "," << first.y()
+                          << (first.x() < 8 ? " (the first column of cells)" : "");
     }
   }
 }

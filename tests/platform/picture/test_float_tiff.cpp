@@ -8,6 +8,7 @@
 
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
+#include "tests/support/PixelBytes.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -23,13 +24,7 @@ QImage source(int w, int h) {
   return img;
 }
 
-QByteArray rgba(const QImage& img) {
-  const QImage a = img.convertToFormat(QImage::Format_RGBA8888);
-  QByteArray out;
-  for (int y = 0; y < a.height(); ++y)
-    out.append(reinterpret_cast<const char*>(a.constScanLine(y)), a.width() * 4);
-  return out;
-}
+QByteArray rgba(const QImage& img) { return testing_support::pixelBytes(img); }
 
 int largestDifference(const QByteArray& a, const QByteArray& b) {
   if (a.size() != b.size()) return 256;

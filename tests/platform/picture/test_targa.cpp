@@ -254,6 +254,10 @@ TEST(TargaDamage, CutOffAndUnknownFilesGiveAReason) {
   badMapEntry[7] = char(20);
   QByteArray noMap = mapped;
   noMap[1] = char(0);
+  // Pictures of no pixels, as some programs write for an empty layer: width and height at 12 and 14.
+  QByteArray empty = runs, oneByZero = runs;
+  empty.replace(12, 4, QByteArray(4, '\0'));
+  oneByZero.replace(12, 4, QByteArray("\x01\0\0\0", 4));
   // A run that claims more pixels than the picture holds ends with the picture.
   QByteArray longRun = makeTga(source(4, 4), {"l", 10, 24});
   longRun.truncate(18);
@@ -267,14 +271,18 @@ TEST(TargaDamage, CutOffAndUnknownFilesGiveAReason) {
                {"header.tga", runs.left(10), "cut off"},
                {"type32.tga", unknownType, "not supported"},
                {"entry20.tga", badMapEntry, "colour map"},
-               {"nomap.tga", noMap, "not supported"}};
+               {"nomap.tga", noMap, "not supported"},
+               {"empty.tga", empty, "has no pixels"},
+               {"one_by_zero.tga", oneByZero, "has no pixels"}};
   for (const auto& c : cases) {
     const QString path = dir.filePath(c.name);
     writeFile(path, c.bytes);
     QString error;
     EXPECT_TRUE(picture::read(path, &error).isNull()) << c.name;
     EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
+    error.clear();
     EXPECT_TRUE(picture::readScaled(path, QSize(16, 16), &error).isNull()) << c.name;
+    EXPECT_TRUE(error.contains(c.reason)) << c.name << " scaled: " << error.toStdString();
   }
   writeFile(dir.filePath("long.tga"), longRun);
   const QImage four = picture::read(dir.filePath("long.tga"));

@@ -111,6 +111,21 @@ TEST_P(ReplaceFile, AFullDiskLeavesTheOldFileWholeAndSaysSo) {
   EXPECT_TRUE(error.startsWith(path + " could not be written: ")) << error.toStdString();
 }
 
+// The last step can fail too: a folder already has the file's name, so the rename is refused.
+// The failure is named and no copy is left beside the folder.
+TEST_P(ReplaceFile, ARenameThatFailsIsReportedAndLeavesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("report.txt");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("report.txt"));
+  QString error;
+  EXPECT_FALSE(GetParam().write(path, QByteArray(2000, 'n'), &error))
+      << "a save whose rename failed reported success";
+  EXPECT_EQ(error.toStdString(), (path + " could not be written: a folder has that name.").toStdString());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(entriesOf(dir.path()).join(' ').toStdString(), "report.txt") << "a copy was left beside the target";
+  EXPECT_EQ(entriesOf(path).join(' ').toStdString(), "") << "the folder in the way was written into";
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, ReplaceFile, ::testing::ValuesIn(kWriters),
                          [](const auto& info) {
                            QString name = QString::fromLatin1(info.param.name);

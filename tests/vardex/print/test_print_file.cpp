@@ -23,8 +23,13 @@
 #include <QToolButton>
 
 #include <sys/stat.h>
+#include <thread>
+
+#include <QTemporaryDir>
 
 #include "platform/db/Table.h"
+#include "platform/print/PrintJob.h"
+#include "vardex/print/DatabaseReport.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/vardex/print/PrintFileSession.h"
 
@@ -371,6 +376,40 @@ TEST(PrintFileDatabase, AnUnreadableTableEndsTheReportWithItsError) {
   ASSERT_FALSE(s.session.prompter.messages.isEmpty());
   EXPECT_TRUE(s.session.prompter.messages.last().text.contains("GONE.DBF"));
   EXPECT_TRUE(d.OKBtn1->isEnabled());
+}
+
+// A SQLite table of 20,000 rows is counted apart from its first 4,096; the report reads it right
+// after it opens, on its worker, and prints every row: 29 to a page, the last row on the last.
+TEST(PrintFileDatabase, ALongSqliteTableIsReportedWhole) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("long.sdb");
+  QByteArray out, err;
+  ASSERT_EQ(runProgram("sqlite3", {file, "CREATE TABLE t (n INTEGER);"
+                                         "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i < 20000)"
+                                         " INSERT INTO t SELECT 100000 + i FROM c;"},
+                       &out, &err),
+            0)
+      << err.toStdString();
+  vardex::printfile::DatabaseRequest request;
+  request.path = file;
+  request.kind = vardex::database::FileKind::Access;  // a file of named tables
+  request.table = "t";
+  request.fields = {{"n", db::Kind::Number, 0}};
+  request.printPath = file;
+  request.tableFile = "t";
+  const QString pdf = dir.filePath("long.pdf");
+  print::Outcome outcome;
+  std::thread worker([&] {
+    auto printer = pdfPrinter(pdf);
+    print::PrintJob job(printer.get(), printer.get());
+    print::RunContext context({});
+    outcome = vardex::printfile::PrintData(request).Execute(job, context);
+    if (outcome.status == print::Outcome::Status::Printed && !job.end()) outcome = {print::Outcome::Status::Failed, job.errorString()};
+  });
+  worker.join();
+  ASSERT_EQ(outcome.status, print::Outcome::Status::Printed) << outcome.message.toStdString();
+  ASSERT_EQ(pdfPages(pdf), (20000 + 28) / 29);
+  EXPECT_TRUE(pdfLines(pdf, (20000 + 28) / 29).join("\n").contains("120000"));
 }
 
 // An Access file that wants a password asks through the database window's sign-on; Cancel

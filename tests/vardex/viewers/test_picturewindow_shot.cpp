@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
-#include <QToolButton>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include "platform/picture/Picture.h"
@@ -73,38 +73,56 @@ TEST(PictureWindowShot, SelectionAndValuePrompt) {
 }
 
 // At the main window's default size, with the fonts a desktop has, every editing button of a
-// picture window shows inside the window: none waits behind an overflow arrow.
+// picture window shows inside the window: none waits behind an overflow arrow. The buttons flow
+// into a second column only after the window's layout has run with the area's height, one
+// event-loop turn after another; the check waits, boundedly, for that and names what is still
+// hidden.
 TEST(PictureWindowShot, EveryButtonShowsAtTheDefaultSize) {
   VardexSession s;
   TTamsel1& main = s.start();
   ASSERT_EQ(main.size(), QSize(740, 626));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "awaited: the main window on the screen";
   QImage img(640, 480, QImage::Format_RGB32);
   img.fill(Qt::darkCyan);
   const QString path = s.path("fits.png");
   ASSERT_TRUE(picture::write(img, path));
   main.ProcessFile(path);
+  // As on a busy machine, where this thread waits for a core: the picture is decoded before the
+  // window's layout has had its turns, so it arrives while the tool column is still settling.
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "awaited: the picture's decode";
   TMDIChild1* w = nullptr;
   for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
     if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) w = p;
   ASSERT_TRUE(w);
   QSignalSpy shown(w, &TMDIChild1::pictureShown);
-  ASSERT_TRUE(w->loaded() || shown.wait(10000));
+  ASSERT_TRUE(w->loaded() || shown.wait(10000)) << "awaited: the picture shown";
   auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_TRUE(sub);
-  const QRect area = main.mdiArea()->viewport()->rect();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(sub->geometry()); })) << sub->height() << " " << area.height();
+  const char* const names[] = {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn",
+                               "TResizeBtn", "TFlipBtn", "GammaBtn", "TResolBtn", "TRotateBtn",
+                               "TRedEyeBtn", "TInvertBtn", "TUndoBtn", "TRectangle", "TEllipseBtn",
+                               "TRRectBtn", "TUserBtn", "SaveBtn", "AddPictBtn", "HelpBtn"};
+  for (const char* name : names) ASSERT_TRUE(w->AdvToolBar1->findChild<QToolButton*>(name)) << name;
+  // The window inside the area, and every button shown inside the window.
+  const auto hiddenNow = [&] {
+    QStringList hidden;
+    if (!main.mdiArea()->viewport()->rect().contains(sub->geometry()))
+      hidden << QStringLiteral("(the window reaches past the area: %1x%2 in %3x%4)")
+                    .arg(sub->width())
+                    .arg(sub->height())
+                    .arg(main.mdiArea()->viewport()->width())
+                    .arg(main.mdiArea()->viewport()->height());
+    for (const char* name : names) {
+      auto* b = w->AdvToolBar1->findChild<QToolButton*>(name);
+      const QRect inWindow(b->mapTo(sub, QPoint(0, 0)), b->size());
+      if (!b->isVisible() || !sub->rect().contains(inWindow)) hidden << name;
+    }
+    return hidden;
+  };
   QStringList hidden;
-  for (const char* name : {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn", "TResizeBtn",
-                           "TFlipBtn", "GammaBtn", "TResolBtn", "TRotateBtn", "TRedEyeBtn", "TInvertBtn",
-                           "TUndoBtn", "TRectangle", "TEllipseBtn", "TRRectBtn", "TUserBtn", "SaveBtn",
-                           "AddPictBtn", "HelpBtn"}) {
-    auto* b = w->AdvToolBar1->findChild<QToolButton*>(name);
-    ASSERT_TRUE(b) << name;
-    const QRect inWindow(b->mapTo(sub, QPoint(0, 0)), b->size());
-    if (!b->isVisible() || !sub->rect().contains(inWindow)) hidden << name;
-  }
-  EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (hidden = hiddenNow()).isEmpty(); }, 5000))
+      << "still hidden after 5 s at " << main.width() << "x" << main.height() << ": "
+      << hidden.join(' ').toStdString();
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);
   EXPECT_TRUE(main.grab().save(out + "/picture-window-default-size.png"));

@@ -1,0 +1,173 @@
+#include "platform/db/SqlSourceCells.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <sqlite3.h>
+
+#include "platform/db/SqliteBind.h"
+#include "platform/db/SqliteDeadline.h"
+
+namespace db {
+
+namespace {
+
+// A cell as Qt's SQLite driver makes it; a long text or blob gives its head only, and *whole
+// gets its size in bytes (-1 when the value is whole).
+QVariant cell(sqlite3_stmt* s, int i, bool headOnly, qint64* whole) {
+  *whole = -1;
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
+    // The driver gives every NULL as a null string, whatever the column.
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, i));
+      const qint64 size = sqlite3_column_bytes(s, i);
+      if (headOnly && size > Table::kCellHeadBytes) {
+        *whole = size;
+        return QVariant(QByteArray(bytes, Table::kCellHeadBytes));
+      }
+      return QVariant(QByteArray(bytes, size));
+    }
+    default: {
+      if (headOnly) {
+        // The size as stored (UTF-8): a long text is never turned into a string whole.
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        const qint64 size = sqlite3_column_bytes(s, i);
+        if (size > Table::kCellHeadBytes) {
+          qint64 end = Table::kCellHeadBytes;
+          // Never a character cut in two.
+          while (end > 0 && (quint8(utf8[end]) & 0xC0) == 0x80) --end;
+          *whole = size;
+          return QVariant(QString::fromUtf8(utf8, end) + QChar(0x2026));
+        }
+      }
+      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(s, i));
+      return QVariant(QString(text, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar))));
+    }
+  }
+}
+
+// Binds a row's key: one value, or a list of them for a key of several columns.
+int bindKey(sqlite3_stmt* statement, int first, const QVariant& key, int parts) {
+  if (parts == 1) {
+    bindLikeQt(statement, first, key);
+    return first + 1;
+  }
+  const QVariantList values = key.toList();
+  for (int i = 0; i < parts; ++i) bindLikeQt(statement, first + i, values.value(i));
+  return first + parts;
+}
+
+}  // namespace
+
+sqlite3* sqliteHandle(const QSqlDatabase& database) {
+  const QVariant v = database.isValid() && database.driver() ? database.driver()->handle() : QVariant();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
+}
+
+Row sqliteRow(sqlite3_stmt* statement, int keyColumns, int columns) {
+  Row row;
+  qint64 whole = -1;
+  if (keyColumns == 1) {
+    row.key = cell(statement, 0, false, &whole);
+  } else if (keyColumns > 1) {
+    QVariantList key;
+    for (int k = 0; k < keyColumns; ++k) key << cell(statement, k, false, &whole);
+    row.key = key;
+  }
+  const int given = std::min(columns, sqlite3_column_count(statement) - keyColumns);
+  row.values.resize(columns);
+  for (int c = 0; c < given; ++c) {
+    row.values[c] = cell(statement, keyColumns + c, true, &whole);
+    if (whole >= 0) row.cut.insert(c, whole);
+  }
+  return row;
+}
+
+RowIdentity byRowid() { return {{QStringLiteral("rowid")}, QStringLiteral("rowid"), QStringLiteral("rowid > ?")}; }
+
+RowIdentity byPrimaryKey(const QSqlDatabase& db, const QString& table) {
+  RowIdentity id;
+  QString index;
+  QSqlQuery list(db);
+  if (list.exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table))))
+    while (list.next())
+      if (list.value(3).toString() == QLatin1String("pk")) index = list.value(1).toString();
+  QSqlQuery info(db);
+  if (index.isEmpty() || !info.exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoted(index)))) return {};
+  QStringList terms, compared;
+  QSet<bool> directions;
+  while (info.next()) {
+    if (info.value(5).toInt() != 1 || info.value(1).toInt() < 0) continue;  // key columns only
+    const QString column = quoted(info.value(2).toString());
+    const bool descending = info.value(3).toInt() != 0;
+    const QString collation = info.value(4).toString();
+    const QString collated = collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0
+                                 ? column
+                                 : column + QStringLiteral(" COLLATE ") + quoted(collation);
+    id.keys << column;
+    terms << collated + (descending ? QStringLiteral(" DESC") : QString());
+    compared << collated;
+    directions.insert(descending);
+  }
+  if (id.keys.isEmpty()) return {};
+  id.order = terms.join(QStringLiteral(", "));
+  // Seeking needs one direction for the whole key; a key of mixed directions pages by OFFSET.
+  if (directions.size() == 1) {
+    const QString op = *directions.begin() ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    QStringList marks;
+    for (int i = 0; i < id.keys.size(); ++i) marks << QStringLiteral("?");
+    id.after = id.keys.size() == 1 ? compared.first() + op + QStringLiteral("?")
+                                   : QStringLiteral("(%1)%2(%3)").arg(compared.join(QStringLiteral(", ")), op,
+                                                                      marks.join(QStringLiteral(", ")));
+  }
+  return id;
+}
+
+bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIdentity& id, int columns, int first,
+                      int count, const QVariant& previous, QVector<Row>* rows, QString* error,
+                      SqliteDeadline* deadline) {
+  sqlite3* handle = sqliteHandle(db);
+  if (!handle) {
+    *error = QCoreApplication::translate("db", "The database is not open.");
+    return false;
+  }
+  const QString table = quoted(name);
+  const QString keys = id.keys.join(QStringLiteral(", "));
+  // Seeking by the last key of the page before is as quick at the end of a long table as at
+  // its start; a jump into the middle counts rows once.
+  const bool seek = previous.isValid() && !id.after.isEmpty();
+  const QString sql = seek ? QStringLiteral("SELECT %1, * FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                                 .arg(keys, table, id.after, id.order)
+                           : QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3 LIMIT ? OFFSET ?").arg(keys, table, id.order);
+  sqlite3_stmt* statement = nullptr;
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
+    *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    return false;
+  }
+  int at = 1;
+  if (seek) at = bindKey(statement, at, previous, int(id.keys.size()));
+  sqlite3_bind_int(statement, at++, count);
+  if (!seek) sqlite3_bind_int(statement, at, first);
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    rows->append(sqliteRow(statement, int(id.keys.size()), columns));
+    if (deadline && deadline->passed()) {
+      rc = SQLITE_INTERRUPT;
+      break;
+    }
+  }
+  // A statement stopped part way ends like a failed one.
+  if (rc != SQLITE_DONE) *error = QString::fromUtf8(sqlite3_errmsg(handle));
+  sqlite3_finalize(statement);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace db

@@ -1,0 +1,123 @@
+// Tables right at the edges the engine decides on: a memo exactly as long as the head a grid
+// cell shows, and a header whose character fields carry junk in their decimals byte while the
+// record is longer than its fields.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "platform/dbf/Table.h"
+#include "platform/dbf/TableModel.h"
+#include "tests/platform/dbf/DbfBuilder.h"
+#include "tests/platform/dbf/DbfTestHelpers.h"
+#include "tests/support/TestFiles.h"
+
+using namespace dbf_testing;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+constexpr int kHead = int(dbf::Table::kMemoHeadBytes);
+
+// A memo's text of exactly `size` bytes that ends in a mark, so a cut shows.
+QByteArray memoOf(int size) { return QByteArray(size - 4, 'm') + "tail"; }
+
+struct MemoKindCase {
+  const char* name;
+  quint8 version;
+  QByteArray (*memoFile)(const QList<QByteArray>& memos, QList<quint32>* blocks);
+  const char* memoName;
+};
+
+const MemoKindCase kMemoKinds[] = {
+    {"dBase III", 0x83, [](const QList<QByteArray>& m, QList<quint32>* b) { return buildDbt3(m, b); }, "edge.dbt"},
+    {"dBase IV", 0x8B, [](const QList<QByteArray>& m, QList<quint32>* b) { return buildDbt4(m, 512, b); }, "edge.dbt"},
+    {"FoxPro", 0xF5, [](const QList<QByteArray>& m, QList<quint32>* b) { return buildFpt(m, 64, b); }, "EDGE.FPT"},
+};
+
+}  // namespace
+
+// A memo of exactly the head's length is shown whole, with no mark that more follows; one byte
+// more and the cell shows the head and the mark.
+TEST(DbfEdges, AMemoOfExactlyTheHeadsLengthIsShownUncut) {
+  const int sizes[] = {kHead - 1, kHead, kHead + 1};
+  for (const MemoKindCase& kind : kMemoKinds) {
+    SCOPED_TRACE(kind.name);
+    QTemporaryDir dir;
+    TableSpec s;
+    s.version = kind.version;
+    s.fields = {{"NAME", 'C', 10}, {"NOTES", 'M', 10}};
+    QList<QByteArray> memos;
+    for (int size : sizes) memos << memoOf(size);
+    QList<quint32> blocks;
+    writeFile(dir.filePath(kind.memoName), kind.memoFile(memos, &blocks));
+    for (int i = 0; i < memos.size(); ++i)
+      s.records << record(s, {"r" + QByteArray::number(sizes[i]), right(QByteArray::number(blocks[i]), 10)});
+    const QString path = dir.filePath("edge.dbf");
+    writeFile(path, buildTable(s));
+
+    dbf::TableModel model;
+    ASSERT_TRUE(model.open(path)) << model.errorString().toStdString();
+    model.fetchAll();
+    ASSERT_EQ(model.rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(sizes[row]);
+      const QString shown = model.data(model.index(row, 1), Qt::DisplayRole).toString();
+      const QString whole = QString::fromLatin1(memos[row]);
+      const QString expected = sizes[row] <= kHead ? whole : whole.left(kHead) + QChar(0x2026);
+      EXPECT_TRUE(shown == expected) << "a memo of " << sizes[row] << " bytes is shown as " << shown.size()
+                                     << " characters ending in \"" << shown.right(6).toStdString()
+                                     << "\"; expected " << expected.size() << " ending in \""
+                                     << expected.right(6).toStdString() << "\"";
+      EXPECT_TRUE(model.data(model.index(row, 1), Qt::EditRole).toString() == whole)
+          << "the memo's edit text is not the whole memo";
+    }
+  }
+}
+
+// Older writers leave a number in a character field's decimals byte; Clipper and FoxPro keep a
+// width past 255 there. When the record is longer than the fields in either reading, the
+// narrow widths are the only ones that fit: the table opens read-only with them, and its values
+// are those a trusted reader finds in the same records written cleanly.
+TEST(DbfEdges, JunkInTheDecimalsOfATableWithSpareRecordBytesOpensReadOnlyWithTheNarrowWidths) {
+  QTemporaryDir dir;
+  TableSpec clean;
+  clean.fields = {{"NAME", 'C', 10}, {"CITY", 'C', 8}, {"QTY", 'N', 4}};
+  const QList<QList<QByteArray>> rows = {{"Anna", "Paris", right("7", 4)}, {"Bo", "Oslo", right("12", 4)}};
+  for (const auto& values : rows) clean.records << record(clean, values);
+  const QString cleanPath = dir.filePath("clean.dbf");
+  writeFile(cleanPath, buildTable(clean));
+
+  TableSpec junk = clean;
+  junk.fields[0].decimals = 2;
+  junk.fields[1].decimals = 0x20;
+  junk.records.clear();
+  for (const auto& values : rows) junk.records << record(junk, values) + "XYZ";  // three spare bytes
+  QByteArray bytes = buildTable(junk);
+  bytes[10] = char(recordLength(junk) + 3);
+  const QString path = dir.filePath("junk.dbf");
+  writeFile(path, bytes);
+
+  dbf::Table t;
+  ASSERT_TRUE(t.open(path, fixedClock())) << "the table was refused: " << t.errorString().toStdString();
+  EXPECT_TRUE(t.isReadOnly());
+  EXPECT_TRUE(t.readOnlyReason().contains("fill 23 bytes")) << t.readOnlyReason().toStdString();
+  ASSERT_EQ(t.fields().size(), 3);
+  EXPECT_EQ(t.fields()[0].length, 10);
+  EXPECT_EQ(t.fields()[1].length, 8);
+  EXPECT_EQ(t.fields()[2].length, 4);
+
+  const QJsonArray expected = dbfread(cleanPath)["live"].toArray();
+  ASSERT_EQ(expected.size(), 2);
+  ASSERT_EQ(t.recordCount(), 2u);
+  for (quint32 r = 0; r < 2; ++r) {
+    const QJsonObject row = expected[int(r)].toObject();
+    EXPECT_EQ(textsOf(t, r), QStringList({row["NAME"].toString(), row["CITY"].toString(),
+                                          QString::number(row["QTY"].toInt())}))
+        << "record " << r + 1;
+  }
+  EXPECT_FALSE(t.updateRecord(0, {{2, QStringLiteral("9")}}));
+  EXPECT_EQ(readFile(path), bytes);
+}
