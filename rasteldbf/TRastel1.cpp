@@ -16,6 +16,7 @@
 #include "platform/ui/Prompter.h"
 #include "rasteldbf/CommandLine.h"
 #include "rasteldbf/DbGrid.h"
+#include "rasteldbf/StatusPanel.h"
 #include "rasteldbf/THelpWin1.h"
 
 namespace rasteldbf {
@@ -135,10 +136,11 @@ void TRastel1::buildStatusBar() {
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setAttribute(Qt::WA_StyledBackground, true);
   StatusBar1->setStyleSheet(QStringLiteral("#StatusBar1 { background: rgb(187,208,194); }"));
-  for (int i = 0; i < 3; ++i) {
-    panels_[i] = new QLabel(StatusBar1);
-    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-  }
+  // The table and the notice are elided where they do not fit: the bar never widens the window.
+  panels_[0] = new StatusPanel(Qt::ElideMiddle, StatusBar1);
+  panels_[1] = new QLabel(StatusBar1);
+  panels_[2] = new StatusPanel(Qt::ElideRight, StatusBar1);
+  for (int i = 0; i < 3; ++i) panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
   panels_[0]->setFixedWidth(450);
   // 100 pixels as designed, wider when the locale's date and time need it.
   panels_[1]->setMinimumWidth(100);
@@ -165,7 +167,7 @@ void TRastel1::FormShow() {
   if (!openTable(split.folder, split.name)) return;
   DATABSE = PARM_FILE;
   DBFTABLE_NAME = split.name;
-  panels_[0]->setText(DATABSE + QStringLiteral(" - ") + DBFTABLE_NAME);
+  setTablePanel(DATABSE + QStringLiteral(" - ") + DBFTABLE_NAME);
 }
 
 void TRastel1::TOpenBtnClick() {
@@ -182,8 +184,7 @@ void TRastel1::TOpenBtnClick() {
   if (!openTable(split.folder, split.name)) return;
   DATABSE = chosen;
   DBFTABLE_NAME = split.name;
-  panels_[0]->setText(QStringLiteral(" Opened - ") + DATABSE + QStringLiteral(" - ") +
-                      DBFTABLE_NAME);
+  setTablePanel(QStringLiteral(" Opened - ") + DATABSE + QStringLiteral(" - ") + DBFTABLE_NAME);
 }
 
 bool TRastel1::openTable(const QString& folder, const QString& name) {
@@ -349,6 +350,11 @@ void TRastel1::widenColumns() {
   }
 }
 
+void TRastel1::setTablePanel(const QString& text) {
+  panels_[0]->setText(text);
+  panels_[0]->setToolTip(text);
+}
+
 void TRastel1::showNotice(const QString& text) {
   notice_ = text;
   // The table's text encoding leads the panel, so the user always sees how its bytes are read.
@@ -356,9 +362,7 @@ void TRastel1::showNotice(const QString& text) {
   // rather than holding up the first screen.
   QString shown = text;
   if (model_->isOpen() && model_->table().isCodePageSettled()) {
-    const QByteArray cp = model_->table().codePage().name();
-    const QString encoding = cp == "CP1252" ? QStringLiteral("Windows-1252") : QString::fromLatin1(cp);
-    shown = QStringLiteral("Text: %1").arg(encoding) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+    shown = QStringLiteral("Text: %1").arg(model_->table().codePage().displayName()) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
   }
   panels_[2]->setText(shown);
   panels_[2]->setToolTip(shown);

@@ -61,6 +61,8 @@ class TRastel1 : public QMainWindow {
   void updateNavigator();
   void onCurrentRowChanged(int row);
   void showNotice(const QString& text);
+  // Panel 0, with the whole text in its tooltip where the panel elides it.
+  void setTablePanel(const QString& text);
   void widenColumns();
 
   QStringList arguments_;

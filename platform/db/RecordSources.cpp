@@ -177,7 +177,11 @@ class DbfTable : public Table {
       return true;
     }
     *cut = table_.memoTooLongToEdit(raw.constData(), column);
-    *out = *cut ? QVariant(table_.cellText(raw.constData(), column)) : table_.value(raw.constData(), column);
+    // A memo that cannot be read (damage) reads as nothing, and errorString() says why.
+    QString warning;
+    *out = *cut ? QVariant(table_.cellText(raw.constData(), column, &warning))
+                : table_.value(raw.constData(), column, &warning);
+    if (!warning.isEmpty()) fail(warning);
     return true;
   }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {

@@ -129,6 +129,7 @@ bool Table::isCut(int row, int column) const {
 QVariant Table::fullValue(int row, int column, bool* cut) const {
   bool shortened = false;
   if (cut) *cut = false;
+  error_.clear();  // so that errorString() afterwards speaks of this value
   const Row* r = rowAt(row);
   if (!r || column < 0 || column >= r->values.size()) return QVariant();
   if (marksCuts_) {

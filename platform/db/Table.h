@@ -59,7 +59,8 @@ class Table : public QAbstractTableModel {
   QVariant value(int row, int column) const;
   // The whole value of a cell, read from the source now: for a memo panel or an edit. A memo
   // too long for a window to hold (dbf::Table::kMaxEditedMemoBytes) gives its head, and *cut
-  // says so: such a value is shown, never edited.
+  // says so: such a value is shown, never edited. A value that cannot be read (a damaged memo)
+  // is null, and errorString() then says why.
   QVariant fullValue(int row, int column, bool* cut = nullptr) const;
   QVariant key(int row) const;
   // Whether the cell holds only the head of a longer value (for sources that mark their heads).

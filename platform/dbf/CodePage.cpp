@@ -48,6 +48,15 @@ const QByteArray& CodePage::name() const {
   return name_;
 }
 
+QString CodePage::displayName() const {
+  const QByteArray& cp = name();
+  if (cp == "CP1252") return QStringLiteral("Windows-1252");
+  // The code pages of DOS programs, as their users know them.
+  for (const char* dos : {"CP437", "CP850", "CP852", "CP865", "CP866"})
+    if (cp == dos) return QStringLiteral("DOS code page %1").arg(QString::fromLatin1(cp.mid(2)));
+  return QString::fromLatin1(cp);
+}
+
 void CodePage::openConverters() const {
   if (opened_) return;
   opened_ = true;

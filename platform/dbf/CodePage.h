@@ -37,6 +37,8 @@ class CodePage {
 
   // The code page in use: the one asked for, or Windows-1252 when this system's iconv lacks it.
   const QByteArray& name() const;
+  // The name for the user ("Windows-1252", "DOS code page 437", "UTF-8", ...).
+  QString displayName() const;
 
   // Bytes to text; a byte the code page lacks becomes U+FFFD rather than ending the text.
   QString decode(const char* data, int size) const {

@@ -48,6 +48,21 @@ QStringList companionsOf(const QString& tablePath) {
   return out;
 }
 
+QList<QPair<QString, QString>> companionCopies(const QString& tablePath, const QString& target) {
+  QList<QPair<QString, QString>> out;
+  const qsizetype slash = target.lastIndexOf(u'/');
+  const QString name = target.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = target.left(slash + 1) + (dot < 0 ? name : name.left(dot));
+  const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
+  const bool lower = !suffix.isEmpty() && suffix == suffix.toLower();
+  for (const QString& companion : companionsOf(tablePath)) {
+    const QString ext = companion.mid(companion.lastIndexOf(u'.') + 1);
+    out.append({companion, stem + u'.' + (lower ? ext.toLower() : ext.toUpper())});
+  }
+  return out;
+}
+
 QStringList withCompanions(const QStringList& paths) {
   QStringList out;
   QSet<QString> taken;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,11 @@ bool isTablePath(const QString& path);
 // the table's folder whose name is the table's name up to its last dot followed by a companion
 // extension, compared ignoring case (as a memo file is found). Empty for a path that is not a table or has none.
 QStringList companionsOf(const QString& tablePath);
+
+// Where each companion of a table goes when the table is copied to `target`: pairs of the
+// companion's path and its copy's path (the target's name up to its last dot, the companion's
+// extension in the case of the target's own). Empty when the table has none.
+QList<QPair<QString, QString>> companionCopies(const QString& tablePath, const QString& target);
 
 // The paths with each table's companions right after it; a path already taken (exact text) is
 // not repeated. The order of the given paths is kept.

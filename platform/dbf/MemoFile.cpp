@@ -124,16 +124,70 @@ bool MemoFile::readHead(quint32 block, qint64 limit, QByteArray* out, bool* cut,
   return readBounded(block, qBound<qint64>(0, limit, kMaxMemo), out, cut, error);
 }
 
+qint64 MemoFile::memoStart(quint32 block, QString* error) const {
+  const qint64 start = qint64(block) * blockSize_;
+  // Every memo file begins with a 512-byte header; with small blocks the first block numbers lie
+  // inside it, and what they point at is the header's own bytes, never a memo.
+  if (start < kHeaderSize) {
+    *error = QStringLiteral("memo block %1 lies inside the memo file's header").arg(block);
+    return -1;
+  }
+  if (start >= size_) {
+    *error = QStringLiteral("memo block %1 lies at or past the end of the memo file").arg(block);
+    return -1;
+  }
+  return start;
+}
+
+qint64 MemoFile::storedLength(quint32 block, qint64 start, QString* error) const {
+  char head[8];
+  if (start + 8 > size_ || !readAt(start, head, 8)) {
+    *error = QStringLiteral("memo block %1 is cut short").arg(block);
+    return -1;
+  }
+  quint32 length = 0;
+  if (kind_ == MemoKind::Dbase4) {
+    if (quint8(head[0]) != 0xFF || quint8(head[1]) != 0xFF) {
+      *error = QStringLiteral("memo block %1 does not start a memo").arg(block);
+      return -1;
+    }
+    const quint32 total = le32(head + 4);
+    length = total >= kDbase4BlockHeader ? total - kDbase4BlockHeader : 0;
+  } else {
+    length = be32(head + 4);
+  }
+  if (length > kMaxMemo || start + 8 + length > size_) {
+    *error = QStringLiteral("memo block %1 claims more bytes than the memo file holds").arg(block);
+    return -1;
+  }
+  return length;
+}
+
+bool MemoFile::longerThan(quint32 block, qint64 limit) const {
+  if (block == 0) return false;
+  QString why;
+  const qint64 start = memoStart(block, &why);
+  if (start < 0) return false;
+  if (kind_ != MemoKind::Dbase3) return storedLength(block, start, &why) > limit;
+  // A dBase III memo runs to its end mark: look for it no further than the limit.
+  QByteArray chunk(64 * 1024, Qt::Uninitialized);
+  for (qint64 at = start; at < size_; at += chunk.size()) {
+    const qint64 n = qMin<qint64>(chunk.size(), size_ - at);
+    if (!readAt(at, chunk.data(), n)) return false;
+    const qsizetype end = QByteArrayView(chunk.constData(), n).indexOf(kEndOfFile);
+    if (end >= 0) return at - start + end > limit;
+    if (at + n - start > limit) return true;
+  }
+  return size_ - start > limit;
+}
+
 bool MemoFile::readBounded(quint32 block, qint64 limit, QByteArray* out, bool* cut,
                            QString* error) const {
   out->clear();
   *cut = false;
   if (block == 0) return true;
-  const qint64 start = qint64(block) * blockSize_;
-  if (start >= size_) {
-    *error = QStringLiteral("memo block %1 lies at or past the end of the memo file").arg(block);
-    return false;
-  }
+  const qint64 start = memoStart(block, error);
+  if (start < 0) return false;
   if (kind_ == MemoKind::Dbase3) {
     // Text runs to the first 0x1A (two of them end it; one alone also ends it in practice).
     QByteArray text;
@@ -154,31 +208,12 @@ bool MemoFile::readBounded(quint32 block, qint64 limit, QByteArray* out, bool* c
     *out = text;  // no end mark before the end of the file: take what is there
     return true;
   }
-  char head[8];
-  if (start + 8 > size_ || !readAt(start, head, 8)) {
-    *error = QStringLiteral("memo block %1 is cut short").arg(block);
-    return false;
-  }
-  quint32 length = 0;
-  qint64 dataStart = start + 8;
-  if (kind_ == MemoKind::Dbase4) {
-    if (quint8(head[0]) != 0xFF || quint8(head[1]) != 0xFF) {
-      *error = QStringLiteral("memo block %1 does not start a memo").arg(block);
-      return false;
-    }
-    const quint32 total = le32(head + 4);
-    length = total >= kDbase4BlockHeader ? total - kDbase4BlockHeader : 0;
-  } else {
-    length = be32(head + 4);
-  }
-  if (length > kMaxMemo || dataStart + length > size_) {
-    *error = QStringLiteral("memo block %1 claims more bytes than the memo file holds").arg(block);
-    return false;
-  }
+  const qint64 length = storedLength(block, start, error);
+  if (length < 0) return false;
   const qint64 take = qMin<qint64>(length, limit);
   *cut = take < length;
   QByteArray data(qsizetype(take), Qt::Uninitialized);
-  if (take > 0 && !readAt(dataStart, data.data(), take)) {
+  if (take > 0 && !readAt(start + 8, data.data(), take)) {
     *error = QStringLiteral("memo block %1 cannot be read").arg(block);
     return false;
   }

@@ -39,6 +39,9 @@ class MemoFile {
   // At most the first `limit` bytes of the memo (for a grid cell); *cut says whether more
   // follow. Reads no further than it returns.
   bool readHead(quint32 block, qint64 limit, QByteArray* out, bool* cut, QString* error) const;
+  // Whether the memo at the block holds more than `limit` bytes, read no further than needed
+  // (a block header where the file has one); false when it cannot be read.
+  bool longerThan(quint32 block, qint64 limit) const;
 
   // Appends a memo at the real end of the file and moves the header's next-free pointer past
   // it. Returns the block number, 0 on failure; a failed write leaves the file as it was.
@@ -49,6 +52,10 @@ class MemoFile {
   bool writeAt(qint64 offset, const char* from, qint64 size);
 
   bool readBounded(quint32 block, qint64 limit, QByteArray* out, bool* cut, QString* error) const;
+  // Where a memo at the block would start, or -1 with a reason when no memo can be there.
+  qint64 memoStart(quint32 block, QString* error) const;
+  // The length a dBase IV or FoxPro block header gives, or -1 with a reason.
+  qint64 storedLength(quint32 block, qint64 start, QString* error) const;
 
   int fd_ = -1;
   QString path_;

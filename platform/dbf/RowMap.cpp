@@ -21,11 +21,11 @@ void RowMap::clear() {
   shared_.reset();
   rows_.clear();
   complete_ = true;
-  textIsUtf8_.reset();
+  textGuess_.reset();
 }
 
-void RowMap::settleText(std::optional<Utf8Check>& check) {
-  if (check) textIsUtf8_ = check->isUtf8();
+void RowMap::settleText(std::optional<TextCheck>& check) {
+  if (check) textGuess_ = check->guess();
 }
 
 void RowMap::start(const Table& table, quint32 firstChunk) {
@@ -36,7 +36,7 @@ void RowMap::start(const Table& table, quint32 firstChunk) {
   const int length = table.header().recordLength;
   // Only a table whose header names no code page needs the look at its text, and only while
   // nothing has settled it yet.
-  std::optional<Utf8Check> check;
+  std::optional<TextCheck> check;
   if (!table.isCodePageSettled()) check.emplace(table.fields(), length);
   bool readAll = head == 0 || table.readRecords(0, head, &raw);
   // Room for every record at once: growing the map as the scan goes on would copy it again and
@@ -96,7 +96,7 @@ void RowMap::drain() {
   if (!shared_ || complete_) return;
   bool done = false;
   std::vector<quint32> found;
-  std::optional<Utf8Check> check;
+  std::optional<TextCheck> check;
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     found.swap(shared_->pending);

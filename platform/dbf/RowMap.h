@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dbf/Utf8Check.h"
+#include "platform/dbf/TextCheck.h"
 
 // Which records of a table are live (not marked deleted), in file order. The first records are
 // read at once so a view has its first screenful; the rest are scanned on a worker thread that
@@ -34,9 +34,9 @@ class RowMap : public QObject {
   const std::vector<quint32>& records() const { return rows_; }
   int size() const { return int(rows_.size()); }
   bool isComplete() const { return complete_; }
-  // Once the scan is complete: whether the character fields hold non-ASCII text that is all
-  // valid UTF-8 (see Utf8Check); nothing before then, or when the scan did not look.
-  std::optional<bool> textIsUtf8() const { return complete_ ? textIsUtf8_ : std::nullopt; }
+  // Once the scan is complete: what the character fields' text says of its code page (see
+  // TextCheck); nothing before then, or when the scan did not look.
+  std::optional<TextGuess> textGuess() const { return complete_ ? textGuess_ : std::nullopt; }
   // Blocks until the scan is done and every live record is in the map.
   void waitForComplete();
 
@@ -54,18 +54,18 @@ class RowMap : public QObject {
     std::vector<quint32> pending;
     bool done = false;
     std::atomic<bool> stop{false};
-    std::optional<Utf8Check> check;  // the worker's until done
+    std::optional<TextCheck> check;  // the worker's until done
   };
   Q_INVOKABLE void drain();
   static void scan(std::shared_ptr<Shared> shared, QString path, qint64 headerLength,
                    int recordLength, quint32 first, quint32 end, QObject* receiver);
-  void settleText(std::optional<Utf8Check>& check);
+  void settleText(std::optional<TextCheck>& check);
 
   std::shared_ptr<Shared> shared_;
   QFuture<void> future_;
   std::vector<quint32> rows_;
   bool complete_ = true;
-  std::optional<bool> textIsUtf8_;
+  std::optional<TextGuess> textGuess_;
 };
 
 }  // namespace dbf

@@ -13,7 +13,7 @@
 
 #include "platform/dbf/FileIo.h"
 #include "platform/safefile/Replace.h"
-#include "platform/dbf/Utf8Check.h"
+#include "platform/dbf/TextCheck.h"
 #include "platform/dbf/Values.h"
 
 namespace dbf {
@@ -71,14 +71,15 @@ void Table::close() {
 }
 
 const CodePage& Table::codePage() const {
-  if (codePageUndecided_) settleCodePage(characterFieldsAreUtf8());
+  if (codePageUndecided_) settleCodePage(characterFieldsGuess());
   return *codePage_;
 }
 
-void Table::settleCodePage(bool utf8) const {
+void Table::settleCodePage(TextGuess guess) const {
   if (!codePageUndecided_) return;
   codePageUndecided_ = false;
-  if (utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
+  if (guess == TextGuess::Utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
+  if (guess == TextGuess::Dos) codePage_ = std::make_unique<CodePage>("CP437");
 }
 
 bool Table::open(const QString& path, const OpenOptions& options) {
@@ -127,7 +128,8 @@ bool Table::open(const QString& path, const OpenOptions& options) {
           QStringLiteral("The file is shorter than its header says; opened read-only.");
   }
   // Byte 0 names no code page. Other programs write such tables in UTF-8, older ones in
-  // Windows-1252: the file's own text decides, once, so one file never holds both. Until it
+  // Windows-1252 or a DOS code page: the file's own text decides, once, so one file never holds
+  // two. Until it
   // has to (codePage()), the table reads as Windows-1252, which is the same for ASCII.
   codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
   codePageUndecided_ = header_.languageDriver == 0;
@@ -168,7 +170,16 @@ bool Table::open(const QString& path, const OpenOptions& options) {
     memo_ = std::make_unique<MemoFile>();
     QString memoError;
     if (memoPath.isEmpty()) {
-      memoProblem_ = QStringLiteral("the memo file is missing");
+      const QString expected = QFileInfo(path).completeBaseName() +
+                               (memoKind_ == MemoKind::FoxPro ? QStringLiteral(".fpt")
+                                                              : QStringLiteral(".dbt"));
+      memoProblem_ = QStringLiteral("the memo file %1 is missing").arg(expected);
+      // Records edited without their memos would be parted from them for good once the memo
+      // file comes back (or another takes its place).
+      if (readOnlyReason_.isEmpty())
+        readOnlyReason_ = QStringLiteral("The memo file %1 is missing beside the table; opened "
+                                         "read-only.")
+                              .arg(expected);
       memo_.reset();
     } else if (!memo_->open(memoPath, memoKind_, !isReadOnly(), &memoError)) {
       memoProblem_ = memoError;
@@ -238,11 +249,14 @@ QString Table::cellText(const char* raw, int field, QString* warning) const {
 bool Table::memoTooLongToEdit(const char* raw, int field) const {
   const Field& f = header_.fields[field];
   if (!f.isMemo() || !memo_) return false;
-  const quint32 block = memoBlock(f, raw + f.offset);
-  QByteArray bytes;
-  bool cut = false;
-  QString why;
-  return block != 0 && memo_->readHead(block, kMaxEditedMemoBytes, &bytes, &cut, &why) && cut;
+  return memo_->longerThan(memoBlock(f, raw + f.offset), kMaxEditedMemoBytes);
+}
+
+QString Table::memoTooLongReason(const QString& field) {
+  return QStringLiteral("The memo %1 is longer than %2 MB: it is shown by its head only and cannot "
+                        "be edited here.")
+      .arg(field)
+      .arg(kMaxEditedMemoBytes >> 20);
 }
 
 QString Table::memoText(const char* raw, int field, qint64 limit, QString* warning) const {
@@ -377,6 +391,11 @@ bool Table::memoPointersFit() {
 bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
   QString why;
   if (!validate(changes, &why)) return fail(why);
+  // Whatever an editor hands back for such a memo was made from its head: written, it would
+  // cut the memo to that head.
+  for (auto it = changes.begin(); it != changes.end(); ++it)
+    if (memoTooLongToEdit(raw->constData(), it.key()))
+      return fail(memoTooLongReason(header_.fields[it.key()].name));
   for (auto it = changes.begin(); it != changes.end(); ++it)
     if (header_.fields[it.key()].usesMemoFile() && !memoPointersFit()) return false;
   for (auto it = changes.begin(); it != changes.end(); ++it) {
@@ -430,19 +449,20 @@ QByteArray Table::blankRecord() const {
   return raw;
 }
 
-bool Table::characterFieldsAreUtf8() const {
-  Utf8Check check(header_.fields, header_.recordLength);
-  if (!check.hasCharacterFields() || header_.recordLength == 0) return false;
+TextGuess Table::characterFieldsGuess() const {
+  TextCheck check(header_.fields, header_.recordLength);
+  if (!check.hasCharacterFields() || header_.recordLength == 0) return TextGuess::Windows1252;
   // Read in chunks into one buffer: mapping the whole file costs a page fault per page, which
   // is more than the copy.
   const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);
   QByteArray chunk;
   for (quint32 first = 0; first < header_.recordCount; first += perChunk) {
     const quint32 count = qMin(perChunk, header_.recordCount - first);
-    if (!readRecords(first, count, &chunk)) return false;
-    if (!check.look(chunk.constData(), count)) return false;
+    // A table that cannot be read to its end says nothing certain: the usual code page.
+    if (!readRecords(first, count, &chunk)) return TextGuess::Windows1252;
+    if (!check.look(chunk.constData(), count)) break;
   }
-  return check.isUtf8();
+  return check.guess();
 }
 
 bool Table::touchDate() {

@@ -11,6 +11,7 @@
 #include "platform/dbf/CodePage.h"
 #include "platform/dbf/Format.h"
 #include "platform/dbf/MemoFile.h"
+#include "platform/dbf/TextCheck.h"
 #include "platform/dbf/Values.h"
 
 // One dBase table with its memo file, read on demand and edited in place.
@@ -54,15 +55,16 @@ class Table {
   int fieldIndex(const QString& name) const;
   quint32 recordCount() const { return header_.recordCount; }
   // The table's code page. A table whose header names none is read as UTF-8 when all of its
-  // non-ASCII text is valid UTF-8, as Windows-1252 otherwise; that look at the whole file is
+  // non-ASCII text is valid UTF-8, as DOS code page 437 when its text holds bytes Windows-1252
+  // leaves undefined, as Windows-1252 otherwise (see TextCheck); that look at the whole file is
   // put off until a value with a high byte is read or a record is written (ASCII reads the same
   // either way), and done once.
   const CodePage& codePage() const;
   // Whether codePage() answers without that look at the whole file.
   bool isCodePageSettled() const { return !codePageUndecided_; }
   // Settles an undecided code page with the answer of the same look made elsewhere (the row
-  // scan reads every record anyway; see Utf8Check); a settled one stays as it is.
-  void settleCodePage(bool utf8) const;
+  // scan reads every record anyway; see TextCheck); a settled one stays as it is.
+  void settleCodePage(TextGuess guess) const;
   MemoKind memoKind() const { return memoKind_; }
 
   // Raw records first..first+count-1, back to back; false when they cannot be read.
@@ -81,8 +83,11 @@ class Table {
   // Memos longer than this are shown, not edited: an editor holding one would take the
   // window's memory and time, whatever size the memo file claims.
   static constexpr qint64 kMaxEditedMemoBytes = 4 << 20;
-  // Whether the memo of a field is longer than kMaxEditedMemoBytes (reads no further).
+  // Whether the memo of a field is longer than kMaxEditedMemoBytes (reads no further). Such a
+  // memo is only ever held by its head, so no change to it is written (updateRecord refuses).
   bool memoTooLongToEdit(const char* raw, int field) const;
+  // Why such a memo is not edited, for the user.
+  static QString memoTooLongReason(const QString& field);
 
   // Checks every change against its field; false with a message at the first that fails.
   bool validate(const Changes& changes, QString* error) const;
@@ -94,8 +99,8 @@ class Table {
 
  private:
   bool fail(const QString& why);
-  // True when the character fields hold non-ASCII text and all of it is valid UTF-8.
-  bool characterFieldsAreUtf8() const;
+  // What the character fields' text says of its code page (TextCheck over every record).
+  TextGuess characterFieldsGuess() const;
   bool writable();
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);

@@ -27,7 +27,7 @@ bool TableModel::open(const QString& path, const OpenOptions& options) {
   if (ok) {
     rows_.start(table_);
     shown_ = qMin(rows_.size(), kBatch);
-    if (rows_.textIsUtf8()) table_.settleCodePage(*rows_.textIsUtf8());
+    if (rows_.textGuess()) table_.settleCodePage(*rows_.textGuess());
   } else {
     error_ = table_.errorString();
   }
@@ -118,10 +118,9 @@ bool TableModel::canOpenEditor(const QModelIndex& index) {
   if (record < 0 || !index.isValid() || index.column() >= table_.fields().size()) return true;
   const char* raw = cachedRecord(quint32(record));
   if (!raw || !table_.memoTooLongToEdit(raw, index.column())) return true;
-  emit notice(QStringLiteral("Record %1: the memo %2 is longer than %3 MB; it is shown, not edited here.")
+  emit notice(QStringLiteral("Record %1: %2")
                   .arg(record + 1)
-                  .arg(table_.fields()[index.column()].name)
-                  .arg(Table::kMaxEditedMemoBytes >> 20));
+                  .arg(Table::memoTooLongReason(table_.fields()[index.column()].name)));
   return false;
 }
 
@@ -177,7 +176,7 @@ void TableModel::onRowsGrown(int size) {
 }
 
 void TableModel::onScanCompleted() {
-  if (rows_.textIsUtf8()) table_.settleCodePage(*rows_.textIsUtf8());
+  if (rows_.textGuess()) table_.settleCodePage(*rows_.textGuess());
   if (table_.isCodePageSettled()) emit codePageSettled();
 }
 

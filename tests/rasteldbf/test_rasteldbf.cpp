@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/dbf/MemoFile.h"
 #include "platform/dbf/TableModel.h"
 #include "rasteldbf/CommandLine.h"
 #include "rasteldbf/THelpWin1.h"
@@ -449,6 +450,60 @@ TEST_F(Viewer, AMemoTooLongToEditSaysSoAndOpensNoEditor) {
   EXPECT_TRUE(panel(*w, 2).contains("Record 2")) << panel(*w, 2).toStdString();
 }
 
+// A 5 MB memo edited through the grid as a user would (double-click, End, type, Enter, Post):
+// the cell shows its head, so it opens no editor and says why; the memo stays whole on disk.
+TEST_F(Viewer, AMemoShownByItsHeadIsNeverWrittenBackFromTheGrid) {
+  for (const quint8 version : {quint8(0x83), quint8(0x30)}) {
+    SCOPED_TRACE(version);
+    const QString path = writeLongMemoTable(dir.path(), QStringLiteral("big%1").arg(version), version, 5 << 20);
+    const QByteArray table = readFile(path);
+    const QByteArray memo = readFile(dbf::MemoFile::findBeside(
+        path, version == 0x30 ? dbf::MemoKind::FoxPro : dbf::MemoKind::Dbase3));
+    auto w = start({path});
+    QTableView* g = grid(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; })) << "awaited: two rows";
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QModelIndex cell = g->model()->index(0, 1);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_Z, Qt::Key_Return})
+      QTest::keyClick(QApplication::focusWidget(), key);
+    auto* post = w->findChild<QAbstractButton*>(QStringLiteral("nbPost"));
+    if (post->isEnabled()) post->click();
+    EXPECT_TRUE(panel(*w, 2).contains("NOTES is longer than 4 MB")) << panel(*w, 2).toStdString();
+    EXPECT_EQ(g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"), nullptr);
+    w.reset();
+    const QString problem = longMemoProblem(path, version, table, memo, 5 << 20);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+  }
+}
+
+// The status panels take the room the bar gives them: a long path and a long damage reason are
+// elided (whole in the tooltip), and the window keeps its size.
+TEST_F(Viewer, ALongPathAndReasonNeverWidenTheWindow) {
+  const QString folder = dir.filePath(QStringLiteral("a folder whose name is long enough to fill "
+                                                     "the panel several times over and then some more"));
+  QDir().mkpath(folder);
+  const QString path = writeFoxSample(folder, QStringLiteral("a table whose name is also long"));
+  QByteArray memo = readFile(QDir(folder).filePath("A TABLE WHOSE NAME IS ALSO LONG.FPT"));
+  memo[6] = 0;
+  memo[7] = 0;
+  writeFile(QDir(folder).filePath("A TABLE WHOSE NAME IS ALSO LONG.FPT"), memo);
+  auto w = start({path});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("block size of 0"); }))
+      << "awaited: the damage, panel says " << panel(*w, 2).toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->size(), QSize(1089, 729));
+  auto* reason = w->findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  auto* table = w->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+  EXPECT_EQ(reason->toolTip(), reason->text());
+  EXPECT_EQ(table->toolTip(), table->text());
+  EXPECT_TRUE(table->text().contains(folder));
+  EXPECT_LE(reason->width() + table->width(), w->width());
+}
+
 TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   // The long value lies past the rows a grid measures when it opens (a thousand).
   TableSpec s;
@@ -486,6 +541,25 @@ TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); })) << "awaited: panel(*w, 2).startsWith(\"Text: UTF-8\")";
   w->model()->fetchAll();
   EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
+}
+
+// A table whose header names no code page and whose text holds bytes Windows-1252 leaves
+// undefined was written by a DOS program: it reads as code page 437, as dbfread reads it, and
+// the status says so.
+TEST_F(Viewer, ADosTableReadsInItsCodePageAndTheStatusSaysSo) {
+  TableSpec s;
+  s.fields = {{"CITY", 'C', 12}};
+  s.records = {record(s, {"C\xA2rdoba"}), record(s, {"Bras\xA1lia"}), record(s, {"Z\x81rich"})};
+  const QString path = dir.filePath(QStringLiteral("dos.dbf"));
+  writeFile(path, buildTable(s));
+  auto w = start({path});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); })) << "awaited: the encoding";
+  EXPECT_EQ(panel(*w, 2), "Text: DOS code page 437");
+  const QJsonArray live = dbfread(path, QStringLiteral("cp437"))["live"].toArray();
+  ASSERT_EQ(live.size(), 3);
+  for (int r = 0; r < 3; ++r)
+    EXPECT_EQ(w->model()->data(w->model()->index(r, 0)).toString(), live[r].toObject()["CITY"].toString());
+  EXPECT_EQ(live[2].toObject()["CITY"].toString(), QString::fromUtf8("Zürich"));
 }
 
 TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 
 #include "common/paths.h"
+#include "platform/dbf/Companions.h"
 #include "platform/safefile/Replace.h"
 #include "platform/safefile/SafeFile.h"
 #include "platform/ui/Prompter.h"
@@ -149,10 +150,17 @@ void TTamsel1::SaveActiveFileAs() {
       QStringLiteral("File Type - %1 (*%2)").arg(ext, ext.toLower()), nullptr);
   if (name.trimmed().isEmpty() || !copyable) return;
   name = withDefaultExtension(name, own);
-  const safefile::Outcome outcome = fileOps_->copyOver(path, name);
-  if (outcome.result == safefile::Result::Failed)
+  // A table's memo file and index go first, as distribution carries them: a copy without them
+  // has lost its memos; the table last, so a failure leaves no new table beside old companions.
+  QList<QPair<QString, QString>> copies = dbf::companionCopies(path, name);
+  copies.append({path, name});
+  for (const auto& [from, to] : copies) {
+    const safefile::Outcome outcome = fileOps_->copyOver(from, to);
+    if (outcome.result != safefile::Result::Failed) continue;
     showFailure(*this, this, QStringLiteral("Not saved: %1").arg(common::fileNameOf(name)),
-                failureText(name, QStringLiteral("saved"), outcome.error));
+                failureText(to, QStringLiteral("saved"), outcome.error));
+    return;
+  }
 }
 
 void TTamsel1::RenameFile1Click() { CopyRenameFile(QStringLiteral("R")); }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "platform/dbf/Table.h"
+
 namespace vardex::database {
 
 QString displayText(db::Kind kind, const QVariant& v) {
@@ -123,8 +125,19 @@ QVariant RecordGrid::shownValue(int row, int column) const {
   return source_ ? source_->value(row, column) : QVariant();
 }
 
+QString RecordGrid::editRefusal(int row, int column) const {
+  if (!source_ || column < 0 || column >= columnCount()) return QString();
+  if (source_->columns()[column].kind != db::Kind::Memo) return QString();
+  if (row == editRow_ && held_.contains(column)) return QString();  // a whole value, typed here
+  if (state_ == State::Insert && row == editRow_) return QString();
+  bool cut = false;
+  source_->fullValue(row, column, &cut);
+  return cut ? dbf::Table::memoTooLongReason(source_->columns()[column].name) : QString();
+}
+
 bool RecordGrid::setFieldValue(int row, int column, const QVariant& value) {
   if (!source_ || column < 0 || column >= columnCount()) return false;
+  if (!editRefusal(row, column).isEmpty()) return false;
   if (!edit(row) && row != editRow_) return false;
   held_.insert(column, value);
   emit dataChanged(index(row, column), index(row, column));
@@ -171,6 +184,18 @@ Qt::ItemFlags RecordGrid::flags(const QModelIndex& index) const {
     if (kind != db::Kind::Blob && kind != db::Kind::Graphic) f |= Qt::ItemIsEditable;
   }
   return f;
+}
+
+QWidget* RecordCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+  if (const auto* grid = qobject_cast<const RecordGrid*>(index.model())) {
+    const QString why = grid->editRefusal(index.row(), index.column());
+    if (!why.isEmpty()) {
+      emit refused(why);
+      return nullptr;
+    }
+  }
+  return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
 }  // namespace vardex::database

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <memory>
 
 #include "vardex/database/RecordSources.h"
@@ -38,7 +39,11 @@ class RecordGrid : public QAbstractTableModel {
   QVariant fieldValue(int row, int column, bool* cut = nullptr) const;
   // As fieldValue, but what a cell shows: a long memo's head only.
   QVariant shownValue(int row, int column) const;
-  // Holds a value for the row (putting it into edit state first).
+  // Why the cell cannot take an edit: a memo too long for the window, shown by its head, whose
+  // head must never be written back as the whole memo ("" when it can).
+  QString editRefusal(int row, int column) const;
+  // Holds a value for the row (putting it into edit state first); false for a cell that
+  // refuses edits (editRefusal).
   bool setFieldValue(int row, int column, const QVariant& value);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +66,18 @@ class RecordGrid : public QAbstractTableModel {
   int editRow_ = -1;
   Values held_;
   bool editable_ = false;
+};
+
+// Opens no editor on a cell that refuses edits, and says why (refused) instead.
+class RecordCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+
+ signals:
+  void refused(const QString& reason) const;
 };
 
 // What a cell shows for a value of a kind.

@@ -98,6 +98,10 @@ TMDIChild4::TMDIChild4(FrameHost& host, QWidget* parent) : QWidget(parent), host
   DBGrid1->horizontalHeader()->setDefaultSectionSize(120);
   DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* cells = new database::RecordCellDelegate(DBGrid1);
+  DBGrid1->setItemDelegate(cells);
+  // Said once the key or click that asked for the editor is handled.
+  connect(cells, &database::RecordCellDelegate::refused, this, &TMDIChild4::report, Qt::QueuedConnection);
   connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
     ui::guarded(this, [&] { DBGrid1ClickCell(at.column(), at.row()); });
   });
@@ -300,6 +304,7 @@ void TMDIChild4::buildPanels() {
   inside->addWidget(DBRichEdit1);
   inside->addWidget(Image1);
   Image1->installEventFilter(this);
+  DBRichEdit1->installEventFilter(this);
   Panel2->hide();
 }
 
@@ -410,6 +415,10 @@ bool TMDIChild4::openTable(const QString& name, QString* error) {
   connect(table_.get(), &db::Table::countFinished, this, &TMDIChild4::countArrived);
   watchReads();
   showTable();
+  // A table that cannot be written offers no edit mode, and the button says why on demand.
+  const QString why = readOnlyReason();
+  EditSelectModeBtn->setEnabled(why.isEmpty());
+  EditSelectModeBtn->setToolTip(why.isEmpty() ? QString() : QStringLiteral("Not editable: ") + why);
   return true;
 }
 
@@ -483,6 +492,10 @@ void TMDIChild4::FormActivate() {
   // of a stopped read does when it hands the keyboard back) leaves the status bar saying why.
   if (closing_) return;
   host_.announceActiveChild(this);
+  // The clock takes over the last panel: the first one keeps saying that the table is not
+  // edited (the grid-edit button's tooltip says why).
+  if (!readOnlyReason().isEmpty())
+    host_.setStatusPanel(0, common::fileNameOf(file_) + QStringLiteral(" - read-only: ") + readOnlyReason());
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
   // A workbook whose saved changes are read from the ".xlsx" beside it says so.

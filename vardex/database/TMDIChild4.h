@@ -168,6 +168,8 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   int currentRow() const;
   void moveTo(int row);
   void report(const QString& reason);
+  // True, after saying why, when the grid cell takes no edit (a memo shown by its head).
+  bool refuseEdit(const QModelIndex& at);
   void closeLater(const QString& reason);
   bool stagedCopyIsCurrent() const;
   void forgetStagedCopy();
@@ -202,6 +204,7 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   int searchPos_ = 1;
   int pictureColumn_ = -1;
   int memoColumn_ = -1;
+  bool memoRefusalSaid_ = false;  // why the memo shown cannot be typed into was said once
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<db::Table> table_;
   std::unique_ptr<db::Table> firstTable_;  // the file's table as opening it read it, until shown

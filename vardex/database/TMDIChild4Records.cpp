@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,6 +243,13 @@ void TMDIChild4::NewCnctBtnClick() {
 
 // ---- clipboard -------------------------------------------------------------------------------
 
+bool TMDIChild4::refuseEdit(const QModelIndex& at) {
+  const QString why = grid_->editRefusal(at.row(), at.column());
+  if (why.isEmpty()) return false;
+  report(why);
+  return true;
+}
+
 void TMDIChild4::Copy1Click() {
   if (DBRichEdit1->hasFocus()) {
     DBRichEdit1->copy();
@@ -264,7 +272,7 @@ void TMDIChild4::Cut1Click() {
   const QModelIndex at = DBGrid1->currentIndex();
   if (!DBGrid1->hasFocus() || !at.isValid()) return;
   Copy1Click();
-  if (!readOnlyReason().isEmpty()) return;
+  if (!readOnlyReason().isEmpty() || refuseEdit(at)) return;
   grid_->setFieldValue(at.row(), at.column(), QString());
 }
 
@@ -277,7 +285,7 @@ void TMDIChild4::Paste1Click() {
     return;
   }
   const QModelIndex at = DBGrid1->currentIndex();
-  if (!at.isValid() || !readOnlyReason().isEmpty()) return;
+  if (!at.isValid() || !readOnlyReason().isEmpty() || refuseEdit(at)) return;
   // Kept as the record's held value: the next post writes it.
   grid_->setFieldValue(at.row(), at.column(), Text1->text());
 }
@@ -382,8 +390,18 @@ void TMDIChild4::showMemoOrPicture(int column) {
   bool cut = false;
   const QVariant value = row >= 0 ? grid_->fieldValue(row, column, &cut) : QVariant();
   if (memoColumn_ == column) {
-    // A memo too long for the window shows its head and is never edited from it.
-    DBRichEdit1->setReadOnly(cut || !memoWritable(column));
+    // A memo too long for the window shows its head and is never edited from it; a memo the
+    // table cannot write is shown only. Either way the panel says why, as the grid cell does.
+    const QString refusal = cut ? grid_->editRefusal(row, column) : memoWritable(column) ? QString()
+                            : !readOnlyReason().isEmpty() || !grid_->source() ? readOnlyReason()
+                            : QStringLiteral("The memo %1 cannot be written to this table.")
+                                  .arg(grid_->source()->columns().value(column).name);
+    DBRichEdit1->setReadOnly(!refusal.isEmpty());
+    if (DBRichEdit1->toolTip() != refusal) memoRefusalSaid_ = false;
+    DBRichEdit1->setToolTip(refusal);
+    // A memo that cannot be read (a damaged memo file) shows why instead of any text.
+    DBRichEdit1->setPlaceholderText(value.toString().isEmpty() && table_ && !queryMode_ ? table_->errorString()
+                                                                            : QString());
     // Only a different value is shown again, so the memo being typed into keeps its cursor.
     if (DBRichEdit1->toPlainText() != value.toString()) {
       const QSignalBlocker blocker(DBRichEdit1);
@@ -425,6 +443,13 @@ void TMDIChild4::DBGrid1ClickCell(int column, int row) {
 
 bool TMDIChild4::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) Image1DblClick();
+  // Typing into a memo that cannot be edited: said once, rather than keys vanishing.
+  if (watched == DBRichEdit1 && event->type() == QEvent::KeyPress && DBRichEdit1->isReadOnly() &&
+      !static_cast<QKeyEvent*>(event)->text().isEmpty() && !DBRichEdit1->toolTip().isEmpty() &&
+      !memoRefusalSaid_) {
+    memoRefusalSaid_ = true;
+    QMetaObject::invokeMethod(this, [this, why = DBRichEdit1->toolTip()] { report(why); }, Qt::QueuedConnection);
+  }
   return QWidget::eventFilter(watched, event);
 }
 

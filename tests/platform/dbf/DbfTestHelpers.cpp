@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+
+#include "platform/dbf/MemoFile.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -82,6 +85,49 @@ QString writeSharedMemoTable(const QString& folder, const QString& name, int rec
   testing_support::writeFile(memoPath, fpt.left(512 + 8 + head.size()));
   QFile::resize(memoPath, qint64(next) * 64);  // the rest of the memo: a hole
   return path;
+}
+
+QString longMemo(qint64 bytes) {
+  QString text = QStringLiteral("0123456789").repeated(int(bytes / 10 + 1));
+  text.truncate(int(bytes));
+  return text;
+}
+
+QString writeLongMemoTable(const QString& folder, const QString& name, quint8 version,
+                           qint64 memoBytes) {
+  TableSpec s;
+  s.version = version;
+  const bool fox = isVisualFoxPro(s);
+  s.fields = {{"NAME", 'C', 10}, {"NOTES", 'M', fox ? 4 : 10}};
+  const QList<QByteArray> memos = {longMemo(memoBytes).toLatin1(), "short memo"};
+  QList<quint32> blocks;
+  const QByteArray memo = fox ? buildFpt(memos, 64, &blocks) : buildDbt3(memos, &blocks);
+  for (int i = 0; i < 2; ++i) {
+    const QByteArray block = fox ? le32Bytes(blocks[i]) : right(QByteArray::number(blocks[i]), 10);
+    s.records << record(s, {i == 0 ? "long" : "short", block});
+  }
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(s));
+  testing_support::writeFile(
+      QDir(folder).filePath(fox ? name.toUpper() + QStringLiteral(".FPT") : name + QStringLiteral(".dbt")),
+      memo);
+  return path;
+}
+
+QString longMemoProblem(const QString& path, quint8 version, const QByteArray& table,
+                        const QByteArray& memo, qint64 memoBytes) {
+  const bool fox = version >= 0x30 && version <= 0x32;
+  const QString memoPath =
+      dbf::MemoFile::findBeside(path, fox ? dbf::MemoKind::FoxPro : dbf::MemoKind::Dbase3);
+  if (testing_support::readFile(path) != table) return QStringLiteral("the table file changed");
+  if (testing_support::readFile(memoPath) != memo) return QStringLiteral("the memo file changed");
+  if (!fox) return QString();
+  const QJsonArray live = dbfread(path)[QStringLiteral("live")].toArray();
+  if (live.size() != 2) return QStringLiteral("dbfread read %1 records").arg(live.size());
+  const QString read = live[0].toObject()[QStringLiteral("NOTES")].toString();
+  if (read != longMemo(memoBytes))
+    return QStringLiteral("dbfread read a memo of %1 characters").arg(read.size());
+  return QString();
 }
 
 QJsonObject dbfread(const QString& path, const QString& encoding) {

@@ -35,6 +35,20 @@ QString writeFoxSample(const QString& folder, const QString& name = QStringLiter
 QString writeSharedMemoTable(const QString& folder, const QString& name, int records,
                              qint64 memoBytes);
 
+// A table (NAME C(10), NOTES M) of two records, "long" whose memo is longMemo(memoBytes) and
+// "short" whose memo is "short memo", written whole (dbfread reads it). version 0x83 writes a
+// dBase III table with "<name>.dbt", 0x30 a Visual FoxPro one with "<NAME>.FPT" (64-byte
+// blocks). Returns the table's path.
+QString writeLongMemoTable(const QString& folder, const QString& name, quint8 version,
+                           qint64 memoBytes);
+QString longMemo(qint64 bytes);
+// Whether the table on disk still holds its long memo whole: the table and memo files as
+// `table` and `memo` (their bytes before), and for Visual FoxPro what dbfread reads. dbfread takes
+// minutes over a 5 MB dBase III memo (it joins the memo block by block): there the bytes speak.
+// "" when whole, else what differs.
+QString longMemoProblem(const QString& path, quint8 version, const QByteArray& table,
+                        const QByteArray& memo, qint64 memoBytes);
+
 // The table as dbfread (/usr/bin/python3) reads it: {"live": [...], "deleted": [...]}.
 QJsonObject dbfread(const QString& path, const QString& encoding = QStringLiteral("cp1252"));
 

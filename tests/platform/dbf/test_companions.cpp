@@ -42,3 +42,17 @@ TEST(TableCompanions, AllCompanionsOfOneTableComeInOneOrder) {
   EXPECT_EQ(dbf::withCompanions({t + "/fox.CDX", t + "/notes.txt", t + "/fox.dbf", t + "/fox.dbf"}),
             (QStringList{t + "/fox.CDX", t + "/notes.txt", t + "/fox.dbf", t + "/fox.fpt"}));
 }
+
+// A table copied under another name takes each companion under that name, with the extension in
+// the case of the new table's own (as the engine and other readers find them either way).
+TEST(TableCompanions, ACopyOfATableNamesEachCompanionAfterTheCopy) {
+  QTemporaryDir dir;
+  const QString t = dir.path();
+  for (const char* name : {"fox.dbf", "FOX.FPT", "fox.cdx", "lone.dbf"}) writeFile(t + "/" + name, "x");
+  using Copies = QList<QPair<QString, QString>>;
+  EXPECT_EQ(dbf::companionCopies(t + "/fox.dbf", t + "/out/COPY.DBF"),
+            (Copies{{t + "/FOX.FPT", t + "/out/COPY.FPT"}, {t + "/fox.cdx", t + "/out/COPY.CDX"}}));
+  EXPECT_EQ(dbf::companionCopies(t + "/fox.dbf", t + "/my.copy.dbf"),
+            (Copies{{t + "/FOX.FPT", t + "/my.copy.fpt"}, {t + "/fox.cdx", t + "/my.copy.cdx"}}));
+  EXPECT_TRUE(dbf::companionCopies(t + "/lone.dbf", t + "/other.dbf").isEmpty());
+}

@@ -216,17 +216,23 @@ TEST_F(DbfTable, AMemoPointerPastTheEndShowsEmptyWithAReason) {
   }
 }
 
-TEST_F(DbfTable, AMissingMemoFileLeavesTheRestReadable) {
+// The rest reads, and the table opens read-only naming the memo file it lacks: records written
+// without their memo file would be parted from their memos for good.
+TEST_F(DbfTable, AMissingMemoFileLeavesTheRestReadableAndTheTableReadOnly) {
   const QString path = writeSample(dir.path());
   QFile::remove(memoPath(path));
+  const QByteArray before = readFile(path);
   dbf::Table t;
   ASSERT_TRUE(t.open(path));
   QString warning;
   EXPECT_EQ(textOf(t, 0, "NAME"), "Anna");
   EXPECT_EQ(textOf(t, 0, "NOTES", &warning), "");
-  EXPECT_TRUE(warning.contains("missing"));
+  EXPECT_TRUE(warning.contains("sample.dbt is missing")) << warning.toStdString();
+  EXPECT_TRUE(t.isReadOnly());
+  EXPECT_TRUE(t.readOnlyReason().contains("sample.dbt")) << t.readOnlyReason().toStdString();
   EXPECT_FALSE(t.updateRecord(0, {{5, QStringLiteral("new memo")}}));
-  EXPECT_TRUE(t.updateRecord(0, {{0, QStringLiteral("Still")}})) << t.errorString().toStdString();
+  EXPECT_FALSE(t.updateRecord(0, {{0, QStringLiteral("Still")}}));
+  EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(DbfTable, FindsTheMemoFileIgnoringCase) {
@@ -524,6 +530,10 @@ TEST_F(DbfTable, ATableWithoutALanguageByteKeepsTheEncodingItsTextIsIn) {
       {"UTF-8 text", "Z\xC3\xBCrich", "UTF-8", "Zürich", "utf-8"},
       {"Windows-1252 text", "Z\xFCrich", "CP1252", "Zürich", "cp1252"},
       {"plain ASCII", "Zurich", "CP1252", "Zurich", "cp1252"},
+      // Bytes Windows-1252 leaves undefined: a DOS program wrote the table.
+      {"DOS text", "Z\x81rich", "CP437", "Zürich", "cp437"},
+      {"DOS text whose other bytes Windows-1252 reads", "\x90vora C\xA2rd", "CP437",
+       "Évora Córd", "cp437"},
   };
   // The decision is put off until it matters: plain ASCII read first must not settle it, and
   // whichever comes first, the edit or reading the text, must see the same code page.

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include "platform/dbf/MemoFile.h"
 #include "platform/dbf/Table.h"
 #include "tests/platform/dbf/DbfBuilder.h"
 #include "tests/platform/dbf/DbfTestHelpers.h"
@@ -200,4 +201,79 @@ TEST_F(DbfDamage, AFoxProBlockSizeOfZeroIsNamedAndReadOnly) {
   EXPECT_FALSE(t.updateRecord(0, {{0, QStringLiteral("Edited")}}));
   EXPECT_EQ(readFile(path), table);
   EXPECT_EQ(readFile(memoPath), memo);
+}
+
+// A pointer to a block inside the memo file's header (FoxPro's first blocks with small ones)
+// would show the header's own bytes as the memo: it reads as damage, named like a pointer past
+// the end, and the memo is never shown.
+TEST_F(DbfDamage, APointerIntoTheMemoFileHeaderReadsAsDamaged) {
+  QString memoPath;
+  const QString path = write(kShapes[0], QStringLiteral("intohead"), &memoPath);
+  QByteArray memo = readFile(memoPath);
+  // What another program keeps in the header's spare bytes, shaped like a memo block.
+  putBe32(memo, 64, 1);
+  putBe32(memo, 68, 20);
+  memo.replace(72, 20, "TEXT FROM THE HEADER");
+  writeFile(memoPath, memo);
+  QByteArray table = readFile(path);
+  const int recordLength = 1 + 12 + 5 + 8 + 8 + 1 + 10;
+  const int first = int(table.size()) - 1 - 3 * recordLength;
+  // Block 1 of 64 bytes: bytes 64 to 127, inside the 512-byte header.
+  table.replace(first + recordLength - 10, 10, right("1", 10));
+  writeFile(path, table);
+  dbf::Table t;
+  ASSERT_TRUE(t.open(path, fixedClock()));
+  QString warning;
+  EXPECT_EQ(textOf(t, 0, 5, &warning), "");
+  EXPECT_TRUE(warning.contains("memo block 1 lies inside the memo file's header"))
+      << warning.toStdString();
+  QByteArray raw;
+  ASSERT_TRUE(t.readRecord(0, &raw));
+  QString cellWarning;
+  EXPECT_EQ(t.cellText(raw.constData(), 5, &cellWarning), "");
+  EXPECT_EQ(cellWarning, warning);
+  EXPECT_EQ(textOf(t, 2, 5), "second\r\nmemo") << "the other records read as before";
+}
+
+// A memo longer than an editor holds is only ever shown by its head: no change to it is
+// written, whatever hands it back, while the rest of its record and other memos stay editable.
+// dBase III and Visual FoxPro. dbfread reads the FoxPro memo back; it takes minutes over a 5 MB
+// dBase III memo (it joins the memo block by block), so that memo file is compared byte for byte.
+TEST(DbfLongMemo, AChangeToAMemoTooLongToEditIsRefusedAndTheMemoStaysWhole) {
+  constexpr qint64 kFiveMegabytes = 5 << 20;
+  for (const quint8 version : {quint8(0x83), quint8(0x30)}) {
+    SCOPED_TRACE(version);
+    QTemporaryDir dir;
+    const QString path = writeLongMemoTable(dir.path(), QStringLiteral("big"), version, kFiveMegabytes);
+    const QString memoPath = dbf::MemoFile::findBeside(path, version == 0x30 ? dbf::MemoKind::FoxPro
+                                                                              : dbf::MemoKind::Dbase3);
+    const QByteArray memo = readFile(memoPath);
+    {
+      dbf::Table t;
+      ASSERT_TRUE(t.open(path, fixedClock()));
+      QByteArray raw;
+      ASSERT_TRUE(t.readRecord(0, &raw));
+      EXPECT_TRUE(t.memoTooLongToEdit(raw.constData(), 1));
+      const QString head = t.cellText(raw.constData(), 1);
+      ASSERT_EQ(head.size(), dbf::Table::kMemoHeadBytes + 1);
+      for (const QString& edit : {head + "Z", QStringLiteral("Z"), QString()}) {
+        EXPECT_FALSE(t.updateRecord(0, {{1, edit}})) << "a change of " << edit.size() << " characters";
+        EXPECT_TRUE(t.errorString().contains("NOTES is longer than 4 MB")) << t.errorString().toStdString();
+      }
+      EXPECT_TRUE(t.updateRecord(0, {{0, QStringLiteral("renamed")}})) << t.errorString().toStdString();
+      EXPECT_EQ(readFile(memoPath), memo) << "no memo written";
+      EXPECT_TRUE(t.updateRecord(1, {{1, QStringLiteral("edited short memo")}})) << t.errorString().toStdString();
+      ASSERT_TRUE(t.readRecord(0, &raw));
+      EXPECT_TRUE(t.text(raw.constData(), 1) == longMemo(kFiveMegabytes));
+    }
+    // The header's next-free pointer moved past the new memo; every byte after it is as it was.
+    EXPECT_EQ(readFile(memoPath).mid(4, memo.size() - 4), memo.mid(4)) << "the long memo where it was";
+    if (version != 0x30) continue;
+    const QJsonArray live = dbfread(path)["live"].toArray();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live[0].toObject()["NAME"].toString(), "renamed");
+    EXPECT_TRUE(live[0].toObject()["NOTES"].toString() == longMemo(kFiveMegabytes))
+        << "the memo read back has " << live[0].toObject()["NOTES"].toString().size() << " characters";
+    EXPECT_EQ(live[1].toObject()["NOTES"].toString(), "edited short memo");
+  }
 }

@@ -163,6 +163,8 @@ TEST_F(DbfModel, TheScanOfTheRowsSettlesTheCodePageAsTheWholeFileLookDoes) {
       {"UTF-8, then Windows-1252", "Z\xC3\xBCrich", "Z\xFCrich", 0, "CP1252"},
       {"plain ASCII", "Bern", "Zurich", 0, "CP1252"},
       {"the header names one", "Bern", "Z\xC3\xBCrich", 0x57, "CP1252"},
+      {"Windows-1252, then a DOS byte", "Z\xFCrich", "Z\x81rich", 0, "CP437"},
+      {"UTF-8 holding the same byte", "\xC3\x81vila", "Z\xC3\xBCrich", 0, "UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

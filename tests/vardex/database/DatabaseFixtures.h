@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTest>
 
 #include "tests/platform/dbf/DbfBuilder.h"
@@ -16,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunPython.h"
 #include "tests/vardex/app/VardexSession.h"
+#include "vardex/database/RecordGrid.h"
 #include "vardex/database/TMDIChild4.h"
 
 namespace testing_support {
@@ -83,6 +85,24 @@ inline vardex::TMDIChild4* openDatabase(VardexSession& session, const QString& p
   session.window->ProcessFile(path);
   const auto windows = databaseWindows(*session.window);
   return windows.size() > before ? windows.last() : nullptr;
+}
+
+// The main window active and the database window its active child, as after a click on it.
+inline void bringForward(VardexSession& session, vardex::TMDIChild4* w) {
+  session.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(session.window.get()));
+  session.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+}
+
+// Where a grid cell is on screen, scrolled into view.
+inline QPoint cellCenter(vardex::TMDIChild4* w, int row, int column) {
+  const QModelIndex at = w->grid()->index(row, column);
+  w->DBGrid1->scrollTo(at);
+  return w->DBGrid1->visualRect(at).center();
+}
+
+inline void clickCell(vardex::TMDIChild4* w, int row, int column) {
+  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCenter(w, row, column));
 }
 
 }  // namespace testing_support

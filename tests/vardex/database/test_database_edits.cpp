@@ -26,18 +26,6 @@ using vardex::TMDIChild4;
 
 namespace {
 
-// The main window active and the database window its active child, as after a click on it.
-void bringForward(VardexSession& session, TMDIChild4* w) {
-  session.window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(session.window.get()));
-  session.window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
-}
-
-void clickCell(TMDIChild4* w, int row, int column) {
-  const QModelIndex at = w->grid()->index(row, column);
-  w->DBGrid1->scrollTo(at);
-  QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(at).center());
-}
 
 // Keys one at a time to wherever the keyboard focus is then (an editor may open on the first).
 void type(const QString& text) {
@@ -61,8 +49,9 @@ void typeIntoCell(TMDIChild4* w, int row, int column, const QString& text) {
 }  // namespace
 
 // The memo panel edits the memo field of a table that can be written: typing, Cut and Paste go
-// into the record, and Save writes them. A memo the table cannot write keeps its text: all of an
-// Access file, and a Paradox table's memo though its other fields can be written.
+// into the record, and Save writes them. A memo the table cannot write keeps its text and says
+// why once when typed into: all of an Access file, and a Paradox table's memo though its other
+// fields can be written.
 TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
   VardexSession session;
   session.start();
@@ -77,16 +66,18 @@ TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
     QString file;
     int column;
     QString before, after;
+    QString why;  // what the one message says when the memo cannot be written
   } cases[] = {
-      {dbf, 5, "likes tea", "first likes tea and cake"},
-      {access, 1, "small and loud", "small and loud"},
-      {paradox, 1, "small and loud", "small and loud"},
+      {dbf, 5, "likes tea", "first likes tea and cake", ""},
+      {access, 1, "small and loud", "small and loud", "read-only"},
+      {paradox, 1, "small and loud", "small and loud", "The memo Notes cannot be written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     TMDIChild4* w = openDatabase(session, c.file);
     ASSERT_TRUE(w);
     const QByteArray bytes = readFile(c.file);
+    session.prompter.messages.clear();
     bringForward(session, w);
     clickCell(w, 0, c.column);
     ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
@@ -106,7 +97,14 @@ TEST(DatabaseEdits, TheMemoPanelEditsAMemoThatCanBeWritten) {
     EXPECT_EQ(w->DBRichEdit1->toPlainText(), c.after);
     EXPECT_EQ(w->grid()->hasChanges(), writable);
     w->TSaveBtn->click();
-    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    QCoreApplication::processEvents();
+    if (writable) {
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    } else {
+      ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
+      EXPECT_TRUE(session.prompter.messages[0].text.contains(c.why)) << session.prompter.texts().join('|').toStdString();
+      EXPECT_EQ(w->DBRichEdit1->toolTip(), session.prompter.messages[0].text);
+    }
     if (!writable) EXPECT_EQ(readFile(c.file), bytes) << "nothing is saved";
     if (c.file == dbf) {
       // dbfread reads a dBase IV memo with 8 bytes of its block's padding behind it.
