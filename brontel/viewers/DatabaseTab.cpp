@@ -98,6 +98,12 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
   auto* cells = new TableCellDelegate(Grid1_);
   Grid1_->setItemDelegate(cells);
   connect(cells, &TableCellDelegate::refused, this, &DatabaseTab::cellRefused);
+  // A cell that opens no editor says why, rather than leaving the double-click unanswered.
+  connect(Grid1_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (!FDTable1_ || Grid1_->model() != FDTable1_.get() || !index.isValid()) return;
+    const QString why = FDTable1_->cellNotEditedReason(index.row(), index.column());
+    if (!why.isEmpty()) host_.showStatus(why);
+  });
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
   // A copy of a sheet: a value typed here would reach no file.

@@ -126,6 +126,15 @@ bool Table::isCut(int row, int column) const {
   return r && r->cut.contains(column);
 }
 
+QString Table::cellNotEditedReason(int row, int column) const {
+  const Row* r = marksCuts_ && !isReadOnly() ? rowAt(row) : nullptr;
+  if (!r || r->cut.value(column, 0) <= kMaxEditedBytes) return QString();
+  return QStringLiteral("The value of %1 is longer than %2 MB: it is shown by its head only and "
+                        "cannot be edited here.")
+      .arg(columns_[column].name)
+      .arg(kMaxEditedBytes >> 20);
+}
+
 QVariant Table::fullValue(int row, int column, bool* cut) const {
   bool shortened = false;
   if (cut) *cut = false;

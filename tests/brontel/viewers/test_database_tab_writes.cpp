@@ -98,6 +98,17 @@ TEST_F(DatabaseWrites, ACellShowingALongTextsHeadWritesNothingBack) {
   QCoreApplication::processEvents();
   EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(sqlite(file, "SELECT length(body), substr(body, 1, 3) FROM notes;").toStdString(), "5000000|yyy");
+  // A double-click there is answered: the status line says why no editor opens.
+  const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(w.window->Label1()->text().toStdString(),
+            "The value of body is longer than 4 MB: it is shown by its head only and cannot be edited here.");
+  EXPECT_EQ(editor(), nullptr);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  grid->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000)) << "awaited: the grid's focus";
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
