@@ -806,11 +806,14 @@ TEST_F(DatabaseFixture, AWorkbookTooLargeToReadIsRefusedOnceAndNamedInTheStatus)
   const QString big = path("big.xlsx");
   testing_support::makeZip(
       big, {{"xl/workbook.xml",
-             "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
              "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
             {"xl/_rels/workbook.xml.rels",
-             "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-            {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+            {"xl/worksheets/sheet1.xml",
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/></worksheet>"}});
   testing_support::writeFile(
       big, testing_support::withDeclaredSize(readFile(big), "xl/worksheets/sheet1.xml", 0xFFFFFF00u));
   for (const bool fromOpenButton : {false, true}) {
