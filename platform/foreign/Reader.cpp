@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
@@ -25,9 +27,50 @@ WaitScreenFactory& factorySlot() {
 // The Stop flag of the wait that runs this thread's work (runAside), if any.
 thread_local const std::atomic<bool>* currentStop = nullptr;
 
-// The wall clock allows a little more than the CPU limit: a helper that loops meets its CPU
-// limit, one that waits (a named pipe) meets the wall clock; both took too long.
+// A helper that loops meets its CPU limit; one that waits (a named pipe) meets the wall clock,
+// which counts only the time in which the helper used no processor at all. On a busy machine a
+// helper at work gets the processor late and seldom, but it does get it: that is no runaway.
 constexpr int kWallClockGraceMs = 2000;
+// However little it works, a helper is not waited for past this many times its CPU limit.
+constexpr int kWallClockCapFactor = 10;
+
+// The processor time a process has used so far, in the kernel's clock ticks; -1 once it is gone.
+qint64 processorTicks(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  // The fields after the name (which may hold blanks) start at its closing parenthesis;
+  // user and system time are the 14th and 15th fields of the line.
+  const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (after.size() < 13) return -1;
+  return after.at(11).toLongLong() + after.at(12).toLongLong();
+}
+
+// The helper's wall clock: expired once the helper has used no processor time for the job's
+// limit (and a grace), or has run for the cap.
+class IdleClock {
+ public:
+  IdleClock(qint64 pid, int seconds)
+      : pid_(pid), idleMs_(qint64(seconds) * 1000 + kWallClockGraceMs),
+        cap_(qint64(seconds) * 1000 * kWallClockCapFactor + kWallClockGraceMs) {
+    idle_.start();
+  }
+  bool expired() {
+    const qint64 ticks = processorTicks(pid_);
+    if (ticks != ticks_) {
+      ticks_ = ticks;
+      idle_.restart();
+    }
+    return idle_.elapsed() > idleMs_ || cap_.hasExpired();
+  }
+
+ private:
+  qint64 pid_;
+  qint64 idleMs_;
+  QDeadlineTimer cap_;
+  QElapsedTimer idle_;
+  qint64 ticks_ = 0;
+};
 
 bool onWindowThread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -137,13 +180,14 @@ Outcome run(const Job& job) {
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
       if (e == QProcess::FailedToStart) loop.quit();
     });
+    IdleClock clock(process.processId(), job.seconds);
     QTimer limit;
-    limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+      if (timedOut || !clock.expired()) return;
       timedOut = true;
       process.kill();
     });
-    limit.start(job.seconds * 1000 + kWallClockGraceMs);
+    limit.start(250);
     // Inside a handler (a grid's editor committing) no event is handled while the run is
     // short: the editor could be closed and deleted under its own handler. Only a run that
     // takes over a second gets the wait screen, at once, and the events that come with it.
@@ -162,11 +206,11 @@ Outcome run(const Job& job) {
         lateMs);
   } else {
     const std::atomic<bool>* stop = currentStop;
-    QDeadlineTimer deadline(qint64(job.seconds) * 1000 + kWallClockGraceMs);
+    IdleClock clock(process.processId(), job.seconds);
     while (!process.waitForFinished(100)) {
       if (process.state() == QProcess::NotRunning) break;
       if (stop && stop->load()) stopped = true;
-      if (deadline.hasExpired()) timedOut = true;
+      if (clock.expired()) timedOut = true;
       if (stopped || timedOut) {
         process.kill();
         process.waitForFinished(5000);

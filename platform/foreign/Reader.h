@@ -10,11 +10,11 @@ namespace foreign {
 // One run of the helper program "foreignread". The libraries that parse foreign formats
 // (Paradox, Access, old Excel, JPEG XR) may crash or loop on a damaged file, so they never run
 // in a program with windows: the helper opens the file under an address-space and CPU limit
-// and without network, writes what it read to a file the caller names, and a run that takes
-// longer than seconds (wall clock) is killed by the caller.
+// and without network, writes what it read to a file the caller names, and a run that waits
+// longer than seconds without using the processor (a named pipe) is killed by the caller.
 struct Job {
   QStringList arguments;  // the helper's command and its arguments
-  int seconds = 120;      // the helper's CPU limit, and (a moment later) the wall-clock limit
+  int seconds = 120;      // the helper's CPU limit, and (a moment later) how long it may wait idle
   QString waitText;       // what a progress window says while the run takes long
   // Set for a run made from inside an event handler that cannot be re-entered (an edit
   // committed by a grid's editor): for its first second nothing else is handled; then the wait

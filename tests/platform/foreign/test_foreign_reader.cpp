@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QDataStream>
 #include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QImageReader>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,6 +37,7 @@
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -77,6 +81,9 @@ wb.save(sys.argv[1])
   }
 };
 
+// Records of a table whose staging keeps the helper at work for about a second.
+constexpr int kHeldBackRecords = 100000;
+
 qint64 peakMemoryKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -113,6 +120,8 @@ TEST_F(ForeignReader, HostileTablesGiveAMessageNamingTheFileAndTheRestOpens) {
     }
     EXPECT_TRUE(error.contains(path(c.name))) << c.name << ": " << error.toStdString();
     EXPECT_TRUE(error.contains("could not be read")) << c.name << ": " << error.toStdString();
+    // Refused from what its header says, not read on until the helper's limit ends it.
+    EXPECT_FALSE(error.contains("took too long")) << c.name << ": " << error.toStdString();
   }
   QString error;
   EXPECT_FALSE(openParadox(path("fields.db"), &error));
@@ -236,7 +245,7 @@ TEST_F(ForeignReader, AfterTheWaitWindowTheKeyboardIsWhereItWas) {
   EXPECT_EQ(foreign::run(job).status, foreign::Outcome::TimedOut);
   probe.stop();
   EXPECT_TRUE(waitShown);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, testing_support::kPatientMs));
   EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
@@ -260,7 +269,7 @@ TEST_F(ForeignReader, BackToBackWaitsLeaveTheKeyboardWhereItWas) {
   edit->move(0, 40);
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, testing_support::kPatientMs));
   edit->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), edit);
   ASSERT_NE(other, edit);
@@ -268,14 +277,14 @@ TEST_F(ForeignReader, BackToBackWaitsLeaveTheKeyboardWhereItWas) {
   std::unique_ptr<foreign::WaitScreen> first = foreign::makeWaitScreen();
   ASSERT_TRUE(first);
   first->show("Saving...", [] {}, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, testing_support::kPatientMs));
   first.reset();
   // No event has come round since: the window has not got the keyboard back yet.
   std::unique_ptr<foreign::WaitScreen> second = foreign::makeWaitScreen();
   second->show("Reading...", [] {}, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownWaitWindow() && QApplication::activeWindow() == shownWaitWindow(); }, testing_support::kPatientMs));
   second.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, testing_support::kPatientMs));
   EXPECT_EQ(QApplication::activeWindow(), &window);
 }
 
@@ -386,6 +395,20 @@ TEST_F(ForeignReader, StopEndsAReadThatNeverAnswers) {
   EXPECT_LT(clock.elapsed(), 30000) << "the helper ran on to its limit";
 }
 
+// The helper programs this test has running now.
+QStringList runningHelpers() {
+  QStringList found;
+  const QByteArray parent = QByteArray::number(qint64(getpid()));
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    if (line.contains("(foreignread)") && line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) == parent)
+      found << pid;
+  }
+  return found;
+}
+
 // The helper's own limits, read from the kernel while it runs: its address space is bounded.
 TEST_F(ForeignReader, HelperRunsUnderItsAddressSpaceBound) {
   const QString pipe = path("waits.db");
@@ -396,12 +419,7 @@ TEST_F(ForeignReader, HelperRunsUnderItsAddressSpaceBound) {
   QByteArray limits;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    const QByteArray parent = QByteArray::number(qint64(getpid()));
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-      QFile stat("/proc/" + pid + "/stat");
-      if (!stat.open(QIODevice::ReadOnly)) continue;
-      const QByteArray line = stat.readAll();
-      if (!line.contains("(foreignread)") || line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) != parent) continue;
+    for (const QString& pid : runningHelpers()) {
       QFile file("/proc/" + pid + "/limits");
       if (file.open(QIODevice::ReadOnly))
         for (const QByteArray& row : file.readAll().split('\n'))
@@ -412,6 +430,44 @@ TEST_F(ForeignReader, HelperRunsUnderItsAddressSpaceBound) {
   EXPECT_EQ(foreign::run(job).status, foreign::Outcome::TimedOut);
   probe.stop();
   EXPECT_EQ(limits, "Max address space 1342177280 1342177280 bytes");
+}
+
+// A busy machine lets a helper run seldom and late; a helper at work is still not taken for one
+// that waits. Here it is held stopped for most of its first seconds, as an overloaded machine
+// would hold it back, until the clock is past its limit; its read needs less than its processor
+// limit and ends well.
+TEST_F(ForeignReader, AHelperHeldBackByABusyMachineIsNotTakenForOneThatWaits) {
+  QStringList names;
+  for (int i = 0; i < kHeldBackRecords; ++i) names << QString("part %1").arg(i);
+  const QString table = path("held.db");
+  testing_support::makeParadox(table, "Name", "Qty", names);
+  foreign::Job job;
+  job.arguments = {"paradox", table, path("held.sqlite")};
+  job.seconds = 3;
+  const qint64 heldMs = (job.seconds + 4) * 1000;
+  QElapsedTimer clock;
+  std::atomic<bool> finished{false};
+  std::thread holder([&] {
+    const auto sendAll = [](int signal) {
+      for (const QString& pid : runningHelpers()) ::kill(pid.toInt(), signal);
+    };
+    // Stopped a second and a half, then let run a tenth: never idle as long as the limit.
+    while (!finished && clock.elapsed() < heldMs) {
+      sendAll(SIGSTOP);
+      for (int i = 0; i < 15 && !finished; ++i) QThread::msleep(100);
+      sendAll(SIGCONT);
+      QThread::msleep(100);
+    }
+    sendAll(SIGCONT);
+  });
+  clock.start();
+  const foreign::Outcome outcome = foreign::run(job);
+  const qint64 took = clock.elapsed();
+  finished = true;
+  holder.join();
+  EXPECT_EQ(outcome.status, foreign::Outcome::Done) << foreign::failureMessage(outcome, table, "a Paradox table").toStdString();
+  EXPECT_GT(took, qint64(job.seconds) * 1000 + 2000) << "the read ended before the clock passed its limit, so this shows nothing";
+  EXPECT_TRUE(runningHelpers().isEmpty());
 }
 
 // How a helper ended is said as it is: out of memory is "too large to read here", its CPU limit

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "platform/curl/Session.h"
+#include "tests/support/Waits.h"
 
 namespace mail_servers {
 
@@ -78,13 +79,12 @@ inline QByteArray dovecotLog() {
 // Dovecot's line for a user's login, once it is there (the log is written a moment later).
 inline QByteArray loginLine(const QString& user) {
   QByteArray found;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         for (const QByteArray& line : dovecotLog().split('\n'))
           if (line.contains("Login: user=<" + user.toUtf8() + ">")) found = line;
         return !found.isEmpty();
-      },
-      5000);
+      }, testing_support::kPatientMs);
   return found;
 }
 

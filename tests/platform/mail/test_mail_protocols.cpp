@@ -14,6 +14,7 @@
 #include "platform/mail/Uuencode.h"
 #include "tests/platform/mail/MailServers.h"
 #include "tests/platform/mail/StandInPop3.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -226,9 +227,9 @@ TEST_F(MailProtocols, StopEndsTheRunningJobAndDropsTheQueue) {
   session.enqueue([](net::Transfer& t) { mail::Pop3(t, {"127.0.0.3", 2110, "u", "pw"}).count(); },
                   [&](const net::Outcome& o) { outcomes << o; });
   session.enqueue([](net::Transfer&) {}, [&](const net::Outcome& o) { outcomes << o; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections() || silent.findChildren<QTcpSocket*>().size() > 0; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections() || silent.findChildren<QTcpSocket*>().size() > 0; }, testing_support::kPatientMs));
   session.stop();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, testing_support::kPatientMs));
   EXPECT_TRUE(outcomes[0].stopped);
   EXPECT_TRUE(outcomes[1].stopped);
   // The session goes on working afterwards.
@@ -279,7 +280,9 @@ TEST(Pop3Hostile, GoodMessagesListedBadOnesMarkedAndNothingReadWhole) {
                       {Kind::Good, mail_servers::standInMessage("big"), qint64(100) << 20}});
   const mail::ServerAccount account{"127.0.0.1", server.port(), "u", "pw"};
   mail::Pop3Limits limits;
-  limits.stallSeconds = 2;
+  // Long enough that a good message is never taken for a stalled one while the machine is busy
+  // (the stand-in answers from threads of this test); the stalled one costs this much time.
+  limits.stallSeconds = 10;
   net::Session session(QStringLiteral("test hostile pop3"));
   QList<mail::ListedMessage> listed;
   int count = 0;
@@ -441,7 +444,7 @@ TEST(SmtpSignIn, AFailedSignInSaysWhatHappened) {
     SCOPED_TRACE(c.offers);
     QProcess server;
     server.start("python3", {"-c", kOfferingSmtp, c.offers, c.authAnswer});
-    ASSERT_TRUE(server.waitForReadyRead(20000)) << "the stand-in server did not start";
+    ASSERT_TRUE(server.waitForReadyRead(testing_support::kPatientMs)) << "the stand-in server did not start";
     const int port = server.readLine().trimmed().toInt();
     net::Session session(QStringLiteral("test smtp offers"));
     const auto o = run(session, [&](net::Transfer& t) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include "tests/support/Waits.h"
 
 namespace mail_fixtures {
 
@@ -38,7 +39,7 @@ inline QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
   script += "z.close()\nsys.stdout.buffer.write(b.getvalue())\n";
   QProcess p;
   p.start("python3", {"-c", script});
-  p.waitForFinished(30000);
+  p.waitForFinished(testing_support::kPatientMs);
   return p.readAllStandardOutput();
 }
 

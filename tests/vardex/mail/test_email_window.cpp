@@ -76,7 +76,7 @@ struct EMailWindow : ::testing::Test {
     window->setLinks({.showAccounts = [this] { ++accountsShown; }});
     QSignalSpy done(window.data(), &TEMail2::workDone);
     window->show();
-    if (!done.wait(20000)) ADD_FAILURE() << "the listing did not end";
+    if (!done.wait(testing_support::kPatientMs)) ADD_FAILURE() << "the listing did not end";
     return *window;
   }
   // Opens the InBox and waits while its listing runs until the account's InBox lists `listed`
@@ -90,7 +90,7 @@ struct EMailWindow : ::testing::Test {
     return QTest::qWaitFor([&] {
       return window->loading() && tree()->topLevelItemCount() == 1 &&
              tree()->topLevelItem(0)->child(0)->childCount() == listed;
-    }, 20000);
+    }, testing_support::kPatientMs);
   }
   // A click on the first message while the listing runs: the status says that it waits.
   void clickFirstMessageWhileListing() {
@@ -109,7 +109,7 @@ struct EMailWindow : ::testing::Test {
   void andWait(F&& start) {
     QSignalSpy done(window.data(), &TEMail2::workDone);
     start();
-    ASSERT_TRUE(done.wait(20000)) << "the work did not end";
+    ASSERT_TRUE(done.wait(testing_support::kPatientMs)) << "the work did not end";
   }
 
   template <typename W>
@@ -169,7 +169,7 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
   const int before = logins(first);
   select(messageNode(0, 1));
   EXPECT_EQ(get<QLineEdit>("Text3")->text(), "a2");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return logins(first) == before + 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return logins(first) == before + 1; }, testing_support::kPatientMs));
   EXPECT_EQ(get<QLabel>("Label7")->text(),
             ::mail::listDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC)));
 
@@ -200,7 +200,7 @@ TEST_F(EMailWindow, ListsEveryAccountAndReadsDeletesByTheRightAccountAndUid) {
   prompter.answers = {QMessageBox::Yes};
   andWait([&] { QTest::keyClick(tree(), Qt::Key_Delete); });
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "awaited: window.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testing_support::kPatientMs)) << "awaited: window.isNull()";
   net::Session check{QStringLiteral("check")};
   check.setTls({mail_servers::caFile()});
   QStringList left;
@@ -280,7 +280,7 @@ TEST_F(EMailWindow, SendZipsLogsAndListsTheSentMessage) {
 
   // Two files, three addresses: six log lines, written when the window closes.
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000)) << "awaited: window.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testing_support::kPatientMs)) << "awaited: window.isNull()";
   const QStringList log = GetEMailLog(dir.path());
   ASSERT_EQ(log.size(), 6);
   EXPECT_TRUE(log[0].startsWith(a + " - vx-z1@example.org - "));
@@ -492,7 +492,7 @@ TEST_F(EMailWindow, AListingNeverOverwritesTypingAndSendWaitsForIt) {
   EXPECT_FALSE(send->isEnabled()) << "one send at a time";
   QSignalSpy done(window.data(), &TEMail2::workDone);
   server.release();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_FALSE(window->loading());
   EXPECT_EQ(tree()->topLevelItem(0)->child(0)->childCount(), 3);
   const auto stored = mail_servers::storedFor("vx-typed@example.org");
@@ -519,7 +519,7 @@ TEST_F(EMailWindow, OddSizesAreMarkedAndAClickDuringAListingWaits) {
   EXPECT_TRUE(get<QLabel>("Label7")->isVisible());
   QSignalSpy done(window.data(), &TEMail2::workDone);
   server.release();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   const QStringList nodes = texts(tree()->topLevelItem(0)->child(0));
   ASSERT_EQ(nodes.size(), 4);
   EXPECT_EQ(nodes[1],
@@ -544,7 +544,7 @@ TEST_F(EMailWindow, EscapeAfterAClickDuringAListingTakesBackThePromise) {
   QSignalSpy done(window.data(), &TEMail2::workDone);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   server.release();
-  ASSERT_TRUE(done.wait(20000)) << "the stopped listing ends";
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs)) << "the stopped listing ends";
   EXPECT_EQ(get<QLabel>("Label7")->text(), " Stopped - the message was not shown.");
   EXPECT_TRUE(get<QLineEdit>("Text3")->text().isEmpty());
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
@@ -572,8 +572,8 @@ TEST_F(EMailWindow, TheTreeGrowsWithTheWindowAndShowsLongLinesWhole) {
   EXPECT_TRUE(shownWhole()) << tree()->visualItemRect(line).height();
   const int before = tree()->width();
   window->resize(window->width() + 300, window->height());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tree()->width() > before + 50; }, 20000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tree()->visualItemRect(line).width() > before; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree()->width() > before + 50; }, testing_support::kPatientMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree()->visualItemRect(line).width() > before; }, testing_support::kPatientMs))
       << "the lines take the new width";
 }
 
@@ -624,10 +624,10 @@ TEST_F(EMailWindow, EscapeStopsAListingAndTheWindowIsUsableAgain) {
   window->setExtraCaFile(mail_servers::caFile());
   QSignalSpy done(window.data(), &TEMail2::workDone);
   window->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->loading(); }, 20000)) << "the listing starts";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->loading(); }, testing_support::kPatientMs)) << "the listing starts";
   EXPECT_FALSE(get<QToolButton>("RecvBtn")->isEnabled());
   QTest::keyClick(window.data(), Qt::Key_Escape);
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   // Whatever was listed stays; the commands and the cursor are back, no notice for a stop.
   EXPECT_FALSE(window->loading());
   EXPECT_TRUE(get<QToolButton>("RecvBtn")->isEnabled());
@@ -693,7 +693,7 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   EXPECT_TRUE(Globals1.FRMEMAIL_FLG);
   EXPECT_TRUE(mailWindow->isWindow()) << "not inside the main window's area";
   EXPECT_EQ(session.children(), childrenBefore);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
       << "awaited: !session.prompter.messages.isEmpty()";  // no account yet: the notice
   EXPECT_TRUE(main.tools().EMailCfg1->isVisible()) << "the account window opens";
 
@@ -736,20 +736,20 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
   auto* copy = mailWindow->findChild<QAction*>("Copy1");
   ASSERT_TRUE(copy);
   book->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copy->isEnabled(); }, testing_support::kPatientMs))
       << "awaited: !copy->isEnabled()";
   EXPECT_FALSE(mailWindow->findChild<QAction*>("Paste1")->isEnabled());
   mailWindow->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return copy->isEnabled(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copy->isEnabled(); }, testing_support::kPatientMs))
       << "awaited: copy->isEnabled()";
 
   mailWindow->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "awaited: guard.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, testing_support::kPatientMs)) << "awaited: guard.isNull()";
   EXPECT_FALSE(Globals1.FRMEMAIL_FLG);
   book->setAddress("third@x.org");
   book->SelectBtn_Click();  // no e-mail window: nothing to change, nothing breaks
   book->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == book; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == book; }, testing_support::kPatientMs))
       << "awaited: QApplication::activeWindow() == book";
 }
 
@@ -758,6 +758,7 @@ TEST(EMailWindowOpened, StandsAloneAndTakesAddressesFromTheBookWhileOpen) {
 // ---- closing while a server has stopped answering ----
 
 #include <QElapsedTimer>
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -799,7 +800,7 @@ while True:
 struct SilentServer {
   explicit SilentServer(const QString& silentOn, const QString& folder) : log(folder + "/pop3.log") {
     process.start("python3", {"-c", kSilentPop3, silentOn, log});
-    if (process.waitForReadyRead(10000)) port = process.readLine().trimmed().toInt();
+    if (process.waitForReadyRead(testing_support::kPatientMs)) port = process.readLine().trimmed().toInt();
   }
   ~SilentServer() {
     process.kill();
@@ -847,23 +848,23 @@ TEST(EMailWindowClosing, EndsSoonWhenTheServerStopsAnswering) {
     QSignalSpy done(window.data(), &TEMail2::workDone);
     window->show();
     if (c.afterListing) {
-      ASSERT_TRUE(done.wait(20000)) << "the listing did not end";
+      ASSERT_TRUE(done.wait(testing_support::kPatientMs)) << "the listing did not end";
       ASSERT_EQ(window->findChild<QTreeWidget*>("TreeView1")->topLevelItem(0)->child(0)->childCount(), 1);
     } else {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains(c.silentOn); }, 20000))
+      ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains(c.silentOn); }, testing_support::kPatientMs))
           << "awaited: server.commands().contains(c.silentOn)";
       EXPECT_TRUE(window->busy());
     }
     QElapsedTimer closing;
     closing.start();
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, testing_support::kPatientMs))
         << "awaited: window.isNull()";
     EXPECT_LT(closing.elapsed(), 30000) << "the close waited for the server";
     if (c.afterListing) {
       EXPECT_TRUE(server.commands().contains("QUIT")) << "no goodbye was said";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("EOF"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.commands().contains("EOF"); }, testing_support::kPatientMs))
         << "awaited: server.commands().contains(\"EOF\")";
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join("\n").toStdString();
   }
