@@ -493,6 +493,17 @@ QString oursTyped(const db::Sheets& sheets) {
   return lines.join('\n');
 }
 
+// Where two readings part, a few characters either side, or nothing when they agree: a long
+// text's difference says where it lies without printing the whole book.
+QString firstDifference(const QString& ours, const QString& theirs) {
+  if (ours == theirs) return QString();
+  qsizetype at = 0;
+  while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+  return QStringLiteral("from character %1 of %2 (theirs %3): ours \"%4\", theirs \"%5\"")
+      .arg(at).arg(ours.size()).arg(theirs.size()).arg(ours.mid(std::max<qsizetype>(0, at - 20), 60),
+                                                     theirs.mid(std::max<qsizetype>(0, at - 20), 60));
+}
+
 // A book made by the Python given (after kBiff) read as xlrd reads it, then saved unedited as
 // ".xlsx" and read back by openpyxl the same. Gives xlrd's reading, so a case can check it.
 QString readAndSaveAsXlrd(const QString& dir, const QString& make, const QStringList& args = {},
@@ -504,11 +515,11 @@ QString readAndSaveAsXlrd(const QString& dir, const QString& make, const QString
   db::Sheets sheets;
   QString error;
   EXPECT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
-  EXPECT_EQ(oursTyped(sheets), theirs) << "read";
+  EXPECT_EQ(firstDifference(oursTyped(sheets), theirs), QString()) << "read";
   const QString saved = db::workbookSaveTarget(xls);
   QFile::remove(saved);
   EXPECT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
-  EXPECT_EQ(runPython(kOpenpyxlTyped, {saved}), theirs) << "saved unedited";
+  EXPECT_EQ(firstDifference(runPython(kOpenpyxlTyped, {saved}), theirs), QString()) << "saved unedited";
   return theirs;
 }
 
@@ -536,23 +547,25 @@ save(book([('Rich', sheet(body, dims(10, 2, biff8), biff8))], biff8, 1200 if bif
   }
 }
 
-// A shared text of 12,000 characters goes on over CONTINUE records, each piece after a byte that
-// gives its width again, its formatting runs after it bare; 199 short texts are around it, each
-// named by a cell. FreeXL refuses some such books whole; xlrd reads all 200 cells.
+// A shared text of 12,000 characters, two bytes a character, goes on over CONTINUE records, each
+// piece after a byte that gives its width again, its formatting runs after it bare; short texts
+// (and a long one of one byte a character) are around it, each named by a cell. FreeXL refuses
+// such books whole; xlrd reads all 200 cells.
 TEST(XlsBooksFreeXlLeaves, ALongSharedTextOverContinueRecordsIsReadWithEveryCell) {
   const char* make = R"(
-kind = sys.argv[2]
-long_ = ''.join('abcdefghijklmnopqrstuvwxyzé'[(i * 7) % 27] for i in range(12000))
-if kind == 'wide': long_ = long_[:6000] + 'Ωλ' + long_[6002:]
-strings = [('Item %d' % i, False, []) for i in range(199)]
-strings.insert(int(sys.argv[3]), (long_, kind == 'wide', [(0, 1), (5000, 2)] if kind == 'runs' else []))
+kind = sys.argv[2].split()
+latin = ''.join('abcdefghijklmnopqrstuvwxyzé'[(i * 7) % 27] for i in range(12000))
+wide = latin[:6000] + 'Ωλ' + latin[6002:]
+strings = [('Item %d' % i, False, []) for i in range(199 - ('latin' in kind))]
+if 'latin' in kind: strings.insert(60, (latin, False, []))
+strings.insert(int(sys.argv[3]), (wide, True, [(0, 1), (5000, 2), (11999, 3)] if 'runs' in kind else []))
 body = b''.join(rec(0x00FD, cell(i // 2, i % 2) + struct.pack('<I', i)) for i in range(200))
 save(book([('Shared', sheet(body, dims(100, 2)))], shared=sst(strings)))
 )";
   const struct {
     const char* kind;
     int at;  // the long text's place in the table
-  } cases[] = {{"wide", 100}, {"wide", 0}, {"latin", 199}, {"runs", 100}};
+  } cases[] = {{"wide", 100}, {"wide", 0}, {"wide runs", 100}, {"latin wide", 120}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.at));
     QTemporaryDir dir;
