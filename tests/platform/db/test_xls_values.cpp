@@ -581,7 +581,7 @@ TEST(XlsBooksFreeXlLeaves, AFormulaTextContinuedReadsWhole) {
   const char* make = R"(
 biff8 = sys.argv[2] != '5'
 t = 'x' * 4105 + 'Corté' + 'in' + 'y' * 2896
-split = 4110 if biff8 else 2005
+split = 4110 if biff8 else 2010
 if biff8:
     wide = sys.argv[2] == '8 wide'
     first = struct.pack('<HB', len(t), 1) + t[:split].encode('utf-16-le')
