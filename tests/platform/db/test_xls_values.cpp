@@ -637,4 +637,48 @@ save(book([('Données', sheet(body, dims(3, 2, False), False)), ('Zwei', sheet(r
             QString::fromUtf8("Données: A1=Crème ½€ A2=42 B2=0.125 A3=Gâtea B3=FALSE\nZwei: A1=äöü"));
 }
 
+// A book FreeXL refuses (a cell past its sheet's recorded extent) is read from its records, and
+// what its shared texts and the cells naming them unpack to is bounded as it is read: a table
+// of millions of empty texts, one long text named by thousands of cells across the book or on
+// one sheet. The helper stops with "too large" and says why.
+TEST(XlsBooksFreeXlLeaves, WhatSharedTextsUnpackToIsBoundedInBytes) {
+  const char* make = R"(
+texts, cells, sheets = (int(a) for a in sys.argv[2:5])
+wide = ''.join('ΑΒΓΔЖЯ東京'[(i * 7) % 8] for i in range(12000))
+table = sst([(wide, True, [])] + [('', False, [])] * (texts - 1))
+per = cells // sheets
+body = b''.join(rec(0x00FD, cell(i, 0) + struct.pack('<I', 0)) for i in range(per))
+far = rec(0x0205, cell(per + 5, 3) + struct.pack('<BB', 1, 0))
+save(book([('S%d' % s, sheet(body + far, dims(1, 1))) for s in range(sheets)], shared=table))
+)";
+  const struct {
+    const char* name;
+    int texts, cells, sheets;
+    const char* says;
+  } cases[] = {
+      {"3.4 million shared texts, most of them empty", 3400000, 1, 1, "its shared texts hold more than 128 MB."},
+      {"6,000 cells over three sheets naming one text of 12,000 characters", 1, 6000, 3,
+       "its sheets hold more than 128 MB of text."},
+      {"3,000 cells of one sheet naming it", 1, 3000, 1, "its sheet \"S0\" holds more than 64 MB of text."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("big.xls"), out = dir.filePath("big.cells");
+    runPython(QString::fromLatin1(kBiff) + make,
+              {xls, QString::number(c.texts), QString::number(c.cells), QString::number(c.sheets)});
+    EXPECT_LT(QFileInfo(xls).size(), 16 << 20);
+    QByteArray said;
+    EXPECT_EQ(testing_support::runProgram(testing_support::binPath("foreignread"), {"xls", xls, out}, &said),
+              foreign::kExitTooLarge)
+        << said.toStdString();
+    EXPECT_EQ(QString::fromUtf8(said), c.says);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    db::Sheets none;
+    QString error;
+    EXPECT_FALSE(db::readWorkbook(xls, &none, &error));
+    EXPECT_EQ(error, "\"" + xls + "\" is too large to read here: " + c.says);
+  }
+}
+
 }  // namespace
