@@ -672,7 +672,7 @@ save(book([('S%d' % s, sheet(body + far, dims(1, 1))) for s in range(sheets)], s
     EXPECT_EQ(testing_support::runProgram(testing_support::binPath("foreignread"), {"xls", xls, out}, &said),
               foreign::kExitTooLarge)
         << said.toStdString();
-    EXPECT_EQ(QString::fromUtf8(said), c.says);
+    EXPECT_EQ(QString::fromUtf8(said), QString::fromUtf8(c.says));
     EXPECT_FALSE(QFileInfo::exists(out));
     db::Sheets none;
     QString error;
