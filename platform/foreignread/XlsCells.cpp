@@ -165,6 +165,14 @@ QString longString(const QByteArray& b, qsizetype at) {
   return characters(b, at + 3, u16(b, at), wide);
 }
 
+// A cell's BIFF8 text (LABEL, RSTRING): a 16-bit length, an options byte, then the counts of
+// formatting runs and extra bytes that the options announce, before the characters.
+QString cellString(const QByteArray& b, qsizetype at) {
+  const quint8 options = at + 2 < b.size() ? quint8(b[at + 2]) : 0;
+  const qsizetype chars = at + 3 + (options & 8 ? 2 : 0) + (options & 4 ? 4 : 0);
+  return characters(b, chars, u16(b, at), options & 1);
+}
+
 // The bytes of a BIFF5 text in the workbook's code page (a byte or two a character), as
 // FreeXL decodes them; a byte the code page does not know becomes U+FFFD.
 QString codePageText(const QByteArray& b, qsizetype at, qsizetype count, int codePage) {
@@ -211,6 +219,8 @@ struct Globals {
   bool date1904 = false;
   int codePage = 1252;  // of BIFF5's texts; BIFF8 has its own
   qint64 sharedTexts = 0;  // the shared-string table's count (SST)
+  std::vector<QString> shared;  // its texts, read only when every cell is held
+  bool every = false;  // every cell's text is held, and the records must be whole
   QList<QPair<QString, quint32>> sheets;  // worksheets: name, stream position of their BOF
   QHash<int, QString> formats;           // the workbook's own number formats by id
   std::vector<int> xfFormats;            // number format id by cell format position
@@ -258,13 +268,23 @@ double rkNumber(quint32 rk) {
   return rk & 1 ? value / 100 : value;
 }
 
+// A text cell (LABEL, RSTRING): BIFF5 spells it in the code page, BIFF8 as its own string.
+void putLabel(XlsSheetCells* sheet, unsigned row, unsigned column, const QByteArray& data, const Globals& g,
+              BookBudget* budget) {
+  const QString text = g.biff8 ? cellString(data, 6) : codePageText(data, 8, u16(data, 6), g.codePage);
+  put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain, budget);
+}
+
 // A number whose cell format shows it as a date or a time: its text and mark as a spreadsheet
 // shows it, the whole number kept. False for a plain number (FreeXL's text is the same).
 bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
                     const Globals& g, BookBudget* budget) {
   const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
   const db::workbook::Shown shown = db::workbook::formatShows(format, g.formats.value(format));
-  if (shown == db::workbook::Shown::Number) return false;
+  if (shown == db::workbook::Shown::Number) {
+    if (g.every) put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget);
+    return g.every;
+  }
   db::CellKind kind = db::CellKind::Plain;
   const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
   put(sheet, row, column, text, kind, budget);
@@ -278,8 +298,14 @@ QString formulaString(Records& records, const Globals& g) {
   while (records.next(&r)) {
     if (r.id == 0x0207) {  // STRING
       // BIFF5 counts the characters, a byte or two each in the code page: the record's bytes
-      // are decoded and the count taken of them.
-      if (!g.biff8) return codePageText(r.data, 2, r.data.size() - 2, g.codePage).left(u16(r.data, 0));
+      // are decoded and the count taken of them. A long one goes on in CONTINUE records that
+      // hold nothing but more of its bytes.
+      if (!g.biff8) {
+        const qsizetype count = u16(r.data, 0);
+        QByteArray bytes = r.data.mid(2);
+        while (bytes.size() < 2 * count && records.peek() == 0x003C && records.next(&r)) bytes += r.data;
+        return codePageText(bytes, 0, bytes.size(), g.codePage).left(count);
+      }
       qsizetype count = u16(r.data, 0);
       bool wide = r.data.size() > 2 && (quint8(r.data[2]) & 1);
       QString text = characters(r.data, 3, count, wide);
@@ -300,11 +326,67 @@ QString formulaString(Records& records, const Globals& g) {
   return {};
 }
 
+// The shared texts: the SST record and the CONTINUE records after it. A text's head is never
+// split; its characters go on in the next record after one byte that gives their width again,
+// its formatting runs and extra bytes go on bare. What the texts unpack to (two bytes a
+// character, and each text's own upkeep) is counted as they are read: false once the table
+// holds more than the bound. A table that ends before its count keeps what it holds: a cell that
+// names a text past it is damaged.
+bool readSharedTexts(const QList<QByteArray>& pieces, Globals* g) {
+  const quint32 count = u32(pieces.value(0), 4);
+  qsizetype p = 0, at = 8;
+  qint64 bytes = 0;
+  // Past the end of this piece: on to the next that holds anything, false when none is left.
+  auto onward = [&] {
+    while (p < pieces.size() && at >= pieces[p].size()) {
+      ++p;
+      at = 0;
+    }
+    return p < pieces.size();
+  };
+  for (quint32 i = 0; i < count && onward(); ++i) {
+    const QByteArray& head = pieces[p];
+    qsizetype left = u16(head, at);
+    const quint8 options = at + 2 < head.size() ? quint8(head[at + 2]) : 0;
+    const qint64 runs = options & 8 ? u16(head, at + 3) : 0;
+    qint64 skip = 4 * runs + (options & 4 ? u32(head, at + 3 + (options & 8 ? 2 : 0)) : 0);
+    at += 3 + (options & 8 ? 2 : 0) + (options & 4 ? 4 : 0);
+    if (at > head.size()) return true;
+    bytes += 2 * qint64(left) + qint64(sizeof(QString)) + 16;
+    if (bytes > foreign::kMaxWorkbookTextBytes) return false;
+    bool wide = options & 1;
+    QString text;
+    while (left > 0) {
+      if (at >= pieces[p].size()) {
+        if (++p >= pieces.size() || pieces[p].isEmpty()) return true;
+        wide = quint8(pieces[p][0]) & 1;
+        at = 1;
+      }
+      const qsizetype n = std::min(left, (pieces[p].size() - at) / (wide ? 2 : 1));
+      if (n == 0) return true;  // half a character
+      text += characters(pieces[p], at, n, wide);
+      at += n * (wide ? 2 : 1);
+      left -= n;
+    }
+    while (skip > 0 && onward()) {
+      const qint64 n = std::min<qint64>(skip, pieces[p].size() - at);
+      at += n;
+      skip -= n;
+    }
+    g->shared.push_back(std::move(text));
+  }
+  return true;
+}
+
 // False when the book holds more cells than its bound.
 bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetCells* sheet, BookBudget* budget) {
   Records records(stream, at);
   Record r;
-  if (!records.next(&r) || (r.id != 0x0809 && r.id != 0x0409 && r.id != 0x0209)) return true;
+  if (!records.next(&r) || (r.id != 0x0809 && r.id != 0x0409 && r.id != 0x0209)) {
+    if (g.every) budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: it is not where the workbook says.")
+                                       .arg(sheet->name);
+    return !g.every;
+  }
   int depth = 1;  // charts and other substreams inside a sheet end with their own EOF
   while (depth > 0 && records.next(&r)) {
     if (r.id == 0x0809) ++depth;
@@ -322,16 +404,35 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
           return false;
         }
         if (!place(sheet, row, column, budget)) return false;
+        if (g.every) {
+          const quint32 index = u32(r.data, 6);
+          if (index >= g.shared.size()) {
+            budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: a cell names a shared text that the "
+                                             "workbook does not hold.").arg(sheet->name);
+            return false;
+          }
+          const QString& text = g.shared[index];
+          put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
+              budget);
+        }
         break;
       case 0x0200: {  // DIMENSIONS: FreeXL lays out every position of this extent when it opens
         const qint64 rows = g.biff8 ? u32(r.data, 4) : u16(r.data, 2);
         const qint64 columns = u16(r.data, g.biff8 ? 10 : 6);
+        sheet->extentRows = unsigned(std::min<qint64>(rows, 65536));
         budget->spans += std::min<qint64>(rows, 65536) * std::min<qint64>(columns, 256);
         if (budget->over()) return false;
         break;
       }
-      case 0x0204: case 0x00D6:  // LABEL, RSTRING: FreeXL's texts
-        if (r.data.size() >= 6 && column <= 255 && !place(sheet, row, column, budget)) return false;
+      case 0x0204:  // LABEL: FreeXL's text
+        if (r.data.size() < 6 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        if (g.every) putLabel(sheet, row, column, r.data, g, budget);
+        break;
+      case 0x00D6:  // RSTRING: a text with formatting runs after it, which FreeXL leaves blank
+        if (r.data.size() < 6 || column > 255) break;
+        if (!place(sheet, row, column, budget)) return false;
+        putLabel(sheet, row, column, r.data, g, budget);
         break;
       case 0x0203:  // NUMBER
         if (r.data.size() < 14 || column > 255) break;
@@ -388,6 +489,11 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
       default: break;
     }
   }
+  // Records that end inside the sheet: what FreeXL would have refused is refused here too.
+  if (g.every && depth > 0) {
+    budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: its records end early.").arg(sheet->name);
+    return false;
+  }
   // A position named twice counts once, as the cell it is.
   std::sort(sheet->filled.begin(), sheet->filled.end());
   sheet->filled.erase(std::unique(sheet->filled.begin(), sheet->filled.end()), sheet->filled.end());
@@ -396,7 +502,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
 
 }  // namespace
 
-XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why) {
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why, bool every) {
   sheets->clear();
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return XlsCellsRead::Unknown;
@@ -409,14 +515,26 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
   Record r;
   if (!records.next(&r) || r.id != 0x0809) return XlsCellsRead::Unknown;
   Globals g;
+  g.every = every;
   g.biff8 = u16(r.data, 0) == 0x0600;
   if (!g.biff8 && u16(r.data, 0) != 0x0500) return XlsCellsRead::Unknown;
-  while (records.next(&r) && r.id != 0x000A) {
+  bool ended = false;
+  while (records.next(&r) && !(ended = r.id == 0x000A)) {
     switch (r.id) {
       case 0x002F: return XlsCellsRead::Unknown;  // FILEPASS: the records that follow are encrypted
       case 0x0022: g.date1904 = u16(r.data, 0) != 0; break;  // DATEMODE
       case 0x0042: g.codePage = u16(r.data, 0); break;  // CODEPAGE: BIFF5's texts are in it
-      case 0x00FC: g.sharedTexts = u32(r.data, 4); break;  // SST: its count of distinct texts
+      case 0x00FC: {  // SST: its count of distinct texts, and the texts when every cell is held
+        g.sharedTexts = u32(r.data, 4);
+        if (!every) break;
+        QList<QByteArray> pieces{r.data};
+        while (records.peek() == 0x003C && records.next(&r)) pieces.append(r.data);
+        if (!readSharedTexts(pieces, &g)) {
+          if (why) *why = QStringLiteral("its shared texts hold more than %1 MB.").arg(foreign::kMaxWorkbookTextBytes >> 20);
+          return XlsCellsRead::TooLarge;
+        }
+        break;
+      }
       case 0x041E:  // FORMAT: BIFF5 spells its code with a one-byte length
         g.formats.insert(u16(r.data, 0), g.biff8 ? longString(r.data, 2)
                                                  : codePageText(r.data, 3, r.data.size() > 2 ? quint8(r.data[2]) : 0, g.codePage));
@@ -435,6 +553,10 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
       }
       default: break;
     }
+  }
+  if (every && !ended) {
+    if (why) *why = QStringLiteral("the workbook is damaged: its records end early.");
+    return XlsCellsRead::Damaged;
   }
   BookBudget budget;
   for (const auto& [name, at] : g.sheets) {

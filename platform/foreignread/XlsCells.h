@@ -1,9 +1,11 @@
 #pragma once
 // What FreeXL leaves out of an old workbook: the results a formula cell last showed (the
 // FORMULA records' stored values), true/false cells (BOOLERR records, which it gives as 1 and
-// 0), the whole value of a number shown as a date or time (FreeXL gives a time of day alone)
-// and where the cells are. Read here from the file's own records, inside the helper and under
-// its limits.
+// 0), rich texts (RSTRING records, which it gives blank), the whole value of a number shown as
+// a date or time (FreeXL gives a time of day alone) and where the cells are. Read here from the
+// file's own records, inside the helper and under its limits. Some whole books FreeXL refuses
+// (a long shared text over CONTINUE records, a cell past the sheet's recorded extent, an Excel
+// 95 book without its code page): those are read from the records alone, every cell.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -25,6 +27,7 @@ struct XlsSheetCells {
   // cells there are, however far apart, and no others.
   std::vector<quint32> filled;
   unsigned rows = 0, columns = 0;  // the extent of the cells found
+  unsigned extentRows = 0;         // the rows the sheet says it spans (DIMENSIONS)
 };
 
 enum class XlsCellsRead {
@@ -35,8 +38,11 @@ enum class XlsCellsRead {
 };
 
 // The cells of each worksheet in the workbook's order (charts and macro sheets left out). The
-// cells of the whole book are counted before any is held.
-XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why = nullptr);
+// cells of the whole book are counted before any is held. With every set, every cell's text is
+// held (the shared texts, labels and plain numbers too), and a book whose records end early is
+// damaged: the cells are then all there are.
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why = nullptr,
+                          bool every = false);
 
 // The reasons a workbook is too large to hand back, as the helper says them.
 QString tooManyCells();

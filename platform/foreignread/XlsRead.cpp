@@ -1,6 +1,7 @@
 // Old Excel workbooks (".xls") through FreeXL: every sheet's cells as text, rows and columns
 // within the format's own limits, the text within the bounds the callers hold. The cells FreeXL
-// leaves out or gives as numbers (formula results, true/false) come from the file's records.
+// leaves out or gives as numbers (formula results, true/false, rich texts) come from the file's
+// records, and so does every cell of a whole book FreeXL refuses.
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -53,16 +54,22 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   const void* handle = nullptr;
   if (known != XlsCellsRead::TooLarge && freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
     if (handle) freexl_close(handle);
-    return known == XlsCellsRead::Damaged ? refuse(why.toUtf8().constData()) : refuse();
+    handle = nullptr;
+    if (known != XlsCellsRead::Read) return known == XlsCellsRead::Damaged ? refuse(why.toUtf8().constData()) : refuse();
   }
   unsigned int count = 0;
   if (handle) freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
   count = qMin(count, 65535u);
-  // A book FreeXL finds no sheet in may list them all the same: it is then damaged, and the
-  // records say where.
-  if (known == XlsCellsRead::Read && count == 0 && !extras.isEmpty()) {
-    known = XlsCellsRead::Damaged;
-    why = QStringLiteral("the workbook is damaged: its sheets cannot be read.");
+  // FreeXL refuses some whole books, or finds no sheet in them though the records list some: a
+  // shared text continued over several records, a cell past the sheet's recorded extent, an
+  // Excel 95 book that names no code page. Their records are read again, every cell held, and
+  // are then all there is; records that do not hold together are damaged.
+  if (known == XlsCellsRead::Read && (!handle || (count == 0 && !extras.isEmpty()))) {
+    if (handle) freexl_close(handle);
+    handle = nullptr;
+    known = readXlsCells(file, &extras, &why, true);
+    if (known == XlsCellsRead::Unknown) return refuse();
+    count = unsigned(extras.size());
   }
   if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) {
     if (handle) freexl_close(handle);
@@ -71,7 +78,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   }
   safefile::Replacement save(out, safefile::Access::OwnerOnly);
   if (!save.open()) {
-    freexl_close(handle);
+    if (handle) freexl_close(handle);
     return 1;
   }
   // Rows are gathered in memory a megabyte at a time: the file is written unbuffered.
@@ -92,26 +99,26 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   // every cell unpacks far beyond the file's size.
   qint64 bookBytes = 0, bookCells = 0;
   auto stop = [&](int code, const QString& why) {
-    freexl_close(handle);
+    if (handle) freexl_close(handle);
     save.cancel();
     std::fputs(why.toUtf8().constData(), stdout);
     return code;
   };
   for (unsigned short s = 0; s < count; ++s) {
-    QString name;
+    QString name = handle ? QString() : extras[s].name;
     const char* text = nullptr;
-    if (freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text) name = QString::fromUtf8(text);
+    if (handle && freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text) name = QString::fromUtf8(text);
     stream << name;
-    if (namesOnly || freexl_select_active_worksheet(handle, s) != FREEXL_OK) {
+    if (namesOnly || (handle && freexl_select_active_worksheet(handle, s) != FREEXL_OK)) {
       stream << quint32(0) << foreign::kWorkbookSheetEnd;
       continue;
     }
     const XlsSheetCells* own = byPlace ? &extras[s] : nullptr;
     for (const XlsSheetCells& e : extras)
       if (!own && e.name == name) own = &e;
-    unsigned int height = 0;
+    unsigned int height = handle ? 0 : own->extentRows;
     unsigned short width = 0;
-    freexl_worksheet_dimensions(handle, &height, &width);
+    if (handle) freexl_worksheet_dimensions(handle, &height, &width);
     if (own) height = std::max(height, own->rows);
     height = qMin(height, kXlsRows);
     width = static_cast<unsigned short>(qMin<unsigned>(width, kXlsColumns));
@@ -123,7 +130,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     QByteArray kinds;
     auto take = [&](unsigned r, unsigned c) {
       const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
-      XlsCell cell = own && found != own->cells.cend() ? found.value() : cellOf(handle, r, c);
+      XlsCell cell = own && found != own->cells.cend() ? found.value() : handle ? cellOf(handle, r, c) : XlsCell{};
       if (cell.text.size() > foreign::kMaxCellCharacters)
         return stop(foreign::kExitRefused,
                     QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
@@ -173,7 +180,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     }
     stream << foreign::kWorkbookSheetEnd;
   }
-  freexl_close(handle);
+  if (handle) freexl_close(handle);
   return stream.status() == QDataStream::Ok && flush() && save.commit() ? 0 : 1;
 }
 

@@ -1,8 +1,10 @@
 // Old workbooks (".xls") as python3-xlrd reads them, on files shaped like other programs'
 // files and made here: numbers shown as dates and times under every kind of format, an Excel
 // 95 book with a sheet named in kanji, a sheet named by 200 places in the book, a damaged
-// shared-string index, formula texts longer than one record. What is saved as ".xlsx" is read
-// back by python3-openpyxl.
+// shared-string index, formula texts longer than one record, and the books FreeXL leaves blank
+// or refuses though xlrd reads them (rich-text cells, a long shared text over CONTINUE records,
+// a cell past its sheet's recorded extent, an Excel 95 book without its code page). What is
+// saved as ".xlsx" is read back by python3-openpyxl.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -386,6 +388,296 @@ wb.save(sys.argv[1])
     while (same < ours.size() && same < theirs[r].size() && ours[same] == theirs[r][same]) ++same;
     EXPECT_EQ(ours.size(), theirs[r].size());
     EXPECT_EQ(same, theirs[r].size()) << "the texts differ from character " << same << " on";
+  }
+}
+
+// Python that lays out a workbook stream record by record as Excel and Gnumeric write them, and
+// stores it in a compound file (xlwt's). book() writes the globals: BOF, CODEPAGE unless None,
+// sixteen cell formats, the sheets' BOUNDSHEET records, the shared texts, EOF.
+const char* kBiff = R"(
+import sys, struct
+from xlwt.CompoundDoc import XlsDoc
+def rec(i, d=b''): return struct.pack('<HH', i, len(d)) + d
+def cell(row, col, xf=15): return struct.pack('<HHH', row, col, xf)
+def dims(rows, cols, biff8=True):
+    return rec(0x0200, struct.pack('<IIHHH', 0, rows, 0, cols, 0) if biff8 else struct.pack('<HHHHH', 0, rows, 0, cols, 0))
+def sheet(body, dimension, biff8=True):
+    bof = struct.pack('<HHHHII', 0x0600, 0x0010, 0, 0, 0, 0) if biff8 else struct.pack('<HHHH', 0x0500, 0x0010, 0, 0)
+    return rec(0x0809, bof) + dimension + body + rec(0x000A)
+def text8(s, wide):
+    return struct.pack('<HB', len(s), int(wide)) + s.encode('utf-16-le' if wide else 'latin-1')
+def formula(row, col, result): return rec(0x0006, cell(row, col) + result + struct.pack('<HIH', 0, 0, 3) + b'\x1e\x02\x00')
+TEXT_RESULT = struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF)
+def sst(strings, limit=8224):
+    # [(text, wide, runs)], laid out as Excel does: a text's head is never split, its characters
+    # go on in a CONTINUE record that begins with their width, its runs go on bare.
+    recs, cur = [], bytearray(struct.pack('<II', len(strings), len(strings)))
+    def flush():
+        recs.append(bytes(cur)); cur.clear()
+    for text, wide, runs in strings:
+        head = struct.pack('<HB', len(text), int(wide) | (8 if runs else 0)) + (struct.pack('<H', len(runs)) if runs else b'')
+        if limit - len(cur) < len(head) + 2: flush()
+        cur += head
+        while text:
+            n = min(len(text), (limit - len(cur)) // (2 if wide else 1))
+            cur += text[:n].encode('utf-16-le' if wide else 'latin-1'); text = text[n:]
+            if text:
+                flush(); cur += struct.pack('<B', int(wide))
+        for a, b in runs:
+            if limit - len(cur) < 4: flush()
+            cur += struct.pack('<HH', a, b)
+    flush()
+    return b''.join(rec(0x00FC if i == 0 else 0x003C, r) for i, r in enumerate(recs))
+def book(sheets, biff8=True, codepage=1200, shared=b''):
+    def globals_(positions):
+        g = rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0, 0, 0, 0) if biff8 else struct.pack('<HHHH', 0x0500, 0x0005, 0, 0))
+        if codepage is not None: g += rec(0x0042, struct.pack('<H', codepage))
+        for i in range(16):
+            style = 0xFFF5 if i < 15 else 1
+            g += rec(0x00E0, struct.pack('<HHHBBBBIIH', 0, 0, style, 0x20, 0, 0, 0, 0, 0, 0x20C0) if biff8 else
+                     struct.pack('<HHHHHHHH', 0, 0, style, 0x20, 0, 0, 0, 0))
+        for (name, _), at in zip(sheets, positions):
+            g += rec(0x0085, struct.pack('<IBBBB', at, 0, 0, len(name), 0) + name.encode('latin-1') if biff8 else
+                     struct.pack('<IBBB', at, 0, 0, len(name)) + name.encode('cp1252'))
+        return g + shared + rec(0x000A)
+    at = len(globals_([0] * len(sheets)))
+    positions = []
+    for _, s in sheets:
+        positions.append(at); at += len(s)
+    return globals_(positions) + b''.join(s for _, s in sheets)
+def save(data): XlsDoc().save(sys.argv[1], data)
+)";
+
+// xlrd's reading of every filled cell as "Sheet: A1=value ..." (true/false as TRUE/FALSE, whole
+// numbers without ".0"); sys.argv[2], when given, is the code page an Excel 95 book is read in.
+const char* kXlrdTyped = R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], encoding_override=sys.argv[2] if len(sys.argv) > 2 else None)
+for s in b.sheets():
+    cells = []
+    for r in range(s.nrows):
+        for c in range(s.row_len(r)):
+            x = s.cell(r, c)
+            v = x.value
+            if x.ctype == xlrd.XL_CELL_BOOLEAN: v = 'TRUE' if v else 'FALSE'
+            elif isinstance(v, float): v = repr(v)[:-2] if repr(v).endswith('.0') else repr(v)
+            if v != '': cells.append('%s%d=%s' % (xlrd.formula.colname(c), r + 1, v))
+    print(s.name + ': ' + ' '.join(cells))
+)";
+
+// The same of a saved ".xlsx", by openpyxl.
+const char* kOpenpyxlTyped = R"(
+import sys, openpyxl
+b = openpyxl.load_workbook(sys.argv[1])
+for s in b.worksheets:
+    cells = []
+    for row in s.iter_rows():
+        for x in row:
+            v = x.value
+            if v is None or v == '': continue
+            if isinstance(v, bool): v = 'TRUE' if v else 'FALSE'
+            elif isinstance(v, float): v = repr(v)[:-2] if repr(v).endswith('.0') else repr(v)
+            cells.append('%s=%s' % (x.coordinate, v))
+    print(s.title + ': ' + ' '.join(cells))
+)";
+
+// Ours as kXlrdTyped prints it.
+QString oursTyped(const db::Sheets& sheets) {
+  QStringList lines;
+  for (const db::Sheet& s : sheets) {
+    QStringList cells;
+    for (qint64 i = 0; i < s.cells.size(); ++i)
+      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
+    lines << s.name + ": " + cells.join(' ');
+  }
+  return lines.join('\n');
+}
+
+// Where two readings part, a few characters either side, or nothing when they agree: a long
+// text's difference says where it lies without printing the whole book.
+QString firstDifference(const QString& ours, const QString& theirs) {
+  if (ours == theirs) return QString();
+  qsizetype at = 0;
+  while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
+  return QStringLiteral("from character %1 of %2 (theirs %3): ours \"%4\", theirs \"%5\"")
+      .arg(at).arg(ours.size()).arg(theirs.size()).arg(ours.mid(std::max<qsizetype>(0, at - 20), 60),
+                                                     theirs.mid(std::max<qsizetype>(0, at - 20), 60));
+}
+
+// A book made by the Python given (after kBiff) read as xlrd reads it, then saved unedited as
+// ".xlsx" and read back by openpyxl the same. Gives xlrd's reading, so a case can check it.
+QString readAndSaveAsXlrd(const QString& dir, const QString& make, const QStringList& args = {},
+                          const QString& codePage = QString()) {
+  const QString xls = dir + "/book.xls";
+  QFile::remove(xls);
+  runPython(QString::fromLatin1(kBiff) + make, QStringList{xls} + args);
+  const QString theirs = runPython(kXlrdTyped, codePage.isEmpty() ? QStringList{xls} : QStringList{xls, codePage});
+  db::Sheets sheets;
+  QString error;
+  EXPECT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
+  EXPECT_EQ(firstDifference(oursTyped(sheets), theirs), QString()) << "read";
+  const QString saved = db::workbookSaveTarget(xls);
+  QFile::remove(saved);
+  EXPECT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+  EXPECT_EQ(firstDifference(runPython(kOpenpyxlTyped, {saved}), theirs), QString()) << "saved unedited";
+  return theirs;
+}
+
+// Rich-text cells (RSTRING records: the text, then its formatting runs), as Gnumeric writes them
+// into an Excel 95 book and as a BIFF8 book may hold them: FreeXL gives them blank.
+TEST(XlsBooksFreeXlLeaves, RichTextCellsReadAndSaveAsXlrdReadsThem) {
+  const char* make = R"(
+biff8 = sys.argv[2] == '8'
+body = b''
+for r in range(10):
+    t = 'Sample text'
+    if biff8:
+        body += rec(0x00D6, cell(r, 0) + text8(t, False) + struct.pack('<HHHHH', 2, 0, 5, 6, 6))
+    else:
+        body += rec(0x00D6, cell(r, 0) + struct.pack('<H', len(t)) + t.encode('cp1252') + struct.pack('<BBBBB', 2, 0, 5, 6, 6))
+body += rec(0x0203, cell(0, 1) + struct.pack('<d', 2.5))
+save(book([('Rich', sheet(body, dims(10, 2, biff8), biff8))], biff8, 1200 if biff8 else 1252))
+)";
+  QStringList expected;
+  for (int r = 1; r <= 10; ++r) expected << QStringLiteral("A%1=Sample text").arg(r) + (r == 1 ? " B1=2.5" : "");
+  for (const char* biff : {"5", "8"}) {
+    SCOPED_TRACE(std::string("BIFF") + biff);
+    QTemporaryDir dir;
+    EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make, {biff}), "Rich: " + expected.join(' '));
+  }
+}
+
+// A shared text of 12,000 characters, two bytes a character, goes on over CONTINUE records, each
+// piece after a byte that gives its width again, its formatting runs after it bare; short texts
+// (and a long one of one byte a character) are around it, each named by a cell. FreeXL refuses
+// such books whole; xlrd reads all 200 cells.
+TEST(XlsBooksFreeXlLeaves, ALongSharedTextOverContinueRecordsIsReadWithEveryCell) {
+  const char* make = R"(
+kind = sys.argv[2].split()
+latin = ''.join('abcdefghijklmnopqrstuvwxyzé'[(i * 7) % 27] for i in range(12000))
+wide = latin[:6000] + 'Ωλ' + latin[6002:]
+strings = [('Item %d' % i, False, []) for i in range(199 - ('latin' in kind))]
+if 'latin' in kind: strings.insert(60, (latin, False, []))
+strings.insert(int(sys.argv[3]), (wide, True, [(0, 1), (5000, 2), (11999, 3)] if 'runs' in kind else []))
+body = b''.join(rec(0x00FD, cell(i // 2, i % 2) + struct.pack('<I', i)) for i in range(200))
+save(book([('Shared', sheet(body, dims(100, 2)))], shared=sst(strings)))
+)";
+  const struct {
+    const char* kind;
+    int at;  // the long text's place in the table
+  } cases[] = {{"wide", 100}, {"wide", 0}, {"wide runs", 100}, {"latin wide", 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.at));
+    QTemporaryDir dir;
+    const QString theirs = readAndSaveAsXlrd(dir.path(), make, {c.kind, QString::number(c.at)});
+    EXPECT_EQ(theirs.count('='), 200);
+  }
+}
+
+// A formula's text result of 7,008 characters goes on in a CONTINUE record where "Corté" ends
+// the first: in BIFF8 the continuation begins with the width of its characters, in an Excel 95
+// book it holds nothing but more of the text.
+TEST(XlsBooksFreeXlLeaves, AFormulaTextContinuedReadsWhole) {
+  const char* make = R"(
+biff8 = sys.argv[2] != '5'
+t = 'x' * 4105 + 'Corté' + 'in' + 'y' * 2896
+split = 4110 if biff8 else 2010
+if biff8:
+    wide = sys.argv[2] == '8 wide'
+    first = struct.pack('<HB', len(t), 1) + t[:split].encode('utf-16-le')
+    more = struct.pack('<B', int(wide)) + t[split:].encode('utf-16-le' if wide else 'latin-1')
+else:
+    t = t[2100:]
+    first, more = struct.pack('<H', len(t)) + t[:split].encode('cp1252'), t[split:].encode('cp1252')
+body = formula(0, 0, TEXT_RESULT) + rec(0x0207, first) + rec(0x003C, more) + formula(1, 0, struct.pack('<d', 2.5))
+save(book([('Long', sheet(body, dims(2, 1, biff8), biff8))], biff8, 1200 if biff8 else 1252))
+)";
+  for (const char* shape : {"8 narrow", "8 wide", "5"}) {
+    SCOPED_TRACE(shape);
+    QTemporaryDir dir;
+    const QString theirs = readAndSaveAsXlrd(dir.path(), make, {shape});
+    EXPECT_TRUE(theirs.contains("Cortéin")) << "xlrd's reading";
+    EXPECT_TRUE(theirs.endsWith(" A2=2.5"));
+  }
+}
+
+// Cells past the extent their sheet records (DIMENSIONS says one cell): FreeXL refuses the book;
+// xlrd reads each cell where it is.
+TEST(XlsBooksFreeXlLeaves, CellsPastTheRecordedExtentAreReadWhereTheyAre) {
+  const char* make = R"(
+far_row, far_col = int(sys.argv[2]), int(sys.argv[3])
+body = (rec(0x0203, cell(0, 0) + struct.pack('<d', 1.0)) + rec(0x0205, cell(far_row, far_col) + struct.pack('<BB', 1, 0)) +
+        rec(0x0204, cell(far_row + 1, 0) + text8('past', False)))
+save(book([('Far', sheet(body, dims(1, 1)))]))
+)";
+  const struct {
+    int row, column;
+    const char* expected;
+  } cases[] = {{9, 5, "Far: A1=1 F10=TRUE A11=past"}, {0, 7, "Far: A1=1 H1=TRUE A2=past"},
+               {998, 255, "Far: A1=1 IV999=TRUE A1000=past"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    QTemporaryDir dir;
+    EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make, {QString::number(c.row), QString::number(c.column)}), c.expected);
+  }
+}
+
+// An Excel 95 book that names no code page: read in Windows-1252, as xlrd reads it told so.
+TEST(XlsBooksFreeXlLeaves, AnExcel95BookWithoutItsCodePageReadsInWindows1252) {
+  const char* make = R"(
+body = (rec(0x0204, cell(0, 0) + struct.pack('<H', 8) + 'Crème ½€'.encode('cp1252')) +
+        rec(0x027E, cell(1, 0) + struct.pack('<I', (42 << 2) | 2)) + rec(0x0203, cell(1, 1) + struct.pack('<d', 0.125)) +
+        formula(2, 0, TEXT_RESULT) + rec(0x0207, struct.pack('<H', 5) + 'Gâteau'.encode('cp1252')[:5]) +
+        rec(0x0205, cell(2, 1) + struct.pack('<BB', 0, 0)))
+save(book([('Données', sheet(body, dims(3, 2, False), False)), ('Zwei', sheet(rec(0x0204, cell(0, 0) + struct.pack('<H', 3) + b'\xe4\xf6\xfc'), dims(1, 1, False), False))],
+          biff8=False, codepage=None))
+)";
+  QTemporaryDir dir;
+  EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make, {}, "cp1252"),
+            QString::fromUtf8("Données: A1=Crème ½€ A2=42 B2=0.125 A3=Gâtea B3=FALSE\nZwei: A1=äöü"));
+}
+
+// A book FreeXL refuses (a cell past its sheet's recorded extent) is read from its records, and
+// what its shared texts and the cells naming them unpack to is bounded as it is read: a table
+// of millions of empty texts, one long text named by thousands of cells across the book or on
+// one sheet. The helper stops with "too large" and says why.
+TEST(XlsBooksFreeXlLeaves, WhatSharedTextsUnpackToIsBoundedInBytes) {
+  const char* make = R"(
+texts, cells, sheets = (int(a) for a in sys.argv[2:5])
+wide = ''.join('ΑΒΓΔЖЯ東京'[(i * 7) % 8] for i in range(12000))
+table = sst([(wide, True, [])] + [('', False, [])] * (texts - 1))
+per = cells // sheets
+body = b''.join(rec(0x00FD, cell(i, 0) + struct.pack('<I', 0)) for i in range(per))
+far = rec(0x0205, cell(per + 5, 3) + struct.pack('<BB', 1, 0))
+save(book([('S%d' % s, sheet(body + far, dims(1, 1))) for s in range(sheets)], shared=table))
+)";
+  const struct {
+    const char* name;
+    int texts, cells, sheets;
+    const char* says;
+  } cases[] = {
+      {"3.4 million shared texts, most of them empty", 3400000, 1, 1, "its shared texts hold more than 128 MB."},
+      {"6,000 cells over three sheets naming one text of 12,000 characters", 1, 6000, 3,
+       "its sheets hold more than 128 MB of text."},
+      {"3,000 cells of one sheet naming it", 1, 3000, 1, "its sheet \"S0\" holds more than 64 MB of text."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("big.xls"), out = dir.filePath("big.cells");
+    runPython(QString::fromLatin1(kBiff) + make,
+              {xls, QString::number(c.texts), QString::number(c.cells), QString::number(c.sheets)});
+    EXPECT_LT(QFileInfo(xls).size(), 16 << 20);
+    QByteArray said;
+    EXPECT_EQ(testing_support::runProgram(testing_support::binPath("foreignread"), {"xls", xls, out}, &said),
+              foreign::kExitTooLarge)
+        << said.toStdString();
+    EXPECT_EQ(QString::fromUtf8(said), QString::fromUtf8(c.says));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    db::Sheets none;
+    QString error;
+    EXPECT_FALSE(db::readWorkbook(xls, &none, &error));
+    EXPECT_EQ(error, "\"" + xls + "\" is too large to read here: " + c.says);
   }
 }
 

@@ -13,7 +13,8 @@
 namespace {
 
 // A compound file with one small sheet: a number, a text and a true/false formula result, and
-// a true/false cell.
+// a true/false cell; a second sheet names a short shared text and one that goes on over CONTINUE
+// records.
 const char* kMake = R"(
 import sys, struct, xlwt
 from xlwt import BIFFRecords
@@ -38,7 +39,9 @@ s = wb.add_sheet('One')
 for r in range(3):
     s.write(r, 0, xlwt.Formula('1+1'))
 s.write(3, 1, False)
-wb.add_sheet('Two').write(0, 0, 'x')
+two = wb.add_sheet('Two')
+two.write(0, 0, 'x')
+two.write(1, 0, 'Ωλ' * 5000)
 wb.save(sys.argv[1])
 )";
 
@@ -66,13 +69,20 @@ TEST(XlsCells, StoredResultsAndTrueFalseCellsAreRead) {
   EXPECT_EQ(summary(sheets), "One: 0,0=41.5/0 1,0=Bergen/0 2,0=TRUE/3 3,1=FALSE/3; Two: ");
 }
 
-// Bytes flipped, runs repeated or cut, sizes and sector numbers planted: every read ends.
-// FUZZ_RUNS sets how many (300 by default).
+// Bytes flipped, runs repeated or cut, sizes and sector numbers planted: every read ends, whether
+// it holds the cells FreeXL leaves out or every cell (the shared texts too). FUZZ_RUNS sets how
+// many (300 by default).
 TEST(XlsCells, DamagedFilesEndInCellsOrARefusal) {
   QTemporaryDir dir;
   const QString good = dir.filePath("good.xls");
   QByteArray err;
   ASSERT_EQ(testing_support::runProgram("/usr/bin/python3", {"-c", kMake, good}, nullptr, &err), 0) << err.toStdString();
+  // The long shared text is read whole when every cell is held: the table's continuation is there
+  // to be damaged.
+  QList<foreignread::XlsSheetCells> whole;
+  ASSERT_EQ(foreignread::readXlsCells(good, &whole, nullptr, true), foreignread::XlsCellsRead::Read);
+  ASSERT_EQ(whole.size(), 2);
+  EXPECT_EQ(whole[1].cells.value(foreignread::xlsCellKey(1, 0)).text, QString::fromUtf8("Ωλ").repeated(5000));
   const QByteArray bytes = testing_support::readFile(good);
   const int runs = testing_support::fuzzRuns(300);
   const QString path = dir.filePath("mutated.xls");
@@ -100,6 +110,7 @@ TEST(XlsCells, DamagedFilesEndInCellsOrARefusal) {
       testing_support::writeFile(path, b);
       QList<foreignread::XlsSheetCells> sheets;
       foreignread::readXlsCells(path, &sheets);
+      foreignread::readXlsCells(path, &sheets, nullptr, true);
       ++ended;
     }
     return QString::number(ended);
