@@ -235,7 +235,9 @@ TEST_P(HostileArchive, AnExtractionThatWritesNothingLeavesOnlyWhatWasThereBefore
     QTemporaryDir dir;
     const QString archive = makeArchive(GetParam(), dir, {{"sub/deep/big.bin", big}, {"top.bin", big}});
     if (c.before == Before::FolderWithAFile) testing_support::writeFile(dir.filePath("out/mine.txt"), "mine");
-    if (c.before == Before::EmptyFolder) ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    if (c.before == Before::EmptyFolder) {
+      ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    }
     ExtractLimits limits;
     if (!c.fullDisk) limits.maxTotalBytes = 1000;
     ExtractResult r;
@@ -246,11 +248,12 @@ TEST_P(HostileArchive, AnExtractionThatWritesNothingLeavesOnlyWhatWasThereBefore
     }
     EXPECT_TRUE(r.extracted.isEmpty()) << r.extracted.join(',').toStdString();
     const QStringList left = c.before == Before::FolderWithAFile ? QStringList{"mine.txt"} : QStringList();
-    if (c.before == Before::Nothing)
+    if (c.before == Before::Nothing) {
       EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << entriesOf(dir.filePath("out")).join(',').toStdString();
-    else
+    } else {
       EXPECT_TRUE(QFileInfo(dir.filePath("out")).isDir()) << "the user's folder was taken away";
-    if (c.before != Before::Nothing) EXPECT_EQ(entriesOf(dir.filePath("out")).join(',').toStdString(), left.join(',').toStdString());
+      EXPECT_EQ(entriesOf(dir.filePath("out")).join(',').toStdString(), left.join(',').toStdString());
+    }
     const QStringList beside = QStringList{GetParam() == Kind::Zip ? "a.zip" : "a.cab"} +
                                (c.before == Before::Nothing ? QStringList() : QStringList{"out"});
     EXPECT_EQ(entriesOf(dir.path()).join(',').toStdString(), beside.join(',').toStdString());
@@ -291,7 +294,9 @@ TEST_P(HostileArchive, ASuccessfulExtractionKeepsEveryFolderOfTheArchive) {
     } else {
       archive = makeArchive(GetParam(), dir, files);
     }
-    if (c.targetThere) ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    if (c.targetThere) {
+      ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    }
     const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"));
     ASSERT_TRUE(r.opened);
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
