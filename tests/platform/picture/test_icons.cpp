@@ -318,7 +318,9 @@ TEST(IconEntries, AnEntryThatCannotBeDecodedGivesWayToTheNextBest) {
     const QImage shown = picture::read(path, &error);
     EXPECT_EQ(shown.size(), QSize(side, side))
         << "shown: " << shown.width() << "x" << shown.height() << "; " << error.toStdString();
-    if (shown.size() == QSize(side, side)) EXPECT_EQ(rgbaBytes(shown), theirs) << "the pixels are not those of the entry";
+    if (shown.size() == QSize(side, side)) {
+      EXPECT_EQ(rgbaBytes(shown), theirs) << "the pixels are not those of the entry";
+    }
     const QImage whole = picture::readScaled(path, QSize(300, 300), &error);
     EXPECT_EQ(rgbaBytes(whole), theirs) << "thumbnail: " << error.toStdString();
     for (const QString& m : Messages::list()) {
