@@ -68,7 +68,8 @@ class EntryFile {
 
 struct ExtractResult;
 // At the end of an extraction into folder: the folders it created stay when it ran to the end
-// and extracted something; otherwise those still empty go with the folder.
+// and extracted something, or left nothing out (an archive of folders alone); otherwise those
+// still empty go with the folder.
 void keepWhatWasExtracted(TargetFolder& folder, const ExtractResult& result);
 
 // True when something (a file, a folder, a link) of that name already exists in the folder.

@@ -140,7 +140,10 @@ ExtractResult extractZip(const QString& zipPath, const QString& target,
 }
 
 void keepWhatWasExtracted(TargetFolder& folder, const ExtractResult& result) {
-  if (result.error.isEmpty() && !result.stopped && !result.extracted.isEmpty()) folder.keepCreated();
+  // Nothing written because nothing could be (a full disk skips every file) takes its folders
+  // away again; an archive of folders alone has nothing to skip, and its folders stay.
+  if (result.error.isEmpty() && !result.stopped && (!result.extracted.isEmpty() || result.skipped.isEmpty()))
+    folder.keepCreated();
 }
 
 QString skippedMessage(const ExtractResult& result) {

@@ -74,7 +74,9 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
                     .arg(h.headerLength)
                     .arg(fileSize));
   if (bytes.size() < h.headerLength) return fail(QStringLiteral("The header is cut short."));
-  if (h.recordLength < 2)
+  // A record is at least its deleted flag: a table of no fields (as GIS programs write one
+  // that only counts its shapes) has records of that one byte.
+  if (h.recordLength < 1)
     return fail(QStringLiteral("The record length %1 is not valid.").arg(h.recordLength));
   if (h.recordCount > 0 && qint64(h.headerLength) + h.recordLength > fileSize)
     return fail(QStringLiteral("The record length %1 reaches past the end of the file.")
@@ -132,13 +134,12 @@ bool parseHeader(const QByteArray& bytes, qint64 fileSize, Header* out, QString*
                       .arg(f.name)
                       .arg(h.recordLength));
   }
-  if (!h.fields.isEmpty() && offset != h.recordLength)
+  if (offset != h.recordLength)
     h.layoutProblem = QStringLiteral(
                           "The fields fill %1 bytes of each record, but the header says records "
                           "are %2 bytes long")
                           .arg(offset)
                           .arg(h.recordLength);
-  if (h.fields.isEmpty()) return fail(QStringLiteral("The table has no fields."));
   if (visualFoxPro) {
     // One bit each, in field order: a V or Q field's length bit, then the null bit of a field
     // that may be NULL.

@@ -134,6 +134,9 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
   codePageUndecided_ = header_.languageDriver == 0;
 
+  // Its records can be counted and shown, but there is nothing in them to edit.
+  if (readOnlyReason_.isEmpty() && header_.fields.isEmpty())
+    readOnlyReason_ = QStringLiteral("The table has no fields; opened read-only.");
   if (readOnlyReason_.isEmpty() && isDbase7Version(header_.version))
     readOnlyReason_ = QStringLiteral(
         "This is a dBase 7 table: it is shown, but its changes are not written; opened "

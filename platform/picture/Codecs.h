@@ -50,6 +50,11 @@ QByteArray encodeTga(const QImage& image);
 QImage decodeTga(const QByteArray& bytes, QString* error);
 QByteArray encodeOs2Bmp(const QImage& image, QString* error);
 
+// A bitmap under a header of version 3 (56 bytes, the bit masks inside it), which Qt's reader
+// refuses, given as the same bitmap under a version 4 header (108 bytes); an empty array for
+// every other file.
+QByteArray withVersion4BitmapHeader(const QByteArray& bytes);
+
 // A 32-bit bitmap with alpha, under a version 4 (108) or version 5 (124) header; Qt writes
 // every bitmap without alpha.
 QByteArray encodeBmpWithAlpha(const QImage& image, int headerSize);

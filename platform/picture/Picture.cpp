@@ -128,6 +128,8 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
     setError(error, QStringLiteral("The file is empty"));
     return {};
   }
+  if (const QByteArray widened = codecs::withVersion4BitmapHeader(bytes); !widened.isEmpty())
+    return decode(widened, extension, error, warning);
   if (codecs::isJpeg2000(bytes)) return codecs::decodeJpeg2000(bytes, error);
   if (codecs::isDcx(bytes)) return codecs::decodeDcx(bytes, error);
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);

@@ -2,6 +2,7 @@
 // each raw or run-length), since Qt's own reader takes only raw true-colour files. The file has
 // no signature, so every field is checked before it is trusted, and the runs are decoded
 // against the picture's own size: a run that claims more pixels than are left ends the picture.
+// Grey pictures come in 8 bits, or 16 with alpha.
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,12 @@ QRgb fromBits(const uchar* p, int bits, bool alpha) {
 
 int bytesOf(int bits) { return (bits + 7) / 8; }
 
+// A grey pixel of 16 bits is a grey byte and an alpha byte (as GIMP writes grey with alpha);
+// the alpha counts only when the header says the pixels carry one.
+QRgb fromGrey(const uchar* p, int bits, bool alpha) {
+  return qRgba(p[0], p[0], p[0], bits == 16 && alpha ? p[1] : 255);
+}
+
 // Which kinds and depths are read; an empty text when the header describes one of them.
 QString unsupported(const Header& h) {
   const QString kind = QStringLiteral("This kind of Targa picture is not supported");
@@ -69,7 +76,7 @@ QString unsupported(const Header& h) {
       return h.depth == 15 || h.depth == 16 || h.depth == 24 || h.depth == 32 ? QString() : kind;
     case 3:
     case 11:
-      return h.depth == 8 ? QString() : kind;
+      return h.depth == 8 || h.depth == 16 ? QString() : kind;
     default:
       return kind;
   }
@@ -151,6 +158,7 @@ QImage decodeTga(const QByteArray& bytes, QString* error) {
       map.push_back(fromBits(entry, h.mapEntryBits, alpha && h.mapEntryBits == 32));
   }
   const auto colourOf = [&](const uchar* p) -> QRgb {
+    if (h.kind() == Grey) return fromGrey(p, h.depth, alpha);
     if (h.kind() != Mapped) return fromBits(p, h.depth, alpha);
     // Indices count from the map's first entry; one the map lacks is shown black.
     const int index = (h.depth == 16 ? u16(p) : p[0]) - h.mapFirst;
@@ -158,7 +166,7 @@ QImage decodeTga(const QByteArray& bytes, QString* error) {
   };
 
   const int colourBits = h.kind() == Mapped ? h.mapEntryBits : h.depth;
-  const bool hasAlpha = alpha && (colourBits == 32 || (colourBits == 16 && h.kind() == TrueColour));
+  const bool hasAlpha = alpha && (colourBits == 32 || (colourBits == 16 && h.kind() != Mapped));
   QImage image(h.width, h.height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return fail(QStringLiteral("The picture is too large"));
   // Rows are stored from the bottom unless the origin is at the top; from the right when the

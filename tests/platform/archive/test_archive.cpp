@@ -214,25 +214,30 @@ TEST_P(HostileArchive, StopLeavesNoPartialFile) {
 
 // An extraction that writes nothing (refused by its size, or on a disk that takes no more bytes)
 // takes away the folders it made and only those: a folder that was there before stays with what
-// it held.
+// it held, an empty one of the user's too.
 TEST_P(HostileArchive, AnExtractionThatWritesNothingLeavesOnlyWhatWasThereBefore) {
   const QByteArray big(300000, 'z');
+  enum class Before { Nothing, EmptyFolder, FolderWithAFile };  // "out" before the extraction
   const struct {
     const char* name;
-    bool targetBefore;  // "out" exists, holding mine.txt
-    bool fullDisk;      // else the set limit refuses the archive
-    QStringList left;   // what "out" holds afterwards; empty: "out" is gone
+    Before before;
+    bool fullDisk;  // else the set limit refuses the archive
   } cases[] = {
-      {"refused, new folder", false, false, {}},
-      {"refused, folder there", true, false, {"mine.txt"}},
-      {"full disk, new folder", false, true, {}},
-      {"full disk, folder there", true, true, {"mine.txt"}},
+      {"refused, new folder", Before::Nothing, false},
+      {"refused, folder there", Before::FolderWithAFile, false},
+      {"refused, empty folder there", Before::EmptyFolder, false},
+      {"full disk, new folder", Before::Nothing, true},
+      {"full disk, folder there", Before::FolderWithAFile, true},
+      {"full disk, empty folder there", Before::EmptyFolder, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
     const QString archive = makeArchive(GetParam(), dir, {{"sub/deep/big.bin", big}, {"top.bin", big}});
-    if (c.targetBefore) testing_support::writeFile(dir.filePath("out/mine.txt"), "mine");
+    if (c.before == Before::FolderWithAFile) testing_support::writeFile(dir.filePath("out/mine.txt"), "mine");
+    if (c.before == Before::EmptyFolder) {
+      ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    }
     ExtractLimits limits;
     if (!c.fullDisk) limits.maxTotalBytes = 1000;
     ExtractResult r;
@@ -242,11 +247,67 @@ TEST_P(HostileArchive, AnExtractionThatWritesNothingLeavesOnlyWhatWasThereBefore
       r = extract(GetParam(), archive, dir.filePath("out"), limits);
     }
     EXPECT_TRUE(r.extracted.isEmpty()) << r.extracted.join(',').toStdString();
-    if (c.left.isEmpty())
+    const QStringList left = c.before == Before::FolderWithAFile ? QStringList{"mine.txt"} : QStringList();
+    if (c.before == Before::Nothing) {
       EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << entriesOf(dir.filePath("out")).join(',').toStdString();
-    else
-      EXPECT_EQ(entriesOf(dir.filePath("out")), c.left);
-    EXPECT_EQ(entriesOf(dir.path()), QStringList{GetParam() == Kind::Zip ? "a.zip" : "a.cab"} + (c.left.isEmpty() ? QStringList() : QStringList{"out"}));
+    } else {
+      EXPECT_TRUE(QFileInfo(dir.filePath("out")).isDir()) << "the user's folder was taken away";
+      EXPECT_EQ(entriesOf(dir.filePath("out")).join(',').toStdString(), left.join(',').toStdString());
+    }
+    const QStringList beside = QStringList{GetParam() == Kind::Zip ? "a.zip" : "a.cab"} +
+                               (c.before == Before::Nothing ? QStringList() : QStringList{"out"});
+    EXPECT_EQ(entriesOf(dir.path()).join(',').toStdString(), beside.join(',').toStdString());
+  }
+}
+
+// An extraction that runs to its end keeps every folder the archive holds, those it holds empty
+// too (a zip lists folders as entries of their own; a cabinet only files), into a new folder or
+// an empty one of the user's, and a zip of nothing but folders as well.
+TEST_P(HostileArchive, ASuccessfulExtractionKeepsEveryFolderOfTheArchive) {
+  const QList<QPair<QString, QByteArray>> someFiles = {
+      {"docs/a.txt", "alpha"}, {"photos/2020/june/b.txt", "beta"}, {"top.txt", "top"}};
+  // Folder entries, in the order a zip tool writes them: each before what it holds.
+  const QStringList folderEntries = {"docs/", "docs/empty/", "photos/", "photos/2020/", "photos/2020/june/",
+                                     "photos/2020/july/", "spare/"};
+  const struct {
+    const char* name;
+    bool withFiles;
+    bool targetThere;  // "out" is an empty folder of the user's
+  } cases[] = {
+      {"into a new folder", true, false},
+      {"into an empty folder of the user's", true, true},
+      {"folders alone", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A cabinet holds files only.
+    if (GetParam() == Kind::Cab && !c.withFiles) continue;
+    const QList<QPair<QString, QByteArray>> files = c.withFiles ? someFiles : QList<QPair<QString, QByteArray>>();
+    QTemporaryDir dir;
+    QString archive;
+    if (GetParam() == Kind::Zip) {
+      QList<testing_support::ZipEntry> entries;
+      for (const QString& folder : folderEntries) entries.append({folder, {}});
+      for (const auto& [name, data] : files) entries.append({name, data});
+      archive = dir.filePath("a.zip");
+      makeZip(archive, entries);
+    } else {
+      archive = makeArchive(GetParam(), dir, files);
+    }
+    if (c.targetThere) {
+      ASSERT_TRUE(QDir().mkdir(dir.filePath("out")));
+    }
+    const ExtractResult r = extract(GetParam(), archive, dir.filePath("out"));
+    ASSERT_TRUE(r.opened);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.skipped.isEmpty()) << r.skipped.join('|').toStdString();
+    for (const auto& [name, data] : files)
+      EXPECT_EQ(testing_support::readFile(dir.filePath("out/" + name)), data) << name.toStdString();
+    const QStringList folders = GetParam() == Kind::Zip
+                                    ? folderEntries
+                                    : QStringList{"docs/", "photos/", "photos/2020/", "photos/2020/june/"};
+    for (const QString& folder : folders)
+      EXPECT_TRUE(QFileInfo(dir.filePath("out/" + folder)).isDir()) << folder.toStdString() << " is gone";
   }
 }
 

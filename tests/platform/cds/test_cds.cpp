@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include "platform/cds/Dataset.h"
+#include "platform/cds/Store.h"
 #include "tests/support/CutOffSave.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/StoredCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Unprivileged.h"
@@ -463,4 +465,64 @@ TEST(CdsDump, ACutOffSaveIsNamedWhereItCannotBeUndoneAndUndoneWhereItCan) {
   EXPECT_EQ(lines[8], "1\t\\N\tone\t\\N\t\\N\t\\N");
   EXPECT_EQ(lines[9], "2\t\\N\ttwo\t\\N\t\\N\t\\N");
   EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+}
+
+// An insert that the disk refuses says why in the disk's words, naming the file, whether the
+// file numbers its rows itself (the number is taken and written first) or not, in a transaction
+// of its own or in the caller's: never "not an error". The file keeps its rows, and with room
+// again the next insert gets the number the refused one would have had.
+TEST(Store, AnInsertOnAFullDiskGivesTheDisksReason) {
+  const struct {
+    const char* name;
+    bool autoInc;
+    bool callersTransaction;
+  } cases[] = {
+      {"numbered, alone", true, false},
+      {"numbered, in a transaction", true, true},
+      {"not numbered, alone", false, false},
+      {"not numbered, in a transaction", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Items.cds");
+    FieldDefs fields = itemFields();
+    if (!c.autoInc) fields[0] = {"ID", FieldType::Integer, 0};
+    QString error;
+    ASSERT_TRUE(Store::create(path, fields, &error)) << error.toStdString();
+    Store store;
+    ASSERT_TRUE(store.open(path, false, &error)) << error.toStdString();
+    QVector<QVariant> row(fields.size());
+    row[0] = c.autoInc ? QVariant() : QVariant(1);
+    row[2] = QStringLiteral("first");
+    ASSERT_GE(store.insert(&row, &error), 0) << error.toStdString();
+    const QByteArray before = testing_support::readFile(path);
+
+    row[2] = QStringLiteral("refused");
+    row[5] = QByteArray(20000, 'p');  // more than one page of the file
+    qint64 rowid = 0;
+    error.clear();
+    {
+      testing_support::FileSizeLimit full(1024);
+      ASSERT_TRUE(full.ok());
+      if (c.callersTransaction) {
+        ASSERT_TRUE(store.begin(&error)) << error.toStdString();
+      }
+      rowid = store.insert(&row, &error);
+    }
+    if (c.callersTransaction) store.rollback();
+    EXPECT_EQ(rowid, -1);
+    EXPECT_FALSE(error.contains("not an error")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(path + " could not be written")) << error.toStdString();
+    EXPECT_TRUE(error.contains("larger than this system allows")) << error.toStdString();
+    EXPECT_EQ(testing_support::readFile(path), before);
+
+    row[2] = QStringLiteral("second");
+    row[0] = c.autoInc ? QVariant() : QVariant(2);
+    ASSERT_GE(store.insert(&row, &error), 0) << error.toStdString();
+    if (c.autoInc) {
+      EXPECT_EQ(row[0].toLongLong(), 2);
+    }
+    EXPECT_EQ(store.count({}, &error), 2);
+  }
 }

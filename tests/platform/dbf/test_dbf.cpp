@@ -76,9 +76,6 @@ TEST_F(DbfTable, RefusesDamagedFilesWithAMessage) {
   QByteArray recordPastFile = valid;
   recordPastFile[10] = char(0xFF);
   recordPastFile[11] = char(0x7F);
-  TableSpec noFields = good;
-  noFields.fields.clear();
-  noFields.records = {QByteArray(" ")};
   QByteArray fieldPastRecord = valid;
   fieldPastRecord[32 + 16] = char(200);  // NAME wider than the record
   QByteArray zeroWidth = valid;
@@ -86,6 +83,9 @@ TEST_F(DbfTable, RefusesDamagedFilesWithAMessage) {
   QByteArray recordLengthOne = valid;
   recordLengthOne[10] = 1;
   recordLengthOne[11] = 0;
+  QByteArray recordLengthZero = valid;
+  recordLengthZero[10] = 0;
+  recordLengthZero[11] = 0;
 
   const struct {
     const char* name;
@@ -96,10 +96,10 @@ TEST_F(DbfTable, RefusesDamagedFilesWithAMessage) {
       {"header cut in the descriptors", valid.left(50)},
       {"header length past the file", headerPastFile},
       {"record length past the file", recordPastFile},
-      {"field count 0", buildTable(noFields)},
       {"field past the record", fieldPastRecord},
       {"field of width 0", zeroWidth},
       {"record length 1", recordLengthOne},
+      {"record length 0", recordLengthZero},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -121,3 +121,56 @@ TEST(DbfEdges, JunkInTheDecimalsOfATableWithSpareRecordBytesOpensReadOnlyWithThe
   EXPECT_FALSE(t.updateRecord(0, {{2, QStringLiteral("9")}}));
   EXPECT_EQ(readFile(path), bytes);
 }
+
+// A table of no fields, as GIS programs write one that only counts the shapes beside it: the
+// header, its end mark and records of the deleted flag alone. It opens read-only (there is
+// nothing in it to edit) with the records dbfread reads, live and deleted, and stays as it was.
+TEST(DbfEdges, ATableOfNoFieldsOpensReadOnlyWithItsRecords) {
+  const struct {
+    const char* name;
+    QByteArray flags;  // one record each: ' ' live, '*' deleted
+    bool endMark;
+  } cases[] = {
+      {"storms", QByteArray(12, ' '), true},
+      {"deleted among them", " * **  ", true},
+      {"no records", "", true},
+      {"no end mark", "   ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    TableSpec s;
+    s.version = 0x03;
+    s.date = QDate(1995, 7, 26);
+    s.language = 0x57;
+    s.endMark = c.endMark;
+    for (const char flag : c.flags) s.records << QByteArray(1, flag);
+    const QByteArray bytes = buildTable(s);
+    ASSERT_EQ(bytes[10], 1);  // the record length: the flag alone
+    const QString path = dir.filePath("storms.dbf");
+    writeFile(path, bytes);
+
+    const QJsonObject theirs = dbfread(path);
+    const int live = int(theirs["live"].toArray().size());
+    const int deleted = int(theirs["deleted"].toArray().size());
+    ASSERT_EQ(live + deleted, c.flags.size()) << "dbfread read another table";
+
+    dbf::Table t;
+    ASSERT_TRUE(t.open(path, fixedClock())) << "the table was refused: " << t.errorString().toStdString();
+    EXPECT_TRUE(t.fields().isEmpty());
+    EXPECT_EQ(t.recordCount(), quint32(live + deleted));
+    EXPECT_TRUE(t.isReadOnly());
+    EXPECT_TRUE(t.readOnlyReason().contains("no fields")) << t.readOnlyReason().toStdString();
+    EXPECT_FALSE(t.appendRecord({}));
+    t.close();
+
+    dbf::TableModel model;
+    ASSERT_TRUE(model.open(path, fixedClock())) << model.errorString().toStdString();
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), live);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(model.insertRow(), -1);
+    model.close();
+    EXPECT_EQ(readFile(path), bytes);
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QMutex>
 #include <QTemporaryDir>
 
 #include "platform/picture/Picture.h"
@@ -88,26 +89,42 @@ struct IcoEntry {
   int hue;
 };
 
-QByteArray icoFile(const QList<IcoEntry>& entries) {
+// An entry as the directory lists it and the bytes it points at.
+struct RawEntry {
+  int side;  // 256 and more are listed as 0
+  int bits;
+  QByteArray data;
+};
+
+RawEntry rawEntry(const IcoEntry& e) {
+  return {e.side, e.bits == 0 ? 32 : e.bits, entryData(entryPicture(e.side, e.hue, e.bits == 32 || e.bits == 0), e.bits)};
+}
+
+QByteArray icoOf(const QList<RawEntry>& entries) {
   QByteArray head(6, '\0');
   test_bytes::le16(head, 2, 1);
   test_bytes::le16(head, 4, int(entries.size()));
   QByteArray directory, data;
   const int dataStart = 6 + 16 * int(entries.size());
-  for (const IcoEntry& e : entries) {
-    const QByteArray bytes = entryData(entryPicture(e.side, e.hue, e.bits == 32 || e.bits == 0), e.bits);
+  for (const RawEntry& e : entries) {
     QByteArray d(16, '\0');
-    d[0] = char(e.side == 256 ? 0 : e.side);
-    d[1] = char(e.side == 256 ? 0 : e.side);
+    d[0] = char(e.side >= 256 ? 0 : e.side);
+    d[1] = char(e.side >= 256 ? 0 : e.side);
     d[2] = char(e.bits == 4 ? 16 : 0);
     test_bytes::le16(d, 4, 1);
-    test_bytes::le16(d, 6, e.bits == 0 ? 32 : e.bits);
-    test_bytes::le32(d, 8, uint32_t(bytes.size()));
+    test_bytes::le16(d, 6, e.bits);
+    test_bytes::le32(d, 8, uint32_t(e.data.size()));
     test_bytes::le32(d, 12, uint32_t(dataStart + data.size()));
     directory += d;
-    data += bytes;
+    data += e.data;
   }
   return head + directory + data;
+}
+
+QByteArray icoFile(const QList<IcoEntry>& entries) {
+  QList<RawEntry> raw;
+  for (const IcoEntry& e : entries) raw << rawEntry(e);
+  return icoOf(raw);
 }
 
 // Premultiplied, as they are shown: Qt's icon reader holds the bitmap entries so, and the
@@ -182,4 +199,133 @@ TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
   EXPECT_GT(qBlue(tile.pixel(16, 16)), qRed(tile.pixel(16, 16)));
 }
 
+// ---- an entry that cannot be decoded ---------------------------------------------------------
+
+// CRC-32 of PNG chunks.
+quint32 crc32Of(const QByteArray& bytes) {
+  quint32 crc = 0xffffffffu;
+  for (const char byte : bytes) {
+    crc ^= uchar(byte);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header claims another size or colour type, its checksum made to match, as a
+// careless writer leaves it.
+QByteArray withClaims(QByteArray png, quint32 width, quint32 height, int colourType) {
+  QByteArray fields;
+  test_bytes::be32(fields, width);
+  test_bytes::be32(fields, height);
+  png.replace(16, 8, fields);
+  png[25] = char(colourType);
+  QByteArray crc;
+  test_bytes::be32(crc, crc32Of(png.mid(12, 17)));
+  png.replace(29, 4, crc);
+  return png;
+}
+
+// The bytes of a 32-bit PNG entry of the given side.
+QByteArray pngEntry(int side) { return entryData(entryPicture(side, 280, true), 0); }
+
+// Qt's messages while a picture is read: a damaged icon must not fill the log.
+struct Messages {
+  static QStringList& list() {
+    static QStringList messages;
+    return messages;
+  }
+  static void handler(QtMsgType, const QMessageLogContext&, const QString& text) {
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    list() << text;
+  }
+  Messages() {
+    list().clear();
+    previous = qInstallMessageHandler(handler);
+  }
+  ~Messages() { qInstallMessageHandler(previous); }
+  QtMessageHandler previous = nullptr;
+};
+
 }  // namespace
+
+// The best entry of an icon may be damaged or lie about itself: the next best one is shown, down
+// to the small first entry that an icon keeps for old screens, without a line in the log for
+// every entry a lying count promises. Checked against ImageMagick's reading of that entry.
+TEST(IconEntries, AnEntryThatCannotBeDecodedGivesWayToTheNextBest) {
+  const IcoEntry small{16, 32, 60};   // first, as such icons have it
+  const IcoEntry middle{32, 8, 200};  // after the damaged one, when there is one
+  QByteArray claiming20000(40, '\0');
+  test_bytes::le32(claiming20000, 0, 40);
+  test_bytes::le32(claiming20000, 4, 20000);
+  test_bytes::le32(claiming20000, 8, 40000);
+  test_bytes::le16(claiming20000, 12, 1);
+  test_bytes::le16(claiming20000, 14, 32);
+  claiming20000 += QByteArray(4096, '\x55');
+  const QByteArray png = pngEntry(64);
+  const struct {
+    const char* name;
+    RawEntry damaged;
+    bool pastTheEnd = false;  // the damaged entry's data is said to start where the file ends
+  } damages[] = {
+      {"cut_png", {256, 32, pngEntry(256).left(pngEntry(256).size() / 2)}},
+      {"bitmap_claiming_20000", {0, 32, claiming20000}},
+      {"png_claiming_20000", {0, 32, withClaims(png, 20000, 20000, 6)}},
+      {"png_claiming_65535", {0, 32, withClaims(png, 65535, 65535, 6)}},
+      {"png_claiming_4294967295", {0, 32, withClaims(png, 0xffffffffu, 0xffffffffu, 6)}},
+      {"past_the_end", {256, 32, pngEntry(256)}, true},
+      {"png_colour_type_5", {256, 32, withClaims(pngEntry(256), 256, 256, 5)}},
+  };
+  struct Layout {
+    std::string name;
+    QByteArray file;
+    QList<IcoEntry> good;  // the entries that decode, in file order
+    int shown;             // which of them is shown
+  };
+  QList<Layout> layouts;
+  for (const auto& d : damages) {
+    for (const bool withMiddle : {false, true}) {
+      QList<RawEntry> entries{rawEntry(small), d.damaged};
+      if (withMiddle) entries << rawEntry(middle);
+      QByteArray file = icoOf(entries);
+      if (d.pastTheEnd) test_bytes::le32(file, 6 + 16 + 12, uint32_t(file.size()));
+      layouts.append({std::string(d.name) + (withMiddle ? "_then_32" : ""), file,
+                      withMiddle ? QList<IcoEntry>{small, middle} : QList<IcoEntry>{small}, withMiddle ? 1 : 0});
+    }
+  }
+  // A count of 65535 over two entries: what follows the directory is read as more entries.
+  QByteArray counted = icoOf({rawEntry(small), rawEntry(middle)});
+  test_bytes::le16(counted, 4, 65535);
+  layouts.append({"count_65535", counted, {small, middle}, 1});
+
+  QTemporaryDir dir;
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const QString path = dir.filePath(QString::fromStdString(l.name) + ".ico");
+    writeFile(path, l.file);
+    // ImageMagick reads the entry from an icon of the good entries alone.
+    const QString clean = dir.filePath(QString::fromStdString(l.name) + "_clean.ico");
+    writeFile(clean, icoFile(l.good));
+    QByteArray theirs, err;
+    ASSERT_EQ(runProgram("convert", {QStringLiteral("%1[%2]").arg(clean).arg(l.shown), "-depth", "8", "rgba:-"}, &theirs, &err), 0)
+        << err.toStdString();
+    const int side = l.good[l.shown].side;
+    ASSERT_EQ(theirs.size(), side * side * 4);
+    theirs = rgbaBytes(QImage(reinterpret_cast<const uchar*>(theirs.constData()), side, side, side * 4,
+                              QImage::Format_RGBA8888));
+    Messages messages;
+    QString error;
+    const QImage shown = picture::read(path, &error);
+    EXPECT_EQ(shown.size(), QSize(side, side))
+        << "shown: " << shown.width() << "x" << shown.height() << "; " << error.toStdString();
+    if (shown.size() == QSize(side, side)) {
+      EXPECT_EQ(rgbaBytes(shown), theirs) << "the pixels are not those of the entry";
+    }
+    const QImage whole = picture::readScaled(path, QSize(300, 300), &error);
+    EXPECT_EQ(rgbaBytes(whole), theirs) << "thumbnail: " << error.toStdString();
+    for (const QString& m : Messages::list()) {
+      EXPECT_FALSE(m.contains("seek")) << m.toStdString();
+      EXPECT_FALSE(m.contains("allocation limit")) << m.toStdString();
+    }
+  }
+}

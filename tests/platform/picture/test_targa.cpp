@@ -31,6 +31,9 @@ struct TgaKind {
   // ImageMagick 6 reads 16-bit colour indices as black: such files are checked against the
   // picture they were made from only.
   bool imageMagickReadsIt = true;
+  // ImageMagick 6 reads 16-bit grey as 15-bit colour: such files are checked against
+  // gdk-pixbuf's reading.
+  bool gdkPixbufReadsIt = false;
 };
 
 // Six colours in blocks, a stripe of single pixels that change at every step (so a run-length
@@ -52,6 +55,14 @@ QImage source(int w, int h) {
 void le16(QByteArray& b, int v) {
   b.append(char(v & 0xff));
   b.append(char((v >> 8) & 0xff));
+}
+
+// A grey pixel: its grey byte, and at 16 bits an alpha byte after it (as GIMP writes grey with
+// alpha; 255 when the pixels carry none).
+QByteArray greyBytes(QRgb c, int bits, bool alpha) {
+  QByteArray out(1, char(qGray(c)));
+  if (bits == 16) out.append(char(alpha ? qAlpha(c) : 255));
+  return out;
 }
 
 QByteArray colourBytes(QRgb c, int bits, bool alpha) {
@@ -119,7 +130,8 @@ QByteArray makeTga(const QImage& img, const TgaKind& k) {
   le16(out, img.width());
   le16(out, img.height());
   out.append(char(k.depth));
-  out.append(char(k.origin | (k.alpha ? (k.depth == 16 || k.mapBits == 16 ? 1 : 8) : 0)));
+  const bool grey = (k.type & 3) == 3;
+  out.append(char(k.origin | (k.alpha ? (!grey && (k.depth == 16 || k.mapBits == 16) ? 1 : 8) : 0)));
   out.append(QByteArray(k.idLength, 'i'));
   for (QRgb c : palette) out.append(colourBytes(c, k.mapBits, k.alpha));
   QList<QByteArray> pixels;
@@ -128,7 +140,7 @@ QByteArray makeTga(const QImage& img, const TgaKind& k) {
     for (int col = 0; col < img.width(); ++col) {
       const QRgb c = img.pixel(fromRight ? img.width() - 1 - col : col, fromTop ? row : img.height() - 1 - row);
       if (!mapped) {
-        pixels << colourBytes(c, k.depth, k.alpha);
+        pixels << (grey ? greyBytes(c, k.depth, k.alpha) : colourBytes(c, k.depth, k.alpha));
         continue;
       }
       QByteArray index;
@@ -152,6 +164,29 @@ QByteArray theirPixels(const QString& path) {
   QByteArray out, err;
   EXPECT_EQ(runProgram("convert", {path, "-auto-orient", "-depth", "8", "rgba:-"}, &out, &err), 0) << err.toStdString();
   return out;
+}
+
+// gdk-pixbuf's reading as raw RGBA bytes: its pixdata file is a header of six big-endian words
+// (magic, length, kind, row stride, width, height) and the rows.
+QByteArray gdkPixbufPixels(const QString& path) {
+  const QString out = path + ".pixdata";
+  QByteArray log;
+  EXPECT_EQ(runProgram("gdk-pixbuf-pixdata", {path, out}, &log, &log), 0) << log.toStdString();
+  const QByteArray data = readFile(out);
+  if (data.size() < 24 || !data.startsWith("GdkP")) return {};
+  const auto word = [&data](int at) {
+    return (quint32(uchar(data[at])) << 24) | (quint32(uchar(data[at + 1])) << 16) |
+           (quint32(uchar(data[at + 2])) << 8) | quint32(uchar(data[at + 3]));
+  };
+  const bool rgba = (word(8) & 0xff) == 2;  // else three bytes a pixel
+  const int stride = int(word(12)), width = int(word(16)), height = int(word(20));
+  QByteArray pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = 24 + y * stride + x * (rgba ? 4 : 3);
+      pixels.append(data.mid(at, 3)).append(rgba ? data[at + 3] : char(255));
+    }
+  return pixels;
 }
 
 QByteArray ourPixels(const QImage& img) {
@@ -196,18 +231,25 @@ TEST_P(TargaKinds, ReadLikeImageMagickReadsThem) {
     const QByteArray mine = ourPixels(ours);
     EXPECT_TRUE(mine == theirs) << firstDifference(mine, theirs, img.width());
   }
+  if (k.gdkPixbufReadsIt) {
+    const QByteArray theirs = gdkPixbufPixels(path);
+    const QByteArray mine = ourPixels(ours);
+    EXPECT_TRUE(mine == theirs) << firstDifference(mine, theirs, img.width());
+  }
   // The fixture holds the source picture (to the precision of its kind), the right way up.
   const QImage back = ours.convertToFormat(QImage::Format_ARGB32);
-  const int tolerance = k.depth == 15 || k.depth == 16 || k.mapBits == 15 || k.mapBits == 16 ? 8 : 0;
+  const bool grey = (k.type & 3) == 3;
+  const int tolerance = !grey && (k.depth == 15 || k.depth == 16 || k.mapBits == 15 || k.mapBits == 16) ? 8 : 0;
   const auto near = [&](QRgb a, QRgb b) {
-    if ((k.type & 3) == 3) return std::abs(qRed(a) - qGray(b)) <= tolerance;
+    if (grey) return std::abs(qRed(a) - qGray(b)) <= tolerance;
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
   };
   for (const QPoint p : {QPoint(36, 0), QPoint(0, 22), QPoint(36, 22), QPoint(20, 12), QPoint(9, 3)})
     EXPECT_TRUE(near(back.pixel(p), img.pixel(p))) << p.x() << "," << p.y();
   // A colour map's 16-bit entries are shown opaque, as other readers show them.
-  const bool seeThrough = k.alpha && (k.type & 3) != 3 && (k.depth == 16 || k.depth == 32 || k.mapBits == 32);
+  // A grey pixel of 16 bits carries its alpha byte.
+  const bool seeThrough = k.alpha && (grey ? k.depth == 16 : (k.depth == 16 || k.depth == 32 || k.mapBits == 32));
   EXPECT_EQ(qAlpha(back.pixel(1, 1)), seeThrough ? 0 : 255);
   EXPECT_EQ(qAlpha(back.pixel(30, 20)), 255);
 
@@ -239,7 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TgaKind{"true_runs_32_alpha", 10, 32, 0, BottomRight, true},
                       TgaKind{"grey", 3, 8, 0, BottomLeft},
                       TgaKind{"grey_runs", 11, 8, 0, TopRight},
-                      TgaKind{"grey_with_id", 3, 8, 0, TopLeft, false, 0, 255}),
+                      TgaKind{"grey_with_id", 3, 8, 0, TopLeft, false, 0, 255},
+                      TgaKind{"grey_16_alpha", 3, 16, 0, BottomLeft, true, 0, 0, false, true},
+                      TgaKind{"grey_16_alpha_top", 3, 16, 0, TopLeft, true, 0, 0, false, true},
+                      TgaKind{"grey_runs_16_alpha", 11, 16, 0, BottomLeft, true, 0, 0, false, true},
+                      TgaKind{"grey_runs_16_alpha_right", 11, 16, 0, TopRight, true, 0, 0, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Damaged and unknown files give a reason, never a picture read past the data.
