@@ -263,11 +263,13 @@ double rkNumber(quint32 rk) {
 bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
                     const Globals& g, BookBudget* budget) {
   const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
-  const db::workbook::Shown shown = db::workbook::formatShows(format, g.formats.value(format));
+  const db::NumberFormat own{format, g.formats.value(format)};
+  const db::workbook::Shown shown = db::workbook::formatShows(own.id, own.code);
   if (shown == db::workbook::Shown::Number) return false;
   db::CellKind kind = db::CellKind::Plain;
   const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
   put(sheet, row, column, text, kind, budget);
+  if (kind != db::CellKind::Plain) sheet->formats.insert(xlsCellKey(row, column), own);
   return true;
 }
 
