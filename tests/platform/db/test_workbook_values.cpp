@@ -708,8 +708,8 @@ zout.close()
   ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(sheets[0].cellCount(), 3) << "the Fallback's one cell, with the head and the text";
-  EXPECT_EQ(sheets[0].cell(1, 0), "7");
-  EXPECT_EQ(sheets[0].cell(3, 0), "X");
+  EXPECT_EQ(sheets[0].cell(1, 0), QStringLiteral("7"));
+  EXPECT_EQ(sheets[0].cell(3, 0), QStringLiteral("X"));
   EXPECT_EQ(runPython("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Alt']['A4'].value)", {file}),
             "X");
 }

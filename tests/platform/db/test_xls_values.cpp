@@ -265,7 +265,7 @@ TEST(XlsOwnFormats, FormatsTheFileDefinesWinAndDatesAndTimesKeepTheirOwnOnSave) 
     SCOPED_TRACE(f[2].toStdString());
     EXPECT_EQ(f[0], cases[i].mark == db::CellKind::Plain ? "number" : "date") << "xlrd's reading of the .xls";
     EXPECT_EQ(f[3], f[1]) << "the saved number, against the .xls's";
-    EXPECT_EQ(f[4], cases[i].savedFormat) << "the saved cell's format, as openpyxl reads it";
+    EXPECT_EQ(f[4], QString(cases[i].savedFormat)) << "the saved cell's format, as openpyxl reads it";
     EXPECT_EQ(f[5], f[0]) << "xlrd's reading of the saved copy, against the .xls's";
   }
   // The saved copy reads back as the .xls did.
