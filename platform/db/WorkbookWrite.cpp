@@ -97,8 +97,8 @@ class DateStyles {
   // that number alone. One the workbook spelled out keeps its code, whatever its number: other
   // programs read a bare number under 164 as their own built-in meaning of it.
   static bool builtIn(const NumberFormat& f) { return f.id > 0 && f.id < 164 && f.code.isEmpty(); }
-  // A built-in number whose meaning depends on the locale (27-36, 50-58), with no code given: other
-  // programs read it as General, so its cells get the plain format of their kind instead.
+  // A built-in number whose meaning depends on the locale (27-36, 50-58), with no code given:
+  // other programs read it as General, so its cells get the plain format of their kind instead.
   static bool localeBuiltIn(const NumberFormat& f) {
     return f.code.isEmpty() && ((f.id >= 27 && f.id <= 36) || (f.id >= 50 && f.id <= 58));
   }
