@@ -594,7 +594,8 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
       const int r = int(place);
       QStringList row;
       QByteArray kinds;  // a CellKind a cell, or nothing when none is marked
-      stream >> row >> kinds;
+      QList<QPair<qint32, QString>> formats;  // a date's or time's own format, or nothing
+      stream >> row >> kinds >> formats;
       for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
         if (row[c].isEmpty()) continue;
         QString why;
@@ -615,6 +616,8 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
         CellValue cell;
         cell.text = row[c];
         cell.kind = kind <= quint8(kLastCellKind) ? CellKind(kind) : CellKind::Plain;
+        if (c < formats.size() && cell.kind != CellKind::Plain)
+          cell.format = NumberFormat{formats[c].first, formats[c].second.left(255)};
         sheet.cells.add(r, c, cell);
         sheet.columnCount = std::max(sheet.columnCount, c + 1);
         sheet.rowCount = std::max(sheet.rowCount, r + 1);

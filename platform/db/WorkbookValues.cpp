@@ -102,15 +102,18 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
 }
 
 Shown formatShows(int id, const QString& code) {
-  // The built-in formats, which a file need not spell out.
-  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
-      id == 58)
-    return Shown::Date;
-  if (id == 22) return Shown::DateTime;
-  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
-    return Shown::Time;
-  if (id == 46) return Shown::Elapsed;
-  if (code.isEmpty()) return Shown::Number;
+  // The built-in formats, which a file need not spell out. A code the file gives wins: some
+  // writers number their own formats from 50 up, where other locales keep their dates.
+  if (code.isEmpty()) {
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
+        id == 58)
+      return Shown::Date;
+    if (id == 22) return Shown::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
+      return Shown::Time;
+    if (id == 46) return Shown::Elapsed;
+    return Shown::Number;
+  }
   // Only the first section (positive numbers) says what the cell shows; quoted texts, escaped
   // characters and bracketed colours or conditions are no part of it.
   QString plain;

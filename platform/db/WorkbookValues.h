@@ -16,8 +16,9 @@ QString serialToIso(double serial, bool date1904, bool* isDate = nullptr);
 bool isoToSerial(const QString& text, bool date1904, double* serial);
 
 // What a number format (its id, and its code for ids of the workbook's own) shows a number
-// as. The built-in ids of other locales (27-36, 50-58) show dates and times too. This is the
-// one place that tells a format's kind; the readers and the writer all ask it.
+// as. The built-in ids of other locales (27-36, 50-58) show dates and times too, but only
+// where the workbook gives no code of its own for them: a code always wins over the id. This
+// is the one place that tells a format's kind; the readers and the writer all ask it.
 enum class Shown : quint8 { Number, Date, DateTime, Time, Elapsed };
 Shown formatShows(int id, const QString& code);
 // Whether a number format shows a date or a time in any form.

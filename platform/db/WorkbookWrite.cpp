@@ -93,10 +93,17 @@ class DateStyles {
   }
 
  private:
-  // A format the format itself names by number: written as that number alone.
-  static bool builtIn(const NumberFormat& f) { return f.id > 0 && f.id < 164; }
+  // A format the format itself names by number, with no code of the workbook's own: written as
+  // that number alone. One the workbook spelled out keeps its code, whatever its number: other
+  // programs read a bare number under 164 as their own built-in meaning of it.
+  static bool builtIn(const NumberFormat& f) { return f.id > 0 && f.id < 164 && f.code.isEmpty(); }
+  // A built-in number whose meaning depends on the locale (27-36, 50-58), with no code given:
+  // other programs read it as General, so its cells get the plain format of their kind instead.
+  static bool localeBuiltIn(const NumberFormat& f) {
+    return f.code.isEmpty() && ((f.id >= 27 && f.id <= 36) || (f.id >= 50 && f.id <= 58));
+  }
   int styleOf(const NumberFormat& f) {
-    if (!workbook::isDateFormat(f.id, f.code)) return 0;
+    if (!workbook::isDateFormat(f.id, f.code) || localeBuiltIn(f)) return 0;
     qsizetype i = own_.indexOf(f);
     if (i < 0) {
       own_ << f;

@@ -280,7 +280,8 @@ void putLabel(XlsSheetCells* sheet, unsigned row, unsigned column, const QByteAr
 bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
                     const Globals& g, BookBudget* budget) {
   const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
-  const db::workbook::Shown shown = db::workbook::formatShows(format, g.formats.value(format));
+  const db::NumberFormat own{format, g.formats.value(format)};
+  const db::workbook::Shown shown = db::workbook::formatShows(own.id, own.code);
   if (shown == db::workbook::Shown::Number) {
     if (g.every) put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget);
     return g.every;
@@ -288,6 +289,7 @@ bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigne
   db::CellKind kind = db::CellKind::Plain;
   const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
   put(sheet, row, column, text, kind, budget);
+  if (kind != db::CellKind::Plain) sheet->formats.insert(xlsCellKey(row, column), own);
   return true;
 }
 

@@ -23,6 +23,7 @@ struct XlsCell {
 struct XlsSheetCells {
   QString name;
   QHash<quint32, XlsCell> cells;  // by row << 16 | column
+  QHash<quint32, db::NumberFormat> formats;  // the own formats of dates and times, which a save keeps
   // Every position a cell record of the sheet names, once each, by row and then column: the
   // cells there are, however far apart, and no others.
   std::vector<quint32> filled;

@@ -128,6 +128,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     qint64 sheetBytes = 0;
     QStringList row;
     QByteArray kinds;
+    QList<QPair<qint32, QString>> formats;
     auto take = [&](unsigned r, unsigned c) {
       const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
       XlsCell cell = own && found != own->cells.cend() ? found.value() : handle ? cellOf(handle, r, c) : XlsCell{};
@@ -140,6 +141,11 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
       while (kinds.size() < row.size()) kinds.append(char(db::CellKind::Plain));
       row.append(cell.text);
       kinds.append(char(cell.kind));
+      const db::NumberFormat format = own ? own->formats.value(xlsCellKey(r, c)) : db::NumberFormat{};
+      if (!format.isGeneral()) {
+        formats.resize(row.size() - 1);
+        formats.append({format.id, format.code});
+      }
       return 0;
     };
     auto send = [&](unsigned r) {
@@ -148,6 +154,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
       for (char k : kinds) marked = marked || k != char(db::CellKind::Plain);
       if (!marked) kinds.clear();
       qint64 rowBytes = 8 + kinds.size();
+      for (const auto& f : formats) rowBytes += 8 + 2 * qint64(f.second.size());
       for (const QString& cell : row) rowBytes += 4 + 2 * qint64(cell.size());
       sheetBytes += rowBytes;
       bookBytes += rowBytes;
@@ -155,9 +162,10 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
         return stop(foreign::kExitTooLarge, QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
                                                 .arg(name).arg(foreign::kMaxSheetTextBytes >> 20));
       if (bookBytes > foreign::kMaxWorkbookTextBytes) return stop(foreign::kExitTooLarge, tooMuchText());
-      stream << quint32(r) << row << kinds;
+      stream << quint32(r) << row << kinds << formats;
       row.clear();
       kinds.clear();
+      formats.clear();
       if (pending.size() >= (1 << 20) && !flush()) return stop(1, QString());
       return 0;
     };

@@ -111,6 +111,10 @@ TEST(WorkbookLimits, HostileSheetsGiveAMessageOrOpenWithinBoundedMemory) {
       {"a text of the longest a cell holds", naming(1), true, "Bad 1x1 1 xxxx", {}, sharedText(32767)},
       {"a shared text that expands past the bound on a sheet's text", naming(16384), false,
        "\"%1\" is too large to read here: its sheet \"Bad\" holds more than 64 MB of text", {}, sharedText(32767)},
+      {"a shared-string table past the bound on a workbook's text, one cell naming it", naming(1), false,
+       "\"%1\" is too large to read here: its sheets hold more than 128 MB of text", {},
+       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+           repeated("<si><t>" + QByteArray(30000, 'x') + "</t></si>", 2300) + "</sst>"},
       {"a sheet cut short", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").chopped(20), false,
        "\"%1\" cannot be opened: its part \"xl/worksheets/sheet1.xml\" is damaged or cut short"},
       {"cells counted on past the last column", sheetXml("<row r=\"1\">" + repeated("<c><v>1</v></c>", 16385) + "</row>"), false,

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/db/Connection.h"
@@ -518,6 +519,199 @@ wb.save(sys.argv[1])
   EXPECT_TRUE(written.contains("F!A5=d:12:30:00:hh:mm:ss")) << written.join('\n').toStdString();
   EXPECT_TRUE(written.filter(QRegularExpression("^F!A6=d:.*:\\[h\\]:mm:ss$")).size() == 1)
       << written.join('\n').toStdString();
+}
+
+// A workbook whose own number formats are numbered under 164, as some programs number them
+// (59 and 60 in one book, 100 up in Gnumeric's): each format spelled out in the styles with its
+// code, the number alone naming a built-in one of other meaning or none.
+const char* kMakeLowNumberedFormats = R"py(
+import sys, re, datetime, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Low'
+cells = [(datetime.datetime(2017, 8, 3, 14, 35), 'yyyy-mm-dd hh:mm'), (datetime.time(14, 35), 'h:mm;@'),
+         (datetime.date(2017, 8, 3), 'dd/mm/yyyy'), (datetime.timedelta(hours=36), '[hh]:mm:ss'),
+         (3.25, '0.000'), (datetime.date(2016, 5, 23), 'mm-dd-yy')]
+for r, (value, fmt) in enumerate(cells, 1):
+    ws.cell(r, 1, value).number_format = fmt
+wb.save(sys.argv[1] + '.tmp')
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+low = {'yyyy-mm-dd hh:mm': '59', 'h:mm;@': '60', 'dd/mm/yyyy': '100', '[hh]:mm:ss': '101', '0.000': '102'}
+for item in zin.infolist():
+    data = zin.read(item.filename).decode('utf-8')
+    if item.filename == 'xl/styles.xml':
+        ids = {i: low[c] for i, c in re.findall(r'<numFmt numFmtId="(\d+)" formatCode="([^"]*)"/>', data) if c in low}
+        assert len(ids) == len(low), data
+        data = re.sub(r'numFmtId="(\d+)"', lambda m: 'numFmtId="%s"' % ids.get(m.group(1), m.group(1)), data)
+    zout.writestr(item, data.encode('utf-8'))
+zout.close()
+)py";
+
+// Each cell as xlrd reads an ".xlsx": "A1=date" or "A1=number".
+const char* kXlrdKinds = R"(
+import sys, xlrd
+sh = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(' '.join('A%d=%s' % (r + 1, 'date' if sh.cell(r, 0).ctype == xlrd.XL_CELL_DATE else 'number')
+               for r in range(sh.nrows)))
+)";
+
+// Saved unedited, every date and time under a format the workbook spelled out with a number
+// under 164 keeps that format with its code: openpyxl and xlrd read dates, times and lengths of
+// time where they did (not 42950.6076); a built-in one named by number alone stays that number.
+// A plain number's own format is not kept (it reads as General).
+TEST_F(WorkbookValues, FormatsTheWorkbookNumbersUnder164KeepTheirCodesOnSave) {
+  const QString file = path("Low.xlsx");
+  runPython(kMakeLowNumberedFormats, {file});
+  const QStringList original = formatsOf(file);
+  for (const char* cell : {"Low!A1=d:2017-08-03T14:35:00:yyyy-mm-dd hh:mm", "Low!A2=d:14:35:00:h:mm;@",
+                           "Low!A3=d:2017-08-03T00:00:00:dd/mm/yyyy", "Low!A4=d:1 day, 12:00:00:[hh]:mm:ss",
+                           "Low!A5=n:3.25:0.000", "Low!A6=d:2016-05-23T00:00:00:mm-dd-yy"})
+    ASSERT_TRUE(original.contains(cell)) << cell << "\n" << original.join('\n').toStdString();
+  const QString kinds = runPython(kXlrdKinds, {file});
+  ASSERT_EQ(kinds, "A1=date A2=date A3=date A4=date A5=number A6=date");
+
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  QTemporaryDir out;
+  const QString saved = out.filePath("Low.saved.xlsx");
+  ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+  QStringList expected = original;
+  expected.replaceInStrings("Low!A5=n:3.25:0.000", "Low!A5=n:3.25:General");
+  EXPECT_EQ(formatsOf(saved), expected);
+  EXPECT_EQ(runPython(kXlrdKinds, {saved}), kinds) << "xlrd's reading of the saved copy";
+  EXPECT_EQ(ours(saved), ours(file));
+}
+
+// Dates and times an edit or an unedited save could silently move or show as something else:
+// each case a workbook made by openpyxl (with its styles changed where said), an edit as the
+// workbook window makes it, what this program shows after it, and openpyxl's reading of the
+// saved copy against the original's (what the edit changes, changed).
+TEST_F(WorkbookValues, DatesAndTimesKeepTheirDaysAndKindsOnSave) {
+  const char* plainNumber = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'T'
+ws['A1'] = 0.5
+ws['A2'] = 'x'
+wb.save(sys.argv[1])
+)";
+  // 1.5 days under "[h]:mm:ss" spelled out as the workbook's own format 170 (openpyxl names
+  // that code by its built-in number 46 alone).
+  const char* customElapsed = R"(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'E'
+ws['A1'] = 1.5
+ws['A1'].number_format = '[h]:mm:ss'
+wb.save(sys.argv[1] + '.tmp')
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for item in zin.infolist():
+    data = zin.read(item.filename).decode('utf-8')
+    if item.filename == 'xl/styles.xml':
+        assert data.count('numFmtId="46"') == 1, data
+        data = data.replace('numFmtId="46"', 'numFmtId="170"')
+        assert '<numFmts count="0"/>' in data, data
+        data = data.replace('<numFmts count="0"/>',
+                            '<numFmts count="1"><numFmt numFmtId="170" formatCode="[h]:mm:ss"/></numFmts>')
+    zout.writestr(item, data.encode('utf-8'))
+zout.close()
+)";
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* make;  // nullptr: made for the whole suite
+    std::function<void(db::Sheet&)> edit;
+    QList<QPair<QString, QString>> shown;     // cell, as this program shows it after the edit
+    QList<QPair<QString, QString>> changed;   // openpyxl's line in the original, in the saved copy
+  };
+  const Case cases[] = {
+      {"a date before 1904 typed into a book of the 1904 system", "Book1904.xlsx", nullptr,
+       [](db::Sheet& s) { s.setCell(3, 0, "1903-05-01", db::CellKind::Date); },
+       {{"A2", "2016-05-23"}, {"B3", "2030-12-31T23:59:59"}, {"A4", "1903-05-01"}},
+       {{"epoch 1904", "epoch 1899"}, {"", "Mac!A4=d:1903-05-01T00:00:00:yyyy-mm-dd"}}},
+      {"a time typed over a number with no format of its own", "Plain.xlsx", plainNumber,
+       [](db::Sheet& s) { s.setCell(0, 0, "12:30:00", db::CellKind::Time); },
+       {{"A1", "12:30:00"}},
+       {{"T!A1=n:0.5:General", "T!A1=d:12:30:00:hh:mm:ss"}}},
+      {"1.5 days under the workbook's own [h]:mm:ss, unedited", "Elapsed.xlsx", customElapsed,
+       [](db::Sheet&) {}, {{"A1", "36:00:00"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(c.file);
+    if (c.make) runPython(c.make, {file});
+    db::Sheets sheets;
+    QString error;
+    ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+    ASSERT_FALSE(sheets.isEmpty());
+    c.edit(sheets[0]);
+    for (const auto& [ref, text] : c.shown) {
+      const int row = ref.mid(1).toInt() - 1, column = ref[0].unicode() - u'A';
+      EXPECT_EQ(sheets[0].cell(row, column), text) << ref.toStdString();
+    }
+    QTemporaryDir out;
+    const QString saved = out.filePath("saved.xlsx");
+    ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+    QStringList expected = formatsOf(file);
+    for (const auto& [before, after] : c.changed) {
+      if (!before.isEmpty()) {
+        ASSERT_TRUE(expected.contains(before)) << before.toStdString() << "\n" << expected.join('\n').toStdString();
+        expected.removeAll(before);
+      }
+      expected << after;
+    }
+    expected.sort();
+    EXPECT_EQ(formatsOf(saved), expected);
+  }
+}
+
+// Workbooks as spreadsheet programs write them, with what a plain reader must step over: cells
+// offered in a markup-compatibility block for readers that know more (mc:Choice) and, for the
+// others, in its mc:Fallback; an inline text with a phonetic reading. Only the Fallback's cells
+// are read, and the text without its reading, as openpyxl reads it.
+TEST_F(WorkbookValues, AlternativeCellsAndPhoneticRunsReadAsAPlainReaderReadsThem) {
+  const char* make = R"(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Alt'
+ws['A1'] = 'head'
+wb.save(sys.argv[1] + '.tmp')
+mc = 'http://schemas.openxmlformats.org/markup-compatibility/2006'
+rows = ('<mc:AlternateContent xmlns:mc="' + mc + '"><mc:Choice Requires="x14ac">'
+        '<row r="2"><c r="A2"><v>1</v></c><c r="B2"><v>2</v></c><c r="C2"><v>3</v></c></row>'
+        '<row r="3"><c r="A3"><v>4</v></c></row></mc:Choice>'
+        '<mc:Fallback><row r="2"><c r="A2"><v>7</v></c></row></mc:Fallback></mc:AlternateContent>'
+        '<row r="4"><c r="A4" t="inlineStr"><is><t>X</t><rPh sb="0" eb="1"><t>エックス</t></rPh>'
+        '<phoneticPr fontId="1"/></is></c></row>')
+zin = zipfile.ZipFile(sys.argv[1] + '.tmp')
+zout = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for item in zin.infolist():
+    data = zin.read(item.filename).decode('utf-8')
+    if item.filename == 'xl/worksheets/sheet1.xml':
+        assert data.count('</sheetData>') == 1, data
+        data = data.replace('<worksheet ', '<worksheet xmlns:mc="' + mc + '" mc:Ignorable="x14ac" '
+                            'xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" ', 1)
+        data = data.replace('</sheetData>', rows + '</sheetData>')
+    zout.writestr(item, data.encode('utf-8'))
+zout.close()
+)";
+  const QString file = path("Alternatives.xlsx");
+  runPython(make, {file});
+  db::Sheets sheets;
+  QString error;
+  ASSERT_TRUE(db::readWorkbook(file, &sheets, &error)) << error.toStdString();
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(sheets[0].cellCount(), 3) << "the Fallback's one cell, with the head and the text";
+  EXPECT_EQ(sheets[0].cell(1, 0), QStringLiteral("7"));
+  EXPECT_EQ(sheets[0].cell(3, 0), QStringLiteral("X"));
+  EXPECT_EQ(runPython("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Alt']['A4'].value)", {file}),
+            "X");
 }
 
 // A save that cannot be written whole (a full disk: no file may grow past 4 KB here) leaves

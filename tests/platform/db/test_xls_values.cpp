@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/db/Workbook.h"
+#include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Formats.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RunPython.h"
@@ -169,6 +170,110 @@ TEST(XlsDatesAndTimes, EachFormatKeepsItsWholeValueShowsItsKindAndSavesBackTheSa
   EXPECT_EQ(cellsOf(read(xlsx).value(0)), expected);
 }
 
+// One cell a row in column A, each under a format the file defines with a FORMAT record
+// numbered from 50 up, as Gnumeric numbers its own (where the built-in table keeps the date
+// formats of other locales); "builtinN" is the built-in format N, named by number alone.
+const char* kMakeOwnFormats = R"(
+import sys, json, datetime, xlwt
+from xlwt import Style, BIFFRecords
+rows = json.loads(sys.argv[2])
+wb = xlwt.Workbook()
+styles = wb._Workbook__styles
+own = {}
+for code, value in rows:
+    if code.startswith('builtin'):
+        styles._num_formats[code] = int(code[7:])
+    elif code != 'General' and code not in own.values():
+        own[50 + len(own)] = code
+        styles._num_formats[code] = 50 + len(own) - 1
+def all_num_formats(self):
+    mine = dict(own)
+    mine.update({i: c for c, i in self._num_formats.items() if i >= 164})
+    return b''.join(BIFFRecords.NumberFormatRecord(i, c).get() for i, c in sorted(mine.items()))
+Style.StyleCollection._all_num_formats = all_num_formats
+s = wb.add_sheet('Own')
+for r, (code, value) in enumerate(rows):
+    s.write(r, 0, eval(value), xlwt.easyxf(num_format_str=code))
+wb.save(sys.argv[1])
+)";
+
+// Per row: the ".xls" as xlrd reads it (date or number, the number, the format's code), and the
+// ".xlsx" saved from it as openpyxl reads it (the number, the format's code) and as xlrd reads
+// it (date or number).
+const char* kCompareOwnFormats = R"(
+import sys, datetime, xlrd, openpyxl
+from openpyxl.utils.datetime import to_excel
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = b.sheet_by_index(0)
+ws = openpyxl.load_workbook(sys.argv[2])['Own']
+back = xlrd.open_workbook(sys.argv[2]).sheet_by_index(0)
+kind = lambda c: 'date' if c.ctype == xlrd.XL_CELL_DATE else 'number' if c.ctype == xlrd.XL_CELL_NUMBER else 'other'
+for r in range(sh.nrows):
+    c, o = sh.cell(r, 0), ws.cell(r + 1, 1)
+    v = o.value
+    if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400
+    elif isinstance(v, (datetime.datetime, datetime.date, datetime.time)): v = to_excel(v)
+    saved = '%.9f' % v if isinstance(v, (int, float)) else 'text:' + repr(v)
+    fmt = b.format_map[b.xf_list[c.xf_index].format_key].format_str
+    print('\t'.join([kind(c), '%.9f' % c.value, fmt, saved, o.number_format, kind(back.cell(r, 0))]))
+)";
+
+// A format the file defines always wins over the built-in meaning of its number: a dollar
+// amount, a number to five places and a time of day numbered 50-52 read as xlrd reads them (a
+// negative amount is no date of 1894). Saved unedited, each cell keeps its number, and each date
+// and time the format it came with (not the plain one of its kind), which openpyxl and xlrd
+// read as the .xls's; a built-in date format named by number alone stays that number.
+TEST(XlsOwnFormats, FormatsTheFileDefinesWinAndDatesAndTimesKeepTheirOwnOnSave) {
+  struct Case {
+    const char* format;
+    const char* value;  // as Python writes it
+    const char* shown;
+    db::CellKind mark;
+    const char* savedFormat;  // as openpyxl reads it from the saved copy
+  };
+  const Case cases[] = {
+      {R"(\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\))", "-1867.97", "-1867.97", db::CellKind::Plain, "General"},
+      {"0.00000", "0.2222", "0.2222", db::CellKind::Plain, "General"},
+      {"hh:mm:ss", "datetime.time(12, 34, 56)", "12:34:56", db::CellKind::Time, "hh:mm:ss"},
+      {"dd/mm/yyyy", "datetime.date(2017, 8, 3)", "2017-08-03", db::CellKind::Date, "dd/mm/yyyy"},
+      {"h:mm", "datetime.time(14, 35)", "14:35:00", db::CellKind::Time, "h:mm"},
+      {"h:mm:ss AM/PM", "datetime.time(0, 0, 1)", "00:00:01", db::CellKind::Time, "h:mm:ss AM/PM"},
+      {"yyyy-mm-dd hh:mm", "datetime.datetime(2017, 8, 3, 14, 35)", "2017-08-03T14:35:00", db::CellKind::Date,
+       "yyyy-mm-dd hh:mm"},
+      {"[h]:mm:ss", "1.5", "36:00:00", db::CellKind::Elapsed, "[h]:mm:ss"},
+      {"General", "2.5", "2.5", db::CellKind::Plain, "General"},
+      {"builtin14", "datetime.date(2016, 5, 23)", "2016-05-23", db::CellKind::Date, "mm-dd-yy"},
+  };
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("own.xls"), xlsx = dir.filePath("own.xlsx");
+  QStringList rows, expected;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    rows << QStringLiteral("[\"%1\", \"%2\"]").arg(cases[i].format, cases[i].value);
+    expected << QStringLiteral("A%1=%2/%3").arg(i + 1).arg(cases[i].shown).arg(int(cases[i].mark));
+  }
+  runPython(kMakeOwnFormats, {xls, "[" + rows.join(',') + "]"});
+
+  const db::Sheets sheets = read(xls);
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(cellsOf(sheets[0]), expected);
+
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(xlsx, sheets, &error)) << error.toStdString();
+  const QStringList compared = runPython(kCompareOwnFormats, {xls, xlsx}).split('\n');
+  ASSERT_EQ(compared.size(), qsizetype(std::size(cases)));
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    const QStringList f = compared[i].split('\t');
+    ASSERT_EQ(f.size(), 6) << compared[i].toStdString();
+    SCOPED_TRACE(f[2].toStdString());
+    EXPECT_EQ(f[0], cases[i].mark == db::CellKind::Plain ? "number" : "date") << "xlrd's reading of the .xls";
+    EXPECT_EQ(f[3], f[1]) << "the saved number, against the .xls's";
+    EXPECT_EQ(f[4], QString(cases[i].savedFormat)) << "the saved cell's format, as openpyxl reads it";
+    EXPECT_EQ(f[5], f[0]) << "xlrd's reading of the saved copy, against the .xls's";
+  }
+  // The saved copy reads back as the .xls did.
+  EXPECT_EQ(cellsOf(read(xlsx).value(0)), expected);
+}
+
 // An Excel 95 book (BIFF5) in code page 932 whose first sheet is named in kanji: its formula
 // results (a text in kanji, a number) and its plain cells read as xlrd reads them.
 TEST(XlsOldWorkbooks, FormulaResultsOnASheetNamedInAnotherCodePageAreRead) {
@@ -203,6 +308,75 @@ XlsDoc().save(sys.argv[1], book([size, size + len(first)]) + first + second)
   const QString theirs = runPython(kXlrdCells, {xls});
   ASSERT_EQ(theirs, QString::fromUtf8("売上: A1=7.5 A2=東京 A3=42\nNotes: A1=3.25"));
   EXPECT_EQ(oursAsXlrd(read(xls)), theirs);
+}
+
+// An Excel 95 book (BIFF5) in code page 1251 whose sheets are named in Cyrillic, each cell of a
+// kind a plain text would lose: a date and a time of day, true/false, an error, a formula's text
+// of digits, a number. Each cell keeps the kind xlrd sees, on every sheet (the sheets are
+// matched to FreeXL's by their place, whatever either makes of the names).
+TEST(XlsOldWorkbooks, CellKindsHoldOnSheetsNamedInACodePage) {
+  const char* make = R"(
+import sys, struct
+from xlwt.CompoundDoc import XlsDoc
+def rec(i, d=b''): return struct.pack('<HH', i, len(d)) + d
+def sheet(cells):
+    return (rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0010, 0, 0)) +
+            rec(0x0200, struct.pack('<HHHHH', 0, 3, 0, 4, 0)) + cells + rec(0x000A))
+text = '007'
+first = sheet(rec(0x0203, struct.pack('<HHHd', 0, 0, 16, 42950.5)) +
+              rec(0x0205, struct.pack('<HHHBB', 0, 1, 15, 1, 0)) +
+              rec(0x0006, struct.pack('<HHHBBBBHHHIH', 0, 2, 15, 0, 0, 0, 0, 0, 0xFFFF, 0, 0, 3) + b'\x1e\x02\x00') +
+              rec(0x0207, struct.pack('<H', len(text)) + text.encode('cp1251')) +
+              rec(0x0203, struct.pack('<HHHd', 0, 3, 15, 2.5)))
+second = sheet(rec(0x0203, struct.pack('<HHHd', 0, 0, 17, 0.5)) +
+               rec(0x0205, struct.pack('<HHHBB', 1, 0, 15, 0x07, 1)))
+names = ['Продажи', 'Заметки']
+def book(positions):
+    g = rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0005, 0, 0)) + rec(0x0042, struct.pack('<H', 1251))
+    for i in range(18):
+        fmt = 14 if i == 16 else 20 if i == 17 else 0
+        g += rec(0x00E0, struct.pack('<HHHHHHHH', 0, fmt, 0xFFF5 if i < 15 else 1, 0x20, 0, 0, 0, 0))
+    for name, at in zip(names, positions):
+        g += rec(0x0085, struct.pack('<IHB', at, 0, len(name.encode('cp1251'))) + name.encode('cp1251'))
+    return g + rec(0x000A)
+size = len(book([0, 0]))
+XlsDoc().save(sys.argv[1], book([size, size + len(first)]) + first + second)
+)";
+  // Each cell as xlrd reads it: "A1=kind" by its type (a text that reads as a number apart).
+  const char* kinds = R"(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1])
+names = {xlrd.XL_CELL_DATE: 'date', xlrd.XL_CELL_BOOLEAN: 'bool', xlrd.XL_CELL_ERROR: 'error',
+         xlrd.XL_CELL_NUMBER: 'number'}
+def text(v):
+    try: float(v); return 'digits'
+    except ValueError: return 'text'
+for s in b.sheets():
+    print(s.name + ': ' + ' '.join('%s%d=%s' % (xlrd.formula.colname(c), r + 1,
+                                   names.get(s.cell(r, c).ctype) or text(s.cell(r, c).value))
+                                   for r in range(s.nrows) for c in range(s.row_len(r))))
+)";
+  QTemporaryDir dir;
+  const QString xls = dir.filePath("cyrillic.xls");
+  runPython(make, {xls});
+  const QString theirs = runPython(kinds, {xls});
+  ASSERT_EQ(theirs, QString::fromUtf8("Продажи: A1=date B1=bool C1=digits D1=number\nЗаметки: A1=date A2=error"));
+  QStringList ours;
+  for (const db::Sheet& s : read(xls)) {
+    QStringList cells;
+    for (qint64 i = 0; i < s.cells.size(); ++i) {
+      const db::CellKind k = s.cells.kindAt(i);
+      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" +
+                   (k == db::CellKind::Date || k == db::CellKind::Time ? "date"
+                    : k == db::CellKind::Boolean                    ? "bool"
+                    : k == db::CellKind::Error                      ? "error"
+                    : k == db::CellKind::Text                       ? "digits"
+                    : db::workbook::readsAsNumber(s.textAt(i))      ? "number"
+                                                                    : "text");
+    }
+    ours << s.name + ": " + cells.join(' ');
+  }
+  EXPECT_EQ(ours.join('\n'), theirs);
 }
 
 // Python that writes an ".xls" (xlwt) whose BOUNDSHEET record is repeated: every copy names the
