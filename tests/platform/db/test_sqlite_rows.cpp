@@ -1,0 +1,199 @@
+// How the rows of SQLite tables are named for an edit and read whole, on files Python's sqlite3
+// writes: columns that take the row number's names, keys whose collation is not their column's,
+// keys of every type (an empty blob, a text that is no UTF-8) and a collation only the writer
+// had. Every row is read and each edit reaches its one row, as Python's sqlite3 reads them back.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Table.h"
+#include "tests/platform/db/SourceHelpers.h"
+#include "tests/support/RunPython.h"
+
+namespace {
+
+class SqliteRows : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// Python's answer to a query on the file, a line a row, cells joined by "|".
+QStringList python(const QString& file, const QString& select) {
+  const QString out = testing_support::runPython(
+      "import sqlite3, sys\n"
+      "c = sqlite3.connect(sys.argv[1])\n"
+      "for row in c.execute(sys.argv[2]):\n"
+      "    print('|'.join('' if v is None else str(v) for v in row))\n",
+      {file, select});
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// Each table has a column n, distinct in every row, and a column note that the edits change.
+constexpr char kTables[] = R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+# An ordinary column named "rowid": two rows hold '5', one holds NULL.
+c.execute('CREATE TABLE shadow (rowid TEXT, name TEXT, n INTEGER, note TEXT)')
+c.executemany("INSERT INTO shadow VALUES (?, ?, ?, 'x')",
+              [('5' if i in (10, 4000) else None if i == 20 else 'r%d' % i, 'name %d' % i, i) for i in range(5000)])
+# "rowid" and "_rowid_" both taken, every row alike in them.
+c.execute('CREATE TABLE shadow2 (rowid INTEGER, _rowid_ TEXT, n INTEGER, note TEXT)')
+c.executemany("INSERT INTO shadow2 VALUES (1, 'x', ?, 'x')", [(i,) for i in range(300)])
+# All three names taken, and a column that is the row number itself.
+c.execute('CREATE TABLE aliased (id INTEGER PRIMARY KEY, rowid, _rowid_, oid, n INTEGER, note TEXT)')
+c.executemany("INSERT INTO aliased VALUES (?, 1, 1, 1, ?, 'x')", [((i * 7919) % 10007, i) for i in range(300)])
+# All three names taken, with a text primary key that holds no NULL.
+c.execute('CREATE TABLE keyed (code TEXT NOT NULL PRIMARY KEY, rowid, _rowid_, oid, n INTEGER, note TEXT)')
+c.executemany("INSERT INTO keyed VALUES (?, 1, 1, 1, ?, 'x')", [('k%03d' % ((i * 7) % 300), i) for i in range(300)])
+# A key compared as bytes over a column compared ignoring case.
+c.execute('CREATE TABLE cased (a TEXT COLLATE NOCASE, n INTEGER, note TEXT, PRIMARY KEY (a COLLATE BINARY)) WITHOUT ROWID')
+c.executemany("INSERT INTO cased VALUES (?, ?, 'x')",
+              [(v + '%04d' % i, 3 * i + j) for i in range(1500) for j, v in enumerate(('ab', 'Ab', 'aB'))])
+# Keys of every type; the empty blob is the last row of the second page of 128.
+keys = list(range(100)) + [i + 0.5 for i in range(27)] + ['t%03d' % i for i in range(128)] + [b''] + \
+       [bytes([1, i // 256, i % 256]) for i in range(300)]
+c.execute('CREATE TABLE typed (k PRIMARY KEY, n INTEGER, note TEXT) WITHOUT ROWID')
+c.executemany("INSERT INTO typed VALUES (?, ?, 'x')", [(k, i) for i, k in enumerate(keys)])
+# Text keys whose bytes are no UTF-8 (every other one).
+c.execute('CREATE TABLE raw (k TEXT PRIMARY KEY, n INTEGER, note TEXT) WITHOUT ROWID')
+c.executemany("INSERT INTO raw VALUES (CAST(? AS TEXT), ?, 'x')",
+              [(bytes([0xC0 + i % 32]) + b'%04d' % i if i % 2 else ('\u00e9%04d' % i).encode(), i) for i in range(3000)])
+c.commit()
+)py";
+
+}  // namespace
+
+// Each shape of key, read every way a window reads it and edited: every row once in the grid and
+// in a whole read, in the order Python reads them, and each edit reaching its one row.
+TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
+  const QString file = path("rows.sdb");
+  testing_support::runPython(QString::fromLatin1(kTables), {file});
+  const struct {
+    const char* table;
+    const char* order;  // Python's order of the rows
+    QList<int> edits;   // the rows edited, by n
+  } cases[] = {
+      {"shadow", "_rowid_", {4000, 20, 10, 4999}},
+      {"shadow2", "oid", {150, 0}},
+      {"aliased", "id", {123, 7}},
+      {"keyed", "code", {200}},
+      {"cased", "a COLLATE BINARY", {3 * 7 + 2, 3 * 7, 3 * 1499 + 1}},
+      {"typed", "k", {255, 110, 254, 256, 0}},
+      {"raw", "k", {1, 2, 2999}},
+  };
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    const QStringList expected = python(file, QStringLiteral("SELECT n FROM %1 ORDER BY %2").arg(k.table, k.order));
+    ASSERT_GT(expected.size(), 255);
+    auto t = table(*c, k.table);
+    ASSERT_TRUE(t);
+    ASSERT_FALSE(t->isReadOnly()) << t->readOnlyReason().toStdString();
+    const int n = t->columnIndex("n"), note = t->columnIndex("note");
+    t->waitForCount();
+    ASSERT_EQ(t->count(), expected.size());
+    QStringList shown;
+    for (int r = 0; r < t->count(); ++r) shown << t->value(r, n).toString();
+    EXPECT_EQ(shown, expected) << "the grid's rows, by n, differ from Python's: " << t->errorString().toStdString();
+    QStringList whole;
+    ASSERT_TRUE(t->readAll([&](const QVariant&, const QVector<QVariant>& values) {
+      whole << values[n].toString();
+      return true;
+    })) << t->errorString().toStdString();
+    EXPECT_EQ(whole, expected) << "a whole read gave " << whole.size() << " rows";
+
+    QStringList edited;
+    for (int e : k.edits) {
+      const int row = int(expected.indexOf(QString::number(e)));
+      ASSERT_GE(row, 0);
+      const QString text = QStringLiteral("edited %1").arg(e);
+      ASSERT_TRUE(t->setData(t->index(row, note), text)) << "n " << e << ": " << t->errorString().toStdString();
+      EXPECT_EQ(t->value(row, note).toString(), text) << "n " << e << " read back in the grid";
+      edited << QStringLiteral("%1|%2").arg(e).arg(text);
+    }
+    edited.sort();
+    QStringList changed = python(file, QStringLiteral("SELECT n, note FROM %1 WHERE note <> 'x'").arg(k.table));
+    changed.sort();
+    EXPECT_EQ(changed, edited) << "the rows Python finds changed";
+    EXPECT_EQ(python(file, QStringLiteral("SELECT count(*) FROM %1").arg(k.table)).value(0).toInt(), expected.size());
+  }
+}
+
+// A table whose columns take every name of the row number and that has no key to stand in for
+// it: each row is shown, in the file's order, and the table says why it cannot be edited.
+TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdited) {
+  const QString file = path("blind.sdb");
+  sqlite(file,
+         "CREATE TABLE blind (rowid, _rowid_, oid, n INTEGER, note TEXT);"
+         "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 5999)"
+         " INSERT INTO blind SELECT 1, 1, 1, (i * 7919) % 6007, 'x' FROM c;");
+  const QStringList expected = python(file, "SELECT n FROM blind");
+  ASSERT_EQ(expected.size(), 6000);
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "blind");
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->isReadOnly()) << "a table whose rows cannot be told apart is not edited";
+  EXPECT_TRUE(t->readOnlyReason().contains("rowid, _rowid_ and oid")) << t->readOnlyReason().toStdString();
+  t->waitForCount();
+  ASSERT_EQ(t->count(), 6000);
+  QStringList shown, whole;
+  for (int r = 0; r < t->count(); ++r) shown << t->value(r, 3).toString();
+  EXPECT_EQ(shown, expected);
+  ASSERT_TRUE(t->readAll([&](const QVariant&, const QVector<QVariant>& values) {
+    whole << values[3].toString();
+    return true;
+  })) << t->errorString().toStdString();
+  EXPECT_EQ(whole, expected);
+  EXPECT_FALSE(t->setData(t->index(5, 4), "edited"));
+  EXPECT_EQ(t->errorString(), t->readOnlyReason());
+  EXPECT_EQ(python(file, "SELECT count(*) FROM blind WHERE note <> 'x'"), QStringList{"0"});
+}
+
+// A table whose key is ordered by a collation that only the program that wrote it had cannot be
+// read at all: opening it says so, naming the collation; the file's other tables read as ever.
+TEST_F(SqliteRows, AKeyOrderedByAnUnknownCollationIsRefusedNamingIt) {
+  const QString file = path("collated.sdb");
+  testing_support::runPython(
+      "import sqlite3, sys\n"
+      "c = sqlite3.connect(sys.argv[1])\n"
+      "c.create_collation('reversed', lambda a, b: (a < b) - (a > b))\n"
+      "c.execute('CREATE TABLE own (a TEXT COLLATE reversed PRIMARY KEY, n INTEGER) WITHOUT ROWID')\n"
+      "c.executemany('INSERT INTO own VALUES (?, ?)', [('k%03d' % i, i) for i in range(300)])\n"
+      "c.execute('CREATE TABLE plain (n INTEGER)')\n"
+      "c.executemany('INSERT INTO plain VALUES (?)', [(i,) for i in range(300)])\n"
+      "c.commit()\n",
+      {file});
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  QString error;
+  auto own = c->open("own", &error);
+  EXPECT_FALSE(own) << "a table that cannot be read is not shown empty";
+  EXPECT_EQ(error.toStdString(),
+            "The table \"own\" cannot be read: its rows are kept in the order of the collation \"reversed\", which "
+            "only the program that made the file has.");
+  auto plain = table(*c, "plain");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->count(), 300);
+  EXPECT_FALSE(plain->isReadOnly());
+}
+
+// An edit of a column whose own rule would replace another row holding the same value (ON
+// CONFLICT REPLACE) is refused rather than remove that row.
+TEST_F(SqliteRows, AnEditNeverRemovesAnotherRowToMakeRoom) {
+  const QString file = path("replace.sdb");
+  sqlite(file,
+         "CREATE TABLE tags (name TEXT UNIQUE ON CONFLICT REPLACE, n INTEGER);"
+         "INSERT INTO tags VALUES ('red', 1), ('blue', 2), ('green', 3);");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "tags");
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->setData(t->index(0, 0), "blue"));
+  EXPECT_EQ(t->errorString().toStdString(),
+            "The value breaks a rule of the table (a unique key, or a value that must be given).");
+  EXPECT_EQ(python(file, "SELECT name, n FROM tags ORDER BY n"), (QStringList{"red|1", "blue|2", "green|3"}));
+}
