@@ -4,6 +4,7 @@
 // had. Every row is read and each edit reaches its one row, as Python's sqlite3 reads them back.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "platform/db/Connection.h"
@@ -28,6 +29,25 @@ QStringList python(const QString& file, const QString& select) {
       "    print('|'.join('' if v is None else str(v) for v in row))\n",
       {file, select});
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// "" when the rows (by n) are Python's, else how they differ.
+std::string difference(const QStringList& got, const QStringList& want) {
+  if (got == want) return {};
+  int same = 0;
+  while (same < got.size() && same < want.size() && got[same] == want[same]) ++same;
+  const QSet<QString> mine(got.begin(), got.end());
+  int missing = 0;
+  for (const QString& n : want) missing += mine.contains(n) ? 0 : 1;
+  return QStringLiteral("%1 rows of Python's %2, %3 of them twice or more, %4 never; the first other row is %5, "
+                        "n %6 where Python has n %7")
+      .arg(got.size())
+      .arg(want.size())
+      .arg(got.size() - mine.size())
+      .arg(missing)
+      .arg(same)
+      .arg(got.value(same, "(none)"), want.value(same, "(none)"))
+      .toStdString();
 }
 
 // Each table has a column n, distinct in every row, and a column note that the edits change.
@@ -85,8 +105,8 @@ TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
   };
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.table);
+  // One table; its failures stop that table only.
+  const auto check = [&](const auto& k) {
     const QStringList expected = python(file, QStringLiteral("SELECT n FROM %1 ORDER BY %2").arg(k.table, k.order));
     ASSERT_GT(expected.size(), 255);
     auto t = table(*c, k.table);
@@ -97,13 +117,13 @@ TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
     ASSERT_EQ(t->count(), expected.size());
     QStringList shown;
     for (int r = 0; r < t->count(); ++r) shown << t->value(r, n).toString();
-    EXPECT_EQ(shown, expected) << "the grid's rows, by n, differ from Python's: " << t->errorString().toStdString();
+    EXPECT_EQ(difference(shown, expected), "") << "the grid " << t->errorString().toStdString();
     QStringList whole;
     ASSERT_TRUE(t->readAll([&](const QVariant&, const QVector<QVariant>& values) {
       whole << values[n].toString();
       return true;
     })) << t->errorString().toStdString();
-    EXPECT_EQ(whole, expected) << "a whole read gave " << whole.size() << " rows";
+    EXPECT_EQ(difference(whole, expected), "") << "a whole read";
 
     QStringList edited;
     for (int e : k.edits) {
@@ -117,8 +137,12 @@ TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
     edited.sort();
     QStringList changed = python(file, QStringLiteral("SELECT n, note FROM %1 WHERE note <> 'x'").arg(k.table));
     changed.sort();
-    EXPECT_EQ(changed, edited) << "the rows Python finds changed";
+    EXPECT_EQ(changed.join(", ").toStdString(), edited.join(", ").toStdString()) << "the rows Python finds changed";
     EXPECT_EQ(python(file, QStringLiteral("SELECT count(*) FROM %1").arg(k.table)).value(0).toInt(), expected.size());
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.table);
+    check(k);
   }
 }
 
@@ -142,15 +166,15 @@ TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdite
   ASSERT_EQ(t->count(), 6000);
   QStringList shown, whole;
   for (int r = 0; r < t->count(); ++r) shown << t->value(r, 3).toString();
-  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(difference(shown, expected), "") << "the grid";
   ASSERT_TRUE(t->readAll([&](const QVariant&, const QVector<QVariant>& values) {
     whole << values[3].toString();
     return true;
   })) << t->errorString().toStdString();
-  EXPECT_EQ(whole, expected);
+  EXPECT_EQ(difference(whole, expected), "") << "a whole read";
   EXPECT_FALSE(t->setData(t->index(5, 4), "edited"));
   EXPECT_EQ(t->errorString(), t->readOnlyReason());
-  EXPECT_EQ(python(file, "SELECT count(*) FROM blind WHERE note <> 'x'"), QStringList{"0"});
+  EXPECT_EQ(python(file, "SELECT count(*) FROM blind WHERE note <> 'x'").join("").toStdString(), "0");
 }
 
 // A table whose key is ordered by a collation that only the program that wrote it had cannot be
@@ -195,5 +219,5 @@ TEST_F(SqliteRows, AnEditNeverRemovesAnotherRowToMakeRoom) {
   EXPECT_FALSE(t->setData(t->index(0, 0), "blue"));
   EXPECT_EQ(t->errorString().toStdString(),
             "The value breaks a rule of the table (a unique key, or a value that must be given).");
-  EXPECT_EQ(python(file, "SELECT name, n FROM tags ORDER BY n"), (QStringList{"red|1", "blue|2", "green|3"}));
+  EXPECT_EQ(python(file, "SELECT name, n FROM tags ORDER BY n").join(", ").toStdString(), "red|1, blue|2, green|3");
 }
