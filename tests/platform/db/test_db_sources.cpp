@@ -479,7 +479,7 @@ TEST_F(SourcesTest, ACopyMadeWhileTheCountRunsHasEveryRow) {
   QString error;
   auto staged = db::stageToSqlite(t, db::StageOptions{dir.path(), true, true}, &error);
   ASSERT_TRUE(staged) << error.toStdString();
-  EXPECT_EQ(sqlite(staged->path(), "SELECT count(*), min(n), max(n), count(DISTINCT n) FROM counting;"),
+  EXPECT_EQ(sqlite(staged->path(), "SELECT count(*), min(n), max(n), count(DISTINCT n) FROM counting;").toStdString(),
             "5000|0|4999|5000");
 }
 

@@ -323,15 +323,15 @@ TEST_F(SqliteSource, AQueryCopyTakesLongValuesWhole) {
   auto staged = db::stageToSqlite(*t, db::StageOptions{dir.path(), true, true}, &error);
   ASSERT_TRUE(staged) << error.toStdString();
   const QString lengths = "SELECT name, length(CAST(body AS BLOB)), length(raw) FROM notes ORDER BY rowid";
-  EXPECT_EQ(sqlite(staged->path(), lengths), sqlite(file, lengths));
-  EXPECT_EQ(sqlite(file, lengths), "short|11|2\nlong|10001|10240");
+  EXPECT_EQ(sqlite(staged->path(), lengths).toStdString(), sqlite(file, lengths).toStdString());
+  EXPECT_EQ(sqlite(file, lengths).toStdString(), "short|11|2\nlong|10001|10240");
   const QString same = testing_support::runPython(
       "import sqlite3, sys\n"
       "a = sqlite3.connect(sys.argv[1]).execute('SELECT body, raw FROM notes ORDER BY rowid').fetchall()\n"
       "b = sqlite3.connect(sys.argv[2]).execute('SELECT body, raw FROM notes ORDER BY rowid').fetchall()\n"
       "print(a == b)\n",
       {file, staged->path()});
-  EXPECT_EQ(same, "True") << "the copy's texts and blobs are not the file's, byte for byte";
+  EXPECT_EQ(same.toStdString(), "True") << "the copy's texts and blobs are not the file's, byte for byte";
 }
 
 namespace {
