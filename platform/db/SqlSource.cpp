@@ -161,13 +161,29 @@ ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atom
   return r;
 }
 
+// Counts the rows of a table or view; false with *error. SQLite counts a table through its
+// smallest index, which it cannot open when the index is ordered by a collation that only the
+// file's writer had: the table itself is counted then.
+bool countRows(const QSqlDatabase& db, const QString& table, int* count, QString* error) {
+  QSqlQuery q(db);
+  if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next()) {
+    *count = q.value(0).toInt();
+    return true;
+  }
+  *error = q.lastError().text();
+  if (unknownCollation(q.lastError().databaseText()).isEmpty()) return false;
+  QSqlQuery whole(db);
+  if (!whole.exec(QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED").arg(quoted(table))) || !whole.next())
+    return false;
+  *count = whole.value(0).toInt();
+  return true;
+}
+
 // Counts a table's rows off the window's thread.
 ApartResult countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
   return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r, SqliteDeadline*) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !q.next()) return false;
-    r->count = q.value(0).toInt();
-    return true;
+    QString ignored;
+    return countRows(db, table, &r->count, &ignored);
   });
 }
 
@@ -386,13 +402,14 @@ class SqlTable : public Table {
         return 0;
       }
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
+    int count = 0;
+    QString error;
+    if (!countRows(QSqlDatabase::database(connection_, false), name(), &count, &error)) {
       if (deadline && deadline->expired()) stop(limitMs);
-      else fail(q.lastError().text());
+      else fail(error);
       return -1;
     }
-    return q.value(0).toInt();
+    return count;
   }
 
   bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) override {

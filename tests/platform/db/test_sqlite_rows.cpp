@@ -177,9 +177,11 @@ TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdite
   EXPECT_EQ(python(file, "SELECT count(*) FROM blind WHERE note <> 'x'").join("").toStdString(), "0");
 }
 
-// A table whose key is ordered by a collation that only the program that wrote it had cannot be
-// read at all: opening it says so, naming the collation; the file's other tables read as ever.
-TEST_F(SqliteRows, AKeyOrderedByAnUnknownCollationIsRefusedNamingIt) {
+// A collation that only the program that wrote the file had. A table whose key is ordered by it
+// cannot be read at all: opening it says so, naming the collation. A table with an index ordered
+// by it is counted and read whole, takes edits that leave that index alone and refuses, naming
+// the collation, those that do not. The file's other tables read as ever.
+TEST_F(SqliteRows, TablesOrderedByAnUnknownCollationSayWhatTheyNeed) {
   const QString file = path("collated.sdb");
   testing_support::runPython(
       "import sqlite3, sys\n"
@@ -187,6 +189,9 @@ TEST_F(SqliteRows, AKeyOrderedByAnUnknownCollationIsRefusedNamingIt) {
       "c.create_collation('reversed', lambda a, b: (a < b) - (a > b))\n"
       "c.execute('CREATE TABLE own (a TEXT COLLATE reversed PRIMARY KEY, n INTEGER) WITHOUT ROWID')\n"
       "c.executemany('INSERT INTO own VALUES (?, ?)', [('k%03d' % i, i) for i in range(300)])\n"
+      "c.execute('CREATE TABLE indexed (a TEXT, n INTEGER)')\n"
+      "c.execute('CREATE INDEX backwards ON indexed (a COLLATE reversed)')\n"
+      "c.executemany('INSERT INTO indexed VALUES (?, ?)', [('k%04d' % i, i) for i in range(5000)])\n"
       "c.execute('CREATE TABLE plain (n INTEGER)')\n"
       "c.executemany('INSERT INTO plain VALUES (?)', [(i,) for i in range(300)])\n"
       "c.commit()\n",
@@ -203,6 +208,27 @@ TEST_F(SqliteRows, AKeyOrderedByAnUnknownCollationIsRefusedNamingIt) {
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->count(), 300);
   EXPECT_FALSE(plain->isReadOnly());
+
+  auto indexed = table(*c, "indexed");
+  ASSERT_TRUE(indexed);
+  indexed->waitForCount();
+  EXPECT_TRUE(indexed->isCountFinal()) << indexed->errorString().toStdString();
+  ASSERT_EQ(indexed->count(), 5000) << indexed->errorString().toStdString();
+  EXPECT_EQ(indexed->value(4999, 1).toInt(), 4999);
+  int read = 0;
+  ASSERT_TRUE(indexed->readAll([&](const QVariant&, const QVector<QVariant>& values) {
+    EXPECT_EQ(values[1].toInt(), read) << "row " << read;
+    return ++read > 0;
+  })) << indexed->errorString().toStdString();
+  EXPECT_EQ(read, 5000);
+  ASSERT_TRUE(indexed->setData(indexed->index(7, 1), 70007)) << indexed->errorString().toStdString();
+  EXPECT_FALSE(indexed->setData(indexed->index(8, 0), "changed"));
+  EXPECT_EQ(indexed->errorString().toStdString(),
+            "The change needs the collation \"reversed\", which only the program that made the file has.");
+  EXPECT_EQ(python(file, "SELECT a, n FROM indexed WHERE n > 4999 OR a = 'changed' OR rowid IN (8, 9) ORDER BY rowid")
+                .join(", ")
+                .toStdString(),
+            "k0007|70007, k0008|8");
 }
 
 // An edit of a column whose own rule would replace another row holding the same value (ON
