@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "platform/db/Connection.h"
+#include "platform/db/ResultRows.h"
+#include "platform/db/Stage.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/SourceHelpers.h"
 #include "tests/support/RunPython.h"
@@ -246,4 +248,36 @@ TEST_F(SqliteRows, AnEditNeverRemovesAnotherRowToMakeRoom) {
   EXPECT_EQ(t->errorString().toStdString(),
             "The value breaks a rule of the table (a unique key, or a value that must be given).");
   EXPECT_EQ(python(file, "SELECT name, n FROM tags ORDER BY n").join(", ").toStdString(), "red|1, blue|2, green|3");
+}
+
+// A query runs on a staged copy that holds each row's key; an edit of a row of its result goes
+// back to the table by that key and reaches the one row, whatever its key's type and bytes.
+TEST_F(SqliteRows, AnEditFromAQueryCopyReachesItsOneRow) {
+  const QString file = path("rows.sdb");
+  testing_support::runPython(QString::fromLatin1(kTables), {file});
+  const struct {
+    const char* table;
+    int n;  // the row edited
+  } cases[] = {{"shadow", 4000}, {"cased", 3 * 7 + 2}, {"typed", 255}, {"typed", 110}, {"raw", 1}, {"keyed", 200}};
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, n %2").arg(k.table).arg(k.n).toStdString());
+    auto t = table(*c, k.table);
+    ASSERT_TRUE(t);
+    QString error;
+    auto staged = db::stageToSqlite(*t, db::StageOptions{dir.path(), true, true}, &error);
+    ASSERT_TRUE(staged) << error.toStdString();
+    db::ResultRows rows;
+    ASSERT_TRUE(rows.run(staged->database(),
+                         QStringLiteral("SELECT n, %1 FROM %2 WHERE n = ?")
+                             .arg(db::quoted(QString::fromLatin1(db::kKeyColumn)), db::quoted(staged->tableName())),
+                         {k.n}, &error))
+        << error.toStdString();
+    ASSERT_EQ(rows.count(), 1);
+    const QString text = QStringLiteral("from a query %1").arg(k.n);
+    ASSERT_TRUE(t->setValuesByKey(rows.value(0, 1), {{t->columnIndex("note"), text}})) << t->errorString().toStdString();
+    EXPECT_EQ(python(file, QStringLiteral("SELECT n FROM %1 WHERE note = '%2'").arg(k.table, text)).join(", ").toStdString(),
+              QString::number(k.n).toStdString());
+  }
 }
