@@ -174,8 +174,8 @@ bool sqliteIdentity(const QSqlDatabase& db, const QString& table, bool view, Row
     bool named = !key.isEmpty();
     for (const Part& p : key) named = named && notNull.contains(p.column);
     if (!named) {
-      id->readOnly = keyWords("Its rows cannot be told apart: its own columns named rowid, _rowid_ and oid hide "
-                              "the row numbers SQLite keeps, and it has no primary key without empty values.");
+      id->readOnly = keyWords("Shown read-only: its columns rowid, _rowid_ and oid hide SQLite's row numbers, and "
+                              "no key tells its rows apart.");
       return true;
     }
   }
@@ -187,15 +187,16 @@ bool sqliteIdentity(const QSqlDatabase& db, const QString& table, bool view, Row
   QSet<bool> directions;
   for (const Part& p : key) {
     if (!knowsCollation(db, p.collation)) {
-      const QString why = keyWords("its rows are kept in the order of the collation \"%1\", which only the program "
-                             "that made the file has")
-                              .arg(p.collation);
       if (withoutRowid) {
-        *error = keyWords("The table \"%1\" cannot be read: %2.").arg(table, why);
+        *error = keyWords("The table \"%1\" cannot be read: its rows are kept in the order of the collation \"%2\", "
+                          "which only the program that made the file has.")
+                     .arg(table, p.collation);
         return false;
       }
       *id = RowIdentity();
-      id->readOnly = keyWords("Its rows cannot be told apart: %1.").arg(why);
+      id->readOnly = keyWords("Shown read-only: its key needs the collation \"%1\", which only the program that "
+                              "made the file has.")
+                         .arg(p.collation);
       return true;
     }
     // The key's own collation, written out even when it is BINARY: a bare column compares by
