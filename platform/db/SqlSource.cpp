@@ -310,6 +310,8 @@ class SqlTable : public Table {
         setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
       if (!sqliteIdentity(db, name(), isView_, &identity_, error)) return false;
       if (!identity_.readOnly.isEmpty()) setReadOnly(identity_.readOnly);
+      // Shown, empty, with its reason, so the file's other tables can still be chosen.
+      if (!identity_.unreadable.isEmpty()) stopReading(identity_.unreadable);
       markCutCells();
       QSqlQuery info(db);
       if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name())))) {

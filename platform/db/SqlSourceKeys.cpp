@@ -187,13 +187,14 @@ bool sqliteIdentity(const QSqlDatabase& db, const QString& table, bool view, Row
   QSet<bool> directions;
   for (const Part& p : key) {
     if (!knowsCollation(db, p.collation)) {
-      if (withoutRowid) {
-        *error = keyWords("The table \"%1\" cannot be read: its rows are kept in the order of the collation \"%2\", "
-                          "which only the program that made the file has.")
-                     .arg(table, p.collation);
-        return false;
-      }
       *id = RowIdentity();
+      if (withoutRowid) {
+        id->unreadable = keyWords("The table \"%1\" cannot be read: its rows are kept in the order of the collation "
+                                  "\"%2\", which only the program that made the file has.")
+                             .arg(table, p.collation);
+        id->readOnly = id->unreadable;
+        return true;
+      }
       id->readOnly = keyWords("Shown read-only: its key needs the collation \"%1\", which only the program that "
                               "made the file has.")
                          .arg(p.collation);

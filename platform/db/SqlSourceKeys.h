@@ -25,12 +25,13 @@ struct RowIdentity {
   QString after;      // the rows after a key, for seeking ("": pages go by OFFSET)
   QString match;      // the one row of a key
   QString readOnly;   // Position: why the rows cannot be edited
+  QString unreadable; // Position: why no row can be read at all
   int parts() const { return by == By::Key ? int(keys.size()) : 1; }
 };
 
-// The identity of table (or view), read from its schema. False with *error, in the user's
-// words, when its rows cannot be read at all (its key is ordered by a collation this program
-// does not have).
+// The identity of table (or view), read from its schema; false with *error when the schema
+// cannot be read. A table whose key is ordered by a collation this program does not have cannot
+// be read at all: its identity says why (unreadable).
 bool sqliteIdentity(const QSqlDatabase& db, const QString& table, bool view, RowIdentity* id, QString* error);
 
 // The key of the row a statement stands on, from its first id.parts() columns.

@@ -180,7 +180,8 @@ TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdite
 }
 
 // A collation that only the program that wrote the file had. A table whose key is ordered by it
-// cannot be read at all: opening it says so, naming the collation. A table with an index ordered
+// cannot be read at all: it opens empty and says so, naming the collation, and a whole read of
+// it fails saying the same. A table with an index ordered
 // by it is counted and read whole, takes edits that leave that index alone and refuses, naming
 // the collation, those that do not. The file's other tables read as ever.
 TEST_F(SqliteRows, TablesOrderedByAnUnknownCollationSayWhatTheyNeed) {
@@ -200,12 +201,16 @@ TEST_F(SqliteRows, TablesOrderedByAnUnknownCollationSayWhatTheyNeed) {
       {file});
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
-  QString error;
-  auto own = c->open("own", &error);
-  EXPECT_FALSE(own) << "a table that cannot be read is not shown empty";
-  EXPECT_EQ(error.toStdString(),
-            "The table \"own\" cannot be read: its rows are kept in the order of the collation \"reversed\", which "
-            "only the program that made the file has.");
+  const std::string why =
+      "The table \"own\" cannot be read: its rows are kept in the order of the collation \"reversed\", which only "
+      "the program that made the file has.";
+  auto own = table(*c, "own");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->stopReason().toStdString(), why) << "what the window says on opening it";
+  EXPECT_EQ(own->count(), 0);
+  EXPECT_TRUE(own->isReadOnly());
+  EXPECT_FALSE(own->readAll([](const QVariant&, const QVector<QVariant>&) { return true; }));
+  EXPECT_EQ(own->errorString().toStdString(), why) << "why a whole read gives nothing";
   auto plain = table(*c, "plain");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->count(), 300);
