@@ -96,9 +96,14 @@ QString sqliteRefusal(const QSqlError& e) {
 }
 
 // Why a change could not be written to a SQLite file, in the user's words rather than the
-// library's.
-QString sqliteWriteRefusal(const QSqlError& e) {
-  switch (e.nativeErrorCode().toInt() & 0xff) {
+// library's: code is SQLite's result code (primary or extended), message its own words.
+QString sqliteWriteRefusal(int code, const QString& message) {
+  const QString collation = unknownCollation(message);
+  if (!collation.isEmpty())
+    return QCoreApplication::translate("db", "The change needs the collation \"%1\", which only the program that "
+                                             "made the file has.")
+        .arg(collation);
+  switch (code & 0xff) {
     case 13: return QCoreApplication::translate("db", "The disk is full.");
     case 10: return QCoreApplication::translate("db", "The disk could not be written to (it may be full).");
     case 8:
@@ -156,13 +161,29 @@ ApartResult onOwnConnection(const QString& path, const std::shared_ptr<std::atom
   return r;
 }
 
+// Counts the rows of a table or view; false with *error. SQLite counts a table through its
+// smallest index, which it cannot open when the index is ordered by a collation that only the
+// file's writer had: the table itself is counted then.
+bool countRows(const QSqlDatabase& db, const QString& table, int* count, QString* error) {
+  QSqlQuery q(db);
+  if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) && q.next()) {
+    *count = q.value(0).toInt();
+    return true;
+  }
+  *error = q.lastError().text();
+  if (unknownCollation(q.lastError().databaseText()).isEmpty()) return false;
+  QSqlQuery whole(db);
+  if (!whole.exec(QStringLiteral("SELECT COUNT(*) FROM %1 NOT INDEXED").arg(quoted(table))) || !whole.next())
+    return false;
+  *count = whole.value(0).toInt();
+  return true;
+}
+
 // Counts a table's rows off the window's thread.
 ApartResult countInBackground(const QString& path, const QString& table, std::shared_ptr<std::atomic<bool>> cancel) {
   return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r, SqliteDeadline*) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table))) || !q.next()) return false;
-    r->count = q.value(0).toInt();
-    return true;
+    QString ignored;
+    return countRows(db, table, &r->count, &ignored);
   });
 }
 
@@ -285,18 +306,12 @@ class SqlTable : public Table {
       }
       isView_ = kind.value(0).toString() == QLatin1String("view");
       if (isView_) wholeFirst_ = readWholeFirst(db, name());
-      if (kind.value(0).toString() != QLatin1String("table"))
+      if (!isView_ && kind.value(0).toString() != QLatin1String("table"))
         setReadOnly(QCoreApplication::translate("db", "A view cannot be changed."));
-      identity_ = byRowid();
-      // A table declared WITHOUT ROWID has none to ask for: its rows are named by its key.
-      QSqlQuery rowid(db);
-      if (!isView_ && !rowid.prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoted(name())))) {
-        identity_ = byPrimaryKey(db, name());
-        if (identity_.keys.isEmpty()) {
-          *error = QCoreApplication::translate("db", "The key of the table \"%1\" cannot be read.").arg(name());
-          return false;
-        }
-      }
+      if (!sqliteIdentity(db, name(), isView_, &identity_, error)) return false;
+      if (!identity_.readOnly.isEmpty()) setReadOnly(identity_.readOnly);
+      // Shown, empty, with its reason, so the file's other tables can still be chosen.
+      if (!identity_.unreadable.isEmpty()) stopReading(identity_.unreadable);
       markCutCells();
       QSqlQuery info(db);
       if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name())))) {
@@ -309,8 +324,9 @@ class SqlTable : public Table {
         c.kind = kindFromDeclaredType(info.value(2).toString(), &c.size);
         cols << c;
       }
-      // A view has no rowid: it is read in its own order by a cursor of its own.
-      if (isView_) cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()));
+      // Rows that cannot be named (a view's) are read in their own order by a cursor of their own.
+      if (identity_.by == RowIdentity::By::Position)
+        cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()));
     } else {
       QSqlQuery info(db);
       info.prepare(QStringLiteral(
@@ -388,13 +404,14 @@ class SqlTable : public Table {
         return 0;
       }
     }
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(name()))) || !q.next()) {
+    int count = 0;
+    QString error;
+    if (!countRows(QSqlDatabase::database(connection_, false), name(), &count, &error)) {
       if (deadline && deadline->expired()) stop(limitMs);
-      else fail(q.lastError().text());
+      else fail(error);
       return -1;
     }
-    return q.value(0).toInt();
+    return count;
   }
 
   bool readRows(int first, int count, const QVariant& previous, QVector<Row>* rows) override {
@@ -423,36 +440,40 @@ class SqlTable : public Table {
   }
 
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
-    const bool sqlite = engine_ == SqlConnection::Engine::Sqlite;
-    if (sqlite) {
-      QSqlError why;
-      if (!ensureWritable(connection_, path_, &why)) return fail(sqliteWriteRefusal(why));
-    }
+    if (engine_ == SqlConnection::Engine::Sqlite) return writeValues(key, {{column, value}});
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     // Firebird's key is 8 bytes of our own reading, written as a binary literal (the driver
-    // cannot bind octets); SQLite's rowid, or each column of its primary key, is bound.
-    QString where;
-    if (!sqlite) {
-      where = QStringLiteral("RDB$DB_KEY = x'%1'").arg(hexOnly(key.toString()));
-    } else {
-      QStringList parts;
-      for (const QString& k : identity_.keys) parts << k + QStringLiteral(" = ?");
-      where = parts.join(QStringLiteral(" AND "));
-    }
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(quoted(name()), quoted(columns()[column].name), where));
-    q.addBindValue(value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
-                           columns()[column].kind != Kind::Text && columns()[column].kind != Kind::Memo
-                       ? QVariant()
-                       : value);
-    if (sqlite) {
-      if (identity_.keys.size() == 1) q.addBindValue(key);
-      else
-        for (const QVariant& part : key.toList()) q.addBindValue(part);
-    }
-    if (!q.exec()) return fail(sqlite ? sqliteWriteRefusal(q.lastError()) : q.lastError().text());
+    // cannot bind octets).
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE RDB$DB_KEY = x'%3'")
+                  .arg(quoted(name()), quoted(columns()[column].name), hexOnly(key.toString())));
+    q.addBindValue(storedValue(column, value));
+    if (!q.exec()) return fail(q.lastError().text());
     if (q.numRowsAffected() == 0)
       return fail(QCoreApplication::translate("db", "The row was changed or removed by someone else."));
     return true;
+  }
+
+  // The values of one SQLite row in one statement, which must change that row and no other.
+  bool writeValues(const QVariant& key, const QMap<int, QVariant>& values) override {
+    if (engine_ != SqlConnection::Engine::Sqlite) return Table::writeValues(key, values);
+    QSqlError why;
+    if (!ensureWritable(connection_, path_, &why))
+      return fail(sqliteWriteRefusal(why.nativeErrorCode().toInt(), why.databaseText()));
+    QMap<QString, QVariant> named;
+    for (auto it = values.begin(); it != values.end(); ++it)
+      named.insert(columns()[it.key()].name, storedValue(it.key(), it.value()));
+    int code = 0;
+    QString error;
+    const int changed =
+        updateSqliteRow(QSqlDatabase::database(connection_, false), name(), identity_, key, named, &code, &error);
+    if (changed == 1) return true;
+    if (changed == 0)
+      return fail(QCoreApplication::translate("db", "The row was changed or removed by someone else."));
+    if (changed > 1)
+      return fail(QCoreApplication::translate("db", "The change was not written: it would have changed %1 rows, "
+                                                    "not one.")
+                      .arg(changed));
+    return fail(sqliteWriteRefusal(code, error));
   }
 
   // The whole value of a cell whose page holds its head, read now by the row's identity (a
@@ -461,33 +482,28 @@ class SqlTable : public Table {
     if (engine_ != SqlConnection::Engine::Sqlite) return false;
     *cut = false;
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString column_ = quoted(columns()[column].name);
-    if (isView_) {
-      q.prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 1 OFFSET ?").arg(column_, quoted(name())));
-      q.addBindValue(key);
-    } else {
-      QStringList parts;
-      for (const QString& k : identity_.keys) parts << k + QStringLiteral(" = ?");
-      q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column_, quoted(name()), parts.join(QStringLiteral(" AND "))));
-      if (identity_.keys.size() == 1) q.addBindValue(key);
-      else
-        for (const QVariant& part : key.toList()) q.addBindValue(part);
-    }
     const SqliteDeadline deadline(db, onWindowThread() ? SqliteDeadline::kWindowMs : SqliteDeadline::kBackgroundMs);
-    if (!q.exec() || !q.next()) {
+    QString error;
+    if (!selectSqliteValue(db, name(), identity_, key, columns()[column].name, out, &error)) {
       // The head stands, marked cut, so nothing can be edited from it.
       fail(deadline.expired() ? stoppedMessage(deadline.limitMs())
                               : QCoreApplication::translate("db", "The whole value could not be read."));
       *cut = true;
       return false;
     }
-    *out = q.value(0);
     return true;
   }
 
  private:
+  // An empty text typed into a column that holds no text stands for no value.
+  QVariant storedValue(int column, const QVariant& value) const {
+    const Kind kind = columns()[column].kind;
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty() && kind != Kind::Text &&
+                   kind != Kind::Memo
+               ? QVariant()
+               : value;
+  }
+
   QString stoppedMessage(int limitMs) const {
     const QString text = isView_ ? QCoreApplication::translate("db", "The view \"%1\" takes too long to read: "
                                                                    "it was stopped after %2 second(s).")

@@ -1,13 +1,10 @@
 #include "platform/db/SqlSourceCells.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QVariantList>
 #include <sqlite3.h>
 
-#include "platform/db/SqliteBind.h"
 #include "platform/db/SqliteDeadline.h"
 
 namespace db {
@@ -51,17 +48,6 @@ QVariant cell(sqlite3_stmt* s, int i, bool headOnly, qint64* whole) {
   }
 }
 
-// Binds a row's key: one value, or a list of them for a key of several columns.
-int bindKey(sqlite3_stmt* statement, int first, const QVariant& key, int parts) {
-  if (parts == 1) {
-    bindLikeQt(statement, first, key);
-    return first + 1;
-  }
-  const QVariantList values = key.toList();
-  for (int i = 0; i < parts; ++i) bindLikeQt(statement, first + i, values.value(i));
-  return first + parts;
-}
-
 }  // namespace
 
 sqlite3* sqliteHandle(const QSqlDatabase& database) {
@@ -70,63 +56,21 @@ sqlite3* sqliteHandle(const QSqlDatabase& database) {
   return *static_cast<sqlite3* const*>(v.constData());
 }
 
-Row sqliteRow(sqlite3_stmt* statement, int keyColumns, int columns) {
+QVariant sqliteCell(sqlite3_stmt* statement, int column) {
+  qint64 whole = -1;
+  return cell(statement, column, false, &whole);
+}
+
+Row sqliteRow(sqlite3_stmt* statement, int skip, int columns) {
   Row row;
   qint64 whole = -1;
-  if (keyColumns == 1) {
-    row.key = cell(statement, 0, false, &whole);
-  } else if (keyColumns > 1) {
-    QVariantList key;
-    for (int k = 0; k < keyColumns; ++k) key << cell(statement, k, false, &whole);
-    row.key = key;
-  }
-  const int given = std::min(columns, sqlite3_column_count(statement) - keyColumns);
+  const int given = std::min(columns, sqlite3_column_count(statement) - skip);
   row.values.resize(columns);
   for (int c = 0; c < given; ++c) {
-    row.values[c] = cell(statement, keyColumns + c, true, &whole);
+    row.values[c] = cell(statement, skip + c, true, &whole);
     if (whole >= 0) row.cut.insert(c, whole);
   }
   return row;
-}
-
-RowIdentity byRowid() { return {{QStringLiteral("rowid")}, QStringLiteral("rowid"), QStringLiteral("rowid > ?")}; }
-
-RowIdentity byPrimaryKey(const QSqlDatabase& db, const QString& table) {
-  RowIdentity id;
-  QString index;
-  QSqlQuery list(db);
-  if (list.exec(QStringLiteral("PRAGMA index_list(%1)").arg(quoted(table))))
-    while (list.next())
-      if (list.value(3).toString() == QLatin1String("pk")) index = list.value(1).toString();
-  QSqlQuery info(db);
-  if (index.isEmpty() || !info.exec(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoted(index)))) return {};
-  QStringList terms, compared;
-  QSet<bool> directions;
-  while (info.next()) {
-    if (info.value(5).toInt() != 1 || info.value(1).toInt() < 0) continue;  // key columns only
-    const QString column = quoted(info.value(2).toString());
-    const bool descending = info.value(3).toInt() != 0;
-    const QString collation = info.value(4).toString();
-    const QString collated = collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0
-                                 ? column
-                                 : column + QStringLiteral(" COLLATE ") + quoted(collation);
-    id.keys << column;
-    terms << collated + (descending ? QStringLiteral(" DESC") : QString());
-    compared << collated;
-    directions.insert(descending);
-  }
-  if (id.keys.isEmpty()) return {};
-  id.order = terms.join(QStringLiteral(", "));
-  // Seeking needs one direction for the whole key; a key of mixed directions pages by OFFSET.
-  if (directions.size() == 1) {
-    const QString op = *directions.begin() ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    QStringList marks;
-    for (int i = 0; i < id.keys.size(); ++i) marks << QStringLiteral("?");
-    id.after = id.keys.size() == 1 ? compared.first() + op + QStringLiteral("?")
-                                   : QStringLiteral("(%1)%2(%3)").arg(compared.join(QStringLiteral(", ")), op,
-                                                                      marks.join(QStringLiteral(", ")));
-  }
-  return id;
 }
 
 bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIdentity& id, int columns, int first,
@@ -153,12 +97,18 @@ bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIden
     return false;
   }
   int at = 1;
-  if (seek) at = bindKey(statement, at, previous, int(id.keys.size()));
+  if (seek && !(at = bindKey(statement, at, id, previous))) {
+    *error = QCoreApplication::translate("db", "The row cannot be named.");
+    sqlite3_finalize(statement);
+    return false;
+  }
   sqlite3_bind_int(statement, at++, count);
   if (!seek) sqlite3_bind_int(statement, at, first);
+  const int skip = int(id.keys.size());
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows->append(sqliteRow(statement, int(id.keys.size()), columns));
+    rows->append(sqliteRow(statement, skip, columns));
+    rows->last().key = keyOf(statement, id);
     if (deadline && deadline->passed()) {
       rc = SQLITE_INTERRUPT;
       break;

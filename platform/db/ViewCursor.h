@@ -15,7 +15,8 @@ namespace db {
 // seek by, and an OFFSET makes SQLite step over every row before it (and sort a sorted view
 // again) for each page; so one statement is kept running between pages and the next page
 // follows on where the last one stopped. Only a jump back, or far ahead, starts it again.
-// Each row's key is its position in the view.
+// Each row's key is its position in the view. A table whose rows cannot be named (its columns
+// hide every name of its row number) is read the same way.
 //
 // The cursor has a read-only connection of its own, so edits of other tables on the source's
 // connection never end it; it may be used from any thread, one at a time. A statement kept

@@ -437,6 +437,52 @@ TEST_F(SourcesTest, StagedDbaseTableAnswersSql) {
   EXPECT_FALSE(QFileInfo::exists(stagedPath));
 }
 
+namespace {
+
+// A source whose count runs on after it opens, as a long table's does, until it is waited for:
+// the rows known so far are the first `known`.
+class CountingOn : public db::Table {
+ public:
+  CountingOn(int rows, int known) : db::Table("counting"), rows_(rows), known_(known) {
+    db::Column n;
+    n.name = "n";
+    n.kind = db::Kind::Number;
+    setColumns({n});
+    start();
+  }
+  void waitForCount() override {
+    if (!isCountFinal()) finishCount(rows_);
+  }
+
+ protected:
+  int readCount() override {
+    setCountPending();
+    return known_;
+  }
+  bool readRows(int first, int count, const QVariant&, QVector<db::Row>* rows) override {
+    for (int r = first; r < first + count && r < rows_; ++r) rows->append({QVariant(r), {QVariant(r)}, {}});
+    return true;
+  }
+
+ private:
+  int rows_, known_;
+};
+
+}  // namespace
+
+// A copy for queries made while the table's count still runs has every row, not the rows
+// counted so far.
+TEST_F(SourcesTest, ACopyMadeWhileTheCountRunsHasEveryRow) {
+  CountingOn t(5000, 1024);
+  ASSERT_FALSE(t.isCountFinal());
+  ASSERT_EQ(t.count(), 1024);
+  QString error;
+  auto staged = db::stageToSqlite(t, db::StageOptions{dir.path(), true, true}, &error);
+  ASSERT_TRUE(staged) << error.toStdString();
+  EXPECT_EQ(sqlite(staged->path(), "SELECT count(*), min(n), max(n), count(DISTINCT n) FROM counting;").toStdString(),
+            "5000|0|4999|5000");
+}
+
 // A dBase table longer than the first screenful: its first rows are there at once, the count
 // follows, and the copy for queries holds every live record, in order, with its record number
 // (deleted records spread over the whole file, some in long runs).

@@ -8,9 +8,12 @@
 #include <iostream>
 #include <thread>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Stage.h"
 #include "platform/db/Table.h"
 #include "tests/platform/db/SourceHelpers.h"
 #include "tests/support/MemoryLimit.h"
@@ -247,4 +250,121 @@ TEST_F(SqliteSource, RowsOfMegabyteTextsArePagedByTheirHeadsInBoundedMemory) {
   ASSERT_EQ(whole.size(), 10000);
   ASSERT_TRUE(notes->setData(notes->index(1, 1), whole + "!")) << notes->errorString().toStdString();
   EXPECT_EQ(sqlite(file, "SELECT length(body), substr(body, -2) FROM notes ORDER BY rowid;"), "5000000|yy\n10001|z!");
+}
+
+// Cells at the edge of their head: a text or blob of exactly the head's size is whole and
+// unmarked, one byte more is cut; a head whose last byte falls inside a character ends at the
+// last whole character, then "…", never a replacement character.
+TEST_F(SqliteSource, CellsAtTheEdgeOfTheirHeadAreCutOnlyPastItAndNeverInsideACharacter) {
+  const int head = int(db::Table::kCellHeadBytes);
+  const QString file = path("edges.sdb");
+  const struct {
+    const char* name;
+    const char* value;  // SQL for the value
+    bool cut;
+    QString shown;      // what the page holds ("" for a blob: its size is checked)
+    int bytes;          // a blob's bytes held
+  } cases[] = {
+      {"text as long as the head", "printf('%.*c', 4096, 'a')", false, QString(head, 'a'), 0},
+      {"text one byte longer", "printf('%.*c', 4097, 'a')", true, QString(head, 'a') + QChar(0x2026), 0},
+      {"two-byte character across the edge", "printf('%.*c', 4095, 'a') || 'é'", true,
+       QString(head - 1, 'a') + QChar(0x2026), 0},
+      {"three-byte character across the edge", "printf('%.*c', 4094, 'a') || '€' || 'b'", true,
+       QString(head - 2, 'a') + QChar(0x2026), 0},
+      {"four-byte character across the edge", "printf('%.*c', 4094, 'a') || '😀'", true,
+       QString(head - 2, 'a') + QChar(0x2026), 0},
+      {"two-byte character ending at the edge", "printf('%.*c', 4094, 'a') || 'é'", false,
+       QString(head - 2, 'a') + QStringLiteral("é"), 0},
+      {"two-byte character ending at the edge, then more", "printf('%.*c', 4094, 'a') || 'éz'", true,
+       QString(head - 2, 'a') + QStringLiteral("é") + QChar(0x2026), 0},
+      {"blob as long as the head", "zeroblob(4096)", false, QString(), head},
+      {"blob one byte longer", "zeroblob(4097)", true, QString(), head},
+  };
+  QString sql = "CREATE TABLE cells (name TEXT, value);";
+  for (const auto& k : cases) sql += QStringLiteral("INSERT INTO cells VALUES ('%1', %2);").arg(k.name, k.value);
+  sqlite(file, sql);
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "cells");
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->count(), int(std::size(cases)));
+  for (int r = 0; r < t->count(); ++r) {
+    const auto& k = cases[r];
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(t->value(r, 0).toString(), k.name);
+    EXPECT_EQ(t->isCut(r, 1), k.cut);
+    const QVariant held = t->value(r, 1);
+    if (k.bytes) {
+      EXPECT_EQ(held.toByteArray().size(), k.bytes);
+      continue;
+    }
+    const QString shown = held.toString();
+    EXPECT_FALSE(shown.contains(QChar(QChar::ReplacementCharacter))) << "a character cut in two";
+    EXPECT_EQ(shown.size(), k.shown.size());
+    EXPECT_TRUE(shown == k.shown) << "ends in: " << shown.right(3).toStdString();
+  }
+}
+
+// A whole read, as a query's copy and a report take it, gets every value whole, not the head a
+// page holds: a 10 KB text and a 10 KB blob staged for a query come out whole, as Python reads
+// them from the copy.
+TEST_F(SqliteSource, AQueryCopyTakesLongValuesWhole) {
+  const QString file = path("long.sdb");
+  sqlite(file,
+         "CREATE TABLE notes (name TEXT, body TEXT, raw BLOB);"
+         "INSERT INTO notes VALUES ('short', 'a few words', x'0102');"
+         "INSERT INTO notes VALUES ('long', printf('%.*c', 9999, 'y') || 'é', randomblob(10240));");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "notes");
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->isCut(1, 1));
+  QString error;
+  auto staged = db::stageToSqlite(*t, db::StageOptions{dir.path(), true, true}, &error);
+  ASSERT_TRUE(staged) << error.toStdString();
+  const QString lengths = "SELECT name, length(CAST(body AS BLOB)), length(raw) FROM notes ORDER BY rowid";
+  EXPECT_EQ(sqlite(staged->path(), lengths).toStdString(), sqlite(file, lengths).toStdString());
+  EXPECT_EQ(sqlite(file, lengths).toStdString(), "short|11|2\nlong|10001|10240");
+  const QString same = testing_support::runPython(
+      "import sqlite3, sys\n"
+      "a = sqlite3.connect(sys.argv[1]).execute('SELECT body, raw FROM notes ORDER BY rowid').fetchall()\n"
+      "b = sqlite3.connect(sys.argv[2]).execute('SELECT body, raw FROM notes ORDER BY rowid').fetchall()\n"
+      "print(a == b)\n",
+      {file, staged->path()});
+  EXPECT_EQ(same.toStdString(), "True") << "the copy's texts and blobs are not the file's, byte for byte";
+}
+
+namespace {
+
+// The connection a source opened on file, as Qt names it.
+QSqlDatabase sourceConnection(const QString& file) {
+  for (const QString& name : QSqlDatabase::connectionNames()) {
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.driverName() == "QSQLITE" && db.databaseName().contains(QFileInfo(file).fileName())) return db;
+  }
+  return {};
+}
+
+}  // namespace
+
+// An edit the file has no room for (its page limit reached, as on a full disk) says so in plain
+// words and leaves the row as it was.
+TEST_F(SqliteSource, AnEditTheFileHasNoRoomForSaysTheDiskIsFull) {
+  const QString file = path("full.sdb");
+  sqlite(file, "CREATE TABLE items (name TEXT, qty INTEGER); INSERT INTO items VALUES ('bolt', 5), ('nut', 7);");
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "items");
+  ASSERT_TRUE(t);
+  // A first edit opens the file for writing; then it may not grow.
+  ASSERT_TRUE(t->setData(t->index(0, 1), 6)) << t->errorString().toStdString();
+  {
+    QSqlDatabase db = sourceConnection(file);
+    ASSERT_TRUE(db.isValid()) << "no connection of the source on the file";
+    QSqlQuery limit(db);
+    ASSERT_TRUE(limit.exec("PRAGMA max_page_count = 2")) << limit.lastError().text().toStdString();
+  }
+  EXPECT_FALSE(t->setData(t->index(1, 0), QString(100000, 'w')));
+  EXPECT_EQ(t->errorString().toStdString(), "The disk is full.");
+  EXPECT_EQ(sqlite(file, "SELECT name, qty FROM items ORDER BY rowid;"), "bolt|6\nnut|7");
 }
