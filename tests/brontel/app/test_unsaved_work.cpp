@@ -357,10 +357,10 @@ const Holder kHolders[] = {
      cellQuestion,
      [](Work& x) {
        EXPECT_TRUE(x.mainWindowOpen());
-       ASSERT_TRUE(x.cellEditor()) << "the cell's editor closed";
-       EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
        EXPECT_EQ(x.itemsOnDisk(), "bolt nut") << "what was typed was written though the close was called off";
        EXPECT_EQ(x.w.window->currentTab(), TabHost::Tab::Database);
+       ASSERT_TRUE(x.cellEditor()) << "the cell's editor closed";
+       EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
      },
      [](Work& x) {
        EXPECT_FALSE(x.mainWindowOpen());
@@ -545,11 +545,11 @@ TEST(UnsavedWork, ExitAsksAboutATypedCellAndANewListInOnePass) {
   x.exitProgram();
   ASSERT_EQ(x.w.prompter.texts(), QStringList({cellQuestion(x), kListQuestion}));
   EXPECT_TRUE(x.mainWindowOpen());
-  ASSERT_TRUE(x.cellEditor()) << "the cell let go was dropped though the close was called off";
-  EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
-  EXPECT_EQ(x.listName()->text(), "Holiday");
   EXPECT_TRUE(readFile(x.w.path("stock.sdb")) == table) << "the table's file changed";
   EXPECT_TRUE(readFile(x.w.path("Organize.cds")) == lists) << "the organizer's file changed";
+  EXPECT_EQ(x.listName()->text(), "Holiday");
+  ASSERT_TRUE(x.cellEditor()) << "the cell let go was dropped though the close was called off";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
 
   x.w.prompter.messages.clear();
   x.w.prompter.answers = {QMessageBox::Yes, QMessageBox::Yes};

@@ -709,8 +709,8 @@ TEST_F(CatalogTabTest, ATypedNameOfNoCatalogIsRefusedAndTheShownCatalogStays) {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
     ASSERT_EQ(list()->currentText(), QString::fromLatin1(c.typed));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(s.prompter.texts(), QStringList{c.said});
-    EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(s.prompter.texts(), QStringList{c.said});
+    EXPECT_EQ(s.prompter.messages.value(0).icon, QMessageBox::Warning);
     EXPECT_EQ(list()->currentText(), "TripDTL.cds");
     EXPECT_EQ(model()->entryCount(), 5);
     EXPECT_EQ(tree()->width(), width) << "the tree panel changed its width";
