@@ -174,10 +174,9 @@ void TTamsel1::ProcessFile(const QString& path) {
   }
   if (DATABASE_FLG) {
     quietly([&] {
-      PRINT_PATH = path;
-      DATABASE_FILE = path;
+      // The tab names its file itself: a workbook that cannot be shown leaves it as it was.
       if (!database_->OpenDatabaseFile(path)) {
-        // The tab is left as it was, but the user learns which file did not open and why.
+        // The user learns which file did not open and why.
         database_->reportFailure(path);
         return;
       }

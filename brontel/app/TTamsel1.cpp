@@ -424,9 +424,20 @@ void TTamsel1::closeEvent(QCloseEvent* event) {
 }
 
 bool TTamsel1::settleUnsavedWork() {
+  // A cell's editor would write what was typed as soon as the first question took the keyboard
+  // from it: it is held for the whole pass, and stays unwritten when the window then closes.
+  database_->holdTypedCell(true);
+  if (askAboutUnsavedWork()) return true;
+  database_->holdTypedCell(false);
+  return false;
+}
+
+bool TTamsel1::askAboutUnsavedWork() {
   const QString when = QStringLiteral("before Brontel closes");
   if (!photos_->settleEdits(when)) return false;
   if (!documents_->settleEdits(when)) return false;
+  if (!database_->settleTypedCell(when)) return false;
+  if (!organize_->settleNewList(when)) return false;
   TRastel1* workbook = database_->Rastel1();
   if (workbook && workbook->isVisible() && workbook->isEdited()) {
     workbook->raise();

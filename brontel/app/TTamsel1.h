@@ -190,6 +190,7 @@ class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
   void closeEvent(QCloseEvent* event) override;
   // Asks each window and tab that holds unsaved work; false when one of them is to stay.
   bool settleUnsavedWork();
+  bool askAboutUnsavedWork();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

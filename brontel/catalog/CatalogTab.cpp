@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include "brontel/catalog/CatalogFiles.h"
 #include "brontel/catalog/CatalogTree.h"
 #include "common/paths.h"
+#include "platform/cds/Dataset.h"
 #include "platform/picture/Scaled.h"
 #include "platform/thumbs/TileProvider.h"
 #include "platform/ui/Guard.h"
@@ -64,6 +66,19 @@ thumbs::TileProvider::Options iconOptions() {
   // Icons are tiny; the shared cache's entries are for tile sizes.
   o.diskCache = false;
   return o;
+}
+
+// Looked at read-only, so that a file named by mistake is left exactly as it is.
+bool holdsCatalogEntries(const QString& path, const QString& typed, QString* error) {
+  const auto refuse = [&](const QString& why) {
+    *error = QStringLiteral("The catalog \"%1\" cannot be opened: %2.").arg(typed, why);
+    return false;
+  };
+  if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("there is no file %1").arg(path));
+  cds::Dataset probe;
+  if (!probe.open(path, true) || probe.fields() != catalogEntryFields())
+    return refuse(QStringLiteral("%1 is not the entry file of a catalog").arg(path));
+  return true;
 }
 
 }  // namespace
@@ -181,6 +196,9 @@ void CatalogTab::buildControls() {
             }));
   connect(CCMBCATLG_, &QComboBox::textActivated, this,
           ui::guard(this, [this](const QString& text) { CCMBCATLGChange(text); }));
+  // Enter after a typed name: the box alone would hand over nothing, or the entry chosen before.
+  CCMBCATLG_->installEventFilter(this);
+  CCMBCATLG_->lineEdit()->installEventFilter(this);
   connect(TreeView2_, &QTreeView::clicked, this, ui::guard(this, [this](const QModelIndex& i) { TreeView2Click(i); }));
   connect(TreeView2_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           ui::guard(this, [this](const QModelIndex& i, const QModelIndex&) { TreeView2Click(i); }));
@@ -231,6 +249,13 @@ void CatalogTab::setTreeWidth(int width) {
 void CatalogTab::Splitter4Tap() { setTreeWidth(kTreeWidth); }
 
 bool CatalogTab::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == CCMBCATLG_ || watched == CCMBCATLG_->lineEdit()) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ui::guarded(this, [this] { CCMBCATLGChange(CCMBCATLG_->currentText()); });
+      return true;
+    }
+  }
   if (watched == Edit11_ && event->type() == QEvent::MouseButtonDblClick) {
     ui::guarded(this, [this] { Edit11DblClick(); });
     return true;
@@ -280,9 +305,16 @@ void CatalogTab::nameCatalog(const QString& detailPath) {
 }
 
 void CatalogTab::CCMBCATLGChange(const QString& text) {
-  if (building() || text.trimmed().isEmpty()) return;
+  if (building()) return;
+  if (text.trimmed().isEmpty()) {
+    nameCatalog(shownCatalog());
+    return;
+  }
+  // A name of no catalog is refused before the shown one is closed for it: the tree, its width
+  // and the box stay with the catalog they show.
   QString error;
-  if (!isOpenableCatalogName(text, &error)) {
+  if (!isOpenableCatalogName(text, &error) ||
+      !holdsCatalogEntries(QDir(state_.CATALOG_FPATH).filePath(text), text, &error)) {
     ui::warning(this, TITLE, error);
     nameCatalog(shownCatalog());
     CCMBCATLG_->setFocus();

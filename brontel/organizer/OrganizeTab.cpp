@@ -350,6 +350,21 @@ void OrganizeTab::OrNewBtnClick() {
   Edit2_->selectAll();
 }
 
+bool OrganizeTab::settleNewList(const QString& when) {
+  if (!newListPending_) return true;
+  // The user sees the list the question is about.
+  host_.showTab(TabHost::Tab::Organize);
+  const QMessageBox::StandardButton answer = ui::question(
+      this, TITLE,
+      QStringLiteral("The new album or list \"%1\" in %2 is not saved.\n\nSave it %3?")
+          .arg(Edit2_->text(), topGroupText(checkedTopGroup()), when),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::No) return true;
+  if (answer != QMessageBox::Yes || !saveGroup(-1)) return false;
+  rebuildTree();
+  return true;
+}
+
 void OrganizeTab::OrSaveBtnClick() {
   QTreeWidgetItem* node = TreeView1_->currentItem();
   bool saved = false;

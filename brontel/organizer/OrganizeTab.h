@@ -38,6 +38,10 @@ class OrganizeTab : public QWidget {
   void closeDataFiles();
   // Gives the list-name box the focus when the tab becomes active.
   void focusListName();
+  // A list begun with New List and not saved yet: asks before it goes (when: "before Brontel
+  // closes", as the question ends). Yes saves it (false when that fails), No lets it go, Cancel
+  // (false) keeps it as it stands.
+  bool settleNewList(const QString& when);
 
   // Adds one file to the album or list named by CURRENT_GROUP and CURRENTGRP_NAME; warns and
   // adds nothing when none has been chosen. The tree is not rebuilt. True when it was added.

@@ -181,6 +181,11 @@ void DatabaseTab::closeTable() {
 bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   lastError_.clear();
   failureTold_ = false;
+  const QString ext = common::upperExtension(path);
+  // A workbook is read by its window before anything here changes: one that cannot be shown
+  // leaves this tab, its file and the window as they were.
+  const bool workbook = ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX");
+  if (workbook && !showWorkbook(path)) return false;
   readOnlyNote_.clear();
   if (designing_) DBNewBtnClick();  // the designer goes away with the old file
   setRecordButtons(false);
@@ -191,7 +196,9 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
   CMBDATATBL_->clear();
   state_.SKIP_FLG = false;
   DbMemo1_->close();
-  const QString ext = common::upperExtension(path);
+  // The tab is this file's now, whether it opens or not.
+  state_.DATABASE_FILE = path;
+  state_.PRINT_PATH = path;
   if (ext == QLatin1String(".CDS")) return openRecordFile(path);
 
   closeSources();
@@ -204,19 +211,22 @@ bool DatabaseTab::OpenDatabaseFile(const QString& path) {
                   tr("The table viewer \"%1\" could not be started.").arg(call.program));
     return true;
   }
-  if (ext == QLatin1String(".XLS") || ext == QLatin1String(".XLSX")) {
-    state_.DATABASE_FILE = path;
-    Rastel1_->FormShow();
-    // A workbook that cannot be read opens no window (one already open keeps its workbook).
-    if (!Rastel1_->lastError().isEmpty()) {
-      failureTold_ = true;
-      return fail(Rastel1_->lastError());
-    }
+  if (workbook) {
     Rastel1_->show();
     Rastel1_->raise();
     return true;
   }
   return openConnected(path, ext);
+}
+
+bool DatabaseTab::showWorkbook(const QString& path) {
+  const QString before = state_.DATABASE_FILE;
+  state_.DATABASE_FILE = path;  // the workbook window reads the file named here
+  if (Rastel1_->FormShow()) return true;
+  state_.DATABASE_FILE = before;
+  // The window has said why in its own box (nothing, when the user kept its typed changes).
+  failureTold_ = !Rastel1_->lastError().isEmpty();
+  return fail(Rastel1_->lastError());
 }
 
 bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
@@ -333,8 +343,6 @@ void DatabaseTab::DBOpenBtnClick() {
   const int position = filterPosition(common::upperExtension(path));
   if (position > 0) state_.HLDDATAB_INDEX = position;
   const bool ok = OpenDatabaseFile(path);
-  state_.DATABASE_FILE = path;
-  state_.PRINT_PATH = path;
   host_.showStatus(ok ? statusFor(path) : path);
   if (!ok) reportFailure(path);
 }

@@ -8,6 +8,7 @@
 
 #include "brontel/viewers/FieldDesigner.h"
 
+class QAbstractItemDelegate;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +62,12 @@ class DatabaseTab : public QWidget {
   void reportFailure(const QString& path);
   // Closes the open table and record file (their changes are written).
   void closeTable();
+  // Closing the main window, for a value typed into a cell of the table grid and not yet
+  // confirmed: while held, the editor keeps it unwritten though a question takes the keyboard
+  // from it. settleTypedCell asks about it: Yes writes it now (false when the file refuses it), No
+  // lets it go with the window, Cancel (false) keeps it in its editor.
+  void holdTypedCell(bool on);
+  bool settleTypedCell(const QString& when);
 
   cds::Dataset* ClientDataSet3() const { return ClientDataSet3_.get(); }
   db::Table* FDTable1() const { return FDTable1_.get(); }
@@ -111,6 +118,9 @@ class DatabaseTab : public QWidget {
   void hideGrids();
   void closeSources();
   bool openRecordFile(const QString& path);
+  // Has the workbook window show the workbook at path; false (the tab's file as it was) when
+  // it could not.
+  bool showWorkbook(const QString& path);
   bool openConnected(const QString& path, const QString& ext);
   bool openTable(const QString& name);
   void setColumnWidths();
@@ -126,6 +136,9 @@ class DatabaseTab : public QWidget {
   // A value typed into Grid1 that the file refused: said, and the editor opened again with it.
   void cellRefused(const QModelIndex& at);
   QString writeFailure(const QString& reason) const;
+  // The cell editor of Grid1 that holds typed keys, or null.
+  QWidget* typedCellEditor() const;
+  QList<QAbstractItemDelegate*> cellDelegates() const;
 
   TabHost& host_;
 

@@ -106,14 +106,16 @@ void TRastel1::failWith(const QString& why) {
   ui::critical(this, windowTitle(), why);
 }
 
-void TRastel1::FormShow() {
+bool TRastel1::FormShow() {
   lastError_.clear();
-  if (isVisible() && !settleEdits(tr("before showing \"%1\"").arg(state_.DATABASE_FILE))) return;
+  if (isVisible() && !settleEdits(tr("before showing \"%1\"").arg(state_.DATABASE_FILE))) return false;
   // The work files go to the temporary folder of now; a workbook that cannot be read leaves
   // the window with what it showed before.
   WorkbookSession before = session_;
   session_ = WorkbookSession(state_.TEMP_PATH);
-  if (!LoadWorkbook(state_.DATABASE_FILE)) session_ = std::move(before);
+  if (LoadWorkbook(state_.DATABASE_FILE)) return true;
+  session_ = std::move(before);
+  return false;
 }
 
 bool TRastel1::LoadWorkbook(const QString& path) {

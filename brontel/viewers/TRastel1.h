@@ -38,7 +38,9 @@ class TRastel1 : public QWidget {
   bool settleEdits(const QString& when);
 
  public slots:
-  void FormShow();
+  // Shows the workbook named by DATABASE_FILE; false when it is not shown (lastError() says
+  // why, or is empty when the user kept the typed changes of the sheet shown).
+  bool FormShow();
   void TOpenBtnClick();
   void CMBDATATBLChange();
   void TAddBtnClick();

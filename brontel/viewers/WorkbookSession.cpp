@@ -32,12 +32,21 @@ QStringList WorkbookSession::sheetNames() const {
   return names;
 }
 
-bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable, QString* error) {
+bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable) {
+  // The work files only spare a save reading the workbook again: one Temp has no room for (a
+  // full disk) costs the user nothing, and the save takes that sheet, and those after it, as
+  // they were read. None of an earlier workbook of the same names may stand in for them.
+  bool written = true;
   for (int i = 0; i < sheets_.size(); ++i) {
     if (stoppable && foreign::stopRequested()) return false;
     const QString file = workFile(workbook, sheets_[i].name, i);
     QFile::remove(file);
-    if (!writer_(file, {sheets_[i]}, error, QString())) return false;
+    if (!written) continue;
+    QString unused;
+    if (!writer_(file, {sheets_[i]}, &unused, QString())) {
+      QFile::remove(file);
+      written = false;
+    }
   }
   return true;
 }
@@ -45,9 +54,10 @@ bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable, QS
 bool WorkbookSession::load(const QString& path, QString* error) {
   sheets_.clear();
   // Reading and the work files both take long for a large workbook: under the wait window.
+  // Reading needs no write: the workbook is shown whether or not its work files could be made.
   bool ok = false;
   const bool ran = foreign::runAside(QCoreApplication::translate("brontel", "Reading \"%1\"...").arg(path), [&] {
-    ok = db::readWorkbook(path, &sheets_, error) && writeWorkFiles(path, true, error);
+    ok = db::readWorkbook(path, &sheets_, error) && writeWorkFiles(path, true);
   });
   if (ran) return ok;
   sheets_.clear();
@@ -95,8 +105,9 @@ bool WorkbookSession::saveAside(const QString& workbook, const QString& target, 
   // The ".xlsx" written for an ".xls" says so, so that a later save knows it for this copy.
   if (foreign::stopRequested() || !writer_(target, out, error, db::copyMarkFor(workbook, target))) return false;
   sheets_ = out;
-  // The next save finds the sheets as they are now.
-  return writeWorkFiles(target, false, error);
+  // The next save finds the sheets as they are now; the workbook is saved whatever Temp holds.
+  writeWorkFiles(target, false);
+  return true;
 }
 
 QString WorkbookSession::html(const db::Sheet& sheet, const QString& summary) {

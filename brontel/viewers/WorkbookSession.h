@@ -26,7 +26,8 @@ class WorkbookSession {
   QString workFile(const QString& workbook, const QString& sheet, int position) const;
 
   // Reads every sheet and writes its work file, under the wait window with Stop. False with
-  // *error when the workbook cannot be read, a work file cannot be written or Stop was pressed.
+  // *error when the workbook cannot be read or Stop was pressed; a work file that cannot be
+  // written (Temp is full) is left out, and a save takes that sheet as it was read.
   bool load(const QString& path, QString* error);
   const db::Sheets& sheets() const { return sheets_; }
   QStringList sheetNames() const;
@@ -49,8 +50,8 @@ class WorkbookSession {
   void setWriter(Writer writer) { writer_ = std::move(writer); }
 
  private:
-  // Off the windows' thread (runAside); when stoppable, a Stop ends it between sheets.
-  bool writeWorkFiles(const QString& workbook, bool stoppable, QString* error);
+  // Off the windows' thread (runAside); when stoppable, a Stop ends it between sheets (false).
+  bool writeWorkFiles(const QString& workbook, bool stoppable);
   bool saveAside(const QString& workbook, const QString& target, const QStringList& names, int shownPosition,
                  const db::Sheet& shown, QString* error);
 

@@ -11,24 +11,32 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <functional>
 
 #include "brontel/viewers/DatabaseTab.h"
+#include "brontel/organizer/OrganizeTab.h"
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/TRastel1.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunPython.h"
 #include "tests/support/TestFiles.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
 using testing_support::FileSizeLimit;
 using testing_support::readFile;
 using testing_support::runProgram;
+using testing_support::runPython;
 using testing_support::writeFile;
 
 namespace {
@@ -115,7 +123,89 @@ struct Work {
            image.pixelColor(3, 3).green() == image.pixelColor(3, 3).blue();
   }
   void closeMainWindow() { w.window->close(); }
+  // File, "Exit" (Ctrl+F12).
+  void exitProgram() { w.find<QAction>("mnuExit")->trigger(); }
   bool mainWindowOpen() { return w.window->isVisible(); }
+
+  // A question box on the screen takes the keyboard from what had it, until it is answered: the
+  // scripted answers stand in for the box, this for its taking the keyboard.
+  void questionsTakeTheKeyboard() {
+    w.prompter.onMessage = [](const testing_support::ScriptedPrompter::Message& m) {
+      QWidget box;
+      box.setWindowTitle(m.title);
+      box.show();
+      box.activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }, 60000))
+          << "the stand-in of the question box did not come to the front";
+    };
+  }
+  void clickTab(QWidget* tab) {
+    QTabBar* bar = w.window->TabControl1()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.window->TabControl1()->indexOf(tab)).center());
+    ASSERT_EQ(w.window->activeTab(), tab);
+  }
+
+  // The Database tab over a SQLite file made by python3's sqlite3: two items.
+  QString stock() {
+    const QString path = w.path("stock.sdb");
+    runPython("import sys, sqlite3\n"
+              "db = sqlite3.connect(sys.argv[1])\n"
+              "db.execute('CREATE TABLE items (name TEXT, qty INTEGER)')\n"
+              "db.executemany('INSERT INTO items VALUES (?, ?)', [('bolt', 5), ('nut', 7)])\n"
+              "db.commit()\n",
+              {path});
+    return path;
+  }
+  QString itemsOnDisk() {
+    return runPython("import sys, sqlite3\n"
+                     "db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                     "print(' '.join(n for (n,) in db.execute('SELECT name FROM items ORDER BY rowid')))\n",
+                     {w.path("stock.sdb")});
+  }
+  QTableView* table() { return w.find<QTableView>("Grid1"); }
+  QWidget* cellEditor() { return table()->indexWidget(table()->currentIndex()); }
+  // The second item's name typed over, as a user does, and not confirmed: no Enter, no other cell.
+  void typeIntoTableCell(const QString& text) {
+    activate(w.window.get());
+    clickTab(w.window->database());
+    w.prompter.files = {stock()};
+    QTest::mouseClick(w.find<QPushButton>("DBOpenBtn"), Qt::LeftButton);
+    ASSERT_TRUE(table()->isVisible());
+    activate(w.window.get());
+    const QPoint at = table()->visualRect(table()->model()->index(1, 0)).center();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
+    // Choosing a row brings up the memo window; the user comes back to the grid.
+    activate(w.window.get());
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(QApplication::focusWidget(), table());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "no editor opened on the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+  }
+
+  // The albums and lists of the organizer file as python3's sqlite3 reads it: "group/name ...".
+  QString listsOnDisk() {
+    return runPython("import sys, sqlite3\n"
+                     "db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                     "pos = {n: p for p, n in db.execute('SELECT pos, name FROM cds_fields')}\n"
+                     "rows = db.execute(f'SELECT c{pos[\"Group\"]}, c{pos[\"GroupName\"]} FROM cds_rows ORDER BY rowid')\n"
+                     "print(' '.join(f'{g}/{n}' for g, n in rows))\n",
+                     {w.path("Organize.cds")});
+  }
+  QLineEdit* listName() { return w.find<QLineEdit>("Edit2"); }
+  // New List on the Organize tab, after a click on "Photo Albums", and a name typed for it.
+  void typeNewList(const QString& name) {
+    activate(w.window.get());
+    clickTab(w.window->organize());
+    auto* tree = w.find<QTreeWidget>("TreeView1");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    QTest::mouseClick(w.find<QPushButton>("OrNewBtn"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), listName());
+    QTest::keyClicks(QApplication::focusWidget(), name);
+    ASSERT_EQ(listName()->text(), name);
+  }
 };
 
 // One holder of work and the step that would drop it.
@@ -133,6 +223,14 @@ struct Holder {
 };
 
 const QByteArray kFirst = "first line\r\n";
+
+const QString kListQuestion =
+    QStringLiteral("The new album or list \"Holiday\" in Photo Albums is not saved.\n\nSave it before Brontel closes?");
+
+QString cellQuestion(Work& x) {
+  return "The value typed into row 2, column \"name\" of " + x.w.path("stock.sdb") +
+         " is not saved.\n\nSave it before Brontel closes?";
+}
 
 QString documentQuestion(Work& x, const QString& when) {
   return "The text of " + x.w.path("a.txt") + " has changes that are not saved.\n\nSave them " +
@@ -250,6 +348,52 @@ const Holder kHolders[] = {
      },
      {},
      {QMessageBox::Yes}},
+    {"Database, a cell typed and not confirmed, closing the main window",
+     [](Work& x) { x.typeIntoTableCell("washer"); },
+     [](Work& x) {
+       x.questionsTakeTheKeyboard();
+       x.closeMainWindow();
+     },
+     cellQuestion,
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       EXPECT_EQ(x.itemsOnDisk(), "bolt nut") << "what was typed was written though the close was called off";
+       EXPECT_EQ(x.w.window->currentTab(), TabHost::Tab::Database);
+       ASSERT_TRUE(x.cellEditor()) << "the cell's editor closed";
+       EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.itemsOnDisk(), "bolt nut");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.itemsOnDisk(), "bolt washer");
+     },
+     {},
+     {}},
+    {"Organize, a new list typed and not saved, closing the main window",
+     [](Work& x) { x.typeNewList("Holiday"); },
+     [](Work& x) { x.closeMainWindow(); },
+     [](Work&) { return kListQuestion; },
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       EXPECT_EQ(x.listName()->text(), "Holiday");
+       EXPECT_EQ(x.listsOnDisk(), "");
+       // Saved now, as the user still can: the list is there.
+       QTest::mouseClick(x.w.find<QPushButton>("OrSaveBtn"), Qt::LeftButton);
+       EXPECT_EQ(x.listsOnDisk(), "Photo Albums/Holiday");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.listsOnDisk(), "");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.listsOnDisk(), "Photo Albums/Holiday");
+     },
+     {},
+     {}},
 };
 
 }  // namespace
@@ -382,4 +526,36 @@ TEST(UnsavedWork, AYesWhoseSaveFailsCallsTheStepOffAndKeepsTheText) {
     EXPECT_EQ(x.w.prompter.messages[0].text, documentQuestion(x, "before Brontel closes"));
     EXPECT_FALSE(x.mainWindowOpen());
   }
+}
+
+// File, "Exit" asks about a typed cell and a new list in the one pass of closing. Cancel at the
+// list keeps both as they were, the cell let go before included, and writes nothing: both files
+// keep every byte. Asked again, Yes saves both.
+TEST(UnsavedWork, ExitAsksAboutATypedCellAndANewListInOnePass) {
+  Work x;
+  x.start();
+  // In this order: a click on another tab would leave the cell, which confirms what it holds.
+  x.typeNewList("Holiday");
+  x.typeIntoTableCell("washer");
+  const QByteArray table = readFile(x.w.path("stock.sdb"));
+  const QByteArray lists = readFile(x.w.path("Organize.cds"));
+  x.questionsTakeTheKeyboard();
+  x.w.prompter.messages.clear();
+  x.w.prompter.answers = {QMessageBox::No, QMessageBox::Cancel};
+  x.exitProgram();
+  ASSERT_EQ(x.w.prompter.texts(), QStringList({cellQuestion(x), kListQuestion}));
+  EXPECT_TRUE(x.mainWindowOpen());
+  EXPECT_TRUE(readFile(x.w.path("stock.sdb")) == table) << "the table's file changed";
+  EXPECT_TRUE(readFile(x.w.path("Organize.cds")) == lists) << "the organizer's file changed";
+  EXPECT_EQ(x.listName()->text(), "Holiday");
+  ASSERT_TRUE(x.cellEditor()) << "the cell let go was dropped though the close was called off";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(x.cellEditor())->text(), "washer");
+
+  x.w.prompter.messages.clear();
+  x.w.prompter.answers = {QMessageBox::Yes, QMessageBox::Yes};
+  x.exitProgram();
+  EXPECT_EQ(x.w.prompter.texts(), QStringList({cellQuestion(x), kListQuestion}));
+  EXPECT_FALSE(x.mainWindowOpen());
+  EXPECT_EQ(x.itemsOnDisk(), "bolt washer");
+  EXPECT_EQ(x.listsOnDisk(), "Photo Albums/Holiday");
 }

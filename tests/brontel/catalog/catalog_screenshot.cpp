@@ -1,5 +1,7 @@
 // Shows the Catalog tab with a small catalog grouped by type and a picture entry selected, for a
 // screenshot:   catalog-screenshot
+// Given a folder, it only makes that folder a data root holding the catalog, for the program
+// itself to be started in:   catalog-screenshot DIR
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,8 @@ void drawPicture(const QString& path, QColor sky, QColor ground) {
 
 int main(int argc, char** argv) {
   ui::GuardedApplication app(argc, argv);
-  QTemporaryDir root;
+  QTemporaryDir temporary;
+  const QDir root(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
   const QString files = root.filePath("Holiday");
   drawPicture(files + "/Photos/Beach.png", QColor(70, 140, 220), QColor(230, 200, 140));
   drawPicture(files + "/Photos/Hills.png", QColor(120, 170, 230), QColor(60, 140, 60));
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   brontel::InitFileTypeTables(request.tables, root.filePath("Bmps") + u'/', QStringLiteral(".ico"));
   std::atomic<bool> stop{false};
   if (!brontel::CatalogBuilder().run(request, stop).ok) return 1;
+  if (argc > 1) return 0;
 
   brontel::TTamsel1 window;
   if (!window.startUp(root.path(), {})) return 1;

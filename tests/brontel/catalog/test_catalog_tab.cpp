@@ -338,7 +338,8 @@ TEST_F(CatalogTabTest, TheListOpensCatalogsAndTheOrdersGroupByText) {
   ASSERT_EQ(s.prompter.messages.size(), 2);
   EXPECT_TRUE(s.prompter.texts()[0].contains("../Catalogs/TripDTL.cds"));
   EXPECT_TRUE(s.prompter.texts()[1].contains(catalogs + "/Trip.cds")) << s.prompter.texts()[1].toStdString();
-  EXPECT_EQ(model()->rowCount(), 0);
+  // The catalog shown before stays.
+  EXPECT_EQ(model()->entryCount(), 5);
   EXPECT_FALSE(QFile::exists(catalogs + "/Catalogs"));
 }
 
@@ -673,4 +674,57 @@ TEST_F(CatalogTabTest, TheBoxNamesTheCatalogWhoseFilesTheTreeShows) {
   EXPECT_EQ(list()->findText("CatCDTL.cds"), -1);
   EXPECT_EQ(treeFiles(), QStringList());
   EXPECT_EQ(list()->currentText(), "");
+}
+
+// A name typed into the catalog box and Enter, where no catalog is: refused with a box naming it,
+// and the box, the tree and the tree's width stay with the catalog shown. A file of that name
+// that is no catalog's entry file is left exactly as it was.
+TEST_F(CatalogTabTest, ATypedNameOfNoCatalogIsRefusedAndTheShownCatalogStays) {
+  writeFile(catalogs + "/Notes", "not a catalog");
+  writeFile(s.path("other/one.txt"), "1");
+  seedCatalog("Other", s.path("other"));
+  start();
+  choose("TripDTL.cds");
+  unfold();
+  const int width = tree()->width();
+  const struct {
+    const char* typed;
+    QString said;
+  } cases[] = {
+      {"Nowhere", "The catalog \"Nowhere\" cannot be opened: there is no file " + catalogs + "/Nowhere."},
+      {"Notes", "The catalog \"Notes\" cannot be opened: " + catalogs + "/Notes is not the entry file of a catalog."},
+      {"Trip.cds",
+       "The catalog \"Trip.cds\" cannot be opened: " + catalogs + "/Trip.cds is not the entry file of a catalog."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    s.prompter.messages.clear();
+    s.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
+    QTest::mouseClick(list()->lineEdit(), Qt::LeftButton);
+    // The box has the keyboard and hands the keys to its text.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list(); }, 60000))
+        << "the click gave the catalog box no keyboard";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    ASSERT_EQ(list()->currentText(), QString::fromLatin1(c.typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(s.prompter.texts(), QStringList{c.said});
+    EXPECT_EQ(s.prompter.messages.value(0).icon, QMessageBox::Warning);
+    EXPECT_EQ(list()->currentText(), "TripDTL.cds");
+    EXPECT_EQ(model()->entryCount(), 5);
+    EXPECT_EQ(tree()->width(), width) << "the tree panel changed its width";
+  }
+  EXPECT_EQ(testing_support::readFile(catalogs + "/Notes"), "not a catalog");
+  EXPECT_FALSE(QFile::exists(catalogs + "/Nowhere"));
+
+  // The name of a catalog typed there opens it.
+  s.prompter.messages.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "OtherDTL.cds");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(s.prompter.texts(), QStringList());
+  EXPECT_EQ(status(), "OtherDTL.cds");
+  EXPECT_EQ(list()->currentText(), "OtherDTL.cds");
+  EXPECT_EQ(model()->entryCount(), 1);
 }

@@ -13,10 +13,12 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TRastel1.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunPython.h"
@@ -562,6 +564,79 @@ TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTypin
   EXPECT_EQ(g3->item(0, 1)->text(), "y");
   EXPECT_EQ(runPython("import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1])['Other']['A1'].value)", {other}),
             "x");
+}
+
+// Temp has no room for the work files (its disk is full, made so by a file-size limit): the
+// workbook is shown all the same, as reading needs no write, and nothing is said about files the
+// user never asked for. No work file is left, not even one of an earlier workbook of the same
+// names, and a later save takes the other sheet as it was read.
+TEST_F(WorkbookFixture, AWorkbookIsShownWhenTempHasNoRoomForItsWorkFiles) {
+  const QString file = book();
+  const QString stale = w.window->TEMP_PATH + "/Book1Notes.xls";
+  runPython("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\nws.title = 'Notes'\n"
+            "ws.append(['stale'])\nwb.save(sys.argv[1])\n",
+            {stale});
+  {
+    testing_support::FileSizeLimit full(512);
+    ASSERT_TRUE(full.ok());
+    w.window->ProcessFile(file);
+  }
+  EXPECT_EQ(prompter->texts(), QStringList());
+  ASSERT_TRUE(win->isVisible());
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), file);
+  EXPECT_EQ(combo()->count(), 2);
+  EXPECT_EQ(combo()->currentText(), "Data");
+  EXPECT_EQ(cell(1, 0), "bolt");
+  EXPECT_EQ(w.window->DATABASE_FILE, file);
+  EXPECT_EQ(QDir(w.window->TEMP_PATH).entryList({"Book1*"}, QDir::Files), QStringList());
+
+  typeInto(1, 0, "nut");
+  prompter->answers << QMessageBox::Yes;
+  click("TSaveBtn");
+  EXPECT_EQ(prompter->texts().size(), 1) << prompter->texts().join("\n").toStdString();
+  EXPECT_EQ(runPython(kReadBook, {file}),
+            "['Data', 'Notes'] [['item', 'qty'], ['nut', 5]] [['note'], ['<b>&']]");
+}
+
+// A workbook that cannot be shown, opened from the Database tab's Open button or by the
+// dispatcher, leaves the tab as it was: the table it showed, its table box and its file.
+TEST_F(WorkbookFixture, AWorkbookThatCannotBeShownLeavesTheDatabaseTabAsItWas) {
+  const QString table = path("stock.sdb");
+  runPython("import sys, sqlite3\ndb = sqlite3.connect(sys.argv[1])\n"
+            "db.execute('CREATE TABLE items (name TEXT)')\ndb.execute(\"INSERT INTO items VALUES ('bolt')\")\n"
+            "db.commit()\n",
+            {table});
+  const QString damaged = path("damaged.xlsx");
+  testing_support::writeFile(damaged, "no workbook here");
+  const struct {
+    const char* way;
+    std::function<void()> open;
+  } ways[] = {
+      {"the dispatcher", [&] { w.window->ProcessFile(damaged); }},
+      {"the Open button",
+       [&] {
+         prompter->files << damaged;
+         w.window->findChild<QPushButton*>("DBOpenBtn")->click();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    w.window->ProcessFile(table);
+    auto* grid = w.window->findChild<QTableView*>("Grid1");
+    ASSERT_TRUE(grid->isVisible());
+    prompter->messages.clear();
+    way.open();
+    ASSERT_EQ(prompter->messages.size(), 1);
+    EXPECT_TRUE(prompter->texts()[0].contains(damaged)) << prompter->texts()[0].toStdString();
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(grid->isVisible()) << "the tab was emptied";
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "bolt");
+    auto* tables = w.window->findChild<QWidget*>("TabDatabase")->findChild<QComboBox*>("CMBDATATBL");
+    EXPECT_EQ(tables->currentText(), "items");
+    EXPECT_EQ(w.window->DATABASE_FILE, table);
+    EXPECT_EQ(w.window->PRINT_PATH, table);
+  }
 }
 
 }  // namespace
