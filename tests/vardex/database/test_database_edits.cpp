@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTextEdit>
@@ -271,4 +273,152 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); }, 5000))
       << "the window closes";
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+}
+
+// A date with its time of day in a workbook under an ".XLS" name, as openpyxl writes one and as
+// a real ".xls" (xlwt): the grid and the cell's editor show both; the user changes the day's
+// last digit and saves, and the time stays, while the date of the next column stays a date.
+// openpyxl reads the ".xlsx" the change was saved to.
+TEST(DatabaseEdits, ADateTimeShowsDateAndTimeAndAnEditOfTheDayKeepsTheTime) {
+  struct Case {
+    const char* kind;
+    const char* writer;
+  };
+  const Case cases[] = {
+      {"xlsx", R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Log'
+s.append(['Name', 'When', 'Day'])
+s.append(['a', datetime.datetime(2000, 1, 1, 12, 30), datetime.datetime(2000, 3, 4)])
+s['B2'].number_format = 'yyyy-mm-dd hh:mm'
+s['C2'].number_format = 'yyyy-mm-dd'
+wb.save(sys.argv[1])
+)"},
+      {"xls", R"(
+import sys, datetime, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Log')
+for c, v in enumerate(['Name', 'When', 'Day']):
+    s.write(0, c, v)
+s.write(1, 0, 'a')
+s.write(1, 1, datetime.datetime(2000, 1, 1, 12, 30), xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))
+s.write(1, 2, datetime.datetime(2000, 3, 4), xlwt.easyxf(num_format_str='yyyy-mm-dd'))
+wb.save(sys.argv[1])
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VardexSession session;
+    session.start();
+    QDir().mkpath(session.path("data"));
+    const QString file = session.path("data/LOG.XLS");
+    runPython(QString::fromUtf8(c.writer), {file});
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 1)).toString(), "2000-01-01 12:30:00");
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 2)).toString(), "2000-03-04");
+    w->EditSelectModeBtn->click();
+    clickCell(w, 0, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "2000-01-01 12:30:00");
+    // Home, to just past the day, and its last digit typed again.
+    QTest::keyClick(editor, Qt::Key_Home);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    type("2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+        << "awaited: the editor closed";
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtn->click();
+    ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 1)).toString(), "2000-01-02 12:30:00");
+    // The values; and the date-time's format still shows its time (an ".xlsx" keeps its own).
+    const QStringList read = runPython(R"(
+import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1])['Log']
+print(repr(s['B2'].value), s['B2'].number_format, repr(s['C2'].value), sep='|')
+)",
+                                       {session.path("data/LOG.xlsx")})
+                                 .split('|');
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].toStdString(), "datetime.datetime(2000, 1, 2, 12, 30)");
+    EXPECT_EQ(read[2].toStdString(), "datetime.datetime(2000, 3, 4, 0, 0)");
+    EXPECT_TRUE(read[1].contains("hh:mm")) << read[1].toStdString();
+    if (QByteArray(c.kind) == "xlsx") EXPECT_EQ(read[1].toStdString(), "yyyy-mm-dd hh:mm");
+  }
+}
+
+// Every cell's editor opened (F2) and closed (Enter) without a change changes nothing: no record
+// is held as changed, Save writes nothing (no workbook question, no copy beside the ".XLS"), and
+// the files keep their bytes. The editors hold the whole value: a number at full precision, a
+// date with its time, a memo whole. A dBase table of every field kind and a workbook.
+TEST(DatabaseEdits, AnEditorClosedUnchangedWritesNothing) {
+  struct Case {
+    const char* kind;
+    QStringList editorTexts;  // row 0, by column; "*" for an editor that is no line of text
+  };
+  const Case cases[] = {
+      {"dbf", {"Anna", "12", "3.25", "2001-02-03", "*", "first memo"}},
+      {"workbook", {"a", "3.141592653589793", "12345678901234", "2000-01-01 12:30:00", "2000-03-04", "x y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VardexSession session;
+    session.start();
+    QDir().mkpath(session.path("data"));
+    QString file;
+    if (QByteArray(c.kind) == "dbf") {
+      file = dbf_testing::writeSample(session.path("data"), "SAMPLE");
+    } else {
+      file = session.path("data/BOOK.XLS");
+      runPython(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.append(['Name', 'Pi', 'Big', 'When', 'Day', 'Words'])
+s.append(['a', 3.141592653589793, 12345678901234, datetime.datetime(2000, 1, 1, 12, 30),
+          datetime.datetime(2000, 3, 4), 'x y'])
+s['D2'].number_format = 'yyyy-mm-dd hh:mm'
+s['E2'].number_format = 'yyyy-mm-dd'
+wb.save(sys.argv[1])
+)",
+                {file});
+    }
+    QDir data(session.path("data"));
+    QMap<QString, QByteArray> before;
+    for (const QString& name : data.entryList(QDir::Files)) before[name] = readFile(data.filePath(name));
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    w->EditSelectModeBtn->click();
+    for (int column = 0; column < c.editorTexts.size(); ++column) {
+      SCOPED_TRACE(column);
+      clickCell(w, 0, column);
+      ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      ASSERT_NE(QApplication::focusWidget(), w->DBGrid1) << "no editor opened";
+      if (c.editorTexts[column] != "*") {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_EQ(editor->text(), c.editorTexts[column]);
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+          << "awaited: the editor closed";
+      EXPECT_FALSE(w->grid()->hasChanges()) << w->grid()->fieldValue(0, column).toString().toStdString();
+    }
+    w->TSaveBtn->click();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    EXPECT_EQ(data.entryList(QDir::Files), QStringList(before.keys()));
+    for (auto it = before.begin(); it != before.end(); ++it)
+      EXPECT_EQ(readFile(data.filePath(it.key())), it.value()) << it.key().toStdString() << " changed";
+  }
 }
