@@ -422,3 +422,59 @@ wb.save(sys.argv[1])
       EXPECT_EQ(readFile(data.filePath(it.key())), it.value()) << it.key().toStdString() << " changed";
   }
 }
+
+// Save As of an ".XLS" the window shows from the ".xlsx" holding the changes saved there: what
+// the window shows is written, the copy under the chosen name with its own extension (an
+// ".XLS" typed becomes ".xlsx"; the name written is asked about when it exists), and the status
+// bar says what was copied. cmp and openpyxl read the file; the ".XLS" keeps its bytes.
+TEST(DatabaseEdits, SaveAsOfAnXlsShownFromItsCopyWritesTheCopy) {
+  struct Case {
+    QString typed;        // in the save dialog, under copies/
+    QString written;      // under copies/
+    bool existsBefore;    // a file of the written name is there: asked about, Yes
+  };
+  const Case cases[] = {
+      {"OUT.xlsx", "OUT.xlsx", false},
+      {"OUT.XLS", "OUT.xlsx", true},
+      {"OUT", "OUT.xlsx", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    VardexSession session;
+    session.start();
+    const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+    const QByteArray original = readFile(file);
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    w->EditSelectModeBtn->click();
+    typeIntoCell(w, 0, 2, "99");
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtn->click();
+    ASSERT_EQ(w->sourceFile(), session.path("data/STOCK.xlsx"));
+    session.prompter.messages.clear();
+
+    QDir().mkpath(session.path("copies"));
+    const QString written = session.path("copies/" + c.written);
+    if (c.existsBefore) writeFile(written, "old");
+    session.prompter.files << session.path("copies/" + c.typed);
+    session.prompter.answers = {QMessageBox::Yes};
+    session.window->findChild<QAction*>("FileSaveItem1")->trigger();
+    if (c.existsBefore)
+      EXPECT_EQ(session.prompter.texts(), QStringList{"Do You want to Replace File - " + written + "?"});
+    else
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(QDir(session.path("copies")).entryList(QDir::Files), QStringList{c.written});
+    EXPECT_EQ(runProgram("/usr/bin/cmp", {session.path("data/STOCK.xlsx"), written}), 0);
+    EXPECT_EQ(runPython(R"(
+import sys, openpyxl
+print([c.value for c in openpyxl.load_workbook(sys.argv[1])['My Sheet'][2]])
+)",
+                        {written})
+                  .toStdString(),
+              "['bolt', 'x', 99]");
+    EXPECT_EQ(session.window->StatusPanels[0]->text(),
+              "Saved STOCK.xlsx as " + written + ": the workbook shown, with the changes saved from STOCK.XLS");
+    EXPECT_EQ(readFile(file), original);
+  }
+}
