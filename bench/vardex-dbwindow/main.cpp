@@ -8,6 +8,9 @@
 //                                              100 ms
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench-vardex-dbwindow FILE
 #include <QApplication>
+#include <QMessageBox>
+#include <QSet>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
-  qint64 last = -1, longest = 0, longestAt = -1, openMs = -1;
+  qint64 last = -1, longest = 0, longestAt = -1, openMs = -1, shownMs = -1;
   bool measuring = false;
   struct Gap {
     qint64 at, ms;
@@ -59,10 +62,42 @@ int main(int argc, char** argv) {
     last = now;
   });
   tick.start();
+  // The windows that answer the user meanwhile (a message box, the wait screen with its Stop):
+  // each showing and hiding is noted, since between them what the user types waits.
+  QTimer watch;
+  QSet<QWidget*> shown;
+  QObject::connect(&watch, &QTimer::timeout, &app, [&] {
+    // A wait screen is deleted rather than hidden when its work ends.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* gone : QSet<QWidget*>(shown))
+      if (!tops.contains(gone)) {
+        shown.remove(gone);
+        std::printf("hidden (deleted) at %lld ms\n", clock.elapsed() - 50);
+      }
+    for (QWidget* top : tops) {
+      if (top == &main) continue;
+      const bool visible = top->isVisible();
+      if (visible == shown.contains(top)) continue;
+      if (visible) shown.insert(top);
+      else shown.remove(top);
+      const auto* box = qobject_cast<QMessageBox*>(top);
+      std::printf("%s %s at %lld ms%s%s\n", visible ? "shown" : "hidden", top->metaObject()->className(),
+                  clock.elapsed() - 50, box ? ": " : "", box ? qPrintable(box->text()) : "");
+      std::fflush(stdout);
+    }
+  });
+  watch.start(20);
   QTimer::singleShot(50, &app, [&] {
     measuring = true;
     last = clock.elapsed();
     const qint64 start = last;
+    // The database window appears inside the dispatch; its first showing is noted.
+    QTimer appear;
+    QObject::connect(&appear, &QTimer::timeout, &app, [&] {
+      auto* w = main.findChild<vardex::TMDIChild4*>();
+      if (w && w->isVisible() && shownMs < 0) shownMs = clock.elapsed() - start;
+    });
+    appear.start(5);
     main.ProcessFile(file);
     auto* window = main.findChild<vardex::TMDIChild4*>();
     if (!window) {
@@ -74,6 +109,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
   });
   const int rc = app.exec();
+  std::printf("window-shown-ms %lld\n", shownMs);
   std::printf("open-ms %lld\nstall-ms %lld\nstall-at-ms %lld\n", openMs, longest, longestAt - 50);
   for (const Gap& g : gaps) std::printf("gap %lld ms at %lld ms\n", g.ms, g.at - 50);
   return rc;
