@@ -349,6 +349,7 @@ void TMDIChild4::SetGridFont() {
   DBGrid1->setPalette(palette);
   DBRichEdit1->setTextColor(color);
   DBGrid1->verticalHeader()->setDefaultSectionSize(qMax(font.pointSize(), 8) + 10);
+  fitDateColumns();
 }
 
 void TMDIChild4::SetFontandFontColor1Click() {
