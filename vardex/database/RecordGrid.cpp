@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
+#include <limits>
 
 #include "platform/dbf/Table.h"
 
@@ -234,7 +236,11 @@ QWidget* RecordCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
       return nullptr;
     }
   }
-  return QStyledItemDelegate::createEditor(parent, option, index);
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  // A line holds the whole value: its default length limit would cut a long memo, and the cut
+  // text would then be saved as the memo.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+  return editor;
 }
 
 }  // namespace vardex::database

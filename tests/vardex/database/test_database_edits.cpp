@@ -367,6 +367,7 @@ TEST(DatabaseEdits, AnEditorClosedUnchangedWritesNothing) {
   const Case cases[] = {
       {"dbf", {"Anna", "12", "3.25", "2001-02-03", "*", "first memo"}},
       {"workbook", {"a", "3.141592653589793", "12345678901234", "2000-01-01 12:30:00", "2000-03-04", "x y"}},
+      {"long memo", {"long", dbf_testing::longMemo(100000)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -376,6 +377,8 @@ TEST(DatabaseEdits, AnEditorClosedUnchangedWritesNothing) {
     QString file;
     if (QByteArray(c.kind) == "dbf") {
       file = dbf_testing::writeSample(session.path("data"), "SAMPLE");
+    } else if (QByteArray(c.kind) == "long memo") {
+      file = dbf_testing::writeLongMemoTable(session.path("data"), "LONG", 0x30, 100000);
     } else {
       file = session.path("data/BOOK.XLS");
       runPython(R"(
@@ -407,7 +410,7 @@ wb.save(sys.argv[1])
       if (c.editorTexts[column] != "*") {
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(editor) << QApplication::focusWidget()->metaObject()->className();
-        EXPECT_EQ(editor->text(), c.editorTexts[column]);
+        EXPECT_EQ(editor->text(), c.editorTexts[column]) << editor->text().size() << " characters";
       }
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
@@ -417,7 +420,9 @@ wb.save(sys.argv[1])
     w->TSaveBtn->click();
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
     qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-    EXPECT_EQ(data.entryList(QDir::Files), QStringList(before.keys()));
+    QStringList after = data.entryList(QDir::Files);
+    after.sort();
+    EXPECT_EQ(after, QStringList(before.keys()));
     for (auto it = before.begin(); it != before.end(); ++it)
       EXPECT_EQ(readFile(data.filePath(it.key())), it.value()) << it.key().toStdString() << " changed";
   }
