@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/dbf/TableModel.h"
+#include "platform/ui/CellCopy.h"
 
 namespace rasteldbf {
 
@@ -13,6 +14,19 @@ bool isMemoColumn(const QModelIndex& index) {
   const auto* model = qobject_cast<const dbf::TableModel*>(index.model());
   return model && index.column() < model->table().fields().size() &&
          model->table().fields()[index.column()].isMemo();
+}
+
+// Why a cell is not copied: a memo too long for the window is never read whole, and its head
+// must not reach the clipboard as if it were the memo.
+QString copyRefusal(const QModelIndex& index) {
+  const auto* model = qobject_cast<const dbf::TableModel*>(index.model());
+  if (!model || !isMemoColumn(index)) return QString();
+  const qint64 record = model->recordAt(index.row());
+  QByteArray raw;
+  if (record < 0 || !model->table().readRecord(quint32(record), &raw)) return QString();
+  if (!model->table().memoTooLongToEdit(raw.constData(), index.column())) return QString();
+  return QStringLiteral("Not copied: ") +
+         dbf::Table::memoTooLongReason(model->table().fields()[index.column()].name);
 }
 
 // Memo text is stored with CR LF line ends; the editor works with LF.
@@ -117,7 +131,8 @@ void DbGrid::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
 }
 
-DbGrid::DbGrid(QWidget* parent) : QTableView(parent), delegate_(new DbCellDelegate(this)) {
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent), delegate_(new DbCellDelegate(this)), copy_(new ui::CellCopy(this, copyRefusal)) {
   setObjectName(QStringLiteral("DBGrid1"));
   setItemDelegate(delegate_);
   setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -8,6 +8,9 @@
 namespace dbf {
 class TableModel;
 }
+namespace ui {
+class CellCopy;
+}
 
 namespace rasteldbf {
 
@@ -52,12 +55,15 @@ class DbGrid : public QTableView {
   void commitOpenEditor() { delegate_->commitOpenEditor(); }
   void discardOpenEditor() { delegate_->discardOpenEditor(); }
   DbCellDelegate* cellDelegate() const { return delegate_; }
+  // Ctrl+C: the cell's whole value, or nothing and why (a memo too long to be held whole).
+  ui::CellCopy* cellCopy() const { return copy_; }
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
   DbCellDelegate* delegate_;
+  ui::CellCopy* copy_;
 };
 
 }  // namespace rasteldbf

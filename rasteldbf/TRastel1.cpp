@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/dbf/TableModel.h"
+#include "platform/ui/CellCopy.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Prompter.h"
 #include "rasteldbf/CommandLine.h"
@@ -68,6 +69,7 @@ TRastel1::TRastel1(const QStringList& arguments, QWidget* parent)
           ui::guard(this, [this](DbNavigator::Button b) { navigate(b); }));
   connect(model_, &dbf::TableModel::stateChanged, this, [this] { updateNavigator(); });
   connect(model_, &dbf::TableModel::notice, this, &TRastel1::showNotice);
+  connect(DBGrid1->cellCopy(), &ui::CellCopy::refused, this, &TRastel1::showNotice);
   // A table whose header names no code page learns it from the scan of its rows.
   connect(model_, &dbf::TableModel::codePageSettled, this, [this] { showNotice(notice_); });
   connect(model_, &dbf::TableModel::moreRowsFound, this, [this] {

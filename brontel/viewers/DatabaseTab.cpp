@@ -26,6 +26,7 @@
 #include "platform/cds/Store.h"
 #include "platform/cds/TableModel.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/CellCopy.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
@@ -104,6 +105,8 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
     const QString why = FDTable1_->cellNotEditedReason(index.row(), index.column());
     if (!why.isEmpty()) host_.showStatus(why);
   });
+  // Ctrl+C takes a cell's whole value, never the head a long one shows.
+  connect(new ui::CellCopy(Grid1_), &ui::CellCopy::refused, this, [this](const QString& why) { host_.showStatus(why); });
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
   // A copy of a sheet: a value typed here would reach no file.

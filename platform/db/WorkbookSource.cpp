@@ -4,6 +4,7 @@
 // values only, through writeWorkbook at workbookSaveTarget.
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QSet>
 #include <memory>
@@ -58,7 +59,16 @@ QVariant typed(Kind kind, const QString& cell) {
     const qlonglong n = cell.trimmed().toLongLong(&whole);
     return whole ? QVariant(n) : QVariant(QLocale::c().toDouble(cell.trimmed()));
   }
-  if (kind == Kind::Date) return QDate::fromString(cell.trimmed().left(10), Qt::ISODate);
+  if (kind == Kind::Date) {
+    // A date with its time of day keeps the time, so an edit of the day does not lose it. A
+    // wall-clock time: read as UTC, no daylight-saving gap of this machine makes it invalid.
+    const QString text = cell.trimmed();
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = text.size() == 19 && text[10] == u'T'
+                           ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
+    if (day.isValid() && time.isValid()) return QDateTime(day, time, Qt::UTC);
+    return day;
+  }
   return cell;
 }
 
@@ -74,6 +84,7 @@ QString cellText(const QVariant& value) {
     case QMetaType::Double: return numberText(value.toDouble());
     case QMetaType::Float: return QString::number(value.toFloat(), 'g', 7);
     case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default: return value.toString();
   }
@@ -199,7 +210,8 @@ class SheetTable : public Table {
   void removeSheetRow(int at) { sheet_.removeRows(at, 1); }
   // A date goes back as a date; any other value keeps the mark its cell had.
   void setTyped(int row, int column, const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate) sheet_.setCell(row, column, cellText(value), CellKind::Date);
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+      sheet_.setCell(row, column, cellText(value), CellKind::Date);
     else sheet_.setCell(row, column, cellText(value));
   }
   // Writes the workbook with this sheet as it is now; on failure the sheet goes back to before

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QJsonArray>
 #include <QHeaderView>
@@ -476,6 +477,52 @@ TEST_F(Viewer, AMemoShownByItsHeadIsNeverWrittenBackFromTheGrid) {
     w.reset();
     const QString problem = longMemoProblem(path, version, table, memo, 5 << 20);
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+  }
+}
+
+// Ctrl+C on one record's memo cell, then the other record's memo edited with Ctrl+A, Ctrl+V and
+// Post, in a Visual FoxPro table: a memo the cell shows by its head is copied whole, and one too
+// long to be held whole is not copied at all and the status says why. The head never becomes
+// the other record's memo; dbfread reads what was posted.
+TEST_F(Viewer, CopyTakesTheWholeMemoOrNothing) {
+  struct Case {
+    qint64 memoBytes;
+    bool copied;
+  };
+  for (const Case& c : {Case{100000, true}, Case{5 << 20, false}}) {
+    SCOPED_TRACE(c.memoBytes);
+    const QString path = writeLongMemoTable(dir.path(), QStringLiteral("copy%1").arg(c.memoBytes), 0x30, c.memoBytes);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    auto w = start({path});
+    QTableView* g = grid(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; })) << "awaited: two rows";
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QModelIndex from = g->model()->index(0, 1), to = g->model()->index(1, 1);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(from).center());
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const QString clipboard = QApplication::clipboard()->text();
+    if (c.copied) {
+      EXPECT_EQ(clipboard.size(), c.memoBytes);
+      EXPECT_EQ(clipboard, longMemo(c.memoBytes));
+    } else {
+      EXPECT_EQ(clipboard, "before") << clipboard.size() << " characters copied";
+      EXPECT_TRUE(panel(*w, 2).contains("Not copied: The memo NOTES is longer than 4 MB")) << panel(*w, 2).toStdString();
+    }
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(to).center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(to).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }))
+        << "awaited: the memo editor";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    press(*w, "nbPost");
+    w.reset();
+    const QJsonArray live = dbfread(path)["live"].toArray();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live[0].toObject()["NOTES"].toString(), longMemo(c.memoBytes));
+    EXPECT_EQ(live[1].toObject()["NOTES"].toString(), c.copied ? longMemo(c.memoBytes) : QStringLiteral("before"))
+        << live[1].toObject()["NOTES"].toString().size() << " characters posted";
   }
 }
 

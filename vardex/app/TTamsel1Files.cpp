@@ -26,6 +26,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TNewFolder1.h"
 #include "vardex/browse/TShellList.h"
+#include "vardex/database/TMDIChild4.h"
 #include "vardex/viewers/OpenWithOleServer.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 
@@ -145,6 +146,41 @@ void TTamsel1::SaveActiveFileAs() {
     return;
   }
   const bool copyable = TEXTFILE_FLG || MEDIAFILE_FLG || DATABASE_FLG;
+  // A database window may show its file from another: an ".xls" from the ".xlsx" holding the
+  // changes saved there. What it shows is what is saved, under that file's own extension.
+  const auto* database = qobject_cast<const TMDIChild4*>(child);
+  const QString shownFrom = database && !database->sourceFile().isEmpty() ? database->sourceFile() : path;
+  if (shownFrom != path) {
+    const QString copyOwn = QFileInfo(shownFrom).suffix();
+    const QString copyExt = common::upperExtension(shownFrom);
+    QString name = ui::prompter().saveFileName(
+        this, QStringLiteral("Save File As - %1, with the changes saved from %2")
+                  .arg(common::fileNameOf(shownFrom), common::fileNameOf(path)),
+        shownFrom, QStringLiteral("File Type - %1 (*%2)").arg(copyExt, copyExt.toLower()), nullptr);
+    if (name.trimmed().isEmpty()) return;
+    // The copy keeps its kind: another extension typed is replaced by its own.
+    const QString typed = name;
+    if (common::upperExtension(name) != copyExt) {
+      const QFileInfo chosen(name);
+      name = QDir(chosen.path()).filePath((chosen.suffix().isEmpty() ? chosen.fileName() : chosen.completeBaseName()) +
+                                          u'.' + copyOwn);
+    }
+    if (QFileInfo(name).canonicalFilePath() == QFileInfo(shownFrom).canonicalFilePath()) return;
+    // The dialog asked about the name typed; the one written is asked about here.
+    if (name != typed && QFileInfo::exists(name) &&
+        ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(name)) !=
+            QMessageBox::Yes)
+      return;
+    const safefile::Outcome outcome = fileOps_->copyOver(shownFrom, name);
+    if (outcome.result == safefile::Result::Failed) {
+      showFailure(*this, this, QStringLiteral("Not saved: %1").arg(common::fileNameOf(name)),
+                  failureText(name, QStringLiteral("saved"), outcome.error));
+      return;
+    }
+    StatusPanels[0]->setText(QStringLiteral("Saved %1 as %2: the workbook shown, with the changes saved from %3")
+                                 .arg(common::fileNameOf(shownFrom), name, common::fileNameOf(path)));
+    return;
+  }
   QString name = ui::prompter().saveFileName(
       this, QStringLiteral("Save File As"), path,
       QStringLiteral("File Type - %1 (*%2)").arg(ext, ext.toLower()), nullptr);

@@ -2,10 +2,17 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
+#include <limits>
 
 #include "platform/dbf/Table.h"
 
 namespace vardex::database {
+
+namespace {
+// How a date with its time of day is shown and edited.
+const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}  // namespace
 
 QString displayText(db::Kind kind, const QVariant& v) {
   if (v.isNull()) return QString();
@@ -14,8 +21,33 @@ QString displayText(db::Kind kind, const QVariant& v) {
   if (kind == db::Kind::Memo) return QStringLiteral("(MEMO)");
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(kDateTimeText);
   return v.toString();
+}
+
+QString editText(const QVariant& v) {
+  if (v.isNull()) return QString();
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(kDateTimeText);
+  // A number's shortest text that reads back as the same number.
+  return v.toString();
+}
+
+QVariant editedValue(db::Kind kind, const QVariant& before, const QString& text) {
+  const QString t = text.trimmed();
+  if (kind == db::Kind::Date && t.size() >= 16 && (t[10] == u' ' || t[10] == u'T')) {
+    // A date-time, its seconds typed or not; a date alone stays text, as the tables read it.
+    const QDate day = QDate::fromString(t.left(10), Qt::ISODate);
+    QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm"));
+    if (day.isValid() && time.isValid()) {
+      const Qt::TimeSpec spec = before.typeId() == QMetaType::QDateTime ? before.toDateTime().timeSpec() : Qt::UTC;
+      return QDateTime(day, time, spec);
+    }
+  }
+  // Anything else goes as typed: the table reads and checks it against its field (a number
+  // with more decimals than the field holds is refused, not rounded).
+  return text;
 }
 
 RecordGrid::RecordGrid(QObject* parent) : QAbstractTableModel(parent) {}
@@ -159,15 +191,24 @@ QVariant RecordGrid::data(const QModelIndex& index, int role) const {
   const QVariant v = role == Qt::EditRole ? fieldValue(index.row(), index.column())
                                           : shownValue(index.row(), index.column());
   if (role == Qt::EditRole) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
-    return v;
+    // Every editor but a logical's is a line of text holding the whole value: a number at full
+    // precision, a date with its time of day.
+    if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QByteArray) return v;
+    return editText(v);
   }
   return displayText(source_->columns()[index.column()].kind, v);
 }
 
 bool RecordGrid::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  return setFieldValue(index.row(), index.column(), value);
+  // An editor closed as it was opened changes nothing: the record is not written.
+  const QVariant before = fieldValue(index.row(), index.column());
+  if (value.typeId() == QMetaType::Bool ? before.typeId() == QMetaType::Bool && before.toBool() == value.toBool()
+                                        : editText(before) == value.toString())
+    return true;
+  if (value.typeId() == QMetaType::Bool) return setFieldValue(index.row(), index.column(), value);
+  return setFieldValue(index.row(), index.column(),
+                       editedValue(source_->columns()[index.column()].kind, before, value.toString()));
 }
 
 QVariant RecordGrid::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -195,7 +236,11 @@ QWidget* RecordCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
       return nullptr;
     }
   }
-  return QStyledItemDelegate::createEditor(parent, option, index);
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  // A line holds the whole value: its default length limit would cut a long memo, and the cut
+  // text would then be saved as the memo.
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+  return editor;
 }
 
 }  // namespace vardex::database

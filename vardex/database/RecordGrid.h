@@ -82,5 +82,10 @@ class RecordCellDelegate : public QStyledItemDelegate {
 
 // What a cell shows for a value of a kind.
 QString displayText(db::Kind kind, const QVariant& value);
+// The text a cell's editor holds for a value (a logical's editor takes it as it is).
+QString editText(const QVariant& value);
+// The value a field of a kind takes from its edited text: a date-time when it reads as one
+// (keeping the time zone before had), the text itself otherwise.
+QVariant editedValue(db::Kind kind, const QVariant& before, const QString& text);
 
 }  // namespace vardex::database

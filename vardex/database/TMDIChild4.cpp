@@ -450,6 +450,18 @@ void TMDIChild4::showTable() {
   if (table_) grid_->setSource(std::make_unique<database::TableRecords>(*table_));
   else grid_->setSource(nullptr);
   if (grid_->rowCount() > 0) DBGrid1->setCurrentIndex(grid_->index(0, 0));
+  fitDateColumns();
+}
+
+void TMDIChild4::fitDateColumns() {
+  if (!grid_->source()) return;
+  const db::Columns& columns = grid_->source()->columns();
+  for (int c = 0; c < columns.size(); ++c) {
+    if (columns[c].kind != db::Kind::Date) continue;
+    const int before = DBGrid1->columnWidth(c);
+    DBGrid1->resizeColumnToContents(c);
+    if (DBGrid1->columnWidth(c) < before) DBGrid1->setColumnWidth(c, before);
+  }
 }
 
 void TMDIChild4::FormShow() {

@@ -163,6 +163,9 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   // Waits for the table's full count (before work that needs every record).
   void waitForCount();
   void showTable();
+  // Date columns as wide as their dates and times on the first screen of rows: the grid's
+  // default width would cut a date-time's time off.
+  void fitDateColumns();
   void applyGridOptions(bool editing, bool lines);
   void setRecordPanel(const QString& prefix);
   int currentRow() const;

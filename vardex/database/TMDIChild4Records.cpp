@@ -257,9 +257,17 @@ void TMDIChild4::Copy1Click() {
   }
   const QModelIndex at = DBGrid1->currentIndex();
   if (!DBGrid1->hasFocus() || !at.isValid()) return;
-  Text1->setText(grid_->data(at, Qt::EditRole).toString());
-  Text1->selectAll();
-  Text1->copy();
+  // A memo held by its head is copied whole or not at all: its head pasted into another record
+  // would be saved there as if it were the memo.
+  if (const QString why = grid_->editRefusal(at.row(), at.column()); !why.isEmpty()) {
+    report(QStringLiteral("Not copied: ") + why);
+    return;
+  }
+  const QString text = grid_->data(at, Qt::EditRole).toString();
+  Text1->setText(text);
+  // The value itself goes to the clipboard: the one-line buffer keeps no more than its length
+  // limit of a long memo.
+  QApplication::clipboard()->setText(text);
 }
 
 void TMDIChild4::Cut1Click() {
@@ -270,24 +278,25 @@ void TMDIChild4::Cut1Click() {
     return;
   }
   const QModelIndex at = DBGrid1->currentIndex();
-  if (!DBGrid1->hasFocus() || !at.isValid()) return;
+  if (!DBGrid1->hasFocus() || !at.isValid() || refuseEdit(at)) return;
   Copy1Click();
-  if (!readOnlyReason().isEmpty() || refuseEdit(at)) return;
+  if (!readOnlyReason().isEmpty()) return;
   grid_->setFieldValue(at.row(), at.column(), QString());
 }
 
 void TMDIChild4::Paste1Click() {
-  Text1->clear();
-  Text1->setText(QApplication::clipboard()->text());
+  // The clipboard's own text, whole: the one-line buffer would cut a long text at its limit.
+  const QString text = QApplication::clipboard()->text();
+  Text1->setText(text);
   if (DBRichEdit1->hasFocus()) {
-    // The clipboard's own text: a memo keeps the line breaks a one-line buffer would drop.
-    if (!DBRichEdit1->isReadOnly()) DBRichEdit1->insertPlainText(QApplication::clipboard()->text());
+    // A memo keeps the line breaks.
+    if (!DBRichEdit1->isReadOnly()) DBRichEdit1->insertPlainText(text);
     return;
   }
   const QModelIndex at = DBGrid1->currentIndex();
   if (!at.isValid() || !readOnlyReason().isEmpty() || refuseEdit(at)) return;
   // Kept as the record's held value: the next post writes it.
-  grid_->setFieldValue(at.row(), at.column(), Text1->text());
+  grid_->setFieldValue(at.row(), at.column(), text);
 }
 
 // ---- search ---------------------------------------------------------------------------------
@@ -340,6 +349,7 @@ void TMDIChild4::SetGridFont() {
   DBGrid1->setPalette(palette);
   DBRichEdit1->setTextColor(color);
   DBGrid1->verticalHeader()->setDefaultSectionSize(qMax(font.pointSize(), 8) + 10);
+  fitDateColumns();
 }
 
 void TMDIChild4::SetFontandFontColor1Click() {

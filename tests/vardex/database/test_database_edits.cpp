@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTextEdit>
@@ -271,4 +273,213 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); }, 5000))
       << "the window closes";
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
+}
+
+// A date with its time of day in a workbook under an ".XLS" name, as openpyxl writes one and as
+// a real ".xls" (xlwt): the grid and the cell's editor show both; the user changes the day's
+// last digit and saves, and the time stays, while the date of the next column stays a date.
+// openpyxl reads the ".xlsx" the change was saved to.
+TEST(DatabaseEdits, ADateTimeShowsDateAndTimeAndAnEditOfTheDayKeepsTheTime) {
+  struct Case {
+    const char* kind;
+    const char* writer;
+  };
+  const Case cases[] = {
+      {"xlsx", R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Log'
+s.append(['Name', 'When', 'Day'])
+s.append(['a', datetime.datetime(2000, 1, 1, 12, 30), datetime.datetime(2000, 3, 4)])
+s['B2'].number_format = 'yyyy-mm-dd hh:mm'
+s['C2'].number_format = 'yyyy-mm-dd'
+wb.save(sys.argv[1])
+)"},
+      {"xls", R"(
+import sys, datetime, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Log')
+for c, v in enumerate(['Name', 'When', 'Day']):
+    s.write(0, c, v)
+s.write(1, 0, 'a')
+s.write(1, 1, datetime.datetime(2000, 1, 1, 12, 30), xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))
+s.write(1, 2, datetime.datetime(2000, 3, 4), xlwt.easyxf(num_format_str='yyyy-mm-dd'))
+wb.save(sys.argv[1])
+)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VardexSession session;
+    session.start();
+    QDir().mkpath(session.path("data"));
+    const QString file = session.path("data/LOG.XLS");
+    runPython(QString::fromUtf8(c.writer), {file});
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 1)).toString(), "2000-01-01 12:30:00");
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 2)).toString(), "2000-03-04");
+    w->EditSelectModeBtn->click();
+    clickCell(w, 0, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "2000-01-01 12:30:00");
+    // Home, to just past the day, and its last digit typed again.
+    QTest::keyClick(editor, Qt::Key_Home);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    type("2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+        << "awaited: the editor closed";
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtn->click();
+    ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(w->grid()->data(w->grid()->index(0, 1)).toString(), "2000-01-02 12:30:00");
+    // The values; and the date-time's format still shows its time (an ".xlsx" keeps its own).
+    const QStringList read = runPython(R"(
+import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1])['Log']
+print(repr(s['B2'].value), s['B2'].number_format, repr(s['C2'].value), sep='|')
+)",
+                                       {session.path("data/LOG.xlsx")})
+                                 .split('|');
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].toStdString(), "datetime.datetime(2000, 1, 2, 12, 30)");
+    EXPECT_EQ(read[2].toStdString(), "datetime.datetime(2000, 3, 4, 0, 0)");
+    EXPECT_TRUE(read[1].contains("hh:mm")) << read[1].toStdString();
+    if (QByteArray(c.kind) == "xlsx") EXPECT_EQ(read[1].toStdString(), "yyyy-mm-dd hh:mm");
+  }
+}
+
+// Every cell's editor opened (F2) and closed (Enter) without a change changes nothing: no record
+// is held as changed, Save writes nothing (no workbook question, no copy beside the ".XLS"), and
+// the files keep their bytes. The editors hold the whole value: a number at full precision, a
+// date with its time, a memo whole. A dBase table of every field kind and a workbook.
+TEST(DatabaseEdits, AnEditorClosedUnchangedWritesNothing) {
+  struct Case {
+    const char* kind;
+    QStringList editorTexts;  // row 0, by column; "*" for an editor that is no line of text
+  };
+  const Case cases[] = {
+      {"dbf", {"Anna", "12", "3.25", "2001-02-03", "*", "first memo"}},
+      {"workbook", {"a", "3.141592653589793", "12345678901234", "2000-01-01 12:30:00", "2000-03-04", "x y"}},
+      {"long memo", {"long", dbf_testing::longMemo(100000)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    VardexSession session;
+    session.start();
+    QDir().mkpath(session.path("data"));
+    QString file;
+    if (QByteArray(c.kind) == "dbf") {
+      file = dbf_testing::writeSample(session.path("data"), "SAMPLE");
+    } else if (QByteArray(c.kind) == "long memo") {
+      file = dbf_testing::writeLongMemoTable(session.path("data"), "LONG", 0x30, 100000);
+    } else {
+      file = session.path("data/BOOK.XLS");
+      runPython(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.append(['Name', 'Pi', 'Big', 'When', 'Day', 'Words'])
+s.append(['a', 3.141592653589793, 12345678901234, datetime.datetime(2000, 1, 1, 12, 30),
+          datetime.datetime(2000, 3, 4), 'x y'])
+s['D2'].number_format = 'yyyy-mm-dd hh:mm'
+s['E2'].number_format = 'yyyy-mm-dd'
+wb.save(sys.argv[1])
+)",
+                {file});
+    }
+    QDir data(session.path("data"));
+    QMap<QString, QByteArray> before;
+    for (const QString& name : data.entryList(QDir::Files)) before[name] = readFile(data.filePath(name));
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    w->EditSelectModeBtn->click();
+    for (int column = 0; column < c.editorTexts.size(); ++column) {
+      SCOPED_TRACE(column);
+      clickCell(w, 0, column);
+      ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      ASSERT_NE(QApplication::focusWidget(), w->DBGrid1) << "no editor opened";
+      if (c.editorTexts[column] != "*") {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_EQ(editor->text(), c.editorTexts[column]) << editor->text().size() << " characters";
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+          << "awaited: the editor closed";
+      EXPECT_FALSE(w->grid()->hasChanges()) << w->grid()->fieldValue(0, column).toString().toStdString();
+    }
+    w->TSaveBtn->click();
+    EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    QStringList after = data.entryList(QDir::Files);
+    after.sort();
+    EXPECT_EQ(after, QStringList(before.keys()));
+    for (auto it = before.begin(); it != before.end(); ++it)
+      EXPECT_EQ(readFile(data.filePath(it.key())), it.value()) << it.key().toStdString() << " changed";
+  }
+}
+
+// Save As of an ".XLS" the window shows from the ".xlsx" holding the changes saved there: what
+// the window shows is written, the copy under the chosen name with its own extension (an
+// ".XLS" typed becomes ".xlsx"; the name written is asked about when it exists), and the status
+// bar says what was copied. cmp and openpyxl read the file; the ".XLS" keeps its bytes.
+TEST(DatabaseEdits, SaveAsOfAnXlsShownFromItsCopyWritesTheCopy) {
+  struct Case {
+    QString typed;        // in the save dialog, under copies/
+    QString written;      // under copies/
+    bool existsBefore;    // a file of the written name is there: asked about, Yes
+  };
+  const Case cases[] = {
+      {"OUT.xlsx", "OUT.xlsx", false},
+      {"OUT.XLS", "OUT.xlsx", true},
+      {"OUT", "OUT.xlsx", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    VardexSession session;
+    session.start();
+    const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+    const QByteArray original = readFile(file);
+    TMDIChild4* w = openDatabase(session, file);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    w->EditSelectModeBtn->click();
+    typeIntoCell(w, 0, 2, "99");
+    session.prompter.answers = {QMessageBox::Yes};
+    w->TSaveBtn->click();
+    ASSERT_EQ(w->sourceFile(), session.path("data/STOCK.xlsx"));
+    session.prompter.messages.clear();
+
+    QDir().mkpath(session.path("copies"));
+    const QString written = session.path("copies/" + c.written);
+    if (c.existsBefore) writeFile(written, "old");
+    session.prompter.files << session.path("copies/" + c.typed);
+    session.prompter.answers = {QMessageBox::Yes};
+    session.window->findChild<QAction*>("FileSaveItem1")->trigger();
+    if (c.existsBefore)
+      EXPECT_EQ(session.prompter.texts(), QStringList{"Do You want to Replace File - " + written + "?"});
+    else
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(QDir(session.path("copies")).entryList(QDir::Files), QStringList{c.written});
+    EXPECT_EQ(runProgram("/usr/bin/cmp", {session.path("data/STOCK.xlsx"), written}), 0);
+    EXPECT_EQ(runPython(R"(
+import sys, openpyxl
+print([c.value for c in openpyxl.load_workbook(sys.argv[1])['My Sheet'][2]])
+)",
+                        {written})
+                  .toStdString(),
+              "['bolt', 'x', 99]");
+    EXPECT_EQ(session.window->StatusPanels[0]->text(),
+              "Saved STOCK.xlsx as " + written + ": the workbook shown, with the changes saved from STOCK.XLS");
+    EXPECT_EQ(readFile(file), original);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -210,4 +211,51 @@ TEST(DatabaseMemos, AMemoPointerIntoTheHeaderIsNamedAsDamage) {
   EXPECT_TRUE(w->DBRichEdit1->placeholderText().contains("inside the memo file's header"))
       << w->DBRichEdit1->placeholderText().toStdString();
   EXPECT_FALSE(w->grid()->data(w->grid()->index(0, 5)).toString().contains("HEADER"));
+}
+
+// Ctrl+C on one record's memo cell, Ctrl+V on the other's, Save, in a Visual FoxPro table: a
+// memo held whole is copied whole (past the 32,767 characters a one-line buffer keeps), one
+// shown by its head is not copied at all and says why, so its head never becomes the other
+// record's memo. dbfread reads what was saved.
+TEST(DatabaseMemos, CopyTakesTheWholeMemoOrNothing) {
+  struct Case {
+    qint64 memoBytes;
+    bool copied;
+  };
+  for (const Case& c : {Case{100000, true}, Case{5 << 20, false}}) {
+    SCOPED_TRACE(c.memoBytes);
+    VardexSession session;
+    session.start();
+    const QString path = dbf_testing::writeLongMemoTable(session.path("data"), "big", 0x30, c.memoBytes);
+    QApplication::clipboard()->setText("before");
+    TMDIChild4* w = openDatabase(session, path);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    w->EditSelectModeBtn->click();
+    clickCell(w, 0, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const QString clipboard = QApplication::clipboard()->text();
+    EXPECT_FALSE(clipboard.endsWith(QStringLiteral("…"))) << clipboard.size();
+    clickCell(w, 1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    w->TSaveBtn->click();
+    const QJsonArray live = dbf_testing::dbfread(path)["live"].toArray();
+    ASSERT_EQ(live.size(), 2);
+    if (c.copied) {
+      EXPECT_EQ(clipboard, dbf_testing::longMemo(c.memoBytes));
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+      EXPECT_EQ(live[1].toObject()["NOTES"].toString(), dbf_testing::longMemo(c.memoBytes))
+          << live[1].toObject()["NOTES"].toString().size() << " characters saved";
+    } else {
+      EXPECT_EQ(clipboard, "before");
+      ASSERT_FALSE(session.prompter.messages.isEmpty());
+      EXPECT_TRUE(session.prompter.messages[0].text.startsWith("Not copied: The memo NOTES is longer than 4 MB"))
+          << session.prompter.texts().join('|').toStdString();
+      // The paste that followed put in what the clipboard held before: never the head.
+      EXPECT_EQ(live[1].toObject()["NOTES"].toString(), "before")
+          << live[1].toObject()["NOTES"].toString().size() << " characters saved";
+    }
+    EXPECT_EQ(live[0].toObject()["NOTES"].toString(), dbf_testing::longMemo(c.memoBytes));
+  }
 }
