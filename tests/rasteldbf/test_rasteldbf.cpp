@@ -24,6 +24,7 @@
 #include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace dbf_testing;
 using rasteldbf::TRastel1;
@@ -50,7 +51,7 @@ QTableView* grid(const TRastel1& w) { return w.findChild<QTableView*>(QStringLit
 void typeIntoOpenEditor(TRastel1& w, const QString& text) {
   QTableView* g = grid(w);
   QLineEdit* editor = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QLineEdit*>()) != nullptr; })) << "awaited: the grid's editor";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QLineEdit*>()) != nullptr; }, testing_support::kPatientMs)) << "awaited: the grid's editor";
   editor->selectAll();
   // QTest types only what a keyboard's keys name; other characters come as if pasted.
   bool ascii = true;
@@ -324,7 +325,7 @@ TEST_F(Viewer, NoticesGoToTheThirdPanel) {
   writeFile(broken, buildTable(s));
   writeFile(dir.filePath(QStringLiteral("broken.dbt")), buildDbt3(sampleMemos()));
   auto w = start({broken});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("past the end"); })) << "awaited: panel(*w, 2).contains(\"past the end\")";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("past the end"); }, testing_support::kPatientMs)) << "awaited: panel(*w, 2).contains(\"past the end\")";
   EXPECT_TRUE(panel(*w, 2).startsWith("Text: Windows-1252"));
   EXPECT_TRUE(panel(*w, 2).contains("Record 1"));
   EXPECT_TRUE(w->model()->isOpen());
@@ -389,7 +390,7 @@ TEST_F(Viewer, MemosEditInAMultiLineBoxAndKeepTheirLineEnds) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g->edit(index);
     QPlainTextEdit* editor = nullptr;
-    [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor")) != nullptr; })) << "awaited: the memo editor"; }();
+    [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor")) != nullptr; }, testing_support::kPatientMs)) << "awaited: the memo editor"; }();
     return editor;
   };
   // Opened and left as it was: no new memo block.
@@ -432,7 +433,7 @@ TEST_F(Viewer, AMemoTooLongToEditSaysSoAndOpensNoEditor) {
   const QString path = writeSharedMemoTable(dir.path(), QStringLiteral("huge"), 3, 60ll << 20);
   auto w = start({path});
   QTableView* g = grid(*w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 3; })) << "awaited: three rows";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 3; }, testing_support::kPatientMs)) << "awaited: three rows";
   const QModelIndex index = g->model()->index(1, 1);
   EXPECT_EQ(index.data().toString().size(), dbf::Table::kMemoHeadBytes + 1);
   // An editor given all 60 MB would hold the window for minutes: a fault there fails here, with
@@ -445,7 +446,7 @@ TEST_F(Viewer, AMemoTooLongToEditSaysSoAndOpensNoEditor) {
       << "a memo of 60 MB is not taken as too long to edit: the grid would open an editor with all of it";
   g->setCurrentIndex(index);
   g->edit(index);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("longer than 4 MB"); }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("longer than 4 MB"); }, testing_support::kPatientMs))
       << "awaited: the notice, panel says " << panel(*w, 2).toStdString();
   EXPECT_EQ(g->viewport()->findChild<QPlainTextEdit*>("MemoEditor"), nullptr);
   EXPECT_TRUE(panel(*w, 2).contains("Record 2")) << panel(*w, 2).toStdString();
@@ -462,7 +463,7 @@ TEST_F(Viewer, AMemoShownByItsHeadIsNeverWrittenBackFromTheGrid) {
         path, version == 0x30 ? dbf::MemoKind::FoxPro : dbf::MemoKind::Dbase3));
     auto w = start({path});
     QTableView* g = grid(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; })) << "awaited: two rows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; }, testing_support::kPatientMs)) << "awaited: two rows";
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     const QModelIndex cell = g->model()->index(0, 1);
@@ -495,7 +496,7 @@ TEST_F(Viewer, CopyTakesTheWholeMemoOrNothing) {
     QApplication::clipboard()->setText(QStringLiteral("before"));
     auto w = start({path});
     QTableView* g = grid(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; })) << "awaited: two rows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 2; }, testing_support::kPatientMs)) << "awaited: two rows";
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     const QModelIndex from = g->model()->index(0, 1), to = g->model()->index(1, 1);
@@ -512,7 +513,7 @@ TEST_F(Viewer, CopyTakesTheWholeMemoOrNothing) {
     }
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(to).center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(to).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }, testing_support::kPatientMs))
         << "awaited: the memo editor";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -539,7 +540,7 @@ TEST_F(Viewer, ALongPathAndReasonNeverWidenTheWindow) {
   writeFile(QDir(folder).filePath("A TABLE WHOSE NAME IS ALSO LONG.FPT"), memo);
   auto w = start({path});
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("block size of 0"); }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).contains("block size of 0"); }, testing_support::kPatientMs))
       << "awaited: the damage, panel says " << panel(*w, 2).toStdString();
   QCoreApplication::processEvents();
   EXPECT_EQ(w->size(), QSize(1089, 729));
@@ -561,15 +562,15 @@ TEST_F(Viewer, ALongerValueOnALaterScreenWidensItsColumnAndTheEncodingIsShown) {
   writeFile(path, buildTable(s));
   auto w = start({path});
   QTableView* g = grid(*w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() > 0; })) << "awaited: g->model()->rowCount() > 0";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() > 0; }, testing_support::kPatientMs)) << "awaited: g->model()->rowCount() > 0";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); }, testing_support::kPatientMs))
       << panel(*w, 2).toStdString();
   const int before = g->horizontalHeader()->sectionSize(0);
   // To the end, and once more when the rows past the first thousand have come.
   g->scrollToBottom();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 1300; })) << "awaited: every row";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 1300; }, testing_support::kPatientMs)) << "awaited: every row";
   g->scrollToBottom();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return g->horizontalHeader()->sectionSize(0) > before; })) << "awaited: g->horizontalHeader()->sectionSize(0) > before";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->horizontalHeader()->sectionSize(0) > before; }, testing_support::kPatientMs)) << "awaited: g->horizontalHeader()->sectionSize(0) > before";
   const int widened = g->horizontalHeader()->sectionSize(0);
   g->scrollToTop();  // never narrowed again
   EXPECT_EQ(g->horizontalHeader()->sectionSize(0), widened);
@@ -584,8 +585,8 @@ TEST_F(Viewer, TheEncodingOfALargeTableComesWhenTheScanOfItsRowsEnds) {
   const QString path = dir.filePath(QStringLiteral("large.dbf"));
   writeFile(path, buildTable(s));
   auto w = start({path});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->model()->isScanComplete(); })) << "awaited: w->model()->isScanComplete()";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); })) << "awaited: panel(*w, 2).startsWith(\"Text: UTF-8\")";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->model()->isScanComplete(); }, testing_support::kPatientMs)) << "awaited: w->model()->isScanComplete()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: UTF-8"); }, testing_support::kPatientMs)) << "awaited: panel(*w, 2).startsWith(\"Text: UTF-8\")";
   w->model()->fetchAll();
   EXPECT_EQ(w->model()->data(w->model()->index(4800, 0)).toString(), QString::fromUtf8("Zürich"));
 }
@@ -600,7 +601,7 @@ TEST_F(Viewer, ADosTableReadsInItsCodePageAndTheStatusSaysSo) {
   const QString path = dir.filePath(QStringLiteral("dos.dbf"));
   writeFile(path, buildTable(s));
   auto w = start({path});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); })) << "awaited: the encoding";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); }, testing_support::kPatientMs)) << "awaited: the encoding";
   EXPECT_EQ(panel(*w, 2), "Text: DOS code page 437");
   const QJsonArray live = dbfread(path, QStringLiteral("cp437"))["live"].toArray();
   ASSERT_EQ(live.size(), 3);
@@ -622,7 +623,7 @@ TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
   writeFile(path, buildTable(s));
   auto w = start({path});
   QTableView* g = grid(*w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 300; })) << "awaited: g->model()->rowCount() == 300";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 300; }, testing_support::kPatientMs)) << "awaited: g->model()->rowCount() == 300";
   QTableView plain;
   plain.setModel(g->model());
   for (const int pixels : {0, 19}) {

@@ -16,6 +16,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -26,7 +27,7 @@ using testing_support::writeFile;
 namespace {
 
 void waitForExtraction(const StartedWindow& s) {
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->extraction() == nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->extraction() == nullptr; }, testing_support::kPatientMs));
 }
 
 QStringList entriesOf(const QString& folder) {

@@ -36,6 +36,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -90,7 +91,7 @@ void moveMouseOver(QWidget* w) {
 
 // Zips are extracted off the window's thread: waits until the extraction has reported.
 void waitForExtraction(const StartedWindow& s) {
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->extraction() == nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->extraction() == nullptr; }, testing_support::kPatientMs));
 }
 
 int unixMode(const QString& path) {
@@ -131,7 +132,7 @@ TEST(StartUp, SingleFileModeOpensOnlyTheLastArgumentAndCreatesNothing) {
   EXPECT_FALSE(QFileInfo::exists(s.path("Options.cds")));
   EXPECT_FALSE(QFileInfo::exists(s.path("Secrets.ini")));
   EXPECT_EQ(s.window->activeTab()->objectName(), "TabDocs");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(s.find<QTextEdit>("RichEditor1")->toPlainText(), "hello from b");
   EXPECT_EQ(s.window->DOCFILE, s.path("b.txt"));
   EXPECT_TRUE(s.window->PICTFILEPATH.isEmpty());
@@ -268,7 +269,7 @@ TEST(ProcessFile, TextOfUnknownKindGoesToTheDocumentsTab) {
   s.startAndShow();
   writeFile(s.path("notes.xyz"), "caf\xc3\xa9 line\r\nsecond");
   s.window->ProcessFile(s.path("notes.xyz"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(s.window->activeTab()->objectName(), "TabDocs");
   EXPECT_EQ(s.find<QTextEdit>("RichEditor1")->toPlainText(), QString::fromUtf8("café line\nsecond"));
   EXPECT_EQ(s.window->Label1()->text(), s.path("notes.xyz"));
@@ -305,7 +306,7 @@ TEST(ProcessFile, KindsGoToTheirTabs) {
     writeFile(s.path(c.name), c.bytes);
     s.window->ProcessFile(s.path(c.name));
     EXPECT_EQ(s.window->activeTab()->objectName(), c.tab) << c.name;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
 
     if (QString(c.tab) == "TabDocs") {
       EXPECT_EQ(s.find<QWidget>("Memo1")->isVisibleTo(s.window.get()), c.memoVisible) << c.name;
@@ -393,7 +394,7 @@ TEST(ProcessFile, UnreadableTextIsReportedAndTheProgramGoesOn) {
   StartedWindow s;
   QDir(s.root.path()).mkdir("folder.txt");  // a name that looks like text but cannot be read
   s.startAndShow({s.path("folder.txt")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_EQ(s.prompter.messages[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(s.prompter.messages[0].text.contains("folder.txt"));
@@ -525,7 +526,7 @@ TEST(Window, ATabsStatusLineDoesNotShowOnAnotherTab) {
   s.startAndShow();
   writeFile(s.path("notes.txt"), "text");
   s.window->ProcessFile(s.path("notes.txt"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
   ASSERT_EQ(s.window->Label1()->text(), s.path("notes.txt"));
   s.window->setActiveTab(s.window->cloud());
   EXPECT_EQ(s.window->Label1()->text(), "");
@@ -533,7 +534,7 @@ TEST(Window, ATabsStatusLineDoesNotShowOnAnotherTab) {
   writeFile(s.path("other.txt"), "more");
   s.window->ProcessFile(s.path("other.txt"));
   s.window->setActiveTab(s.window->cloud());  // before the text has been read
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.window->documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(s.window->Label1()->text(), "");
   s.window->setActiveTab(s.window->documents());
   EXPECT_EQ(s.window->Label1()->text(), s.path("other.txt"));

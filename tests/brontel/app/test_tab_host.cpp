@@ -26,6 +26,7 @@
 #include "platform/thumbs/TileModel.h"
 #include "tests/brontel/support/TestHost.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::TestHost;
@@ -110,7 +111,7 @@ TEST(TabsOnATestHost, TheThumbNailsFilterReloadsTheFolderTheStatusLineNames) {
   filter->setCurrentIndex(all);
   emit filter->activated(all);
   thumbs::TileModel* tiles = tab.tileModel();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles->isSettled(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles->isSettled(); }, testing_support::kPatientMs));
   QStringList names;
   for (int r = 0; r < tiles->rowCount(); ++r) names << tiles->index(r).data().toString();
   EXPECT_EQ(names, (QStringList{"a.png", "b.jpg"}));

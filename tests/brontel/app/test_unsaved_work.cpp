@@ -28,6 +28,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RunPython.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -57,7 +58,7 @@ struct Work {
   }
   void activate(QWidget* window) {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, testing_support::kPatientMs))
         << "the window did not come to the front";
   }
   // Opened as the main window's Open command does (the file dialog answers).
@@ -68,7 +69,7 @@ struct Work {
   DocumentsTab* documents() { return w.window->documents(); }
   QTextEdit* rich() { return w.find<QTextEdit>("RichEditor1"); }
   void documentsSettled() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents()->isLoading(); })) << "the text did not load";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents()->isLoading(); }, testing_support::kPatientMs)) << "the text did not load";
   }
   // A click into the rich editor and keys to what has the focus, after what the file holds.
   void typeIntoDocument(const QString& text) {
@@ -90,7 +91,7 @@ struct Work {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, 2000)) << "the cell took no text";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, testing_support::kPatientMs)) << "the cell took no text";
   }
   QString book() {
     const QString path = w.path("Book1.xlsx");
@@ -135,7 +136,7 @@ struct Work {
       box.setWindowTitle(m.title);
       box.show();
       box.activateWindow();
-      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }, 60000))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }, testing_support::kPatientMs))
           << "the stand-in of the question box did not come to the front";
     };
   }
@@ -295,7 +296,7 @@ const Holder kHolders[] = {
        ASSERT_TRUE(red.save(x.w.path("red.png")));
        x.openThroughMenu(x.w.path("red.png"));
        x.w.find<QPushButton>("GrayBtn")->click();
-       ASSERT_TRUE(QTest::qWaitFor([&] { return !x.w.window->photos()->isBusy(); })) << "the effect did not end";
+       ASSERT_TRUE(QTest::qWaitFor([&] { return !x.w.window->photos()->isBusy(); }, testing_support::kPatientMs)) << "the effect did not end";
        ASSERT_TRUE(x.w.window->NEEDSAVE_FLG);
      },
      [](Work& x) { x.closeMainWindow(); },

@@ -30,6 +30,7 @@
 #include "brontel/viewers/VideosTab.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 
@@ -74,7 +75,7 @@ class FoldersTabTest : public ::testing::Test {
   int search(const char* buttonName) {
     QSignalSpy ended(tab, &FoldersTab::searchEnded);
     button(buttonName)->click();
-    if (!ended.wait(20000)) return -1;
+    if (!ended.wait(testing_support::kPatientMs)) return -1;
     return ended.first().first().toInt();
   }
   TTamsel1& main() const { return *w.window; }
@@ -175,7 +176,7 @@ TEST_F(FoldersTabTest, SelectingAFileOpensItAndKeepsOneHistoryEntry) {
   auto* history = w.find<QComboBox>("CMBHIST");
   tree->setCurrentIndex(node("notes.txt"));
   EXPECT_EQ(main().activeTab(), static_cast<QWidget*>(main().documents()));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(main().DOCFILE, at("notes.txt"));
   EXPECT_EQ(main().SETFOLDER, at(""));
   tree->setCurrentIndex(node("Makefile"));  // no extension: not opened, not remembered
@@ -186,7 +187,7 @@ TEST_F(FoldersTabTest, SelectingAFileOpensItAndKeepsOneHistoryEntry) {
 
   // Choosing a history entry opens it again.
   emit history->activated(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(main().DOCFILE, at("notes.txt"));
 }
 
@@ -285,7 +286,7 @@ TEST_F(FoldersTabTest, StopFromATimerLeavesTheButtonsIdle) {
   EXPECT_EQ(button("FindBtn")->text(), "Stop");
   EXPECT_FALSE(button("FindNxtBtn")->isEnabled());
   QTimer::singleShot(0, button("FindBtn"), &QPushButton::click);
-  ASSERT_TRUE(ended.wait(20000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(ended.first().first().toInt(), kCancelled);
   EXPECT_EQ(button("FindBtn")->text(), "Find");
   EXPECT_TRUE(button("FindBtn")->isEnabled());
@@ -325,7 +326,7 @@ TEST_F(FoldersTabTest, SecondSearchOrWalkIsRefusedWhileOneRuns) {
     walkRefused = status();
     button("FindBtn")->click();  // Stop
   });
-  ASSERT_TRUE(ended.wait(20000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(ended.count(), 1);
   EXPECT_TRUE(nextRefused.startsWith("A search is running")) << qPrintable(nextRefused);
   EXPECT_FALSE(walkRan);
@@ -340,7 +341,7 @@ TEST_F(FoldersTabTest, ReStartStopsASearchAndReturnsToTheRoot) {
   QSignalSpy ended(tab, &FoldersTab::searchEnded);
   button("FindBtn")->click();
   QTimer::singleShot(0, button("MapBtn"), &QPushButton::click);
-  ASSERT_TRUE(ended.wait(20000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(ended.first().first().toInt(), kCancelled);
   EXPECT_EQ(button("FindBtn")->text(), "Find");
   EXPECT_EQ(model->rootPath(), fixture.path() + u'/');
@@ -389,7 +390,7 @@ TEST_F(FoldersTabTest, OpenDialogOnTheFoldersAndPhotosTabs) {
   w.prompter.fileLists << QStringList{at("pics/a.txt")};
   button("OpenBtn")->click();
   EXPECT_EQ(dialog->filter.split(";;").size(), 18);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !main().documents()->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(main().DOCFILE, at("pics/a.txt"));
   EXPECT_EQ(main().SETFOLDER, at("pics/"));
   EXPECT_EQ(model->rootPath(), at("pics/"));
@@ -499,7 +500,7 @@ TEST_F(FoldersTabTest, FindNextByKeyIsRefusedDuringASearchAndReStartBeginsAgain)
     refused = status();
     button("FindBtn")->click();
   });
-  ASSERT_TRUE(ended.wait(20000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(ended.count(), 1);
   EXPECT_TRUE(refused.startsWith("A search is running")) << qPrintable(refused);
 
@@ -564,7 +565,7 @@ TEST_F(FoldersTabTest, SelectingAZipExtractsItAndReloadsTheTreeThere) {
   tree->expand(node("z"));
   w.prompter.answers << QMessageBox::Yes;
   tree->setCurrentIndex(node("z/pack.zip"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->extraction() == nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->extraction() == nullptr; }, testing_support::kPatientMs));
   EXPECT_EQ(testing_support::readFile(at("z/pack/inside.txt")), "hello");
   EXPECT_EQ(model->rootPath(), at("z"));
   EXPECT_EQ(topNames(), QStringList({"pack", "pack.zip"}));

@@ -27,6 +27,7 @@
 #include "platform/thumbs/TileProvider.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using thumbs::TileModel;
@@ -86,7 +87,7 @@ class ThumbnailsTabTest : public ::testing::Test {
     w.window->SETFOLDER = setFolder;
     tab->LoadThumbnails();
   }
-  bool settle() { return QTest::qWaitFor([&] { return model->isSettled(); }, 30000); }
+  bool settle() { return QTest::qWaitFor([&] { return model->isSettled(); }, testing_support::kPatientMs); }
   QStringList names() const {
     QStringList out;
     for (int r = 0; r < model->rowCount(); ++r) out << model->index(r).data().toString();
@@ -219,7 +220,7 @@ TEST_F(ThumbnailsTabTest, AlbumTilesAndOpeningThem) {
   choose("CMBALBUM2", w.find<QComboBox>("CMBALBUM2")->findText("Trip"));
   ASSERT_TRUE(settle());
   ASSERT_EQ(names(), (QStringList{"clip.mp4", "gone.jpg", "pic.png"}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->visualRect(model->index(2)).isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->visualRect(model->index(2)).isEmpty(); }, testing_support::kPatientMs));
   w.window->CURRENT_PATH = "/before.jpg";
   const QRect picRect = grid->visualRect(model->index(2));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, picRect.center());
@@ -277,7 +278,7 @@ TEST_F(ThumbnailsTabTest, AnotherFolderAtOnceReplacesEveryTile) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(names(), (QStringList{"b0.png", "b1.png", "b2.png"}));
   // Let anything of the first folder still being decoded finish: none of it may land.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->provider().outstanding() == 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->provider().outstanding() == 0; }, testing_support::kPatientMs));
   QCoreApplication::processEvents();
   EXPECT_EQ(model->rowCount(), 3);
   for (int r = 0; r < model->rowCount(); ++r) {

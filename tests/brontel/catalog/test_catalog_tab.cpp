@@ -23,6 +23,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -252,7 +253,7 @@ TEST_F(CatalogTabTest, NewBuildsInTheBackgroundAndListsTheRealDetailFile) {
   EXPECT_EQ(model()->rowCount(), 0);
   // A prompt elsewhere sets CANCEL_FLG; that is no Stop.
   s.window->CANCEL_FLG = true;
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_EQ(status(), "Catalog Build Complete");
   EXPECT_TRUE(s.window->CATALOG_PATH.endsWith("/Catalogs/WalkDTL.cds"));
   QStringList items;
@@ -376,7 +377,7 @@ TEST_F(CatalogTabTest, AClickShowsTheEntryAndEditsGoToThatEntryOnly) {
   EXPECT_EQ(edit("Edit10")->text(), "Changed");
 
   click(entry("pic.png"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.find<QLabel>("Image7")->isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.find<QLabel>("Image7")->isVisible(); }, testing_support::kPatientMs));
   click(entry("Ab3.txt"));
   EXPECT_FALSE(s.find<QLabel>("Image7")->isVisible());
 
@@ -387,7 +388,7 @@ TEST_F(CatalogTabTest, AClickShowsTheEntryAndEditsGoToThatEntryOnly) {
   // A double-click on a group opens its first entry.
   doubleClick(group("Text"));
   EXPECT_EQ(s.window->activeTab(), static_cast<QWidget*>(s.window->documents()));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.window->DOCFILE == files + "/Ab3.txt"; }, 10000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.window->DOCFILE == files + "/Ab3.txt"; }, testing_support::kPatientMs))
       << s.window->DOCFILE.toStdString();
 }
 
@@ -481,7 +482,7 @@ TEST_F(CatalogTabTest, ANewCatalogUnderATakenNameAsksToAddReplaceOrCancel) {
       EXPECT_EQ(s.prompter.messages[1].text, lossQuestion);
       EXPECT_EQ(s.prompter.messages[1].buttons, QStringList({"Replace", "Keep It"}));
     }
-    if (builds) ASSERT_TRUE(finished.wait(20000));
+    if (builds) ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
     EXPECT_FALSE(tab()->building());
   };
   const auto description = [&] { return records(catalogs + "/Trip.cds").value(0).value("CatalogDesc"); };
@@ -540,7 +541,7 @@ TEST_F(CatalogTabTest, ABuildOnAFullDiskSaysSoInABoxAndKeepsTheOldCatalog) {
     testing_support::FileSizeLimit full(64 * 1024 + 100);
     ASSERT_TRUE(full.ok());
     button("CTNewBtn")->click();
-    ASSERT_TRUE(finished.wait(30000)) << "awaited: the build's end";
+    ASSERT_TRUE(finished.wait(testing_support::kPatientMs)) << "awaited: the build's end";
   };
 
   buildOnAFullDisk({});
@@ -632,7 +633,7 @@ TEST_F(CatalogTabTest, TheBoxNamesTheCatalogWhoseFilesTheTreeShows) {
     };
     QSignalSpy finished(tab(), &CatalogTab::buildFinished);
     QTest::mouseClick(button("CTNewBtn"), Qt::LeftButton);
-    ASSERT_TRUE(finished.wait(20000)) << "awaited: the build of " << name.toStdString();
+    ASSERT_TRUE(finished.wait(testing_support::kPatientMs)) << "awaited: the build of " << name.toStdString();
   };
   const auto treeFiles = [&] {
     QStringList out;
@@ -703,7 +704,7 @@ TEST_F(CatalogTabTest, ATypedNameOfNoCatalogIsRefusedAndTheShownCatalogStays) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.window.get()));
     QTest::mouseClick(list()->lineEdit(), Qt::LeftButton);
     // The box has the keyboard and hands the keys to its text.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list(); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list(); }, testing_support::kPatientMs))
         << "the click gave the catalog box no keyboard";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));

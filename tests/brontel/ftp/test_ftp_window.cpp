@@ -17,6 +17,7 @@
 #include "brontel/share/ftp/TFTPFM1.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/OtherFtpServer.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ class FtpWindow : public ::testing::Test {
     fill(host, user, QStringLiteral(" pw"));
     find<QPushButton>("ConnectBtn")->click();
     const bool ok = QTest::qWaitFor(
-        [&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, 10000);
+        [&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, testing_support::kPatientMs);
     for (const auto& m : w.prompter.messages) ADD_FAILURE() << m.text.toStdString();
     return ok;
   }
   void disconnect() {
     find<QPushButton>("ConnectBtn")->click();
     ASSERT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, testing_support::kPatientMs));
   }
   QStringList hosts() {
     QStringList out;
@@ -171,9 +172,9 @@ TEST_F(FtpWindow, ServerListKeepsEachSpellingOnceAndIsWrittenOnClose) {
     w.prompter.messages.clear();
     fill(c.host, user, c.password);
     find<QPushButton>("ConnectBtn")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs));
     EXPECT_TRUE(w.prompter.messages[0].text.contains(c.words)) << w.prompter.messages[0].text.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, testing_support::kPatientMs));
     EXPECT_EQ(find<QPushButton>("ConnectBtn")->text(), "Connect");
     EXPECT_EQ(hosts().size(), 3);
   }
@@ -199,7 +200,7 @@ TEST_F(FtpWindow, AnotherPortAndTheListingsKinds) {
   ASSERT_NE(server.port(), 0);
   fill(QStringLiteral("127.0.0.1:%1").arg(server.port()), "other", "secret");
   find<QPushButton>("ConnectBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return find<QPushButton>("ConnectBtn")->text() == "DisConnect"; }, testing_support::kPatientMs));
   EXPECT_TRUE(w.prompter.messages.isEmpty());
   auto* tree = find<QTreeWidget>("TreeView1");
   ASSERT_EQ(tree->topLevelItemCount(), 4);
@@ -242,7 +243,7 @@ TEST_F(FtpWindow, ClicksSelectAndDeleteActsOnTheNamedNode) {
   find<QPushButton>("DeleteBtn")->click();
   ASSERT_FALSE(w.prompter.messages.isEmpty());
   EXPECT_EQ(w.prompter.messages[0].text, "Do Your want to Delete - gone.txt From 127.0.0.1 ?");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return node("gone.txt") == nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return node("gone.txt") == nullptr; }, testing_support::kPatientMs));
   EXPECT_FALSE(QFile::exists(home() + "/gone.txt"));
   EXPECT_TRUE(QFile::exists(home() + "/keep me.txt"));
   EXPECT_TRUE(ftpWin->SELECTED_FILE.isEmpty());  // the refill forgets the old selection
@@ -252,7 +253,7 @@ TEST_F(FtpWindow, ClicksSelectAndDeleteActsOnTheNamedNode) {
   ftpWin->TreeView1Click();
   w.prompter.answers = {QMessageBox::No};
   find<QPushButton>("DeleteBtn")->click();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ftpWin->client().busy(); }, testing_support::kPatientMs));
   EXPECT_TRUE(QFile::exists(home() + "/keep me.txt"));
 }
 
@@ -268,8 +269,7 @@ TEST_F(FtpWindow, DownloadLandsInTheDownloadFolderAndUploadNeedsACurrentFile) {
   ftpWin->TreeView1Click();
   find<QPushButton>("DownLoadBtn")->click();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return QFile::exists(w.path("Downloads/photo one.jpg")) && !ftpWin->client().busy(); },
-      10000));
+      [&] { return QFile::exists(w.path("Downloads/photo one.jpg")) && !ftpWin->client().busy(); }, testing_support::kPatientMs));
   QFile got(w.path("Downloads/photo one.jpg"));
   ASSERT_TRUE(got.open(QIODevice::ReadOnly));
   EXPECT_EQ(got.readAll(), "picture bytes");
@@ -277,7 +277,7 @@ TEST_F(FtpWindow, DownloadLandsInTheDownloadFolderAndUploadNeedsACurrentFile) {
   // A second download onto the same file: the server's copy is not written over ours.
   w.prompter.messages.clear();
   find<QPushButton>("DownLoadBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs));
   EXPECT_TRUE(w.prompter.messages[0].text.contains("exists already"));
 
   // No current file: UpLoad sends nothing.
@@ -294,7 +294,7 @@ TEST_F(FtpWindow, DownloadLandsInTheDownloadFolderAndUploadNeedsACurrentFile) {
   src.close();
   w.window->Label1()->setText(src.fileName());
   find<QPushButton>("UpLoadBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return node("up.txt") != nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return node("up.txt") != nullptr; }, testing_support::kPatientMs));
   EXPECT_TRUE(QFile::exists(home() + "/up.txt"));
 }
 

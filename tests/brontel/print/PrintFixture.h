@@ -8,6 +8,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/PdfProbe.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 namespace brontel_tests {
 
@@ -21,7 +22,7 @@ struct PrintWindow : StartedWindow {
     prompter.printFiles << pdf(pdfName);
     QSignalSpy done(dialog(), &brontel::TPrintFle1::printFinished);
     dialog()->findChild<QPushButton*>("OKBtn")->click();
-    if (!done.wait(60000)) return {print::Outcome::Status::Failed, "timed out"};
+    if (!done.wait(testing_support::kPatientMs)) return {print::Outcome::Status::Failed, "timed out"};
     return done.first().first().value<print::Outcome>();
   }
 };

@@ -31,6 +31,7 @@
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/print/PrintFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::PrintWindow;
@@ -343,7 +344,7 @@ TEST_F(PrintFilesTest, AFailedOrEmptyPrintIsReportedAndOKComesBack) {
   w.prompter.printFiles << w.path("no/such/folder/t.pdf");
   QSignalSpy done(w.dialog(), &TPrintFle1::printFinished);
   control<QPushButton>("OKBtn")->click();
-  ASSERT_TRUE(done.wait(30000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_EQ(w.dialog()->lastOutcome().status, Outcome::Status::Failed);
   EXPECT_TRUE(control<QPushButton>("OKBtn")->isEnabled());
   EXPECT_EQ(control<QPushButton>("CancelBtn")->text(), "Cancel");
@@ -376,7 +377,7 @@ TEST_F(PrintFilesTest, TheWorkbookWindowPrintsItsGridOneLineARowEachCellCutToIts
   workbook->findChild<QLabel*>("Label1")->setText("/data/people.xlsx");
   w.prompter.printFiles << w.pdf("grid.pdf");
   workbook->findChild<QPushButton*>("TPrintBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(w.pdf("grid.pdf")); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(w.pdf("grid.pdf")); }, testing_support::kPatientMs));
   const QStringList lines = pdfLines(w.pdf("grid.pdf"), 1);
   const QString text = lines.join('\n');
   EXPECT_TRUE(text.contains("/data/people.xlsx"));

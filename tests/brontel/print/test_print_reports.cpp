@@ -22,6 +22,7 @@
 #include "brontel/print/Reports.h"
 #include "tests/brontel/print/PrintFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::PrintWindow;
@@ -59,7 +60,7 @@ class ReportsTest : public ::testing::Test {
       if (choose) choose(dialog);
       QSignalSpy done(dialog, &ReportDialog::printFinished);
       dialog->template findChild<QPushButton*>("OKBtn")->click();
-      if (dialog->isPrinting() && done.wait(60000)) result = dialog->lastOutcome();
+      if (dialog->isPrinting() && done.wait(testing_support::kPatientMs)) result = dialog->lastOutcome();
       else if (!dialog->isPrinting()) result = {Outcome::Status::Empty, "not started"};
       EXPECT_TRUE(dialog->template findChild<QPushButton*>("OKBtn")->isEnabled());
       return int(QDialog::Rejected);

@@ -17,6 +17,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -62,7 +63,7 @@ class DistributeTabTest : public ::testing::Test {
     // The run's end reaches the window through its event loop, so until then OK reads Stop.
     EXPECT_EQ(button->text(), "Stop");
     EXPECT_TRUE(tab->running());
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(testing_support::kPatientMs));
     EXPECT_EQ(button->text(), "OK");
     EXPECT_FALSE(tab->running());
   }

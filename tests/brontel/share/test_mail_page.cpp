@@ -25,6 +25,7 @@
 #include "tests/platform/mail/StandInPop3.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ class MailPageTest : public ::testing::Test {
     a = {"localhost", popPort, user, "pw", "localhost", smtpPort, "u", "pw", signIn};
     w.window->FROM_EMAIL = user + "@example.org";
   }
-  void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->busy(); }, 30000)); }
+  void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->busy(); }, testing_support::kPatientMs)); }
   void receive() {
     w.find<QPushButton>("EMRecvBtn")->click();
     waitIdle();
@@ -350,7 +351,7 @@ TEST_F(MailPageTest, ReplaceAfterAnEditOfTheSameSizeGivesTheAttachmentBack) {
   const int at = tabs->indexOf(w.window->cloud());
   ASSERT_GE(at, 0);
   QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(at).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page()->isVisible(); }, 5000)) << "the e-mail page is shown";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page()->isVisible(); }, testing_support::kPatientMs)) << "the e-mail page is shown";
   QTest::mouseClick(w.find<QPushButton>("EMRecvBtn"), Qt::LeftButton);
   waitIdle();
   const auto clickRow = [&](int row) {

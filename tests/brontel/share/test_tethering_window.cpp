@@ -29,6 +29,7 @@
 #include "platform/tethering/Tethering.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(TetheringWindow, APeerIsListedConnectedAndExchangesTextsAndFiles) {
   // A text from the peer replaces the document; unsaved edits are asked about first.
   QSignalSpy acked(&peer.profile, &tethering::AppProfile::sendFinished);
   peer.send("TextLumadexiaApp1:x|ready", "hello from Bo");
-  ASSERT_TRUE(acked.wait());
+  ASSERT_TRUE(acked.wait(testing_support::kPatientMs));
   EXPECT_EQ(w.window->Label1()->text(), "Text Received from Mobile Device.");
   EXPECT_TRUE(QString(w.window->documents()->textForSending().content).contains("hello from Bo"));
 

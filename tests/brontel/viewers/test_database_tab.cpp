@@ -38,6 +38,7 @@
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MakeZip.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -226,18 +227,17 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
 
   const qsizetype before = w.prompter.messages.size();
   choose("slow");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() != nullptr; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(2, 1)).toInt() == 4000003; },
-                              60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() != nullptr; }, testing_support::kPatientMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(2, 1)).toInt() == 4000003; }, testing_support::kPatientMs));
   EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toInt(), 4000001);
   EXPECT_EQ(waitWindow(), nullptr);
   EXPECT_EQ(w.prompter.messages.size(), before);
   // The user is back in the main window, where the keyboard was.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, testing_support::kPatientMs));
 
   // A view of rows without end shows its first ones at once, in its own order, with no wait.
   choose("endless");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(0, 0)).toInt() == 1; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(grid->model()->index(0, 0)).toInt() == 1; }, testing_support::kPatientMs))
       << "awaited: the endless view's first row";
   for (int r : {1, 2, 10}) EXPECT_EQ(grid->model()->data(grid->model()->index(r, 0)).toInt(), r + 1) << r;
   QTest::qWait(300);
@@ -249,16 +249,16 @@ TEST_F(DatabaseFixture, SlowViewsShowAfterTheWaitAndThoseThatNeverEndStopWithAMe
     SCOPED_TRACE(name);
     const qsizetype told = w.prompter.messages.size();
     choose(name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() && QApplication::activeWindow() == waitWindow(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitWindow() && QApplication::activeWindow() == waitWindow(); }, testing_support::kPatientMs));
     auto* stop = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->text(), "Stop");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > told; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > told; }, testing_support::kPatientMs));
     EXPECT_EQ(w.prompter.messages.size(), told + 1);
     EXPECT_EQ(w.prompter.texts().last(), QStringLiteral("Reading the view \"%1\" was stopped.").arg(name));
     EXPECT_EQ(waitWindow(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.window.get(); }, testing_support::kPatientMs));
   }
   choose("kept");
   EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString(), "still here");

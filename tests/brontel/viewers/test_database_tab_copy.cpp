@@ -14,6 +14,7 @@
 #include "brontel/viewers/DatabaseTab.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using brontel_tests::StartedWindow;
 
@@ -37,7 +38,7 @@ TEST(DatabaseTabCopy, CopyTakesTheWholeValueOrNothing) {
   w.window->ProcessFile(file);
   auto* grid = w.find<QTableView>("Grid1");
   ASSERT_TRUE(grid && grid->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 2; }, 60000)) << "awaited: two rows";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 2; }, testing_support::kPatientMs)) << "awaited: two rows";
   // Both cells show a head only (30,000 characters fit the cell editor's line, 32,767 at most).
   for (int row : {0, 1})
     ASSERT_TRUE(grid->model()->index(row, 1).data().toString().endsWith(QChar(0x2026))) << row;
@@ -57,7 +58,7 @@ TEST(DatabaseTabCopy, CopyTakesTheWholeValueOrNothing) {
     w.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 60000)) << "awaited: the grid's focus";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testing_support::kPatientMs)) << "awaited: the grid's focus";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     const QString clipboard = QApplication::clipboard()->text();
     EXPECT_EQ(clipboard.size(), c.copied.size());
@@ -71,7 +72,7 @@ TEST(DatabaseTabCopy, CopyTakesTheWholeValueOrNothing) {
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !qobject_cast<QLineEdit*>(QApplication::focusWidget()); }, testing_support::kPatientMs))
         << "awaited: the editor closed";
     EXPECT_EQ(sqlite(file, QStringLiteral("SELECT length(name), substr(name, 1, 6) FROM notes WHERE rowid = %1;")
                                .arg(c.row + 1))

@@ -14,6 +14,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using brontel_tests::StartedWindow;
 
@@ -44,7 +45,7 @@ struct DatabaseWrites : ::testing::Test {
     w.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     grid->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000)) << "awaited: the grid's focus";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testing_support::kPatientMs)) << "awaited: the grid's focus";
   }
   QLineEdit* editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
 };
@@ -64,7 +65,7 @@ TEST_F(DatabaseWrites, AnEditTheFileCannotTakeIsSaidAndKeptForAnotherTry) {
     testing_support::FileSizeLimit full(1024);
     ASSERT_TRUE(full.ok());
     QTest::keyClick(editor(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
         << "awaited: a box saying the change was not written";
   }
   ASSERT_EQ(w.prompter.messages.size(), 1);
@@ -75,10 +76,10 @@ TEST_F(DatabaseWrites, AnEditTheFileCannotTakeIsSaidAndKeptForAnotherTry) {
   EXPECT_EQ(w.window->Label1()->text(), said);
   EXPECT_EQ(sqlite(file, "SELECT name FROM items ORDER BY rowid;"), "bolt\nnut");
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, 5000)) << "awaited: the editor back";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, testing_support::kPatientMs)) << "awaited: the editor back";
   EXPECT_EQ(editor()->text(), "washer");
   QTest::keyClick(editor(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000)) << "awaited: the editor closed";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, testing_support::kPatientMs)) << "awaited: the editor closed";
   EXPECT_EQ(sqlite(file, "SELECT name FROM items ORDER BY rowid;").toStdString(), "bolt\nwasher")
       << w.prompter.texts().join("\n").toStdString();
   EXPECT_EQ(w.prompter.messages.size(), 1);
@@ -108,7 +109,7 @@ TEST_F(DatabaseWrites, ACellShowingALongTextsHeadWritesNothingBack) {
   w.window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
   grid->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000)) << "awaited: the grid's focus";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testing_support::kPatientMs)) << "awaited: the grid's focus";
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
@@ -116,7 +117,7 @@ TEST_F(DatabaseWrites, ACellShowingALongTextsHeadWritesNothingBack) {
   editor()->selectAll();
   QTest::keyClicks(editor(), "renamed");
   QTest::keyClick(editor(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000)) << "awaited: the editor closed";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, testing_support::kPatientMs)) << "awaited: the editor closed";
   EXPECT_EQ(sqlite(file, "SELECT name, length(body) FROM notes;").toStdString(), "renamed|5000000")
       << w.prompter.texts().join("\n").toStdString();
 }

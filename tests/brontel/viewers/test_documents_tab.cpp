@@ -32,6 +32,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -88,14 +89,14 @@ struct DocumentsFixture : ::testing::Test {
   // Opens a file through the dispatcher and waits until the tab has taken it.
   void open(const QString& path) {
     w.window->ProcessFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }, testing_support::kPatientMs));
   }
   void click(const char* name) { w.find<QPushButton>(name)->click(); }
   bool shown(const char* name) { return w.find<QWidget>(name)->isVisibleTo(w.window.get()); }
   QString status() { return w.window->Label1()->text(); }
   void view() {
     click("DocViewBtn");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }, testing_support::kPatientMs));
   }
   // Types text as a keyboard with those characters does, into whatever has the focus.
   static void type(const QString& text) {
@@ -142,7 +143,7 @@ TEST_F(DocumentsFixture, DispatchPutsEachKindInItsEditor) {
   EXPECT_TRUE(shown("DocSavBtn"));
   EXPECT_EQ(memo->toPlainText(), "<p class=\"x\">web &amp; more</p>");
   // The source is coloured: the tag differs from the text around it.
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !memo->document()->begin().layout()->formats().isEmpty(); }));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !memo->document()->begin().layout()->formats().isEmpty(); }, testing_support::kPatientMs));
 
   // A file of no known kind while the memo shows: the rich editor shows it, as for text.
   const QString n = write("n.xyz", "unknown kind");
@@ -245,7 +246,7 @@ TEST_F(DocumentsFixture, ANewerOpenSupersedesOneStillLoading) {
   const QString second = write("small.txt", "the one that counts");
   w.window->ProcessFile(first);
   w.window->ProcessFile(second);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }, testing_support::kPatientMs));
   // Whatever finished first, the later open is what stays.
   QTest::qWait(0);
   QCoreApplication::sendPostedEvents();
@@ -684,7 +685,7 @@ TEST_F(DocumentsFixture, OpenGoesThroughTheDispatcher) {
   open(write("p.htm", "<p>x</p>"));
   w.prompter.files = {a};
   click("DocOpenBtn");
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isLoading(); }, testing_support::kPatientMs));
   EXPECT_EQ(rich->toPlainText(), "picked");
   EXPECT_EQ(w.window->DOCFILE, a);
 }

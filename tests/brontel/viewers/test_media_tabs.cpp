@@ -18,6 +18,7 @@
 #include "platform/media/VideoView.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using brontel::MediaTrackBar;
 using brontel_tests::StartedWindow;
@@ -26,7 +27,7 @@ namespace {
 
 QString clip(const QString& name) { return qEnvironmentVariable("MEDIA_CLIPS_DIR") + u'/' + name; }
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, testing_support::kPatientMs); }
 
 // A started, shown main window with a clip playing in the Videos tab.
 struct VideoWindow : StartedWindow {

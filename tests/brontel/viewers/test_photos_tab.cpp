@@ -20,6 +20,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/PagedTiff.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -104,7 +105,7 @@ struct PhotosFixture : ::testing::Test {
     auto* b = w.find<QPushButton>(name);
     ASSERT_NE(b, nullptr) << name;
     b->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); })) << name;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }, testing_support::kPatientMs)) << name;
   }
 };
 
@@ -372,7 +373,7 @@ TEST(PhotosClosing, AnEditedPictureIsOfferedForSavingInSingleFileModeBeforeAnyMo
   EXPECT_FALSE(snapshots.isEmpty());
   EXPECT_TRUE(QFile::exists(QDir(snapshots).filePath("Only@1.png")));
   w.find<QPushButton>("InvertBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->isBusy(); }));
+  ASSERT_TRUE(QTest::qWaitFor([tab] { return !tab->isBusy(); }, testing_support::kPatientMs));
   // Closing asks Yes/No/Cancel, as it asks every window holding unsaved work.
   w.prompter.answers = {QMessageBox::Yes};
   w.window->close();
@@ -406,7 +407,7 @@ TEST_F(PhotosFixture, AnEditStillRunningWhenAnotherPictureOpensIsDropped) {
   EXPECT_FALSE(w.find<QWidget>("ToolBar5")->isEnabled());
   const QString b = write("B.png", photo(50, 40));
   w.window->ProcessFile(b);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }, testing_support::kPatientMs));
   EXPECT_EQ(argb(tab->picture()), argb(photo(50, 40)));
   EXPECT_EQ(w.window->IMAGE_ARRPOS, 1);
   EXPECT_FALSE(w.window->NEEDSAVE_FLG);
@@ -510,7 +511,7 @@ TEST_F(PhotosFixture, AReleaseWhileAnEditRunsStillEndsTheCropDrag) {
   ASSERT_TRUE(tab->isBusy());
   QTest::mouseRelease(view, Qt::LeftButton, {}, origin + QPoint(40, 40));
   EXPECT_FALSE(w.window->DRAW_FLG);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !tab->isBusy(); }, testing_support::kPatientMs));
   EXPECT_EQ(tab->picture().size(), QSize(120, 80));  // nothing was cut
 }
 

@@ -23,6 +23,7 @@
 #include "platform/filters/Filter.h"
 #include "platform/media/Player.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/Waits.h"
 
 using brontel::PlayLists;
 using brontel_tests::StartedWindow;
@@ -31,7 +32,7 @@ namespace {
 
 QString clip(const QString& name) { return qEnvironmentVariable("MEDIA_CLIPS_DIR") + u'/' + name; }
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, testing_support::kPatientMs); }
 
 void nearTheEnd(media::Player* player) { player->setPosition(std::max(0.0, player->duration() - 0.3)); }
 

@@ -14,6 +14,7 @@
 #include "brontel/viewers/SlideShow.h"
 #include "platform/filters/Filter.h"
 #include "platform/media/Player.h"
+#include "tests/support/Waits.h"
 
 using brontel::PlayLists;
 
@@ -21,7 +22,7 @@ namespace {
 
 QString clip(const QString& name) { return qEnvironmentVariable("MEDIA_CLIPS_DIR") + u'/' + name; }
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, testing_support::kPatientMs); }
 
 const QSize kCanvas(160, 120);
 
@@ -270,7 +271,7 @@ TEST(SlideShow, MusicListPlaysOnceWhileThePicturesGoOn) {
   EXPECT_EQ(t.state.CURRENT_PATH, t.path("s2.mp3"));
   QSignalSpy finished(&t.music, &media::Player::finished);
   Lists::nearTheEnd(t.music);
-  ASSERT_TRUE(finished.wait(10000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   const QString before = t.state.HLDPATH;
   t.lists.Timer2Timer();
   EXPECT_NE(t.state.HLDPATH, before);

@@ -22,6 +22,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunPython.h"
+#include "tests/support/Waits.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -79,7 +80,7 @@ struct WorkbookFixture : ::testing::Test {
   // one that has just closed.
   void activate() {
     win->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, testing_support::kPatientMs));
   }
   // As a user types: a click on the cell, F2, the text and Enter, into what has the keyboard.
   void typeInto(int r, int c, const QString& text) {
@@ -95,7 +96,7 @@ struct WorkbookFixture : ::testing::Test {
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The grid takes what was typed once the key has gone round.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, testing_support::kPatientMs));
   }
   // As a user picks a sheet: the combo's list opened by a click, the entry chosen by keys.
   void chooseSheet(int position) {

@@ -17,6 +17,7 @@
 #include "brontel/share/ftp/TFTPFM1.h"
 #include "brontel/share/web/TGetUrl1.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(ShareShots, FtpWindowListingTheServer) {
   ftpWin->findChild<QLineEdit*>("EdtPasswrd")->setText(" pw");
   ftpWin->findChild<QPushButton*>("ConnectBtn")->click();
   auto* tree = ftpWin->findChild<QTreeWidget*>("TreeView1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() >= 6 && !ftpWin->client().busy(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() >= 6 && !ftpWin->client().busy(); }, testing_support::kPatientMs));
   EXPECT_TRUE(ftpWin->grab().save(shots() + "/ftp-window.png"));
   ftpWin->close();
 }
@@ -91,7 +92,7 @@ TEST(ShareShots, WebWindowWithAPictureOnTheCube) {
   auto* box = win->findChild<QListWidget*>("ListBox1");
   box->setCurrentRow(0);
   QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, box->viewport()->height() - 3));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, testing_support::kPatientMs));
   // Held at one angle of its turn, so the picture shows two faces of the cube.
   win->FloatAnimation1()->stop();
   win->Cube1()->setAngle(35);

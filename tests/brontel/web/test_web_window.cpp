@@ -25,6 +25,7 @@
 #include "platform/media/Player.h"
 #include "platform/picture/Picture.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -78,14 +79,14 @@ class WebWindow : public ::testing::Test {
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
   }
-  void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, 20000)); }
+  void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !win->busy(); }, testing_support::kPatientMs)); }
   // The address is typed and entered as a keyboard does: a click into the box, then keys to
   // whatever control has the keyboard focus in the active window.
   void enter(const QString& address) {
     auto* box = find<QComboBox>("CMBURL");
     if (QApplication::activeWindow() != win) {
       win->activateWindow();
-      QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, 5000);
+      (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == win; }, testing_support::kPatientMs);
     }
     ASSERT_EQ(QApplication::activeWindow(), win);
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
@@ -271,7 +272,7 @@ TEST_F(WebWindow, SelectHandsAPictureToThePhotoViewAfterOfferingToSaveEdits) {
   w.window->ProcessFile(opened);
   auto* photos = w.window->photos();
   w.find<QPushButton>("InvertBtn")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !photos->isBusy(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !photos->isBusy(); }, testing_support::kPatientMs));
   const QImage edited = photos->picture();
   ASSERT_TRUE(photos->needSave());
   const int position = photos->undoList().position();

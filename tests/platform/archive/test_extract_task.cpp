@@ -13,6 +13,7 @@
 
 #include "platform/archive/ExtractTask.h"
 #include "tests/support/MakeZip.h"
+#include "tests/support/Waits.h"
 
 using namespace archive;
 
@@ -33,13 +34,13 @@ TEST(ExtractTask, StopInTheProgressWindowEndsALongExtraction) {
   QSignalSpy finished(&task, &ExtractTask::finished);
   task.start();
   EXPECT_TRUE(task.isRunning());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, testing_support::kPatientMs));
   shown = true;
   QPushButton* stop = task.progressWindow()->findChild<QPushButton*>();
   ASSERT_NE(stop, nullptr);
   EXPECT_EQ(stop->text(), "Stop");
   stop->click();
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   const auto result = finished.first().first().value<ExtractResult>();
   EXPECT_TRUE(result.stopped);
   // What was written is whole; no temporary file stays.
@@ -66,9 +67,9 @@ TEST(ExtractTask, TheProgressWindowIsGoneBeforeTheResultIsTold) {
     told = true;
   });
   task.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return task.progressWindow() && task.progressWindow()->isVisible(); }, testing_support::kPatientMs));
   shown = true;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, testing_support::kPatientMs));
   EXPECT_FALSE(progressShownWithResult);
   EXPECT_TRUE(QFile::exists(dir.filePath("small/b.txt")));
 }
@@ -90,7 +91,7 @@ TEST(ExtractTask, AQuickFailureLeavesNoProgressWindowToShowOverItsBox) {
     told = true;
   });
   task.start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000)) << "awaited: the result";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, testing_support::kPatientMs)) << "awaited: the result";
   EXPECT_FALSE(progressWindowLeft) << "the progress window still exists when the result is told";
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
 }

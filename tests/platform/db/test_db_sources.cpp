@@ -23,6 +23,7 @@
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/platform/db/SourceHelpers.h"
+#include "tests/support/Waits.h"
 
 using testing_support::runProgram;
 
@@ -117,9 +118,9 @@ TEST_F(SourcesTest, SlowViewsAreReadApartAndThoseThatNeverEndStopWhenTheUserSays
   ASSERT_EQ(slow->count(), 3);
   QSignalSpy arrived(slow.get(), &db::Table::dataChanged);
   EXPECT_TRUE(slow->value(0, 0).isNull());  // not yet: it is being read
-  ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, testing_support::kPatientMs));
   EXPECT_EQ(waits.texts.last(), "Reading the view \"slow\"...");
-  ASSERT_TRUE(arrived.wait(60000));
+  ASSERT_TRUE(arrived.wait(testing_support::kPatientMs));
   EXPECT_EQ(waits.shown, 0);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(slow->value(r, 1).toInt(), 4000001 + r) << r;
   EXPECT_TRUE(slow->stopReason().isEmpty());
@@ -153,10 +154,10 @@ TEST_F(SourcesTest, SlowViewsAreReadApartAndThoseThatNeverEndStopWhenTheUserSays
     ASSERT_TRUE(view);
     QSignalSpy told(view.get(), &db::Table::readStopped);
     for (int i = 0; i < 50; ++i) view->value(i, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits.shown == 1; }, testing_support::kPatientMs));
     EXPECT_EQ(waits.texts.last(), wait);
     waits.stop();
-    ASSERT_TRUE(told.wait(10000));
+    ASSERT_TRUE(told.wait(testing_support::kPatientMs));
     EXPECT_EQ(waits.shown, 0);
     const QString stopped = QStringLiteral("Reading the view \"%1\" was stopped.").arg(name);
     EXPECT_EQ(told.first().first().toString(), stopped);
@@ -214,7 +215,7 @@ TEST_F(SourcesTest, LongTablePagesStayBoundedAndInOrder) {
   EXPECT_EQ(t->value(0, 0).toInt(), 0);
   if (!t->isCountFinal()) {
     QSignalSpy counted(t.get(), &db::Table::countFinished);
-    ASSERT_TRUE(counted.wait(60000));
+    ASSERT_TRUE(counted.wait(testing_support::kPatientMs));
   }
   ASSERT_EQ(t->count(), expected);
   EXPECT_EQ(t->rowCount(), expected);
@@ -266,7 +267,7 @@ TEST_F(SourcesTest, ViewsShowEveryRowInTheirOwnOrder) {
     ASSERT_TRUE(view);
     if (!view->isCountFinal()) {
       QSignalSpy counted(view.get(), &db::Table::countFinished);
-      ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
+      ASSERT_TRUE(counted.wait(testing_support::kPatientMs)) << "awaited: the view's count";
     }
     ASSERT_EQ(view->count(), expected.size());
     EXPECT_GT(view->count(), std::string(name) == "totals" ? 10 : 299);
@@ -308,7 +309,7 @@ TEST_F(SourcesTest, LongViewsJumpBothWays) {
   ASSERT_TRUE(view);
   if (!view->isCountFinal()) {
     QSignalSpy counted(view.get(), &db::Table::countFinished);
-    ASSERT_TRUE(counted.wait(60000)) << "awaited: the view's count";
+    ASSERT_TRUE(counted.wait(testing_support::kPatientMs)) << "awaited: the view's count";
   }
   ASSERT_EQ(view->count(), 60000);
   for (int r : {59999, 0, 30000, 29999, 45000, 100, 59872, 20000, 20001, 59999})
@@ -507,7 +508,7 @@ TEST_F(SourcesTest, LongDbaseTableCountsInTheBackgroundAndStagesEveryLiveRecord)
   EXPECT_EQ(t->value(0, 0).toString(), "n0");
   if (!t->isCountFinal()) {
     QSignalSpy counted(t.get(), &db::Table::countFinished);
-    ASSERT_TRUE(counted.wait(60000));
+    ASSERT_TRUE(counted.wait(testing_support::kPatientMs));
   }
   ASSERT_EQ(t->count(), live.size());
   EXPECT_EQ(t->value(live.size() - 1, 1).toInt(), live.last());
@@ -640,7 +641,7 @@ TEST_F(SourcesTest, StagingAFailingReadGivesNoCopyAndTheSourcesError) {
   ASSERT_TRUE(t);
   if (!t->isCountFinal()) {
     QSignalSpy counted(t.get(), &db::Table::countFinished);
-    ASSERT_TRUE(counted.wait(60000));
+    ASSERT_TRUE(counted.wait(testing_support::kPatientMs));
   }
   ASSERT_EQ(t->count(), total);
   ASSERT_TRUE(QFile::resize(file, bytes.size() / 2));  // the later records are gone

@@ -11,6 +11,7 @@
 #include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace dbf_testing;
 using testing_support::writeFile;
@@ -44,7 +45,7 @@ TEST_F(DbfModel, TheModelShowsLiveRecordsAndGrowsAsTheScanGoesOn) {
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "0");
   EXPECT_EQ(model.data(model.index(1, 0)).toString(), "2");
   EXPECT_EQ(model.data(model.index(2, 0)).toString(), "3");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); })) << "awaited: model.isScanComplete()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); }, testing_support::kPatientMs)) << "awaited: model.isScanComplete()";
   while (model.canFetchMore({})) model.fetchMore({});
   ASSERT_EQ(model.rowCount(), live);
   EXPECT_EQ(model.data(model.index(live - 1, 0)).toString(), QString::number(total - 1));
@@ -59,7 +60,7 @@ TEST_F(DbfModel, TheModelShowsLiveRecordsAndGrowsAsTheScanGoesOn) {
   }
   ASSERT_TRUE(model.open(path));
   ASSERT_TRUE(model.open(path));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); })) << "awaited: model.isScanComplete()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); }, testing_support::kPatientMs)) << "awaited: model.isScanComplete()";
   model.fetchAll();
   EXPECT_EQ(model.rowCount(), live);
 }
@@ -132,7 +133,7 @@ TEST_F(DbfModel, TheModelReportsAnUnreadableMemoOnce) {
   QSignalSpy notices(&model, &dbf::TableModel::notice);
   EXPECT_EQ(model.data(model.index(0, 5)).toString(), "");
   EXPECT_EQ(model.data(model.index(0, 5)).toString(), "");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; })) << "awaited: notices.size() == 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 1; }, testing_support::kPatientMs)) << "awaited: notices.size() == 1";
   EXPECT_TRUE(notices[0][0].toString().contains("Record 1"))
       << notices[0][0].toString().toStdString();
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Anna");
@@ -179,7 +180,7 @@ TEST_F(DbfModel, TheScanOfTheRowsSettlesTheCodePageAsTheWholeFileLookDoes) {
     dbf::TableModel model;
     QSignalSpy settled(&model, &dbf::TableModel::codePageSettled);
     ASSERT_TRUE(model.open(path));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); })) << "awaited: model.isScanComplete()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); }, testing_support::kPatientMs)) << "awaited: model.isScanComplete()";
     EXPECT_EQ(settled.size(), 1);
     ASSERT_TRUE(model.table().isCodePageSettled());
     EXPECT_EQ(model.table().codePage().name(), c.codePage);

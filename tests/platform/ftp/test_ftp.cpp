@@ -18,6 +18,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/AbortingFtpServer.h"
 #include "tests/support/OtherFtpServer.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -472,7 +473,7 @@ TEST_F(FtpServer, FtpsVerifiesTheServerAgainstTheExtraAuthority) {
   const ftp::Result r = login(c, QStringLiteral(" pw"), QStringLiteral("ftps://127.0.0.1"));
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(c.currentFolder(), "/");
-  EXPECT_TRUE(QTest::qWaitFor([] { return serverLog().contains("AUTH TLS"); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return serverLog().contains("AUTH TLS"); }, testing_support::kPatientMs));
 
   ftp::Client other;
   other.setTls({serversDir() + "/ca/other-ca.pem"});

@@ -15,6 +15,7 @@
 #include "platform/media/SourceOptions.h"
 #include "platform/media/VideoView.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using namespace media;
 
@@ -22,7 +23,7 @@ namespace {
 
 QString clip(const QString& name) { return qEnvironmentVariable("MEDIA_CLIPS_DIR") + u'/' + name; }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+bool waitFor(const std::function<bool()>& condition, int ms = testing_support::kPatientMs) {
   return QTest::qWaitFor(condition, ms);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/media/Player.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeCdImage.h"
+#include "tests/support/Waits.h"
 
 using namespace media;
 
@@ -49,7 +50,7 @@ TEST(PlayerSteps, FramesStepForwardAndBackExactly) {
   Rig rig;
   ASSERT_TRUE(rig.player.open(clip("clip10.mp4")));
   rig.player.pause();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.player.currentImage().isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.player.currentImage().isNull(); }, testing_support::kPatientMs));
   ASSERT_NEAR(rig.player.frameDuration(), 0.1, 1e-6);
   // The first picture has none before it.
   EXPECT_FALSE(rig.player.previousFrame());
@@ -77,7 +78,7 @@ TEST(PlayerSteps, RepeatStartsOverInsteadOfEnding) {
     rig.audio.pump(0.25);
     rig.player.present();
     return looped.count() >= 2;
-  }, 20000));
+  }, testing_support::kPatientMs));
   EXPECT_EQ(finished.count(), 0);
   EXPECT_TRUE(rig.player.isPlaying());
   EXPECT_GT(peak(rig.audio.pump(0.3)), 0.05f);
@@ -88,7 +89,7 @@ TEST(PlayerSteps, RepeatStartsOverInsteadOfEnding) {
     rig.audio.pump(0.25);
     rig.player.present();
     return finished.count() == 1;
-  }, 20000));
+  }, testing_support::kPatientMs));
   EXPECT_FALSE(rig.player.isPlaying());
 }
 

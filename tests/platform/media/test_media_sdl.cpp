@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/media/Player.h"
+#include "tests/support/Waits.h"
 
 using namespace media;
 
@@ -28,7 +29,7 @@ TEST(SdlOutput, SongPlaysItsLength) {
   const int rate = player.audioRate();
   const int channels = player.audioChannels();
   ASSERT_GT(rate, 0);
-  ASSERT_TRUE(finished.wait(15000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   player.close();
 
   QFile f(out);
@@ -57,7 +58,7 @@ TEST(SdlOutput, NoCardStillPlays) {
   EXPECT_FALSE(player.hasAudio());
   QSignalSpy finished(&player, &Player::finished);
   ASSERT_TRUE(player.open(clip("song.mp3")));
-  ASSERT_TRUE(finished.wait(15000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_DOUBLE_EQ(player.position(), player.duration());
 }
 

@@ -21,6 +21,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfProbe.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/Waits.h"
 
 using namespace print;
 using testing_support::pdfLines;
@@ -45,7 +46,7 @@ std::unique_ptr<QPdfWriter> smallPage(const QString& path) {
 Outcome runToEnd(PrintRun& run) {
   QSignalSpy done(&run, &PrintRun::finished);
   run.start();
-  EXPECT_TRUE(done.wait(20000));
+  EXPECT_TRUE(done.wait(testing_support::kPatientMs));
   return run.outcome();
 }
 

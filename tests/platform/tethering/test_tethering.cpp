@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "platform/tethering/Tethering.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(Tethering, DiscoveryFindsEnabledManagersOnLoopbackOnly) {
   off.manager.setEnabled(false);
   QSignalSpy ended(&a.manager, &Manager::endManagersDiscovery);
   a.manager.discoverManagers();
-  ASSERT_TRUE(ended.wait());
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   const auto found = ended.at(0).at(0).value<QList<RemoteManager>>();
   ASSERT_EQ(found.size(), 1);  // neither itself nor the disabled one
   EXPECT_EQ(found[0].id, b.manager.id());
@@ -173,7 +174,7 @@ TEST(Tethering, AWrongOrEmptyCodeListsNothing) {
     Peer a(c.codeA, port), b(c.codeB, port);
     QSignalSpy failed(&a.manager, &Manager::pairingFailed);
     a.manager.pairManager(b.self());
-    ASSERT_TRUE(failed.wait());
+    ASSERT_TRUE(failed.wait(testing_support::kPatientMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(a.manager.remoteProfiles().isEmpty());
     EXPECT_TRUE(b.manager.remoteProfiles().isEmpty());
@@ -251,7 +252,7 @@ TEST(Tethering, AFileArrivesWholeWithItsDescription) {
   const quint64 id = a.profile.sendStream(a.manager.remoteProfiles().at(0), "Mediasong.mp3 - Anna",
                                           std::move(file));
   ASSERT_NE(id, 0u);
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_EQ(finished.at(0).at(0).toULongLong(), id);
   EXPECT_TRUE(finished.at(0).at(1).toBool()) << finished.at(0).at(2).toString().toStdString();
   EXPECT_EQ(description, "Mediasong.mp3 - Anna");
@@ -276,7 +277,7 @@ TEST(Tethering, ARefusedResourceFailsTheSendAndTheLinkStaysUsable) {
   buffer->setData(QByteArray(3000, 'x'));
   buffer->open(QIODevice::ReadOnly);
   a.profile.sendStream(peer, "Text1|x", std::move(buffer));
-  ASSERT_TRUE(finished.wait());
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_FALSE(finished.at(0).at(1).toBool());
   EXPECT_FALSE(finished.at(0).at(2).toString().isEmpty());
 

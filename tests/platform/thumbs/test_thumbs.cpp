@@ -17,6 +17,7 @@
 #include "platform/thumbs/TileModel.h"
 #include "platform/thumbs/TileProvider.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Waits.h"
 
 using thumbs::DiskCache;
 using thumbs::TileModel;
@@ -64,7 +65,7 @@ class ThumbsTest : public ::testing::Test {
   }
   // Waits until the provider has nothing left to do and its last results are delivered.
   static bool drain(TileProvider& p) {
-    bool done = QTest::qWaitFor([&] { return p.outstanding() == 0; }, 30000);
+    bool done = QTest::qWaitFor([&] { return p.outstanding() == 0; }, testing_support::kPatientMs);
     QCoreApplication::processEvents();
     return done;
   }
@@ -77,7 +78,7 @@ TEST_F(ThumbsTest, EntriesFollowTheSharedCacheRules) {
   TileProvider provider(options());
   QSignalSpy ready(&provider, &TileProvider::ready);
   provider.request(pic, kBox, TileProvider::kBackground);
-  ASSERT_TRUE(ready.wait(20000));
+  ASSERT_TRUE(ready.wait(testing_support::kPatientMs));
   EXPECT_EQ(ready.first().at(2).value<QImage>().size(), QSize(75, 37));
 
   // The name is the md5 of the encoded URI, as md5sum computes it.
@@ -170,7 +171,7 @@ TEST_F(ThumbsTest, AnEntryIsUsedOnlyWhileItMatchesTheFile) {
     TileProvider provider(options());
     QSignalSpy ready(&provider, &TileProvider::ready);
     provider.request(pic, kBox, TileProvider::kBackground);
-    ASSERT_TRUE(ready.wait(20000)) << c.what;
+    ASSERT_TRUE(ready.wait(testing_support::kPatientMs)) << c.what;
     EXPECT_TRUE(near(ready.first().at(2).value<QImage>().pixel(30, 30), c.expected)) << c.what;
   }
   // The stale entries were made again for the file as it is now.
@@ -185,7 +186,7 @@ TEST_F(ThumbsTest, AnUnreadableFileIsNotDecodedAgainUntilItChanges) {
     TileProvider provider(options());
     QSignalSpy failed(&provider, &TileProvider::failed);
     provider.request(bad, kBox, TileProvider::kBackground);
-    ASSERT_TRUE(failed.wait(20000));
+    ASSERT_TRUE(failed.wait(testing_support::kPatientMs));
   }
   const QString mark = cache.filePath("thumbnails/fail/tester/") +
                        QCryptographicHash::hash(DiskCache::uriOf(bad), QCryptographicHash::Md5).toHex() + ".png";
@@ -197,14 +198,14 @@ TEST_F(ThumbsTest, AnUnreadableFileIsNotDecodedAgainUntilItChanges) {
     TileProvider provider(options());
     QSignalSpy failed(&provider, &TileProvider::failed);
     provider.request(bad, kBox, TileProvider::kBackground);
-    ASSERT_TRUE(failed.wait(20000));
+    ASSERT_TRUE(failed.wait(testing_support::kPatientMs));
   }
   // Once the file changes, it is read again.
   setModified(bad, mtime + 5);
   TileProvider provider(options());
   QSignalSpy ready(&provider, &TileProvider::ready);
   provider.request(bad, kBox, TileProvider::kBackground);
-  ASSERT_TRUE(ready.wait(20000));
+  ASSERT_TRUE(ready.wait(testing_support::kPatientMs));
 }
 
 TEST_F(ThumbsTest, CacheFilesAndACacheThatCannotBeWritten) {
@@ -217,14 +218,14 @@ TEST_F(ThumbsTest, CacheFilesAndACacheThatCannotBeWritten) {
   TileProvider provider(o);
   QSignalSpy ready(&provider, &TileProvider::ready);
   provider.request(pic, kBox, TileProvider::kBackground);
-  ASSERT_TRUE(ready.wait(20000));
+  ASSERT_TRUE(ready.wait(testing_support::kPatientMs));
   EXPECT_TRUE(near(ready.first().at(2).value<QImage>().pixel(10, 10), Qt::blue));
 
   // Nothing inside the cache folder is thumbnailed, however it is reached.
   TileProvider writable(options());
   QSignalSpy made(&writable, &TileProvider::ready), failed(&writable, &TileProvider::failed);
   writable.request(pic, kBox, TileProvider::kBackground);
-  ASSERT_TRUE(made.wait(20000));
+  ASSERT_TRUE(made.wait(testing_support::kPatientMs));
   const QString entry = writable.diskCache().entryPath(pic, 128);
   ASSERT_TRUE(QFile::link(cache.filePath("thumbnails/normal"), cache.filePath("via-link")));
   writable.request(entry, {40, 40}, TileProvider::kBackground);
@@ -298,7 +299,7 @@ TEST_F(ThumbsTest, ModelShowsPathsAndDropsOrKeepsFailures) {
     QSignalSpy settled(&model, &TileModel::settled);
     model.setTiles(tiles, dropFailed);
     EXPECT_EQ(model.rowCount(), 3);  // every tile at once, pictures to follow
-    ASSERT_TRUE(settled.wait(20000));
+    ASSERT_TRUE(settled.wait(testing_support::kPatientMs));
     QStringList names;
     for (int r = 0; r < model.rowCount(); ++r) names << model.index(r).data().toString();
     if (dropFailed) {

@@ -13,6 +13,7 @@
 #include <QWidgetAction>
 
 #include "platform/ui/ToolBarOverflow.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(ToolBarOverflow, TheArrowOpensAMenuOfTheHiddenControlsThatWork) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.window));
   QToolButton* more = b.extension();
   ASSERT_TRUE(more);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000)) << "the bar overflows";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, testing_support::kPatientMs)) << "the bar overflows";
   const QStringList hidden = b.hiddenButtons();
   ASSERT_FALSE(hidden.isEmpty());
   EXPECT_EQ(b.bar->height(), 44) << "the bar keeps its height";
@@ -92,7 +93,7 @@ TEST(ToolBarOverflow, TheArrowOpensAMenuOfTheHiddenControlsThatWork) {
   QTest::mouseClick(more, Qt::LeftButton);
   QMenu* menu = ui::overflowMenu(b.bar);
   ASSERT_TRUE(menu);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu shows";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs)) << "the menu shows";
   EXPECT_EQ(entryTexts(menu), hidden);
   EXPECT_FALSE(b.box->isVisible());
   EXPECT_FALSE(b.slider->isVisible());
@@ -105,14 +106,14 @@ TEST(ToolBarOverflow, TheArrowOpensAMenuOfTheHiddenControlsThatWork) {
   ASSERT_TRUE(menu->activeAction());
   ASSERT_EQ(menu->activeAction()->text(), hidden[0]);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !b.clicks.isEmpty(); }, 5000)) << "a button clicked";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !b.clicks.isEmpty(); }, testing_support::kPatientMs)) << "a button clicked";
   EXPECT_EQ(b.buttons[b.clicks[0]]->text() + " - " + b.buttons[b.clicks[0]]->toolTip(), hidden[0]);
   EXPECT_FALSE(menu->isVisible());
 
   // The hidden choice box is a submenu of its items; the slider a slider that moves it.
   QTest::mouseClick(more, Qt::LeftButton);
   menu = ui::overflowMenu(b.bar);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs));
   QMenu* choices = nullptr;
   QSlider* copy = nullptr;
   for (QAction* a : menu->actions()) {

@@ -14,6 +14,7 @@
 #include "platform/webfetch/Address.h"
 #include "platform/webfetch/Fetcher.h"
 #include "platform/webfetch/PictureFetch.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class WebFetch : public ::testing::Test {
   webfetch::Result get(webfetch::Fetcher& f, const QString& address) {
     QSignalSpy done(&f, &webfetch::Fetcher::finished);
     f.get(QUrl(address));
-    if (done.isEmpty()) EXPECT_TRUE(done.wait(20000));
+    if (done.isEmpty()) EXPECT_TRUE(done.wait(testing_support::kPatientMs));
     EXPECT_EQ(done.size(), 1);
     return done.isEmpty() ? webfetch::Result{} : done.first().first().value<webfetch::Result>();
   }
@@ -314,7 +315,7 @@ TEST(WebFetchPacked, ABombIsCutOnceUnpackedACutBodyFailsAndATrickleIsTooSlow) {
   resetPeakResident();
   const qint64 before = peakResident();
   f.get(QUrl(base + "/bomb"));
-  ASSERT_TRUE(done.wait(60000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   webfetch::Result r = done.takeFirst().first().value<webfetch::Result>();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.body.isEmpty());
@@ -323,7 +324,7 @@ TEST(WebFetchPacked, ABombIsCutOnceUnpackedACutBodyFailsAndATrickleIsTooSlow) {
 
   // The connection closes half way through the packed body: the fetch fails, saying so.
   f.get(QUrl(base + "/half"));
-  ASSERT_TRUE(done.wait(60000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   r = done.takeFirst().first().value<webfetch::Result>();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.body.isEmpty());
@@ -334,7 +335,7 @@ TEST(WebFetchPacked, ABombIsCutOnceUnpackedACutBodyFailsAndATrickleIsTooSlow) {
   limits.totalMs = 3000;
   f.setLimits(limits);
   f.get(QUrl(base + "/drip"));
-  ASSERT_TRUE(done.wait(60000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   r = done.takeFirst().first().value<webfetch::Result>();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.startsWith("The server is too slow: ")) << r.error.toStdString();
@@ -378,7 +379,7 @@ TEST_F(WebFetch, PicturesAreDecodedByContent) {
   auto fetch = [&](const QString& address) {
     QSignalSpy done(&pf, &webfetch::PictureFetch::finished);
     pf.fetch(QUrl(address));
-    if (done.isEmpty()) EXPECT_TRUE(done.wait(20000));
+    if (done.isEmpty()) EXPECT_TRUE(done.wait(testing_support::kPatientMs));
     return done.isEmpty() ? webfetch::PictureResult{} : done.first().first().value<webfetch::PictureResult>();
   };
   for (const char* name : {"pic.png", "named.jpg"}) {

@@ -23,6 +23,7 @@
 #include "vardex/database/RecordGrid.h"
 #include "vardex/database/TMDIChild4.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TMDIChild1* openAndInvert(VardexSession& s, const QString& path) {
   TMDIChild1* w = newest<TMDIChild1>(*s.window);
   if (!w) return nullptr;
   QSignalSpy shown(w, &TMDIChild1::pictureShown);
-  EXPECT_TRUE(w->loaded() || shown.wait(10000)) << "awaited: the picture shown";
+  EXPECT_TRUE(w->loaded() || shown.wait(testing_support::kPatientMs)) << "awaited: the picture shown";
   w->AdvToolBar1->findChild<QToolButton*>("TInvertBtn")->click();
   EXPECT_EQ(w->picture().convertToFormat(QImage::Format_RGB32), inverted(stripes()));
   return w;
@@ -91,7 +92,7 @@ TMDIChild4* typeIntoTable(VardexSession& s, const QString& path, const QString& 
   QTest::keyClicks(QApplication::focusWidget(), text);
   if (enter) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
         << "awaited: the cell editor closed";
     EXPECT_TRUE(w->grid()->hasChanges());
   } else {

@@ -23,6 +23,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/app/Dispatch.h"
 #include "vardex/browse/TShellList.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -76,7 +77,7 @@ TEST(Dispatch, EachKindOpensItsWindow) {
     }
     if (c.image == 1) {
       // The picture window reads the picture off the user-interface thread, then hands it over.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Image1->pixmap().isNull(); }, 10000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Image1->pixmap().isNull(); }, testing_support::kPatientMs));
     }
   }
 }
@@ -228,7 +229,7 @@ TEST(Dispatch, FilterButtonsApplyTheirRows) {
   w.FMusicBtn->click();
   // The list reads its folder in the background.
   const QStringList wanted{"a.mp3", "b.WMA", "c.m3u", "e.mid"};
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == wanted; }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == wanted; }, testing_support::kPatientMs))
       << w.PTxShList1->shownNames().join(',').toStdString();
 
   Globals1.THMBCHG_FLG = false;
@@ -301,7 +302,7 @@ TEST(Dispatch, TheWindowListMenuKeepsACheckedItemForEveryFileOpened) {
   };
   ASSERT_EQ(windowsOf(first).size(), 1);
   windowsOf(first).first()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(first).isEmpty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return windowsOf(first).isEmpty(); }, testing_support::kPatientMs));
   EXPECT_EQ(items().size(), 2);
   w.mdiArea()->setActiveSubWindow(w.mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
   menu->actions().at(1)->trigger();
@@ -316,6 +317,6 @@ TEST(Dispatch, TheWindowListMenuKeepsACheckedItemForEveryFileOpened) {
   const QPoint at = tabs->tabRect(0).center();
   QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, tabs->mapToGlobal(at));
   QApplication::sendEvent(tabs, &rightClick);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs));
   menu->hide();
 }

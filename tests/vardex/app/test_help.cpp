@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -118,7 +119,7 @@ TEST(Services, ChildrenByCaptionAndThePreviewPicture) {
   ASSERT_TRUE(picture.save(files.filePath("q.png")));
   QFuture<int> fromWorker =
       QtConcurrent::run([&w, &files] { return w.LoadPreviewPicture(files.filePath("q.png")); });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fromWorker.isFinished(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fromWorker.isFinished(); }, testing_support::kPatientMs));
   EXPECT_EQ(fromWorker.result(), 1);
   EXPECT_EQ(w.Image2->pixmap().size(), QSize(7, 5));
 }

@@ -21,6 +21,7 @@
 #include "vardex/app/TLoadForm1.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -334,7 +335,7 @@ TEST(Startup, TheRectangleIsRecordedOnlyAfterTheFirstPaint) {
   EXPECT_EQ(w.WINWIDTH, 600);
   EXPECT_EQ(w.WINHEIGHT, 500);
   w.update();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.LOADING_FLG; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.LOADING_FLG; }, testing_support::kPatientMs));
   w.resize(660, 530);
   EXPECT_EQ(w.WINWIDTH, 660);
   EXPECT_EQ(w.WINHEIGHT, 530);
@@ -375,7 +376,7 @@ TEST(Startup, TheFolderTreeDrivesTheFileList) {
   EXPECT_EQ(w.PTxShList1->folder(), folder.path());
   // The JPEG row's mask is in force; the list reads its folder in the background.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return w.PTxShList1->shownNames() == QStringList{"a.jpg"}; }, 5000))
+      [&] { return w.PTxShList1->shownNames() == QStringList{"a.jpg"}; }, testing_support::kPatientMs))
       << w.PTxShList1->shownNames().join(',').toStdString();
 }
 

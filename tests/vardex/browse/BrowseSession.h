@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/browse/TShellList.h"
+#include "tests/support/Waits.h"
 
 namespace testing_support {
 
@@ -22,7 +23,7 @@ struct BrowseSession : VardexSession {
     return shows(names);
   }
   [[nodiscard]] bool shows(const QStringList& names) {
-    return QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == names; }, 5000);
+    return QTest::qWaitFor([&] { return w.PTxShList1->shownNames() == names; }, testing_support::kPatientMs);
   }
   QStringList shown() const { return w.PTxShList1->shownNames(); }
   // Selects one item as a click does.

@@ -28,6 +28,7 @@
 #include "vardex/browse/HistoryLog.h"
 #include "vardex/browse/MenuMerger.h"
 #include "vardex/app/ToolWindows.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -75,17 +76,17 @@ TEST(BrowseList, NamesAreReadableAtTheDefaultSize) {
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   list.resize(500, 200);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return list.header()->sectionSize(0) >= list.viewport()->width() * 2 / 3; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.header()->sectionSize(0) >= list.viewport()->width() * 2 / 3; }, testing_support::kPatientMs));
   list.header()->resizeSection(0, 90);
   list.resize(400, 200);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return list.viewport()->width() < 400; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.viewport()->width() < 400; }, testing_support::kPatientMs));
   EXPECT_EQ(list.header()->sectionSize(0), 90);
 }
 
 TEST(BrowseList, AnItemOfTheRootHasOneSeparator) {
   BrowseSession s;
   s.w.PTxShList1->setFolder("/");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.shown().contains("tmp"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.shown().contains("tmp"); }, testing_support::kPatientMs));
   ASSERT_TRUE(s.pick("tmp"));
   EXPECT_EQ(Globals1.CURRENT_FILE, "/tmp");
 }
@@ -292,7 +293,7 @@ TEST(BrowseWindows, TheWindowBoxBringsItsWindowForwardAndTheTabsFollow) {
             files.filePath("a.txt"));
   // Closing through the tab's close button closes the window, its tab and its box entry.
   emit s.w.AdvOfficeMDITabSet1->tabCloseRequested(s.w.AdvOfficeMDITabSet1->currentIndex());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.AdvOfficeMDITabSet1->count() == tabs - 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.AdvOfficeMDITabSet1->count() == tabs - 1; }, testing_support::kPatientMs));
   EXPECT_EQ(s.w.TCMBWIN->findText(files.filePath("a.txt")), -1);
   // An entry whose window has gone does nothing.
   s.w.TCMBWIN->addItem(files.filePath("gone.txt"));
@@ -409,7 +410,7 @@ TEST(BrowseWindows, ToolWindowsOpenOnceAndRememberTheirMode) {
   // Closing the window clears its flag, so the next command makes a new one.
   for (QMdiSubWindow* sub : s.w.mdiArea()->subWindowList())
     if (sub->widget()->objectName() == "TFTPForm1") sub->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals1.FTPWIN_FLG; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Globals1.FTPWIN_FLG; }, testing_support::kPatientMs));
   s.w.TFTPBtnClick();
   EXPECT_EQ(count("TFTPForm1"), 1);
 
@@ -601,7 +602,7 @@ TEST(BrowseList, NamesThatAreNotUtf8AreShownApartAndRefused) {
   ::fclose(out);
   s.w.FAllBtnClick();
   s.w.PTxShList1->setFolder(files.path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.PTxShOddNames->count() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.PTxShOddNames->count() == 1; }, testing_support::kPatientMs));
   EXPECT_TRUE(s.w.PTxShOddNames->isVisibleTo(&s.w));
   const QString shown = s.w.PTxShOddNames->item(0)->text();
   EXPECT_TRUE(shown.contains("caf\\xE9.txt", Qt::CaseInsensitive)) << shown.toStdString();
@@ -612,5 +613,5 @@ TEST(BrowseList, NamesThatAreNotUtf8AreShownApartAndRefused) {
   // A folder without such names hides the row again.
   QTemporaryDir clean;
   s.w.PTxShList1->setFolder(clean.path());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.PTxShOddNames->isVisibleTo(&s.w); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.w.PTxShOddNames->isVisibleTo(&s.w); }, testing_support::kPatientMs));
 }

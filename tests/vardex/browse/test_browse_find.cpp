@@ -14,6 +14,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/FindThread.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -34,7 +35,7 @@ std::function<int(QDialog*)> answerFind(const char* option, const QString& typed
 }
 
 bool waitForRun(vardex::TTamsel1& w, QSignalSpy& finished, int runs) {
-  return QTest::qWaitFor([&] { return finished.count() >= runs; }, 20000);
+  return QTest::qWaitFor([&] { return finished.count() >= runs; }, testing_support::kPatientMs);
 }
 
 }  // namespace

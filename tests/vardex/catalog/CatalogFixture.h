@@ -13,6 +13,7 @@
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/CatalogTree.h"
 #include "vardex/catalog/CatalogTypes.h"
+#include "tests/support/Waits.h"
 
 namespace testing_support {
 
@@ -52,7 +53,7 @@ inline void showCatalog(vardex::catalog::CatalogPage* page, const QString& path,
   page->CMBSORT->setCurrentIndex(entry);
   QSignalSpy sorted(page, &vardex::catalog::CatalogPage::sortFinished);
   page->CatSortBtnClick();
-  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(20000));
+  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(testing_support::kPatientMs));
 }
 
 }  // namespace testing_support

@@ -30,6 +30,7 @@
 #include "vardex/catalog/TCatlBack1.h"
 #include "vardex/catalog/TCatlMain1.h"
 #include "vardex/catalog/TCatlMerg1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace vardex::catalog;
@@ -287,7 +288,7 @@ TEST(CatalogMaintenance, APictureRowShowsItsPicture) {
   QSignalSpy loaded(s.maintenance(), &TCatlMain1::pictureLoaded);
   s.page->CatNewBtn->click();
   TCatlMain1* m = s.maintenance();
-  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(testing_support::kPatientMs));
   EXPECT_TRUE(m->Image1->isVisible());
   EXPECT_LE(m->Image1->pixmap().width(), 400);
   m->TNextBtn->click();
@@ -384,7 +385,7 @@ TEST(CatalogMergeDialog, ModesExcludeEachOtherAndAMissingTargetIsReported) {
   d->OKBtn1->click();
   EXPECT_FALSE(d->OKBtn1->isEnabled());
   EXPECT_FALSE(s.page->CatSortBtn->isEnabled());
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_TRUE(d->OKBtn1->isEnabled());
   EXPECT_TRUE(s.page->CatSortBtn->isEnabled());
   EXPECT_FALSE(s.page->busy());
@@ -397,7 +398,7 @@ TEST(CatalogMergeDialog, ModesExcludeEachOtherAndAMissingTargetIsReported) {
   d->Text2->setText("b.sdb");
   d->CHKADD->click();
   d->OKBtn1->click();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   ASSERT_EQ(s.prompter.messages.size(), 2);
   EXPECT_EQ(s.prompter.messages[1].text,
             "The Merge of a.sdb into b.sdb is done: 0 File(s) updated and 1 File(s) added in the "
@@ -431,7 +432,7 @@ TEST(CatalogMergeDialog, UpdateAsksBeforeReplacingAndSaysWhenDone) {
   QSignalSpy done(d, &TCatlMerg1::mergeFinished);
   s.prompter.answers = {QMessageBox::No};
   d->OKBtn1->click();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_EQ(s.prompter.texts(), QStringList{question});
   EXPECT_EQ(sqlite(s.catalog("to.sdb"), "SELECT FileDescription FROM FileTable ORDER BY ID"), before);
   EXPECT_TRUE(d->OKBtn1->isEnabled());
@@ -440,7 +441,7 @@ TEST(CatalogMergeDialog, UpdateAsksBeforeReplacingAndSaysWhenDone) {
   s.prompter.messages.clear();
   s.prompter.answers = {QMessageBox::Yes};
   d->OKBtn1->click();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_EQ(s.prompter.texts(),
             (QStringList{question, "The Merge of from.sdb into to.sdb is done: 2 File(s) updated and "
                                    "0 File(s) added in the Catalog - to.sdb."}));
@@ -450,7 +451,7 @@ TEST(CatalogMergeDialog, UpdateAsksBeforeReplacingAndSaysWhenDone) {
   // Nothing left to change: no question, only the end.
   s.prompter.messages.clear();
   d->OKBtn1->click();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_EQ(s.prompter.texts(), QStringList{"The Merge of from.sdb into to.sdb is done: 0 File(s) updated "
                                             "and 0 File(s) added in the Catalog - to.sdb."});
 }

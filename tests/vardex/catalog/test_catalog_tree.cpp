@@ -29,6 +29,7 @@
 #include "vardex/catalog/TCatlBack1.h"
 #include "vardex/catalog/TCatlMerg1.h"
 #include "vardex/organizer/OrganizerImages.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace vardex::catalog;
@@ -195,7 +196,7 @@ TEST(CatalogTree, TheViewReachesGroupsNotYetShown) {
   const auto rebuild = [&] {
     showCatalog(s.page, s.file, 0);  // by name: one group per file
     // A viewport taller than the rows shown asks for more until it is full, and no further.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->verticalScrollBar()->maximum() > 0; })) << "awaited: view->verticalScrollBar()->maximum() > 0";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->verticalScrollBar()->maximum() > 0; }, testing_support::kPatientMs)) << "awaited: view->verticalScrollBar()->maximum() > 0";
     ASSERT_TRUE(model->hasHiddenGroups());
   };
 
@@ -203,7 +204,7 @@ TEST(CatalogTree, TheViewReachesGroupsNotYetShown) {
   const int shown = model->rowCount();
   QScrollBar* bar = view->verticalScrollBar();
   bar->setValue(bar->maximum());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > shown; })) << "awaited: model->rowCount() > shown";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > shown; }, testing_support::kPatientMs)) << "awaited: model->rowCount() > shown";
 
   rebuild();
   view->setFocus();
@@ -284,7 +285,7 @@ TEST(CatalogTree, OpenTakesOnlyCatalogs) {
   QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
   s.page->CMBSORT->setCurrentIndex(0);
   s.page->CatOpnBtn->click();
-  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(20000));
+  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(testing_support::kPatientMs));
   EXPECT_EQ(Globals1.CATALOG_FILE, s.file);
   EXPECT_EQ(s.page->CMBSORT->currentText(), "File Type");
   EXPECT_EQ(Globals1.CATALOG_NAME, "Named");
@@ -382,7 +383,7 @@ TEST(CatalogTree, WhileATreeBuildRunsEveryOtherCatalogJobIsRefused) {
   QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
   s.page->CatSortBtnClick();
   ASSERT_TRUE(s.page->busy());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.page->treeModel()->rowCount() > 0; })) << "awaited: s.page->treeModel()->rowCount() > 0";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.page->treeModel()->rowCount() > 0; }, testing_support::kPatientMs)) << "awaited: s.page->treeModel()->rowCount() > 0";
   int refusals = 0;
   const auto refusedOnce = [&](const char* what) {
     ++refusals;
@@ -412,7 +413,7 @@ TEST(CatalogTree, WhileATreeBuildRunsEveryOtherCatalogJobIsRefused) {
   back->RestoreCatalogs();
   refusedOnce("restore");
   go.release();
-  ASSERT_TRUE(sorted.wait(20000));
+  ASSERT_TRUE(sorted.wait(testing_support::kPatientMs));
   EXPECT_FALSE(s.page->busy());
   EXPECT_EQ(sqlite(s.file, "SELECT COUNT(*) FROM FileTable"), QStringList{"600"});
   EXPECT_EQ(s.page->treeModel()->rowCount(s.at({0})), 600);

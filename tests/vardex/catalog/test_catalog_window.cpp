@@ -31,6 +31,7 @@
 #include "vardex/catalog/CatalogPage.h"
 #include "vardex/catalog/CatalogTree.h"
 #include "vardex/catalog/TCataLog1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace vardex::catalog;
@@ -67,7 +68,7 @@ struct CatalogSession : VardexSession {
   BuildResult okAndWait() {
     QSignalSpy done(page, &CatalogPage::buildFinished);
     d->OKBtn1->click();
-    if (done.isEmpty()) EXPECT_TRUE(done.wait(20000));
+    if (done.isEmpty()) EXPECT_TRUE(done.wait(testing_support::kPatientMs));
     return done.isEmpty() ? BuildResult{} : done.first().first().value<BuildResult>();
   }
   QString catalog(const QString& name) const { return root + "/Catalogs/" + name + ".sdb"; }
@@ -254,7 +255,7 @@ TEST(CatalogBuildWindow, FilesShowInTheFlatListWhileTheBuildRuns) {
   ASSERT_EQ(s.prompter.messages.size(), 2);
   for (const auto& m : s.prompter.messages) EXPECT_TRUE(m.text.startsWith("A Catalog job is running"));
   s.prompter.messages.clear();
-  ASSERT_TRUE(done.wait(20000));
+  ASSERT_TRUE(done.wait(testing_support::kPatientMs));
   EXPECT_EQ(done.size(), 1);
 
   expectIdle(s);
@@ -307,7 +308,7 @@ TEST(CatalogBuildWindow, WithoutFilesShownTheTreeComesByTypeAtTheEnd) {
     s.d->CHKDSPNODES->setChecked(true);
     QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
     s.okAndWait();
-    ASSERT_TRUE(sorted.wait(20000));
+    ASSERT_TRUE(sorted.wait(testing_support::kPatientMs));
     expectIdle(s);
     EXPECT_FALSE(Globals1.CATLFLAT_FLG);
     EXPECT_EQ(s.page->CMBSORT->currentIndex(), 1);
@@ -350,7 +351,7 @@ TEST(CatalogBuildWindow, AStopLeavesAConsistentCatalogAndTheControlsBack) {
     s.d->OKBtn1->click();
     if (way == Way::Escape) QTest::keyClick(s.page->TreeView1, Qt::Key_Escape);
     else s.page->CatNewBtn->click();
-    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(done.wait(testing_support::kPatientMs));
     const BuildResult r = done.first().first().value<BuildResult>();
     expectIdle(s);
     EXPECT_TRUE(s.prompter.messages.isEmpty());
@@ -434,7 +435,7 @@ TEST(CatalogPageTest, ACatalogThatCannotBeOpenedIsNamedNotShownEmpty) {
   s.page->CMBSORT->setCurrentIndex(1);
   QSignalSpy sorted(s.page, &CatalogPage::sortFinished);
   s.page->CatSortBtn->click();
-  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(20000));
+  ASSERT_TRUE(sorted.count() > 0 || sorted.wait(testing_support::kPatientMs));
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The Catalog " + Globals1.CATALOG_FILE +
                                                      " could not be opened: "))

@@ -13,6 +13,7 @@
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/organizer/TMDIChild6.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::TMDIChild4;
@@ -112,6 +113,6 @@ TEST(DatabaseCaption, TheWindowBoxTheWindowListAndOrganizeTakeTheFileNotTheCapti
   // Closed, the window takes its entry out of the box.
   ASSERT_GE(main.TCMBWIN->findText(file), 0);
   own->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return windowsShowing(main, file) == 0; })) << "awaited: the window closed";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return windowsShowing(main, file) == 0; }, testing_support::kPatientMs)) << "awaited: the window closed";
   EXPECT_EQ(main.TCMBWIN->findText(file), -1);
 }

@@ -22,6 +22,7 @@
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/database/RecordGrid.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::TMDIChild4;
@@ -45,7 +46,7 @@ void typeIntoCell(TMDIChild4* w, int row, int column, const QString& text) {
   type(text);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   // The editor hands its text over once the key has been handled.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs));
 }
 
 }  // namespace
@@ -270,7 +271,7 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
   area->setActiveSubWindow(nullptr);
   area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).isEmpty(); }, testing_support::kPatientMs))
       << "the window closes";
   EXPECT_EQ(session.window->StatusPanels[0]->text(), why);
 }
@@ -333,7 +334,7 @@ wb.save(sys.argv[1])
     QTest::keyClick(editor, Qt::Key_Backspace);
     type("2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
         << "awaited: the editor closed";
     session.prompter.answers = {QMessageBox::Yes};
     w->TSaveBtn->click();
@@ -413,7 +414,7 @@ wb.save(sys.argv[1])
         EXPECT_EQ(editor->text(), c.editorTexts[column]) << editor->text().size() << " characters";
       }
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 60000))
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
           << "awaited: the editor closed";
       EXPECT_FALSE(w->grid()->hasChanges()) << w->grid()->fieldValue(0, column).toString().toStdString();
     }

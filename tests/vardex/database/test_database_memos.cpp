@@ -18,6 +18,7 @@
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
 #include "vardex/database/RecordGrid.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::TMDIChild4;
@@ -32,7 +33,7 @@ void editCell(TMDIChild4* w, int row, int column, const QString& text) {
   for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   // The editor hands its text over once the key has been handled.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
       << "awaited: the editor closed";
 }
 
@@ -61,7 +62,7 @@ TEST(DatabaseMemos, AMemoShownByItsHeadIsNeverWrittenBackFromTheGrid) {
     w->EditSelectModeBtn->click();
     editCell(w, 0, 1, "Z");
     w->TSaveBtn->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
         << "awaited: the reason the memo is not edited";
     EXPECT_TRUE(session.prompter.messages[0].text.contains("NOTES is longer than 4 MB"))
         << session.prompter.texts().join('|').toStdString();
@@ -157,7 +158,7 @@ TEST(DatabaseMemos, ATableWhoseMemoFileIsDamagedOrMissingOpensReadOnlySayingWhy)
     ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
     QTest::mouseClick(w->DBRichEdit1->viewport(), Qt::LeftButton);
     QTest::keyClicks(QApplication::focusWidget(), "typed");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
         << "awaited: why the memo cannot be typed into";
     QCoreApplication::processEvents();
     ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();

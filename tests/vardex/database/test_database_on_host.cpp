@@ -12,6 +12,7 @@
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/database/TMDIChild4.h"
+#include "tests/support/Waits.h"
 
 TEST(DatabaseOnHost, StepsThroughATableFromItsButtonsAndCountsItsRecords) {
   QTemporaryDir dir;
@@ -23,7 +24,7 @@ TEST(DatabaseOnHost, StepsThroughATableFromItsButtonsAndCountsItsRecords) {
   vardex::Globals1.CURRENT_FILE = testing_support::writePeople(dir.path() + "/data");
   auto* w = qobject_cast<vardex::TMDIChild4*>(host.openChild(vardex::ChildKind::Database, true));
   ASSERT_TRUE(w);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return host.panels[3] == "Record Count - 5"; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.panels[3] == "Record Count - 5"; }, testing_support::kPatientMs))
       << host.panels[3].toStdString();
   EXPECT_EQ(host.panels[0], "PEOPLE.DBF");
 

@@ -13,6 +13,7 @@
 #include "platform/dbf/MemoFile.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::TMDIChild4;
@@ -30,7 +31,7 @@ void clickSaveAsInTheMenu(VardexSession& s) {
   ASSERT_TRUE(file);
   QMenuBar* bar = s.window->menuBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 60000)) << "awaited: the File menu opens";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, testing_support::kPatientMs)) << "awaited: the File menu opens";
   QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
 }
 
@@ -71,7 +72,7 @@ TEST(DatabaseSaveAs, AFoxProTableIsCopiedWithItsMemosAndItsIndex) {
     const QString copy = session.path(c.copyName);
     session.prompter.files << copy;
     c.click(session);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(copy); }, 60000)) << "awaited: the table is copied";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(copy); }, testing_support::kPatientMs)) << "awaited: the table is copied";
     ASSERT_EQ(session.prompter.saveDialogs.size(), 1);
     EXPECT_EQ(session.prompter.saveDialogs[0].caption, "Save File As");
     EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();

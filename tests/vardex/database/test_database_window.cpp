@@ -29,6 +29,7 @@
 #include "vardex/database/RecordGrid.h"
 #include "vardex/organizer/TMDIChild6.h"
 #include "vardex/settings/ColorScheme.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -122,7 +123,7 @@ wb.save(sys.argv[1])
   const int before = databaseWindows(*session.window).size();
   session.window->ProcessFile(bad);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return databaseWindows(*session.window).size() == before; }, 5000))
+      [&] { return databaseWindows(*session.window).size() == before; }, testing_support::kPatientMs))
       << "the database windows close";
   EXPECT_EQ(panel(session, 0), "Cannot open BAD.DB");
   EXPECT_EQ(session.window->TCMBWIN->findText(bad), -1);
@@ -161,7 +162,7 @@ TEST(DatabaseWindow, AFileOfAnotherKindSaysWhatItIs) {
     session.prompter.messages.clear();
     session.window->ProcessFile(file);
     ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      [&] { return databaseWindows(*session.window).size() == 0; }, testing_support::kPatientMs))
       << "the database windows close";
     EXPECT_EQ(panel(session, 0), "Cannot open " + QString(c.name));
     ASSERT_EQ(session.prompter.messages.size(), 1) << session.prompter.texts().join('|').toStdString();
@@ -303,7 +304,7 @@ TEST(DatabaseWindow, CellsAndMemoTakeTheDataGridTextColourOfTheColourSet) {
   const QModelIndex memo = w->grid()->index(0, 5);
   w->DBGrid1->scrollTo(memo);
   QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(memo).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBRichEdit1->isVisible(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->DBRichEdit1->isVisible(); }, testing_support::kPatientMs))
       << "the memo of the first record is shown";
   w->DBGrid1->scrollTo(w->grid()->index(0, 0));
   ASSERT_EQ(w->DBRichEdit1->toPlainText(), "likes tea");
@@ -674,7 +675,7 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   Globals1.PASSWORD.clear();
   const auto closedWith = [&](const QString& file) {
     ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      [&] { return databaseWindows(*session.window).size() == 0; }, testing_support::kPatientMs))
       << "the database windows close";
     EXPECT_EQ(panel(session, 0), "Cannot open " + common::fileNameOf(file));
     EXPECT_TRUE(session.prompter.texts().last().startsWith(file + " could not be opened: "))
@@ -698,7 +699,7 @@ TEST(DatabaseWindow, AccessPasswordRetryAfterAWrongOneAndCancel) {
   EXPECT_EQ(Globals1.PASSWORD, "secret");
   w->parentWidget()->close();
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return databaseWindows(*session.window).size() == 0; }, 5000))
+      [&] { return databaseWindows(*session.window).size() == 0; }, testing_support::kPatientMs))
       << "the database windows close";
 
   // The kept password does not fit the other file: asked, and Cancel closes.

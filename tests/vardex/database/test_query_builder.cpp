@@ -18,6 +18,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/database/RecordGrid.h"
 #include "vardex/database/TDBQuery1.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -157,7 +158,7 @@ TEST(QueryBuilder, ConditionsJoinAsAddedValuesAreBoundAndSortsMatchSqlite) {
   // The copy goes with the window.
   const QString last = w->stagedCopyPath();
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(last); })) << "awaited: !QFileInfo::exists(last)";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(last); }, testing_support::kPatientMs)) << "awaited: !QFileInfo::exists(last)";
 }
 
 TEST(QueryBuilder, WorkbookSheetsAreQueriedByTheirColumnNames) {
@@ -239,7 +240,7 @@ TEST(QueryBuilder, TheStatementRunsOnlyInItsOwnWindow) {
   first->QueryTable1Click();
   addCondition(q, "NAME", "EQ", "Adams", true);
   qobject_cast<QMdiSubWindow*>(first->parentWidget())->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 1; })) << "awaited: databaseWindows(*session.window).size() == 1";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return databaseWindows(*session.window).size() == 1; }, testing_support::kPatientMs)) << "awaited: databaseWindows(*session.window).size() == 1";
   session.prompter.messages.clear();
   q->OKBtn1->click();
   EXPECT_FALSE(Globals1.DBQUERY_FLG);

@@ -21,6 +21,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
+#include "tests/support/Waits.h"
 
 namespace testing_support {
 
@@ -72,7 +73,7 @@ inline void addAll(vardex::TMDIChild7* window, const QStringList& paths) {
 // Presses OK and waits for the run it starts to end.
 inline void runToEnd(vardex::TMDIChild7* window) {
   window->OKBtn1->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, testing_support::kPatientMs));
 }
 
 inline QString status(vardex::TMDIChild7* window) {

@@ -15,6 +15,7 @@
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/SchemeColoring.h"
 #include "vardex/settings/GradientPanel.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -103,7 +104,7 @@ TEST(DistributionShot, TheResultLineIsReadInFullAtTheDefaultSize) {
     return line->isVisible() && needed <= line->height() && line->width() > 100;
   };
   for (GradientPanel* line : {window->DSLabel4, window->DSLabel1})
-    EXPECT_TRUE(QTest::qWaitFor([&] { return readInFull(line); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readInFull(line); }, testing_support::kPatientMs))
         << line->objectName().toStdString() << " " << line->width() << "x" << line->height();
   const QImage shot = w.grab().toImage();
   const QString out = QDir::current().filePath("shots");

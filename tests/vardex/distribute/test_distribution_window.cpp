@@ -18,6 +18,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/organizer/RadioGroup.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -37,8 +38,7 @@ void showFolder(TTamsel1& w, const QString& folder, int names) {
         QStringList sorted = shown;
         std::sort(sorted.begin(), sorted.end());
         return shown.size() == names && shown == sorted;
-      },
-      10000));
+      }, testing_support::kPatientMs));
 }
 
 QByteArray crlf(const QStringList& lines) {
@@ -102,7 +102,7 @@ TEST(DistributionWindow, OpensInTheMenusModeAndEachModeShowsItsLog) {
   EXPECT_EQ(window->ListPages->currentWidget(), window->TreeView3);
 
   window->parentWidget()->close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, testing_support::kPatientMs));
   EXPECT_FALSE(Globals1.FRMDIST_FLG);
 }
 
@@ -113,7 +113,7 @@ TEST(DistributionWindow, AddsFromTheFileListTheHistoryAndDrops) {
   makeFiles(folder, {"a.jpg", "b.jpg", "c.zip", "d.txt", "notes"});
   showFolder(w, folder, 5);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return w.FolderModel->filePath(w.PTxShTree1->currentIndex()) == folder; }, 10000));
+      [&] { return w.FolderModel->filePath(w.PTxShTree1->currentIndex()) == folder; }, testing_support::kPatientMs));
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
 
   // Add: the selected file, then the list moves on to the next item.
@@ -200,7 +200,7 @@ TEST(DistributionWindow, AutomaticModeAddsEachSelectedFile) {
 
   window->DSAutoBtn->click();
   window->parentWidget()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, testing_support::kPatientMs));
   EXPECT_FALSE(Globals1.DISTAUTO_FLG);
 }
 
@@ -415,7 +415,7 @@ TEST(DistributionWindow, RenameTakesThePatternAsTypedAndEmptiesTheList) {
 // Types into what has the keyboard focus once the control is clicked, as a user does.
 static void typeInto(QWidget* control, const QString& text) {
   QTest::mouseClick(control, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }, testing_support::kPatientMs))
       << "the clicked control takes the focus";
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(QApplication::focusWidget(), text);
@@ -436,7 +436,7 @@ TEST(DistributionWindow, ATableTravelsWithItsMemoFileAndIndex) {
   QDir().mkpath(s.path("Trips"));
   w.PTxShList1->setMask("*.*");
   w.PTxShList1->setFolder(src);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == 3; }, 10000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == 3; }, testing_support::kPatientMs))
       << "the file list shows the table and its companions";
   setPage(w, "TabSheet1");
   TMDIChild7* window = openDistribution(w, &TTamsel1::CopyaBatchofFiles1Click);
@@ -450,7 +450,7 @@ TEST(DistributionWindow, ATableTravelsWithItsMemoFileAndIndex) {
   EXPECT_EQ(window->listedPaths(), (QStringList{table, src + "/FOX.FPT", src + "/fox.CDX"}));
   typeInto(window->DSText1, s.path("out"));
   window->OKBtn1->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 30000)) << "the copy ends";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, testing_support::kPatientMs)) << "the copy ends";
   EXPECT_EQ(status(window), "Successfully Copied 3 Files");
   EXPECT_EQ(folderEntries(s.path("out")), (QStringList{"FOX.FPT", "fox.CDX", "fox.dbf"}));
   EXPECT_EQ(dbf_testing::dbfread(s.path("out/fox.dbf")), original);
@@ -462,7 +462,7 @@ TEST(DistributionWindow, ATableTravelsWithItsMemoFileAndIndex) {
   EXPECT_EQ(window->listedPaths().size(), 3);
   typeInto(window->DSText1, s.path("Trips/Rome*"));
   window->OKBtn1->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 30000)) << "the rename ends";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, testing_support::kPatientMs)) << "the rename ends";
   EXPECT_EQ(folderEntries(s.path("Trips")), (QStringList{"Rome1.CDX", "Rome1.FPT", "Rome1.dbf"}));
   EXPECT_EQ(dbf_testing::dbfread(s.path("Trips/Rome1.dbf")), original);
   EXPECT_EQ(folderEntries(src), QStringList{});
@@ -509,7 +509,7 @@ TEST(DistributionWindow, CancelKeepsTheListAndTheOldLog) {
   addAll(window, files);
   typeLocation(window, s.path("out"));
   window->OKBtn1->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, testing_support::kPatientMs));
 
   // While it runs nothing starts another run or changes the list.
   EXPECT_TRUE(window->isRunning());
@@ -526,7 +526,7 @@ TEST(DistributionWindow, CancelKeepsTheListAndTheOldLog) {
   window->CancelBtn->click();
   EXPECT_TRUE(Globals1.CANCEL_FLG);
   gate->release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isRunning(); }, testing_support::kPatientMs));
   EXPECT_EQ(window->listedPaths(), files);
   EXPECT_EQ(readFile(s.path("MoveLog.Txt")), "an earlier run\r\n");
   EXPECT_EQ(texts(window->TreeView1).size(), 1);
@@ -556,7 +556,7 @@ TEST(DistributionWindow, ClosingMidRunStopsAndWaitsForTheRun) {
   addAll(window, files);
   typeLocation(window, s.path("out"));
   window->OKBtn1->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, testing_support::kPatientMs));
 
   // The held file is let go as the close begins: the window must stop the run and wait for it.
   struct ReleaseOnClose : QObject {
@@ -572,7 +572,7 @@ TEST(DistributionWindow, ClosingMidRunStopsAndWaitsForTheRun) {
   warnings = &seen;
   const QtMessageHandler old = qInstallMessageHandler(collect);
   window->parentWidget()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return distributionWindow(w) == nullptr; }, testing_support::kPatientMs));
   qInstallMessageHandler(old);
   warnings = nullptr;
   for (const QString& text : seen) EXPECT_FALSE(text.contains("QThread")) << text.toStdString();

@@ -8,6 +8,7 @@
 
 #include "tests/vardex/locate/LocateSession.h"
 #include "vardex/browse/TShellList.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -79,7 +80,7 @@ TEST(Locate, SetsUpFromTheMainListAndKeepsItsOwnHistory) {
   Globals1.THUMBWIN_FLG = true;
   QPointer<TMDIChild8> gone = l;
   l->parentWidget()->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, testing_support::kPatientMs));
   EXPECT_TRUE(Globals1.THMBCHG_FLG);
   EXPECT_FALSE(Globals1.THUMBWIN_FLG);
 }
@@ -161,7 +162,7 @@ TEST(Locate, DoubleClickOpensFilesInTheirWindowAndEntersFolders) {
   s.w.PTxShList1->setFolder(files.path());
   TMDIChild8* l = s.open();
   ASSERT_TRUE(l);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return l->PTShellList1->shownNames().size() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return l->PTShellList1->shownNames().size() == 2; }, testing_support::kPatientMs));
   const auto indexOf = [&](const QString& name) {
     const QModelIndex root = l->PTShellList1->rootIndex();
     for (int r = 0; r < l->PTShellList1->model()->rowCount(root); ++r) {

@@ -16,6 +16,7 @@
 #include "tests/support/MenuShot.h"
 #include "tests/vardex/locate/LocateSession.h"
 #include "vardex/app/TMDIChild9.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -91,11 +92,11 @@ TEST(LocateShot, AtTheDefaultSizeTheArrowReachesEveryHiddenControl) {
   auto* l = qobject_cast<TMDIChild8*>(s.w.mdiArea()->activeSubWindow()->widget());
   ASSERT_TRUE(l) << "the start opens a Locate window";
   QToolBar* bar = l->AdvToolBar1;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == 44; }, 3000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bar->height() == 44; }, testing_support::kPatientMs))
       << "the bar keeps its height: " << bar->height();
   auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly);
   ASSERT_TRUE(more);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000)) << "the bar folds";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, testing_support::kPatientMs)) << "the bar folds";
   QStringList hidden;
   for (QAction* a : bar->actions())
     if (QWidget* c = bar->widgetForAction(a); c && !c->isVisible()) hidden << c->objectName();
@@ -104,7 +105,7 @@ TEST(LocateShot, AtTheDefaultSizeTheArrowReachesEveryHiddenControl) {
   QTest::mouseClick(more, Qt::LeftButton);
   QMenu* menu = ui::overflowMenu(bar);
   ASSERT_TRUE(menu);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu opens";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs)) << "the menu opens";
   QStringList entries;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) entries << (a->menu() ? a->menu()->title() : a->text());
@@ -121,6 +122,6 @@ TEST(LocateShot, AtTheDefaultSizeTheArrowReachesEveryHiddenControl) {
   for (int i = 0; i < entries.indexOf("Help - Help with File Explorer Window") + 1; ++i)
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.helpWindow() && s.w.helpWindow()->isVisible(); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.w.helpWindow() && s.w.helpWindow()->isVisible(); }, testing_support::kPatientMs))
       << "the help window opens";
 }

@@ -5,6 +5,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/locate/TSetFolder1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -62,7 +63,7 @@ TEST(SetFolderList, AddsFoldersFromTheTreeOnlyAndWritesOnOk) {
     d.findChild<QPushButton*>("AddFileBtn")->click();
     // A file (it has an extension) focused in the list adds nothing.
     chooseInTree(d, f[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.PTxShList1->selectName("song.mp3"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.PTxShList1->selectName("song.mp3"); }, testing_support::kPatientMs));
     d.PTxShList1Enter();
     d.findChild<QPushButton*>("AddFileBtn")->click();
     EXPECT_EQ(d.ListBox1->count(), 2);

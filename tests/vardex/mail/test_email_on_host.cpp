@@ -13,6 +13,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/transfer/mail/OpenEMail.h"
 #include "vardex/transfer/mail/TEMail2.h"
+#include "tests/support/Waits.h"
 
 TEST(EMailOnHost, SendModeAttachesTheFramesSelectionAndHelpAsksTheFrame) {
   QTemporaryDir dir;
@@ -28,7 +29,7 @@ TEST(EMailOnHost, SendModeAttachesTheFramesSelectionAndHelpAsksTheFrame) {
   mail->show();
   auto* attached = mail->findChild<QListWidget*>("ListBox1");
   ASSERT_TRUE(attached);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return attached->count() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return attached->count() == 2; }, testing_support::kPatientMs));
   EXPECT_EQ(attached->item(1)->text(), dir.path() + "/b.txt");
   mail->findChild<QToolButton*>("HelpBtn")->click();
   EXPECT_EQ(host.help, QStringList{"sending files over the internet.htm"});

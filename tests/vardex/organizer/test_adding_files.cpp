@@ -20,6 +20,7 @@
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/transfer/distribute/TMDIChild7.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -69,8 +70,7 @@ void showFolder(TTamsel1& w, const QString& folder, int names) {
         QStringList sorted = shown;
         std::sort(sorted.begin(), sorted.end());
         return shown.size() == names && shown == sorted;
-      },
-      10000));
+      }, testing_support::kPatientMs));
 }
 
 void setPage(TTamsel1& w, const char* name) {
@@ -128,7 +128,7 @@ TEST(AddingFiles, AddAllTakesEveryEntryOfTheShownFolder) {
   const QString folder = pictureFolder(s, 10, {"a.txt", "b.txt", "noext"});
   showFolder(w, folder, 13);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return w.FolderModel->filePath(w.PTxShTree1->currentIndex()) == folder; }, 10000));
+      [&] { return w.FolderModel->filePath(w.PTxShTree1->currentIndex()) == folder; }, testing_support::kPatientMs));
   TMDIChild6* editor = editorOn(w, 0, "Photo Albums", "Holiday");
   editor->ORGNCHG_FLG = false;
   editor->ORAddAll->click();

@@ -15,6 +15,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/organizer/OrganizePage.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -171,7 +172,7 @@ TEST(OrganizePage, ClickingOpeningAndBrowsing) {
   EXPECT_TRUE(opened(s)[0].startsWith("TMDIChild5: Organizer List - "));
   EXPECT_EQ(Globals1.THUMB_SOURCE, "O");
   auto* thumbs = w.findChild<TMDIChild5*>();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs->tileModel()->isSettled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs->tileModel()->isSettled(); }, testing_support::kPatientMs));
   ASSERT_EQ(thumbs->tileModel()->rowCount(), 1);
   EXPECT_EQ(thumbs->tileModel()->pathAt(0), s.path("p/p2.png"));
 

@@ -18,6 +18,7 @@
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/SchemeColoring.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -76,7 +77,7 @@ TEST(OrganizerEditorShot, EveryControlIsReachedAtTheDefaultSize) {
   ASSERT_TRUE(editor);
   QMdiSubWindow* sub = frameOf(editor);
   const QRect area = w.mdiArea()->viewport()->rect();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return area.contains(sub->geometry()); }))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area.contains(sub->geometry()); }, testing_support::kPatientMs))
       << "awaited: the editor inside the area, " << sub->width() << "x" << sub->height();
   // The part below the header scrolls where the window is low.
   auto* body = editor->findChild<QScrollArea*>("EditorBody");

@@ -18,6 +18,7 @@
 #include "vardex/app/ToolWindows.h"
 #include "vardex/print/PrinterSetting.h"
 #include "vardex/print/TPrintFile1.h"
+#include "tests/support/Waits.h"
 
 namespace testing_support {
 
@@ -53,7 +54,7 @@ struct PrintFileSession {
     session.prompter.printFiles << pdf;
     QSignalSpy ended(dialog, &vardex::TPrintFile1::printFinished);
     dialog->OKBtn1->click();
-    if (ended.isEmpty() && !ended.wait(60000)) return {print::Outcome::Status::Failed, "the print did not end"};
+    if (ended.isEmpty() && !ended.wait(testing_support::kPatientMs)) return {print::Outcome::Status::Failed, "the print did not end"};
     return ended.first().first().value<print::Outcome>();
   }
 };

@@ -22,6 +22,7 @@
 #include "vardex/print/CatalogPrint.h"
 #include "vardex/print/PrinterSetting.h"
 #include "vardex/print/TCatlPrnt1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace vardex::catalog;
@@ -40,7 +41,7 @@ QString noDefaultPrinter() { return {}; }
   if (started) *started = &run;
   QSignalSpy done(&run, &::print::PrintRun::finished);
   run.start();
-  EXPECT_TRUE(done.wait(30000));
+  EXPECT_TRUE(done.wait(testing_support::kPatientMs));
   return run.outcome();
 }
 
@@ -256,7 +257,7 @@ TEST(CatalogPrintDialog, WhileItPrintsTheCatalogJobsAreOffThenAllComesBack) {
   ASSERT_FALSE(s.prompter.messages.isEmpty());
   EXPECT_TRUE(s.prompter.messages.last().text.startsWith("A Catalog job is running"));
   go.release(3);
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_EQ(finished[0][0].value<::print::Outcome>().status, ::print::Outcome::Status::Printed);
   EXPECT_EQ(pdfPages(pdf), 1);
   EXPECT_TRUE(pdfLines(pdf, 1).contains("Catalog Disk List"));
@@ -286,7 +287,7 @@ TEST(CatalogPrintDialog, StopPrintsNothingAndGivesTheControlsBack) {
   s.dialog->CancelBtn->click();
   EXPECT_TRUE(s.dialog->isVisible());
   go.release(3);
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_EQ(finished[0][0].value<::print::Outcome>().status, ::print::Outcome::Status::Stopped);
   EXPECT_FALSE(QFileInfo::exists(pdf));
   EXPECT_EQ(s.jobControls(), kAllOn);

@@ -18,6 +18,7 @@
 #include "tests/vardex/print/PrintFileSession.h"
 #include "vardex/app/FileTypes.h"
 #include "vardex/print/LocationReport.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -215,7 +216,7 @@ TEST(LocationReport, StopAndCloseLeaveNoPdf) {
   d.OKBtn1Click();  // refused: one report at a time
   EXPECT_EQ(s.session.prompter.printersChosen, 1);
   d.CancelBtn->click();
-  ASSERT_TRUE(ended.wait(30000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(ended.first().first().value<print::Outcome>().status, print::Outcome::Status::Stopped);
   EXPECT_TRUE(d.OKBtn1->isEnabled());
   EXPECT_EQ(d.CancelBtn->text(), "Cancel");

@@ -22,6 +22,7 @@
 #include "vardex/print/OrganizerPrint.h"
 #include "vardex/print/PrinterSetting.h"
 #include "vardex/print/TORPrint1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace vardex::organizer;
@@ -39,7 +40,7 @@ template <typename Run>
   Run run(pdfPrinter(pdf), request);
   QSignalSpy done(&run, &::print::PrintRun::finished);
   run.start();
-  EXPECT_TRUE(done.wait(30000));
+  EXPECT_TRUE(done.wait(testing_support::kPatientMs));
   return run.outcome();
 }
 
@@ -332,7 +333,7 @@ TEST(AlbumPrintDialog, TwoQuickOksPrintTwiceTheAlbumNamedWithItsWholeName) {
   s.dialog->OKBtn1->click();
   s.dialog->OKBtn1->click();
   EXPECT_TRUE(s.dialog->OKBtn1->isEnabled());
-  while (finished.count() < 2 && finished.wait(30000)) {
+  while (finished.count() < 2 && finished.wait(testing_support::kPatientMs)) {
   }
   ASSERT_EQ(finished.count(), 2);
   for (const char* name : {"one.pdf", "two.pdf"}) {
@@ -364,7 +365,7 @@ TEST(AlbumPrintDialog, StopEndsTheRunningJobAndDropsTheWaitingOnes) {
   s.dialog->CancelBtn->click();
   EXPECT_TRUE(s.dialog->isVisible());
   go.release(1000);
-  ASSERT_TRUE(finished.wait(20000));
+  ASSERT_TRUE(finished.wait(testing_support::kPatientMs));
   EXPECT_EQ(finished[0][0].value<::print::Outcome>().status, ::print::Outcome::Status::Stopped);
   EXPECT_EQ(s.dialog->jobsQueued(), 0);
   EXPECT_EQ(s.dialog->CancelBtn->text(), "Cancel");

@@ -32,6 +32,7 @@
 #include "vardex/print/DatabaseReport.h"
 #include "tests/support/MakeMdb.h"
 #include "tests/vardex/print/PrintFileSession.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -468,7 +469,7 @@ TEST(PrintFileWiring, PrintButtonAndMenuShowThePageForTheFilesKind) {
   s.session.prompter.files << s.path("after.pdf");
   QSignalSpy ended(s.dialog, &TPrintFile1::printFinished);
   s.dialog->OKBtn1->click();
-  ASSERT_TRUE(ended.wait(30000));
+  ASSERT_TRUE(ended.wait(testing_support::kPatientMs));
   EXPECT_EQ(s.session.prompter.printersChosen, 1);
   EXPECT_EQ(printedLines(s.path("after.pdf"), 1), QStringList({"x"}));
 

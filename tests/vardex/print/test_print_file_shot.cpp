@@ -12,6 +12,7 @@
 
 #include "platform/webview/WebBrowser.h"
 #include "tests/vardex/print/PrintFileSession.h"
+#include "tests/support/Waits.h"
 
 using namespace testing_support;
 using vardex::Globals1;
@@ -63,7 +64,7 @@ TEST(PrintFileShot, AWebPagePrintsThroughTheBrowser) {
   ASSERT_TRUE(d.WEBDOC_FLG);
   ASSERT_TRUE(d.WebBrowser1);
   QSignalSpy loaded(d.WebBrowser1, &webview::WebBrowser::loadFinished);
-  ASSERT_TRUE(loaded.wait(30000));
+  ASSERT_TRUE(loaded.wait(testing_support::kPatientMs));
 
   const QString pdf = s.path("page.pdf");
   const print::Outcome outcome = s.print(pdf);

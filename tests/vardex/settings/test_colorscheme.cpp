@@ -20,6 +20,7 @@
 #include "vardex/settings/ColorScheme.h"
 #include "vardex/settings/GradientPanel.h"
 #include "vardex/settings/WindowColoring.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST(ColorAppliers, GlowButtonFacesBorderAndHotState) {
   EXPECT_EQ(button->palette().color(QPalette::ButtonText), scheme.color(S::BUTTONTXT_CLR));
 
   QTest::mouseMove(button, QPoint(w / 2, h / 2));
-  EXPECT_TRUE(QTest::qWaitFor([button] { return button->underMouse(); }));
+  EXPECT_TRUE(QTest::qWaitFor([button] { return button->underMouse(); }, testing_support::kPatientMs));
   image = button->grab().toImage();
   EXPECT_NEAR_COLOR(image.pixelColor(w / 2, 2), scheme.color(S::HOTKEY_CLR));
   EXPECT_NEAR_COLOR(image.pixelColor(w / 2, h - 3), scheme.color(S::HOTKEYEND_CLR));
@@ -285,7 +286,7 @@ TEST(ColorAppliers, MenusWriteDisabledCommandsApart) {
   QAction* save = menu->addAction("SAVE WWWW");
   save->setEnabled(false);
   menu->popup(QPoint(0, 0));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs));
   const QImage image = menu->grab().toImage();
   const auto textPixels = [&](QAction* a) {
     const QRect r = menu->actionGeometry(a);

@@ -16,6 +16,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/transfer/ftp/TFTPForm1.h"
+#include "tests/support/Waits.h"
 
 namespace testing_support {
 
@@ -61,7 +62,7 @@ struct FtpSession {
   bool run(F&& start) {
     QSignalSpy done(ftp.data(), &vardex::TFTPForm1::commandDone);
     start();
-    return !done.isEmpty() || done.wait(20000);
+    return !done.isEmpty() || done.wait(testing_support::kPatientMs);
   }
   bool connectAs(const QString& address, const QString& password = QStringLiteral(" pw")) {
     fill(address, user, password);

@@ -18,6 +18,7 @@
 #include "vardex/browse/KindImages.h"
 #include "vardex/browse/TNewFolder1.h"
 #include "vardex/browse/TShellList.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -187,16 +188,16 @@ TEST_F(FtpWindow, ClosingWritesTheAddressesOnlyWhileConnected) {
   ASSERT_TRUE(f.connectAs("127.0.0.1"));
   ASSERT_TRUE(f.disconnect());
   f.ftp->CancelBtn->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ftp.isNull(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ftp.isNull(); }, testing_support::kPatientMs));
   EXPECT_FALSE(QFile::exists(addressFile()));
   EXPECT_FALSE(Globals1.FTPWIN_FLG);
 
   ASSERT_TRUE(f.attach());
   ASSERT_TRUE(f.connectAs("127.0.0.1"));
   f.ftp->CancelBtn->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ftp.isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ftp.isNull(); }, testing_support::kPatientMs));
   EXPECT_EQ(readFile(addressFile()), "127.0.0.1\r\n");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return FtpSession::serverLog().contains(f.sent("QUIT")); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FtpSession::serverLog().contains(f.sent("QUIT")); }, testing_support::kPatientMs));
 }
 
 TEST_F(FtpWindow, WalksIntoFoldersAndShowsTheServersRefusal) {
@@ -347,12 +348,12 @@ TEST_F(FtpWindow, UploadsTheListsSelectedRegularFileOnly) {
   f.ftp->FileTrRemoteBtn->click();
   EXPECT_FALSE(f.ftp->busy());
   // A folder selected: nothing sent either.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.s.window->PTxShList1->selectName("sub"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.s.window->PTxShList1->selectName("sub"); }, testing_support::kPatientMs));
   f.ftp->FileTrRemoteBtn->click();
   EXPECT_FALSE(f.ftp->busy());
   EXPECT_FALSE(FtpSession::serverLog().contains(f.sent("STOR")));
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.s.window->PTxShList1->selectName("up load.txt"); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.s.window->PTxShList1->selectName("up load.txt"); }, testing_support::kPatientMs))
       << f.s.window->PTxShList1->shownNames().join('|').toStdString();
   ASSERT_TRUE(f.run([&] { f.ftp->FileTrRemoteBtn->click(); }));
   EXPECT_EQ(readFile(f.home() + "/up load.txt"), "going up");

@@ -21,6 +21,7 @@
 #include "vardex/transfer/web/TGetURL1.h"
 #include "vardex/viewers/TMDIChild2.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenF
   web->OKBtn1->click();
   EXPECT_EQ(web->pos().y(), 400);  // out of the way of the window that opens
   // The window opens once the picture is there.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != nullptr; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != nullptr; }, testing_support::kPatientMs));
   QPointer<TMDIChild1> picture = lastPicture();
   EXPECT_TRUE(picture->loaded());
   EXPECT_FALSE(Globals1.URLFILE_FLG);  // taken by the picture window
@@ -111,7 +112,7 @@ TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenF
 
   // The same address in other letters opens again and is not listed twice.
   open(QString(address).replace("http://", "HTTP://"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != picture.data(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastPicture() != picture.data(); }, testing_support::kPatientMs));
   QPointer<TMDIChild1> again = lastPicture();
   ASSERT_TRUE(again && again->loaded());
   EXPECT_EQ(web->ListBox1->count(), 1);
@@ -125,7 +126,7 @@ TEST_F(WebWindow, APictureIsListedOnceWhenItHasArrivedAndLaterLocalPicturesOpenF
   ASSERT_TRUE(fromDisk);
   EXPECT_FALSE(fromDisk->isWebPicture());
   QSignalSpy localShown(fromDisk, &TMDIChild1::pictureShown);
-  ASSERT_TRUE(fromDisk->loaded() || localShown.wait(10000));
+  ASSERT_TRUE(fromDisk->loaded() || localShown.wait(testing_support::kPatientMs));
 
   // Closing writes the list, CR LF after each address.
   web->CancelBtn->click();
@@ -152,7 +153,7 @@ TEST_F(WebWindow, AnAddressThatBringsNoPictureOpensNothingAndSaysWhy) {
     SCOPED_TRACE(c.address.toStdString());
     s.prompter.messages.clear();
     open(c.address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); }, testing_support::kPatientMs));
     ASSERT_EQ(s.prompter.messages.size(), 1);
     EXPECT_TRUE(s.prompter.messages[0].text.contains(c.address)) << s.prompter.messages[0].text.toStdString();
     EXPECT_TRUE(s.prompter.messages[0].text.contains(c.why)) << s.prompter.messages[0].text.toStdString();
@@ -180,7 +181,7 @@ TEST(WebCommandLine, AnAddressOnTheCommandLineIsFetched) {
       if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) out << p;
     return out;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.prompter.messages.size() == 1 && pictures().size() == 1; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.prompter.messages.size() == 1 && pictures().size() == 1; }, testing_support::kPatientMs));
   TMDIChild1* picture = pictures().first();
   EXPECT_EQ(picture->windowTitle(), good);
   ASSERT_TRUE(picture->loaded());
@@ -201,7 +202,7 @@ TEST_F(WebWindow, APageThatCannotBeShownHereLeavesNoWindowAndIsNotListed) {
   const auto before = children();
   s.prompter.messages.clear();
   open(address);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return children() == before; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return children() == before; }, testing_support::kPatientMs))
       << "awaited: the text window of a page not shown closed";
   ASSERT_EQ(s.prompter.messages.size(), 1) << "one box says why the page is not shown";
   EXPECT_TRUE(s.prompter.messages[0].text.contains(address)) << s.prompter.messages[0].text.toStdString();

@@ -37,6 +37,7 @@
 #include "vardex/app/FileTypes.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/picture/UndoList.h"
+#include "tests/support/Waits.h"
 
 namespace picture_test {
 
@@ -77,7 +78,7 @@ inline TMDIChild1* open(VardexSession& s, const QString& path) {
   // The picture is read off the user-interface thread.
   TMDIChild1* w = windows.last();
   QSignalSpy shown(w, &TMDIChild1::pictureShown);
-  EXPECT_TRUE(w->loaded() || shown.wait(10000)) << path.toStdString();
+  EXPECT_TRUE(w->loaded() || shown.wait(testing_support::kPatientMs)) << path.toStdString();
   return w;
 }
 

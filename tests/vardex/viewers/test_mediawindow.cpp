@@ -47,6 +47,7 @@
 #include "vardex/viewers/media/TMDIChild3.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/thumbs/TQuikShow1.h"
+#include "tests/support/Waits.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -86,7 +87,7 @@ bool playUntil(media::ManualAudioOutput& audio, const std::function<bool()>& don
         audio.pump(0.2);
         return done();
       },
-      20000);
+      testing_support::kPatientMs);
 }
 
 QColor centreOf(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
@@ -142,7 +143,7 @@ TEST(MediaWindow, TransportVolumeAndPositionSpeakTheWindowsWords) {
   QSignalSpy frames(&player->player(), &media::Player::frameChanged);
   m->TrackBar2->setValue(5000);
   EXPECT_NEAR(player->player().position(), 1.0, 0.05);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() > 0; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() > 0; }, testing_support::kPatientMs));
 
   const double at = player->player().position();
   m->NextFrameBtn->click();
@@ -177,15 +178,15 @@ TEST(MediaWindow, TransportVolumeAndPositionSpeakTheWindowsWords) {
   const auto room = [&] { return m->height() - m->ToolBar1->height(); };
   const auto reduced = [&] { return QRect(0, 0, m->width(), std::min(room(), sub->height() - 75)); };
   ASSERT_LT(sub->height() - 75, room());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, testing_support::kPatientMs))
       << m->VideoView1->geometry().height() << " " << reduced().height();
   sub->resize(sub->width() + 40, sub->height() + 60);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == reduced(); }, testing_support::kPatientMs))
       << m->VideoView1->geometry().height() << " " << reduced().height();
   m->MaximizePlayer1->trigger();
   EXPECT_FALSE(Globals1.MAXMEDIA_FLG);
   EXPECT_EQ(m->VideoView1->fit(), !fit);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == QRect(0, 0, m->width(), room()); }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m->VideoView1->geometry() == QRect(0, 0, m->width(), room()); }, testing_support::kPatientMs))
       << m->VideoView1->geometry().height() << " " << room();
 
   // A tick does nothing for a video.
@@ -260,7 +261,7 @@ TEST(MediaWindow, ACaptureOnAFullDiskKeepsTheOldPicture) {
   TMDIChild3* m = open(w, clip("clip10.mp4"));
   ASSERT_NE(m, nullptr);
   m->PauseBtn->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m->MediaPlayer1->currentFrame().isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m->MediaPlayer1->currentFrame().isNull(); }, testing_support::kPatientMs));
   const int windows = int(w.mdiArea()->subWindowList().size());
   s.prompter.messages.clear();
   {
@@ -287,7 +288,7 @@ TEST(MediaWindow, CaptureOpensTheFrameAndActivationNamesTheWindow) {
   TMDIChild3* m = open(w, clip("clip10.mp4"));
   ASSERT_NE(m, nullptr);
   m->PauseBtn->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m->MediaPlayer1->currentFrame().isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m->MediaPlayer1->currentFrame().isNull(); }, testing_support::kPatientMs));
   m->CaptureBtn->click();
   const QImage captured(s.path("Pictures/a.Bmp"));
   EXPECT_EQ(captured.size(), QSize(160, 120));
@@ -325,7 +326,7 @@ TEST(MediaWindow, TheSelectionIsSavedAsAvi) {
   m->MedBtnSave->click();
   EXPECT_EQ(s.prompter.saveDialogs.last().caption, "Save Video File as AVI Format");
   EXPECT_EQ(s.prompter.saveDialogs.last().filter, "Save as AVI Only (*.AVI)");
-  ASSERT_TRUE(saved.wait(30000));
+  ASSERT_TRUE(saved.wait(testing_support::kPatientMs));
   EXPECT_TRUE(saved.first().at(0).toBool()) << saved.first().at(1).toString().toStdString();
   const QJsonObject info = probe(s.path("part.AVI"));
   EXPECT_EQ(info["format"].toObject()["format_name"].toString(), "avi");
@@ -338,7 +339,7 @@ TEST(MediaWindow, TheSelectionIsSavedAsAvi) {
   m->exportWriteCheck = [](long long offset, int size) { return offset + size < 10000; };
   s.prompter.files << s.path("broken.avi");
   m->MedBtnSave->click();
-  ASSERT_TRUE(saved.wait(30000));
+  ASSERT_TRUE(saved.wait(testing_support::kPatientMs));
   EXPECT_FALSE(saved.last().at(0).toBool());
   ASSERT_FALSE(s.prompter.messages.isEmpty());
   EXPECT_TRUE(s.prompter.messages.last().text.endsWith(s.path("broken.avi") + " could not be written: the disk is full."))
@@ -612,8 +613,8 @@ TEST(MediaWindow, CdWindowsPlayTheDiscsTracks) {
   QFile::remove(s.path("cd/Track02.cda"));
   w.PTxShList1->setMask("*.*");
   w.PTxShList1->setFolder(s.path("cd"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == 3; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->selectName("c.cda") && w.PTxShList1->selectionModel()->selectedRows().value(0).row() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->shownNames().size() == 3; }, testing_support::kPatientMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.PTxShList1->selectName("c.cda") && w.PTxShList1->selectionModel()->selectedRows().value(0).row() == 2; }, testing_support::kPatientMs));
   m = open(w, s.path("cd/c.cda"));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(cd->track(), 3);

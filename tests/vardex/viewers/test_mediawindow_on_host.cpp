@@ -13,6 +13,7 @@
 #include "vardex/app/Globals.h"
 #include "vardex/viewers/media/CdAudio.h"
 #include "vardex/viewers/media/TMDIChild3.h"
+#include "tests/support/Waits.h"
 
 TEST(MediaWindowOnHost, PlaysTheFramesListOnAtEachEnd) {
   QTemporaryDir dir;
@@ -39,8 +40,7 @@ TEST(MediaWindowOnHost, PlaysTheFramesListOnAtEachEnd) {
       [&] {
         audio.pump(0.2);
         return m->windowTitle() == list[1];
-      },
-      20000));
+      }, testing_support::kPatientMs));
   m->StopBtn->click();
   EXPECT_EQ(m->windowTitle(), list[1]);
 }

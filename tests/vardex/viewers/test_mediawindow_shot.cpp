@@ -25,6 +25,7 @@
 #include "vardex/viewers/media/MediaControl.h"
 #include "vardex/viewers/media/TMDIChild3.h"
 #include "vardex/viewers/thumbs/TQuikShow1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -101,7 +102,7 @@ TEST(MediaWindowShot, AtTheDefaultSizeTheArrowReachesEveryControlAndABrokenFileS
   w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
   auto* note = window->findChild<QLabel*>("PlayNote");
   ASSERT_TRUE(note);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, 5000)) << "the reason is shown";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, testing_support::kPatientMs)) << "the reason is shown";
   const QString reason = window->MediaPlayer1->lastError();
   ASSERT_FALSE(reason.isEmpty());
   EXPECT_EQ(note->text(), "Cannot play " + broken + ": " + reason);
@@ -111,13 +112,13 @@ TEST(MediaWindowShot, AtTheDefaultSizeTheArrowReachesEveryControlAndABrokenFileS
   QToolBar* bar = window->ToolBar1;
   auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly);
   ASSERT_TRUE(more);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, 5000)) << "the bar folds";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return more->isVisible(); }, testing_support::kPatientMs)) << "the bar folds";
   const QStringList hidden = hiddenControls(bar);
   ASSERT_FALSE(hidden.isEmpty());
   QTest::mouseClick(more, Qt::LeftButton);
   QMenu* menu = ui::overflowMenu(bar);
   ASSERT_TRUE(menu);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000)) << "the menu opens";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testing_support::kPatientMs)) << "the menu opens";
   int entries = 0;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) ++entries;

@@ -43,6 +43,7 @@
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/picture/UndoList.h"
 #include "tests/vardex/viewers/PictureWindowSession.h"
+#include "tests/support/Waits.h"
 
 using namespace picture_test;
 
@@ -102,11 +103,11 @@ TEST(PictureWindow, FileSaveAsOfTheMainWindowSavesTheActivePicture) {
   ASSERT_TRUE(file);
   QMenuBar* bar = s.window->menuBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 5000)) << "the File menu opens";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, testing_support::kPatientMs)) << "the File menu opens";
   s.prompter.files = {s.path("saved.png")};
   s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
   QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(s.path("saved.png")); }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(s.path("saved.png")); }, testing_support::kPatientMs))
       << "the picture is saved";
   EXPECT_FALSE(file->isVisible());
   EXPECT_EQ(rgb(picture::read(s.path("saved.png"))), rgb(edited));
@@ -127,7 +128,7 @@ TEST(PictureWindow, AnUnreadablePictureClosesItsWindowWithTheReason) {
       if (s.window->AdvOfficeMDITabSet1->tabText(i) == path) out << "tab";
     return out;
   };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty() && titled().isEmpty(); }, 10000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty() && titled().isEmpty(); }, testing_support::kPatientMs))
       << titled().join(',').toStdString();
   EXPECT_EQ(s.window->TCMBWIN->findText(path), -1);
   // The status has room for the short form; the box says why in full.
@@ -210,7 +211,7 @@ TEST(PictureWindow, UndoListKeepsAtMost301Snapshots) {
   testing_support::writeFile(dir.filePath("a-file-not-a-folder"), "x");
   blocked.setFailureReport(&owner, [&](const QString& e) { failures << e; });
   EXPECT_TRUE(blocked.push(img));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, testing_support::kPatientMs));
   EXPECT_TRUE(failures.value(0).contains("p@1.jpg")) << failures.join('|').toStdString();
   // Names from outside never leave the folder.
   EXPECT_EQ(vardex::UndoList::snapshotName("w2-", "../..", 3), "w2-picture@3");
@@ -793,7 +794,7 @@ TEST(PictureWindow, ASnapshotNotWrittenIsToldOnceInFull) {
   // Every write done and its report delivered: the later failures are not told again.
   w->undoList()->waitForWrites();
   QCoreApplication::processEvents();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); })) << "awaited: the box";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !s.prompter.messages.isEmpty(); }, testing_support::kPatientMs)) << "awaited: the box";
   ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join('|').toStdString();
   const QString text = s.prompter.messages.first().text;
   EXPECT_TRUE(text.startsWith("Undo cannot come back to the picture as it is now: its snapshot could not be "

@@ -19,6 +19,7 @@
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using testing_support::VardexSession;
@@ -39,7 +40,7 @@ TEST(PictureWindowShot, SelectionAndValuePrompt) {
     if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) pic = p;
   ASSERT_TRUE(pic);
   QSignalSpy shown(pic, &TMDIChild1::pictureShown);
-  ASSERT_TRUE(pic->loaded() || shown.wait(10000));
+  ASSERT_TRUE(pic->loaded() || shown.wait(testing_support::kPatientMs));
   qobject_cast<QMdiSubWindow*>(pic->parentWidget())->showMaximized();
   pic->SelectAreaRectangle1Click();
   pic->Image1MouseDown({120, 90}, Qt::LeftButton);
@@ -95,7 +96,7 @@ TEST(PictureWindowShot, EveryButtonShowsAtTheDefaultSize) {
     if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) w = p;
   ASSERT_TRUE(w);
   QSignalSpy shown(w, &TMDIChild1::pictureShown);
-  ASSERT_TRUE(w->loaded() || shown.wait(10000)) << "awaited: the picture shown";
+  ASSERT_TRUE(w->loaded() || shown.wait(testing_support::kPatientMs)) << "awaited: the picture shown";
   auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_TRUE(sub);
   const char* const names[] = {"TNormalBtn", "TStretchBtn", "TMagBtn", "TBrightBtn", "TContrastBtn",
@@ -120,7 +121,7 @@ TEST(PictureWindowShot, EveryButtonShowsAtTheDefaultSize) {
     return hidden;
   };
   QStringList hidden;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return (hidden = hiddenNow()).isEmpty(); }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (hidden = hiddenNow()).isEmpty(); }, testing_support::kPatientMs))
       << "still hidden after 5 s at " << main.width() << "x" << main.height() << ": "
       << hidden.join(' ').toStdString();
   const QString out = QDir::current().filePath("shots");

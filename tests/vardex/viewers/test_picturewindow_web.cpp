@@ -15,6 +15,7 @@
 
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/viewers/picture/TMDIChild1.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class WebPicture : public ::testing::Test {
   QPointer<TMDIChild1> dispatch(const QString& address) {
     Globals1.CURRENT_FILE = address;
     s.window->ProcessFile(address);
-    QTest::qWaitFor([&] { return picture() || !s.prompter.messages.isEmpty(); }, 20000);
+    QTest::qWaitFor([&] { return picture() || !s.prompter.messages.isEmpty(); }, testing_support::kPatientMs);
     return picture();
   }
   TMDIChild1* picture() const {
@@ -83,7 +84,7 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
   ASSERT_EQ(w->undoList()->position(), 1);
   const QString first = s.path("Temp/" + w->undoList()->entry(1));
   EXPECT_TRUE(first.endsWith("photo@1.png")) << first.toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(first); }, 10000));  // written in the background
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(first); }, testing_support::kPatientMs));  // written in the background
   w->InvertColor1Click();
   EXPECT_NE(rgb(w->picture()), rgb(gradient()));
   w->Undo1Click();
@@ -98,7 +99,7 @@ TEST_F(WebPicture, OpensCaptionedWithItsAddressAndUndoReturnsToIt) {
   ASSERT_TRUE(localWindow);
   EXPECT_FALSE(localWindow->isWebPicture());
   QSignalSpy localShown(localWindow, &TMDIChild1::pictureShown);
-  ASSERT_TRUE(localWindow->loaded() || localShown.wait(10000));
+  ASSERT_TRUE(localWindow->loaded() || localShown.wait(testing_support::kPatientMs));
   EXPECT_EQ(rgb(localWindow->picture()), rgb(gradient(8, 8)));
 
   // Closing asks about the web picture under its address.

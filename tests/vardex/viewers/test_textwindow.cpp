@@ -37,6 +37,7 @@
 #include "vardex/viewers/TTextSrch1.h"
 #include "vardex/viewers/TextWindowRules.h"
 #include "vardex/transfer/web/TGetURL1.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ TEST(TextWindow, TextWithoutAColourOfItsOwnTakesTheColourSetsTextColour) {
 // whether the file went to the desktop or not, no empty window is left behind.
 static bool goesAgain(VardexSession& session, TMDIChild2* window, const QString& path) {
   const QPointer<TMDIChild2> w = window;
-  if (!QTest::qWaitFor([&] { return w.isNull(); })) return false;
+  if (!QTest::qWaitFor([&] { return w.isNull(); }, testing_support::kPatientMs)) return false;
   return session.window->TCMBWIN->findText(path) == -1;
 }
 
@@ -519,7 +520,7 @@ TEST(TextWindow, ClosingRemovesItsWindowEntry) {
   EXPECT_GE(main.TCMBWIN->findText(path), 0);
   QPointer<TMDIChild2> guard(w);
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, testing_support::kPatientMs));
   EXPECT_LT(main.TCMBWIN->findText(path), 0);
 }
 
@@ -630,7 +631,7 @@ TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
     if (main.helpWindow()) {
       QPointer<vardex::TMDIChild9> help = main.helpWindow();
       help->close();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return help.isNull(); })) << "awaited: help.isNull()";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return help.isNull(); }, testing_support::kPatientMs)) << "awaited: help.isNull()";
       main.activateWindow();  // the user comes back to the main window
       ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     }
@@ -652,7 +653,7 @@ TEST(TextWindow, F1OpensTheHelpOnceAndTheMenusMergeIntoOneHelp) {
   // Without the window the frame's own Help and F1 are back.
   QPointer<TMDIChild2> guard(w);
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); })) << "awaited: guard.isNull()";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, testing_support::kPatientMs)) << "awaited: guard.isNull()";
   EXPECT_EQ(visibleMenus(bar).count("Help"), 1);
   auto* frameHelp = main.findChild<QAction*>("HelpTableofContents1");
   ASSERT_TRUE(frameHelp);

@@ -15,6 +15,7 @@
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/browse/TShellList.h"
 #include "vardex/viewers/thumbs/TMDIChild5.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -50,7 +51,7 @@ TEST(ThumbnailWindowShot, AFolderBesideTheOrganizePage) {
   auto* window = w.findChild<TMDIChild5*>();
   ASSERT_NE(window, nullptr);
   qobject_cast<QMdiSubWindow*>(window->parentWidget())->showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->tileModel()->isSettled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->tileModel()->isSettled(); }, testing_support::kPatientMs));
   EXPECT_EQ(window->tileModel()->rowCount(), 24);
   QCoreApplication::processEvents();
   const QImage shot = w.grab().toImage();

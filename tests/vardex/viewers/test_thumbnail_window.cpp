@@ -22,6 +22,7 @@
 #include "vardex/viewers/thumbs/TMDIChild5.h"
 #include "vardex/viewers/thumbs/TQuikShow1.h"
 #include "vardex/viewers/thumbs/ThumbnailRules.h"
+#include "tests/support/Waits.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -67,7 +68,7 @@ TMDIChild5* openThumbnails(vardex::TTamsel1& w, const QString& source) {
 }
 
 bool settle(TMDIChild5* window) {
-  return QTest::qWaitFor([window] { return window->tileModel()->isSettled(); }, 20000);
+  return QTest::qWaitFor([window] { return window->tileModel()->isSettled(); }, testing_support::kPatientMs);
 }
 
 QStringList names(TMDIChild5* window) {

@@ -20,6 +20,7 @@
 #include "vardex/viewers/thumbs/TMDIChild5.h"
 #include <QFileInfo>
 #include "platform/thumbs/TileModel.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ViewersOnHost, PictureWindowInvertsFromItsButtonAndFillsTheFramesStatusLine
   auto* w = qobject_cast<vardex::TMDIChild1*>(v.open(ChildKind::Picture, file));
   ASSERT_TRUE(w);
   QSignalSpy shown(w, &vardex::TMDIChild1::pictureShown);
-  ASSERT_TRUE(w->loaded() || shown.wait(10000));
+  ASSERT_TRUE(w->loaded() || shown.wait(testing_support::kPatientMs));
   w->FormActivate();
   EXPECT_EQ(v.host->panels[0], "p.bmp");
   EXPECT_EQ(v.host->panels[2], QLocale().toString(QFileInfo(file).size()) + " Bytes");
@@ -85,7 +86,7 @@ TEST(ViewersOnHost, TextWindowShowsItsFileAndItsSize) {
   testing_support::writeFile(file, "Bread\nMilk\n");
   auto* w = qobject_cast<vardex::TMDIChild2*>(v.open(ChildKind::Text, file));
   ASSERT_TRUE(w);
-  EXPECT_TRUE(QTest::qWaitFor([w] { return w->RichEdit1->toPlainText().contains("Milk"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([w] { return w->RichEdit1->toPlainText().contains("Milk"); }, testing_support::kPatientMs));
   w->FormActivate();
   EXPECT_EQ(v.host->panels[0], "notes.txt");
   EXPECT_EQ(v.host->panels[2], "11 Bytes");
@@ -104,7 +105,7 @@ TEST(ViewersOnHost, ThumbnailWindowShowsThePicturesTheFrameHandsIt) {
   Globals1.THUMB_SOURCE = QStringLiteral("O");
   auto* w = qobject_cast<vardex::TMDIChild5*>(v.host->openChild(ChildKind::Thumbnail, true));
   ASSERT_TRUE(w);
-  ASSERT_TRUE(QTest::qWaitFor([w] { return w->tileModel()->isSettled(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->tileModel()->isSettled(); }, testing_support::kPatientMs));
   ASSERT_EQ(w->tileModel()->rowCount(), 2);
   EXPECT_EQ(w->tileModel()->index(0).data(Qt::DisplayRole).toString(), "a.png");
 }
