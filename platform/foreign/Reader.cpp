@@ -77,13 +77,17 @@ bool onWindowThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
+// How long the windows hold back what the user types or clicks before the wait screen takes
+// over: short enough that the program never seems not to answer.
+constexpr int kWaitScreenAfterMs = 400;
+
 // Waits on the thread of the windows until running() turns false; whatever ends the work
 // must quit loop. Events keep being handled so the windows paint, but what the user types or
 // clicks waits until the work ends (the program does not start a second thing meanwhile);
-// after a second the wait screen takes over with its Stop. settle() waits a moment for the
+// after a moment the wait screen takes over with its Stop. settle() waits a moment for the
 // work when the loop ended before it did.
 void waitWithEvents(QEventLoop& loop, const QString& text, bool takeFocus, const std::function<bool()>& running,
-                    const std::function<void()>& settle, const std::function<void()>& stop, int lateMs = 1000) {
+                    const std::function<void()>& settle, const std::function<void()>& stop, int lateMs = kWaitScreenAfterMs) {
   std::unique_ptr<WaitScreen> screen;
   QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
   QTimer late;
@@ -191,7 +195,7 @@ Outcome run(const Job& job) {
     // Inside a handler (a grid's editor committing) no event is handled while the run is
     // short: the editor could be closed and deleted under its own handler. Only a run that
     // takes over a second gets the wait screen, at once, and the events that come with it.
-    int lateMs = 1000;
+    int lateMs = kWaitScreenAfterMs;
     if (job.insideHandler) {
       process.waitForFinished(1000);
       lateMs = 0;

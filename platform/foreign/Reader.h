@@ -40,13 +40,13 @@ struct Outcome {
 };
 
 // Runs a job and waits for it. On the thread of a program's windows the wait keeps the windows
-// painting (user input is held back), and once it takes over a second a wait screen with Stop
+// painting (user input is held back), and once it takes over a moment a wait screen with Stop
 // is shown, if the program installed one. Elsewhere it simply waits; a run made inside
 // runAside() ends when that wait's Stop is pressed.
 Outcome run(const Job& job);
 
 // Runs work on a thread of its own while the windows' thread waits as run() does (windows
-// painting, the wait screen with Stop after a second). Stop sets the flag work is given; work
+// painting, the wait screen with Stop after a moment). Stop sets the flag work is given; work
 // looks at it now and then and returns early. False when the user stopped it. Called off the
 // windows' thread, work runs at once on the caller's thread (a Stop from an outer wait still
 // reaches it through stopRequested()).
@@ -64,7 +64,7 @@ QString failureMessage(const Outcome& outcome, const QString& path, const QStrin
 QString stoppedMessage(const QString& path);
 
 // A progress window of a program with widgets. show() is called once the wait takes over a
-// second; stop() is what its Stop button calls. With takeFocus false the window must leave
+// moment; stop() is what its Stop button calls. With takeFocus false the window must leave
 // the keyboard where it is.
 class WaitScreen {
  public:
