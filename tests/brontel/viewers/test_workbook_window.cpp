@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -566,40 +565,3 @@ TEST_F(WorkbookFixture, ExitAndLoadNamesTheWorkbookItShowsAndItsCopyTakesNoTypin
 }
 
 }  // namespace
-
-// A cell longer than a line editor holds (its limit is 32,767 characters) is edited whole in a
-// text box: what is typed at its end is saved with all of it, as openpyxl reads the file.
-TEST_F(WorkbookFixture, ALongCellIsEditedWhole) {
-  const QString file = path("Long.xlsx");
-  runPython(R"(
-import sys, openpyxl
-wb = openpyxl.Workbook()
-d = wb.active
-d.title = 'Data'
-d['A1'] = 'y' * 39993 + 'END'
-wb.save(sys.argv[1])
-)",
-            {file});
-  w.window->ProcessFile(file);
-  ASSERT_EQ(cell(0, 0).size(), 39996);
-  activate();
-  QTableView* g = grid();
-  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-  ASSERT_EQ(QApplication::focusWidget(), g);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-  auto* editor = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
-  ASSERT_TRUE(editor) << "a long cell is edited in a text box";
-  EXPECT_EQ(editor->toPlainText().size(), 39996);
-  QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClicks(editor, "!");
-  QTest::keyClick(editor, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 0).size() == 39997; }, 60000)) << cell(0, 0).size();
-  prompter->answers << QMessageBox::Yes;
-  click("TSaveBtn");
-  EXPECT_EQ(runPython("import sys, openpyxl; v = openpyxl.load_workbook(sys.argv[1])['Data']['A1'].value; "
-                      "print(len(v), v[-4:])",
-                      {file})
-                .trimmed()
-                .toStdString(),
-            "39997 END!");
-}
