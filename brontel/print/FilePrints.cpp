@@ -124,9 +124,15 @@ print::Outcome printTableRecords(PrintJob& job, RunContext& context, const Table
     double x = 3000;
     page.Y += 1500;
     for (const int field : FIELD_ARR) {
-      const QVariant value = table->value(row, field);
+      QVariant value = table->value(row, field);
       if (value.isNull()) continue;
       const db::Column& column = table->columns().at(field);
+      // A long value's page holds its head: the print takes the text's own end, read whole.
+      if (table->isCut(row, field) && !db::isBinary(column.kind)) {
+        bool cut = false;
+        const QVariant whole = table->fullValue(row, field, &cut);
+        if (!cut) value = whole;
+      }
       const QString text = tableValueText(valueText(column, value));
       const double width = tableValueWidth(column.size, text, job.textWidth(text) / page.WkXRes);
       // A value moves the pen by its own width first and is drawn where that leaves it.

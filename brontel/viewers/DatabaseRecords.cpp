@@ -58,6 +58,9 @@ bool DatabaseTab::openRecordFile(const QString& path) {
   for (int i = 0; i < cdsModel_->columnCount(); ++i) Grid2_->setColumnWidth(i, 150);
   connect(Grid2_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &DatabaseTab::Grid2SelChanged);
+  // A posted edit resets the grid (the record may move in the order): the record stays the
+  // current one, and the memo window shows it as it now is.
+  connect(cdsModel_, &QAbstractItemModel::modelReset, this, &DatabaseTab::refreshMemo, Qt::QueuedConnection);
   setDesignRows(FieldDesigner::rowsOf(ClientDataSet3_->fields()));
   // The grid at the left, the field list beside it.
   Splitter2_->insertWidget(0, grids_);
@@ -132,43 +135,82 @@ void DatabaseTab::Grid1SelChanged() {
   if (at.row() != grid1Row_) storePendingPicture();
   DbMemo1_->show();
   if (!FDTable1_) return;
+  grid1Row_ = at.row();
+  if (at.row() >= 0) fillMemoFromTable(at);
+}
+
+void DatabaseTab::fillMemoFromTable(const QModelIndex& at) {
   const int row = at.row();
-  grid1Row_ = row;
-  if (row < 0) return;
+  const int c = at.column();
   state_.SKIP_FLG = true;
   DbMemo1_->clear();
-  // The text is the clicked cell's (a memo read whole: the grid's pages hold its head only); the
-  // picture is the row's, its columns being hidden in the grid.
+  // The window is for memos and pictures: a clicked text shows itself, read whole (the grid's
+  // pages hold a long value's head only); a click on a number, a date or an empty cell shows the
+  // row's memo. The row's picture comes with either, its columns being hidden in the grid.
   const auto& cols = FDTable1_->columns();
-  const int c = at.column();
-  if (c >= 0 && c < cols.size() && !db::isBinary(cols[c].kind)) {
-    const bool memo = cols[c].kind == db::Kind::Memo;
-    DbMemo1_->showMemo(memo ? FDTable1_->fullValue(row, c).toString() : at.data().toString());
-    if (memo) state_.HLDFIELD_INDEX = c;
+  const bool textKind = c >= 0 && c < cols.size() && (cols[c].kind == db::Kind::Text || cols[c].kind == db::Kind::Memo);
+  const QVariant clicked = textKind ? FDTable1_->fullValue(row, c) : QVariant();
+  const bool clickedText = clicked.typeId() == QMetaType::QString && !clicked.toString().isEmpty();
+  if (clickedText) {
+    DbMemo1_->showMemo(clicked.toString());
+    if (cols[c].kind == db::Kind::Memo) state_.HLDFIELD_INDEX = c;
   }
-  for (int i = 0; i < cols.size(); ++i)
-    if (db::isBinary(cols[i].kind)) DbMemo1_->showPicture(FDTable1_->value(row, i).toByteArray());
+  for (int i = 0; i < cols.size(); ++i) {
+    if (!clickedText && cols[i].kind == db::Kind::Memo) {
+      DbMemo1_->showMemo(FDTable1_->fullValue(row, i).toString());
+      state_.HLDFIELD_INDEX = i;
+    } else if (db::isBinary(cols[i].kind)) {
+      showWholePicture(row, i);
+    }
+  }
   DbMemo1_->Panel4()->show();
   state_.SKIP_FLG = false;
+}
+
+void DatabaseTab::showWholePicture(int row, int column) {
+  bool cut = false;
+  const QByteArray bytes = FDTable1_->fullValue(row, column, &cut).toByteArray();
+  // A picture too large to read whole would draw as a strip of its head: it is not drawn.
+  if (bytes.isEmpty() || cut) return;
+  DbMemo1_->showPicture(bytes);
 }
 
 void DatabaseTab::Grid2SelChanged() {
   if (!ClientDataSet3_ || !ClientDataSet3_->isOpen()) return;
   const QModelIndex at = Grid2_->currentIndex();
+  if (at.isValid()) grid2Column_ = at.column();
   // Leaving a row posts what was changed in it (a picture put in from the memo window).
   if (at.isValid()) ClientDataSet3_->moveTo(at.row());
   if (!DbMemo1_->isVisible() || !at.isValid()) return;
   state_.SKIP_FLG = true;
   DbMemo1_->clear();
-  const cds::FieldDef& f = ClientDataSet3_->fields()[at.column()];
-  const QVariant v = ClientDataSet3_->value(at.column());
-  if (f.type == cds::FieldType::Memo) {
-    DbMemo1_->showMemo(v.toString());
-    state_.HLDFIELD_INDEX = at.column();
-  } else if (isPictureField(f.type)) {
-    DbMemo1_->showPicture(v.toByteArray());
+  // The clicked field when it is a memo or a picture, else the record's memo and picture.
+  const auto& fields = ClientDataSet3_->fields();
+  const cds::FieldDef& f = fields[at.column()];
+  const bool memoOrPicture = f.type == cds::FieldType::Memo || isPictureField(f.type);
+  for (int i = 0; i < fields.size(); ++i) {
+    if (memoOrPicture && i != at.column()) continue;
+    const QVariant v = ClientDataSet3_->value(i);
+    if (fields[i].type == cds::FieldType::Memo) {
+      DbMemo1_->showMemo(v.toString());
+      state_.HLDFIELD_INDEX = i;
+    } else if (isPictureField(fields[i].type)) {
+      DbMemo1_->showPicture(v.toByteArray());
+    }
   }
   state_.SKIP_FLG = false;
+}
+
+void DatabaseTab::refreshMemo() {
+  if (!DbMemo1_->isVisible()) return;
+  if (FDTable1_ && Grid1_->model() == FDTable1_.get() && Grid1_->isVisible()) {
+    const QModelIndex at = Grid1_->currentIndex();
+    if (at.isValid()) fillMemoFromTable(at);
+  } else if (cdsModel_ && Grid2_->isVisible() && ClientDataSet3_ && ClientDataSet3_->isOpen()) {
+    if (Grid2_->currentIndex().isValid()) Grid2SelChanged();
+    else if (ClientDataSet3_->recNo() >= 0)
+      Grid2_->setCurrentIndex(cdsModel_->index(ClientDataSet3_->recNo(), std::max(0, grid2Column_)));
+  }
 }
 
 void DatabaseTab::Image6DblClick() {
@@ -217,14 +259,24 @@ QString DatabaseTab::writeFailure(const QString& reason) const {
   return tr("The change could not be written to %1. %2").arg(file, reason);
 }
 
-void DatabaseTab::cellRefused(const QModelIndex& at) {
-  if (!FDTable1_ || at.model() != FDTable1_.get()) return;
-  const QString why = writeFailure(FDTable1_->errorString());
+void DatabaseTab::cellRefused(const QModelIndex& at, const QString& reason) {
+  QTableView* grid = nullptr;
+  QString why;
+  if (FDTable1_ && at.model() == FDTable1_.get()) {
+    grid = Grid1_;
+    why = reason.isEmpty() ? writeFailure(FDTable1_->errorString()) : reason;
+  } else if (cdsModel_ && at.model() == cdsModel_ && ClientDataSet3_) {
+    grid = Grid2_;
+    why = reason.isEmpty()
+              ? tr("The change could not be written to %1. %2").arg(ClientDataSet3_->path(), ClientDataSet3_->errorString())
+              : reason;
+  }
+  if (!grid) return;
   host_.showStatus(why);
   ui::critical(this, QCoreApplication::applicationName(), why);
   // What was typed stays in the cell's editor for another try.
-  Grid1_->setCurrentIndex(at);
-  Grid1_->edit(at);
+  grid->setCurrentIndex(at);
+  grid->edit(at);
 }
 
 }  // namespace brontel

@@ -108,6 +108,9 @@ DatabaseTab::DatabaseTab(TabHost& host, QWidget* parent) : QWidget(parent), host
   // Ctrl+C takes a cell's whole value, never the head a long one shows.
   connect(new ui::CellCopy(Grid1_), &ui::CellCopy::refused, this, [this](const QString& why) { host_.showStatus(why); });
   Grid2_ = makeNamed<QTableView>(grids_, "Grid2");
+  auto* records = new TableCellDelegate(Grid2_);
+  Grid2_->setItemDelegate(records);
+  connect(records, &TableCellDelegate::refused, this, &DatabaseTab::cellRefused);
   Grid3_ = makeNamed<QTableWidget>(grids_, "Grid3", 0, kSheetColumns);
   // A copy of a sheet: a value typed here would reach no file.
   Grid3_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -301,6 +304,9 @@ bool DatabaseTab::openTable(const QString& name) {
   Grid1_->setModel(FDTable1_.get());
   connect(Grid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &DatabaseTab::Grid1SelChanged);
+  // An edit of the row shows in the memo window at once.
+  // Queued: the table also tells of rows it has just read, in the middle of a read.
+  connect(FDTable1_.get(), &QAbstractItemModel::dataChanged, this, &DatabaseTab::refreshMemo, Qt::QueuedConnection);
   setColumnWidths();
   Grid1_->show();
   return true;

@@ -133,8 +133,14 @@ class DatabaseTab : public QWidget {
   void storePendingPicture();
   bool fail(const QString& why);
   void readStopped(const QString& why);
-  // A value typed into Grid1 that the file refused: said, and the editor opened again with it.
-  void cellRefused(const QModelIndex& at);
+  // A value typed into a grid that the file refused (why is empty when the file's own error
+  // says it): said, and the editor opened again with it.
+  void cellRefused(const QModelIndex& at, const QString& why);
+  // The memo window again from the current cell of the grid showing, after its row changed.
+  void refreshMemo();
+  void fillMemoFromTable(const QModelIndex& at);
+  // The whole picture of a cell of Grid1's table (its page holds the head only).
+  void showWholePicture(int row, int column);
   QString writeFailure(const QString& reason) const;
   // The cell editor of Grid1 that holds typed keys, or null.
   QWidget* typedCellEditor() const;
@@ -177,6 +183,7 @@ class DatabaseTab : public QWidget {
     QByteArray bytes;
   } pending_;
   int grid1Row_ = -1;
+  int grid2Column_ = 0;  // the column of the memo window's field, kept across a grid reset
 };
 
 }  // namespace brontel

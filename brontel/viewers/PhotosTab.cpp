@@ -246,6 +246,12 @@ bool PhotosTab::saveAs() {
   saveTarget_ = chosen;
   const int pos = common::InStrRev(chosen, state_.FILE_DELIM2);
   HLDPATH2 = pos < 1 ? chosen : chosen.left(pos - 1);
+  // The picture is now that file: the tab, the next question about changes and the print name it.
+  PICTFILENAME = pos < 1 ? chosen : chosen.mid(pos);
+  state_.PICTFILEPATH = chosen;
+  state_.CURRENT_PATH = chosen;
+  state_.PRINT_PATH = chosen;
+  host_.showStatus(chosen);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "brontel/viewers/TRastel1.h"
 
+#include "brontel/viewers/DatabaseRecordsCell.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include "brontel/app/Controls.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/viewers/DatabaseRecordsCell.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "common/paths.h"
 #include "platform/db/WorkbookMark.h"
@@ -79,6 +82,8 @@ TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
   TMSGrid1_ = makeNamed<QTableView>(this, "TMSGrid1");
   sheet_ = new SheetModel(TMSGrid1_);
   TMSGrid1_->setModel(sheet_);
+  // A cell longer than a line editor holds is edited whole, in a text box.
+  TMSGrid1_->setItemDelegate(new TableCellDelegate(TMSGrid1_));
   TMSGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   column->addWidget(TMSGrid1_, 1);
   auto* status = makeNamed<QStatusBar>(this, "StatusBar1");

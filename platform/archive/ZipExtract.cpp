@@ -81,7 +81,7 @@ QString checkDeclaredSize(qint64 declared, qint64 freeBytes, const ExtractLimits
                           "extraction: nothing was extracted.")
         .arg(sizeText(declared), sizeText(limits.maxTotalBytes));
   if (freeBytes >= 0 && declared > freeBytes - limits.freeSpaceMargin)
-    return QStringLiteral("The archive's files would take %1, but only %2 is free on that disk "
+    return QStringLiteral("The archive's files would take %1, but that disk has only %2 free "
                           "(%3 must stay free): nothing was extracted.")
         .arg(sizeText(declared), sizeText(qMax<qint64>(freeBytes, 0)),
              sizeText(limits.freeSpaceMargin));

@@ -259,6 +259,44 @@ TEST_F(PrintFilesTest, TablePrintOfADatabaseFilePrintsItsFirstTable) {
   EXPECT_FALSE(text.contains("frombeta"));
 }
 
+// A value longer than a grid holds in its page (its head) prints by its own last 50 characters,
+// a text's or a memo's first line's, read whole: not the 50 before the head's cut.
+TEST_F(PrintFilesTest, TablePrintOfALongValuePrintsItsOwnEnd) {
+  const QString tail = "thelastfiftycharactersofthisverylongvalue012345678";
+  ASSERT_EQ(tail.size(), 50);
+  const struct {
+    const char* type;
+    QString value;
+  } cases[] = {
+      {"VARCHAR(60000)", QString(39946, 'h') + tail},
+      {"TEXT", QString(9950, 'h') + tail + "\nthe second line"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const QString file = w.path(QString("long%1.sdb").arg(++n));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+      db.setDatabaseName(file);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QString("CREATE TABLE t (v %1)").arg(c.type)));
+      ASSERT_TRUE(q.prepare("INSERT INTO t VALUES (?)"));
+      q.addBindValue(c.value);
+      ASSERT_TRUE(q.exec());
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("make");
+    showFor(file, w.window->folders());
+    ASSERT_EQ(w.dialog()->activePage(), TPrintFle1::Database);
+    const QString pdfName = QString("long%1.pdf").arg(n);
+    ASSERT_EQ(w.printTo(pdfName).status, Outcome::Status::Printed);
+    const QString text = pdfLines(w.pdf(pdfName), 1).join('\n');
+    EXPECT_TRUE(text.contains(tail)) << text.toStdString();
+    EXPECT_FALSE(text.contains("hhhhhhhhhh")) << text.toStdString();
+  }
+}
+
 TEST_F(PrintFilesTest, PicturePagePrintsThePreviewsRectangleScaledToThePage) {
   const QString png = picture("red.png", {200, 100}, QColor(255, 0, 0));
   showFor(png, w.window->folders());

@@ -760,7 +760,7 @@ TEST_F(DatabaseFixture, DesignerWorksAfterAnyFileAndKeepsFieldsWhenTheEntryRowIs
 
 
 // The table box names the table or view the grid shows, from the first open on; a click on a
-// cell shows that cell in the memo window, whatever its kind, a memo whole.
+// text shows that cell in the memo window, a memo whole; a click on a number the row's memo.
 TEST_F(DatabaseFixture, TheBoxNamesWhatTheGridShowsAndTheMemoWindowTheClickedCell) {
   const QString file = path("prices.sdb");
   const QString longNote = QString("long note ").repeated(2000);
@@ -786,7 +786,7 @@ TEST_F(DatabaseFixture, TheBoxNamesWhatTheGridShowsAndTheMemoWindowTheClickedCel
     const struct {
       int row, column;
       QString shown;
-    } clicks[] = {{1, 1, "2.5"}, {1, 0, "nut"}, {0, 1, "1.25"}, {1, 2, longNote}, {0, 2, "steel"}};
+    } clicks[] = {{1, 1, longNote}, {1, 0, "nut"}, {0, 1, "steel"}, {1, 2, longNote}, {0, 2, "steel"}};
     for (const auto& c : clicks) {
       const QModelIndex cell = grid->model()->index(c.row, c.column);
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 
 #include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/TDbMemo1.h"
+#include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
@@ -36,9 +42,9 @@ struct DatabaseWrites : ::testing::Test {
     w.window->show();
   }
   // Opens the file as the dispatcher does and puts the keyboard in the grid at a cell.
-  void openAt(const QString& file, int row, int column) {
+  void openAt(const QString& file, int row, int column, const char* gridName = "Grid1") {
     w.window->ProcessFile(file);
-    grid = w.find<QTableView>("Grid1");
+    grid = w.find<QTableView>(gridName);
     ASSERT_TRUE(grid && grid->isVisible());
     grid->setCurrentIndex(grid->model()->index(row, column));
     // Choosing a row brings up the memo window; the user comes back to the grid.
@@ -48,6 +54,24 @@ struct DatabaseWrites : ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testing_support::kPatientMs)) << "awaited: the grid's focus";
   }
   QLineEdit* editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+  // The cell's editor, whatever its kind: the focus inside the grid but not on it.
+  QWidget* cellEditor() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && f != grid && grid->isAncestorOf(f) ? f : nullptr;
+  }
+  // A double-click on the cell, as a user opens its editor.
+  void doubleClickCell(int row, int column) {
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, 60000)) << "awaited: the cell's editor";
+  }
+  void pressEnterInEditor() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() == nullptr; }, 60000)) << "awaited: the editor closed";
+  }
 };
 
 // The file cannot grow (its disk is full): Enter says so in a box and in the status line, naming
@@ -120,6 +144,203 @@ TEST_F(DatabaseWrites, ACellShowingALongTextsHeadWritesNothingBack) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, testing_support::kPatientMs)) << "awaited: the editor closed";
   EXPECT_EQ(sqlite(file, "SELECT name, length(body) FROM notes;").toStdString(), "renamed|5000000")
       << w.prompter.texts().join("\n").toStdString();
+}
+
+// A cell's editor opened and closed with Enter, nothing typed, writes nothing: not a digit of a
+// number lost to a spin box, not a 32-bit limit, not the end of a long text cut by a line
+// editor's own limit. The file keeps its very bytes (a write would at least count up its change
+// counter).
+TEST_F(DatabaseWrites, AnEditorOpenedAndClosedUnchangedWritesNothing) {
+  const struct {
+    const char* type;
+    const char* value;  // SQL
+    const char* stored; // SELECT typeof(v), length(v), v as sqlite3 prints it, cut to 40 characters
+  } cases[] = {
+      {"REAL", "3.14159265358979", "real|16|3.14159265358979"},
+      {"REAL", "1e-7", "real|7|1.0e-07"},
+      {"INTEGER", "5000000000", "integer|10|5000000000"},
+      {"INTEGER", "-3000000000", "integer|11|-3000000000"},
+      {"BOOLEAN", "1", "integer|1|1"},
+      {"DATE", "'2024-02-29 13:45:59.123'", "text|23|2024-02-29 13:45:59.123"},
+      {"VARCHAR(20)", "'short'", "text|5|short"},
+      {"TEXT", "'first' || char(13, 10) || 'second'", "text|13|first\\r\\nsecond"},
+      {"TEXT", "printf('%.*c', 32765, 'y') || 'END'", "text|32768|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+      {"TEXT", "printf('%.*c', 39993, 'y') || 'END'", "text|39996|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+      {"TEXT", "printf('%.*c', 999997, 'y') || 'END'", "text|1000000|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value);
+    const QString file = w.path(QString("unchanged%1.sdb").arg(++n));
+    sqlite(file, QString("CREATE TABLE t (id INTEGER PRIMARY KEY, v %1); INSERT INTO t (v) VALUES (%2);")
+                     .arg(c.type, c.value));
+    const QString read = "SELECT typeof(v), length(v), replace(substr(v, 1, 40), char(13, 10), '\\r\\n') FROM t;";
+    ASSERT_EQ(sqlite(file, read).toStdString(), c.stored);
+    const QByteArray before = testing_support::readFile(file);
+    openAt(file, 0, 1);
+    doubleClickCell(0, 1);
+    pressEnterInEditor();
+    EXPECT_EQ(sqlite(file, read).toStdString(), c.stored) << w.prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(testing_support::readFile(file) == before) << "the file was written";
+    EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
+  }
+}
+
+// What is typed is written exactly: a number with all its digits and its kind, a whole number past
+// 32 bits, a long text whole with what was added at its end. Text that is no number, typed into a
+// number's cell, is refused with the reason and the cell keeps its value.
+TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
+  const struct {
+    const char* type;
+    const char* value;  // SQL
+    bool append;        // typed at the end of the text rather than over it
+    const char* typed;
+    const char* stored;  // SELECT typeof(v), length(v), quote(v) (exact) or the text's last 6
+    const char* refusal; // the box's text, when the value is refused
+  } cases[] = {
+      {"REAL", "1.5", false, "2.718281828459045", "real|16|2.71828182845904509079e+00", ""},
+      {"REAL", "1.5", false, "1e-7", "real|7|1.0e-07", ""},
+      {"INTEGER", "7", false, "6000000000", "integer|10|6000000000", ""},
+      {"INTEGER", "7", false, "-3000000001", "integer|11|-3000000001", ""},
+      {"REAL", "3.14159265358979", false, "abc", "real|16|3.14159265358979", "\"abc\" is not a number."},
+      {"TEXT", "printf('%.*c', 39993, 'y') || 'END'", true, "!", "text|39997|yyEND!", ""},
+      {"TEXT", "printf('%.*c', 999997, 'y') || 'END'", true, "!", "text|1000001|yyEND!", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value + " <- " + c.typed);
+    const QString file = w.path(QString("typed%1.sdb").arg(++n));
+    sqlite(file, QString("CREATE TABLE t (id INTEGER PRIMARY KEY, v %1); INSERT INTO t (v) VALUES (%2);")
+                     .arg(c.type, c.value));
+    w.prompter.messages.clear();
+    openAt(file, 0, 1);
+    doubleClickCell(0, 1);
+    QWidget* editor = cellEditor();
+    if (c.append) {
+      ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(editor)) << "a long text is edited in a text box";
+      QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    }
+    QTest::keyClicks(editor, c.typed);
+    pressEnterInEditor();
+    const QString read = "SELECT typeof(v), length(v), CASE typeof(v) WHEN 'text' THEN substr(v, -6) "
+                         "ELSE quote(v) END FROM t;";
+    if (*c.refusal) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 60000)) << "awaited: the refusal";
+      EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.refusal);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, 60000)) << "awaited: the editor back";
+      EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), c.typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+      EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
+    }
+    EXPECT_EQ(sqlite(file, read).toStdString(), c.stored);
+  }
+}
+
+// The record file's grid as well: each kind of field, its editor opened and closed with Enter,
+// leaves the file's bytes as they were.
+TEST_F(DatabaseWrites, ARecordFilesEditorOpenedAndClosedUnchangedWritesNothing) {
+  const struct {
+    cds::FieldType type;
+    QVariant value;
+  } cases[] = {
+      {cds::FieldType::Float, 3.14159265358979},
+      {cds::FieldType::Float, 1e-7},
+      {cds::FieldType::LargeInt, qlonglong(5000000000)},
+      {cds::FieldType::LargeInt, qlonglong(-3000000000)},
+      {cds::FieldType::Integer, 2147483647},
+      {cds::FieldType::Boolean, true},
+      {cds::FieldType::Date, QDate(2024, 2, 29)},
+      {cds::FieldType::DateTime, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 59, 123))},
+      {cds::FieldType::String, QString("short")},
+      {cds::FieldType::Memo, QString("first\r\nsecond")},
+      {cds::FieldType::Memo, QString(39993, 'y') + "END"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(cds::typeName(c.type).toStdString() + " " + c.value.toString().left(40).toStdString());
+    const QString file = w.path(QString("Unchanged%1.cds").arg(++n));
+    {
+      cds::Dataset d({{"Id", cds::FieldType::Integer, 0}, {"V", c.type, c.type == cds::FieldType::String ? 20 : 0}});
+      ASSERT_TRUE(d.open(file));
+      d.append();
+      d.setValue(0, 1);
+      d.setValue(1, c.value);
+      ASSERT_TRUE(d.post());
+      d.close();
+    }
+    const QByteArray before = testing_support::readFile(file);
+    openAt(file, 0, 1, "Grid2");
+    doubleClickCell(0, 1);
+    pressEnterInEditor();
+    EXPECT_TRUE(testing_support::readFile(file) == before)
+        << "the file was written: " << sqlite(file, "SELECT * FROM cds_rows;").left(80).toStdString();
+    EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
+    w.window->database()->closeTable();
+  }
+}
+
+// A picture drawn from noise over a blue foot, encoded whole: its foot shows only when the
+// whole value was read.
+QByteArray footedPicture(const char* format, int quality) {
+  QImage image(400, 400, QImage::Format_RGB32);
+  QRandomGenerator noise(7);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x)
+      image.setPixel(x, y, y >= 300 ? qRgb(0, 0, 255) : qRgb(noise.bounded(256), noise.bounded(256), 0));
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&out, format, quality));
+  return bytes;
+}
+
+// The memo window shows the clicked cell when it holds a text; a number, a date or an empty cell
+// shows the row's memo. The row's picture is drawn whole, however long its value; an edit of the
+// cell shows in the window at once.
+TEST_F(DatabaseWrites, TheMemoWindowShowsTheClickedTextOrTheRowsMemoAndWholePictures) {
+  const QString file = w.path("album.sdb");
+  sqlite(file, "CREATE TABLE photos (title VARCHAR(20), price REAL, notes TEXT, pic IMAGE);"
+               "INSERT INTO photos VALUES ('png', 2.5, 'the png memo', NULL);"
+               "INSERT INTO photos VALUES ('jpeg', 4.25, 'the jpeg memo', NULL);");
+  const QByteArray png = footedPicture("PNG", -1), jpeg = footedPicture("JPEG", 30);
+  ASSERT_GT(png.size(), 100 * 1024);
+  ASSERT_GT(jpeg.size(), 8 * 1024);
+  testing_support::writeFile(w.path("p.png"), png);
+  testing_support::writeFile(w.path("p.jpg"), jpeg);
+  sqlite(file, QString("UPDATE photos SET pic = readfile('%1') WHERE title = 'png';"
+                       "UPDATE photos SET pic = readfile('%2') WHERE title = 'jpeg';")
+                   .arg(w.path("p.png"), w.path("p.jpg")));
+  openAt(file, 0, 0);
+  brontel::TDbMemo1* memo = w.window->database()->DbMemo1();
+  const struct {
+    int row, column;
+    const char* shown;
+  } clicks[] = {{0, 0, "png"}, {0, 1, "the png memo"}, {1, 1, "the jpeg memo"}, {1, 2, "the jpeg memo"}, {1, 0, "jpeg"}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
+    const QPoint at = grid->visualRect(grid->model()->index(c.row, c.column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->Memo2()->toPlainText().toStdString(), c.shown);
+    ASSERT_FALSE(memo->Image6()->isHidden()) << "the row's picture is drawn";
+    const QImage shown = memo->Image6()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QColor foot = shown.pixelColor(shown.width() / 2, shown.height() - 3);
+    EXPECT_LT(foot.red(), 60);
+    EXPECT_GT(foot.blue(), 190) << "the picture's foot is drawn, not a strip of its head";
+  }
+
+  // An edit of the clicked text shows in the window.
+  doubleClickCell(1, 2);
+  QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(cellEditor(), "edited memo");
+  pressEnterInEditor();
+  EXPECT_EQ(sqlite(file, "SELECT notes FROM photos WHERE title = 'jpeg';"), "edited memo");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->Memo2()->toPlainText() == "edited memo"; }, 60000))
+      << "the window still shows: " << memo->Memo2()->toPlainText().toStdString();
 }
 
 }  // namespace

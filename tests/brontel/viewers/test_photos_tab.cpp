@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QLabel>
@@ -651,3 +652,33 @@ TEST_F(PhotosFixture, SavingOntoAFileThatIsThereAsksOnce) {
   EXPECT_FALSE(w.window->NEEDSAVE_FLG);
 }
 
+// After Save As the picture is the saved file: the status line names it, and so do the question
+// when another picture opens and the one when the program closes; their Yes writes to it, and
+// the file opened first keeps its bytes.
+TEST_F(PhotosFixture, AfterSaveAsTheTabAndItsQuestionsNameTheSavedFile) {
+  const QString a = write("A.png");
+  const QByteArray aBytes = readFile(a);
+  w.window->ProcessFile(a);
+  click("InvertBtn");
+  const QString b = w.path("B.png");
+  w.prompter.files << b;
+  click("SavePicBtn");
+  ASSERT_TRUE(QFileInfo::exists(b));
+  EXPECT_EQ(w.window->Label1()->text(), b);
+
+  click("InvertBtn");
+  confirmAnswer = true;
+  w.window->ProcessFile(write("C.png", photo(30, 30)));
+  EXPECT_EQ(w.window->MESSAGEWIN_MSG, "Do you want to Save Changes to the File - B.png ?");
+  EXPECT_EQ(argb(picture::read(b)), argb(picture::read(a)));  // inverted twice
+  EXPECT_EQ(readFile(a), aBytes);
+
+  w.prompter.files << w.path("D.png");
+  click("SavePicBtn");
+  click("InvertBtn");
+  w.prompter.answers << QMessageBox::No;
+  EXPECT_TRUE(w.window->close());
+  ASSERT_FALSE(w.prompter.messages.isEmpty());
+  EXPECT_TRUE(w.prompter.messages.last().text.startsWith("The picture D.png has changes"))
+      << w.prompter.messages.last().text.toStdString();
+}

@@ -349,6 +349,7 @@ TEST(ExtractLimits, DeclaredSizeAgainstLimitAndFreeSpace) {
       {9901, 10000, 50000, 100, "free"},      // would eat into the margin
       {9900, 10000, 50000, 100, nullptr},     // leaves exactly the margin
       {10, -1, 50000, 100, nullptr},          // free space unknown: the limit alone
+      {10, 0, 50000, 100, "but that disk has only 0 bytes free"},  // a full disk, in plain words
   };
   for (const Case& c : cases) {
     const QString error = checkDeclaredSize(c.declared, c.free, {c.limit, c.margin});
