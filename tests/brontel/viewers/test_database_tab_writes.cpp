@@ -66,11 +66,11 @@ struct DatabaseWrites : ::testing::Test {
     w.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, 60000)) << "awaited: the cell's editor";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs)) << "awaited: the cell's editor";
   }
   void pressEnterInEditor() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() == nullptr; }, 60000)) << "awaited: the editor closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() == nullptr; }, testing_support::kPatientMs)) << "awaited: the editor closed";
   }
 };
 
@@ -227,9 +227,9 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
     const QString read = "SELECT typeof(v), length(v), CASE typeof(v) WHEN 'text' THEN substr(v, -6) "
                          "ELSE quote(v) END FROM t;";
     if (*c.refusal) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, 60000)) << "awaited: the refusal";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs)) << "awaited: the refusal";
       EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.refusal);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, 60000)) << "awaited: the editor back";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs)) << "awaited: the editor back";
       EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), c.typed);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     } else {
@@ -339,7 +339,7 @@ TEST_F(DatabaseWrites, TheMemoWindowShowsTheClickedTextOrTheRowsMemoAndWholePict
   QTest::keyClicks(cellEditor(), "edited memo");
   pressEnterInEditor();
   EXPECT_EQ(sqlite(file, "SELECT notes FROM photos WHERE title = 'jpeg';"), "edited memo");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->Memo2()->toPlainText() == "edited memo"; }, 60000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->Memo2()->toPlainText() == "edited memo"; }, testing_support::kPatientMs))
       << "the window still shows: " << memo->Memo2()->toPlainText().toStdString();
 }
 
