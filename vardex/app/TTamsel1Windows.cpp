@@ -27,6 +27,8 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
   if (!child) return nullptr;
   QMdiSubWindow* sub = MDIArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  if (!closingGuard_) closingGuard_ = new ClosingGuard(this);
+  closingGuard_->watch(sub);
   if (addTab) {
     const int tab = AdvOfficeMDITabSet1->addTab(child->windowTitle());
     AdvOfficeMDITabSet1->setTabData(tab, QVariant::fromValue(sub));
@@ -158,6 +160,7 @@ void TTamsel1::announceActiveChild(const QWidget* child) {
 bool TTamsel1::settleUnsavedWork() {
   // One pass, oldest window first; each window with work not written is brought forward so the
   // user sees what the question is about.
+  const SettlingPass pass;
   for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) {
     auto* work = dynamic_cast<UnsavedWork*>(sub->widget());
     if (!work || !work->hasUnsavedWork()) continue;
