@@ -365,7 +365,9 @@ TEST(ClosingWithUnsavedWork, EachWayOfClosingAsksAndCancelKeepsTheWindow) {
     s.prompter.answers = {QMessageBox::Cancel};
     closeBy(c.way, s, w);
     EXPECT_EQ(s.prompter.texts(), QStringList{question});
-    ASSERT_TRUE(w) << "Cancel keeps the window";
+    // A window that went is deleted once the events of its closing are done.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w && w->isVisible()) << "Cancel keeps the window";
     EXPECT_TRUE(s.window->isVisible());
     EXPECT_TRUE(c.work.held(w)) << "and its work";
     EXPECT_EQ(c.work.onDisk(s), before);
