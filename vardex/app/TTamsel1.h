@@ -367,6 +367,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   bool settleUnsavedWork();
   void childActivated(QMdiSubWindow* sub);
   void keepInside(QMdiSubWindow* sub);
+  void closeWithCtrlF4(QMdiSubWindow* sub, QWidget* child);
   void showUndecodableNames();
   QWidget* activeChild() const;
   bool deleteHistoryTree();
