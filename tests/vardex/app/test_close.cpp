@@ -365,6 +365,7 @@ TEST(ClosingWithUnsavedWork, EachWayOfClosingAsksAndCancelKeepsTheWindow) {
     s.prompter.answers = {QMessageBox::Cancel};
     closeBy(c.way, s, w);
     EXPECT_EQ(s.prompter.texts(), QStringList{question});
+    if (!s.prompter.messages.isEmpty()) EXPECT_EQ(s.prompter.messages.first().title, "Vardex");
     // A window that went is deleted once the events of its closing are done.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w && w->isVisible()) << "Cancel keeps the window";
