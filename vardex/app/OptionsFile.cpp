@@ -1,11 +1,13 @@
 #include "vardex/app/OptionsFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
 #include "common/textfile.h"
 #include "platform/safefile/Replace.h"
+#include "vardex/settings/ColorScheme.h"
 
 namespace vardex {
 namespace options {
@@ -234,6 +236,35 @@ qint32 pickedOrSchemeColor(const TGlobals& g, qint32 TGlobals::*fontColor, qint3
   TGlobals defaults;
   SetDefaultOptions(defaults);
   return g.*fontColor != defaults.*fontColor ? g.*fontColor : g.*schemeColor;
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor& c) {
+  const auto channel = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+qint32 readableFontColor(const TGlobals& g, qint32 TGlobals::*fontColor,
+                         qint32 TGlobals::*schemeText, qint32 TGlobals::*schemeBackground) {
+  TGlobals defaults;
+  SetDefaultOptions(defaults);
+  if (g.*fontColor != defaults.*fontColor) return g.*fontColor;
+  // The ratio the guidelines ask of body text.
+  constexpr double kReadable = 4.5;
+  return contrast(colorFromValue(g.*fontColor), colorFromValue(g.*schemeBackground)) >= kReadable
+             ? g.*fontColor
+             : g.*schemeText;
 }
 
 QString GetPath(const QString& path, TMainFields* main, TGlobals* globals) {

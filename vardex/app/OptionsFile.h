@@ -41,6 +41,12 @@ void SetDefaultOptions(TGlobals& g);
 // readable on a dark colour set.
 qint32 pickedOrSchemeColor(const TGlobals& g, qint32 TGlobals::*fontColor, qint32 TGlobals::*schemeColor);
 
+// A font colour option of g where it reads on the colour set's background for the place: a
+// colour the user picked always, the option's default (navy) unless it would not read there
+// (a dark set), and then the set's text colour for the place.
+qint32 readableFontColor(const TGlobals& g, qint32 TGlobals::*fontColor,
+                         qint32 TGlobals::*schemeText, qint32 TGlobals::*schemeBackground);
+
 // Reads the options file at path. Returns path when it was read to its end (a short file
 // counts), and "" when it is missing, is not a regular file, cannot be read, or holds a bad
 // number. LASTFILE_NAME is emptied first.

@@ -10,7 +10,6 @@
 #include <QScreen>
 
 #include "common/paths.h"
-#include "vardex/app/AppTitle.h"
 
 namespace vardex {
 
@@ -22,7 +21,7 @@ TLoadForm1::TLoadForm1(const QString& programFolder, QWidget* parent)
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Image1"));
   picture->setPixmap(QPixmap(common::joinPath(programFolder, QStringLiteral("Bmps/Loading.bmp"))));
-  auto* text = new QLabel(QStringLiteral("Loading ") + applicationTitle(), this);
+  auto* text = new QLabel(QStringLiteral("Loading Brontel"), this);
   text->setObjectName(QStringLiteral("Label1"));
   QFont font = text->font();
   font.setPointSize(font.pointSize() + 4);

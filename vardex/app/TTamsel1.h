@@ -42,6 +42,7 @@ namespace organizer {
 class OrganizePage;
 }
 
+class ClosingGuard;
 class FindThread;
 class MenuMerger;
 class TFindFile1;
@@ -366,6 +367,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   bool settleUnsavedWork();
   void childActivated(QMdiSubWindow* sub);
   void keepInside(QMdiSubWindow* sub);
+  void closeWithCtrlF4(QMdiSubWindow* sub, QWidget* child);
   void showUndecodableNames();
   QWidget* activeChild() const;
   bool deleteHistoryTree();
@@ -381,6 +383,7 @@ class TTamsel1 : public QMainWindow, public TMainFields, public FrameHost {
   QPointer<QWidget> emailWindow_;  // top-level, alive while FRMEMAIL_FLG is set
   std::unique_ptr<safefile::FileOps> fileOps_;
   std::unique_ptr<MenuMerger> menuMerger_;
+  QPointer<ClosingGuard> closingGuard_;
   QPointer<FindThread> findThread_;
   std::shared_ptr<std::atomic<bool>> findStop_;
   bool historyChanged_ = false;  // nodes before today's may have gone since HISTNODE_INDEX was set

@@ -27,6 +27,9 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
   if (!child) return nullptr;
   QMdiSubWindow* sub = MDIArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  if (!closingGuard_) closingGuard_ = new ClosingGuard(this);
+  closingGuard_->watch(sub);
+  closeWithCtrlF4(sub, child);
   if (addTab) {
     const int tab = AdvOfficeMDITabSet1->addTab(child->windowTitle());
     AdvOfficeMDITabSet1->setTabData(tab, QVariant::fromValue(sub));
@@ -51,6 +54,24 @@ QMdiSubWindow* TTamsel1::addChildWindow(QWidget* child, bool addTab) {
       this, [this, later = QPointer<QMdiSubWindow>(sub)] { if (later) keepInside(later); },
       Qt::QueuedConnection);
   return sub;
+}
+
+void TTamsel1::closeWithCtrlF4(QMdiSubWindow* sub, QWidget* child) {
+  // Ctrl+F4 closes the window on every platform (the frame's own binding of "close" differs
+  // from one desktop to the next), unless the window uses the key for a command of its own.
+  const QKeySequence key(Qt::CTRL | Qt::Key_F4);
+  for (QAction* own : child->findChildren<QAction*>())
+    if (own->shortcuts().contains(key)) return;
+  for (QAction* frames : sub->actions()) {
+    QList<QKeySequence> keys = frames->shortcuts();
+    if (keys.removeAll(key) > 0) frames->setShortcuts(keys);
+  }
+  auto* close = new QAction(sub);
+  close->setObjectName(QStringLiteral("CloseChildWindow"));
+  close->setShortcut(key);
+  close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(close, &QAction::triggered, sub, &QWidget::close);
+  sub->addAction(close);
 }
 
 void TTamsel1::keepInside(QMdiSubWindow* sub) {
@@ -158,6 +179,7 @@ void TTamsel1::announceActiveChild(const QWidget* child) {
 bool TTamsel1::settleUnsavedWork() {
   // One pass, oldest window first; each window with work not written is brought forward so the
   // user sees what the question is about.
+  const SettlingPass pass;
   for (QMdiSubWindow* sub : MDIArea->subWindowList(QMdiArea::CreationOrder)) {
     auto* work = dynamic_cast<UnsavedWork*>(sub->widget());
     if (!work || !work->hasUnsavedWork()) continue;

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/ui/Prompter.h"
+#include "vardex/app/AppTitle.h"
 #include "vardex/app/ButtonPictures.h"
 #include "vardex/app/Globals.h"
 #include "vardex/app/FrameHost.h"
@@ -248,6 +250,8 @@ void TMDIChild6::buildControls() {
   connect(ORHelpBtn, &QPushButton::clicked, this, &TMDIChild6::ORHelpBtn_Click);
   connect(ORExitBtn, &QPushButton::clicked, this, &TMDIChild6::ORExitBtnClick);
   connect(ORText3, &QLineEdit::returnPressed, this, &TMDIChild6::ORSaveBtnClick);
+  for (QLineEdit* field : {ORText1, ORText2, ORText3})
+    connect(field, &QLineEdit::textEdited, this, [this] { typed_ = true; });
   connect(TreeView1, &QTreeWidget::itemClicked, this, &TMDIChild6::TreeView1Click);
   connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TMDIChild6::TreeView1DblClick);
 }
@@ -315,6 +319,7 @@ void TMDIChild6::FormShow() {
     Label10->setText(first->text(0));
   }
   ORGNCHG_FLG = false;
+  typed_ = false;
   Globals1.ORGNAUTO_FLG = false;
   InitColors();
   Globals1.TIPS_TOPIC = QStringLiteral("O");
@@ -345,7 +350,10 @@ void TMDIChild6::watchActivation() {
     // While the frame is torn down its area deactivates every child; by then the frame is only
     // a plain widget and nothing may be saved or reloaded through it.
     if (!frame_ || frame_->metaObject() != frameType_) return;
-    const bool active = now && now == activeSub_.data();
+    // The frame losing the focus (another program, a message box) deactivates no child: only
+    // another child window taking its place does.
+    if (!now) return;
+    const bool active = now == activeSub_.data();
     if (active && !active_) FormActivate();
     if (!active && active_) FormDeactivate();
     active_ = active;
@@ -360,18 +368,48 @@ void TMDIChild6::FormActivate() {
 }
 
 void TMDIChild6::FormDeactivate() {
-  // Saving reloads the main window's tree as well.
-  if (ORGNCHG_FLG && !saving_) SaveOrganizer();
+  // Saving reloads the main window's tree as well. While the program's closing pass brings
+  // other windows forward, the pass itself writes the changes, once.
+  if (ORGNCHG_FLG && !saving_ && !SettlingPass::running()) SaveOrganizer();
 }
 
 void TMDIChild6::closeEvent(QCloseEvent* event) {
+  // The changes go to the files before the window does; when they cannot, it stays with them.
+  if (ORGNCHG_FLG && !SaveOrganizer()) {
+    event->ignore();
+    return;
+  }
   Globals1.FRMORGN_FLG = false;
   if (Globals1.ORGNAUTO_FLG) host_.setListMultiSelect(false);
   Globals1.ORGNAUTO_FLG = false;
-  if (ORGNCHG_FLG) SaveOrganizer();
   host_.RemoveWindowEntry(windowTitle());
   event->accept();
 }
+
+bool TMDIChild6::entryTyped() const { return typed_ && !ORText1->text().trimmed().isEmpty(); }
+
+bool TMDIChild6::hasUnsavedWork() const { return ORGNCHG_FLG || entryTyped(); }
+
+bool TMDIChild6::settleUnsavedWork() {
+  if (entryTyped()) {
+    const QString what = ORGNEDIT_MODE == 2 ? QStringLiteral("File Entry")
+                                            : QStringLiteral("Album or Play List");
+    const auto answer = ui::question(
+        this, applicationTitle(),
+        QStringLiteral("Do You want to Save the %1 - %2?").arg(what, ORText1->text().trimmed()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Yes) {
+      ORSaveBtnClick();
+      // Refused (a path that does not exist): its box has said why, and the entry stays.
+      if (typed_) return false;
+    }
+  }
+  // The tree's changes are written without a question, as every closing of the editor does.
+  return !ORGNCHG_FLG || SaveOrganizer();
+}
+
+void TMDIChild6::dropUnsavedWork() { typed_ = false; }
 
 TMDIChild6* organizerEditor(FrameHost& host) {
   if (!Globals1.FRMORGN_FLG) return nullptr;

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "vardex/app/ChildWindow.h"
 #include "vardex/organizer/OrganizerTree.h"
 
 class QBoxLayout;
@@ -36,8 +37,9 @@ class OrganizerListNotFound : public std::runtime_error {
 // organizer tree, the entry panel that creates and changes albums, lists and files, and the
 // buttons that reorder, delete, view and play them. It exists at most once (FRMORGN_FLG); its
 // changes reach the organizer files when it is deactivated or closed and before a new entry,
-// a backup or a print.
-class TMDIChild6 : public QWidget {
+// a backup or a print, and when it closes or the program does, a failed write keeping it open.
+// An entry typed in the entry panel and not yet saved is asked about before it goes.
+class TMDIChild6 : public QWidget, public UnsavedWork {
   Q_OBJECT
  public:
   explicit TMDIChild6(FrameHost& host, QWidget* parent = nullptr);
@@ -61,6 +63,15 @@ class TMDIChild6 : public QWidget {
   // The top-group caption of the group choice, "" when none is chosen.
   QString GetOrganizeGroup() const;
   const organizer::OrganizerTree& tree() const { return tree_; }
+
+  // Work not written: the tree's changes, and an entry typed and not saved.
+  bool hasUnsavedWork() const override;
+  // Asks about a typed entry (Yes saves it into the tree, No leaves it out), then writes the
+  // tree's changes; false on Cancel, on an entry refused, or when the files were not written.
+  bool settleUnsavedWork() override;
+  void dropUnsavedWork() override;
+  // An entry typed in the entry panel and not saved into the tree.
+  bool entryTyped() const;
 
   // Controls.
   GradientPanel* Frame1 = nullptr;
@@ -144,6 +155,7 @@ class TMDIChild6 : public QWidget {
   bool active_ = false;  // the active child window of the area
   bool shown_ = false;
   bool saving_ = false;
+  bool typed_ = false;  // the entry panel's fields were typed in since they were last filled
   QScrollArea* body_ = nullptr;     // everything below the header; scrolls when the window is low
   QBoxLayout* bodyLayout_ = nullptr;
   QGridLayout* header_ = nullptr;

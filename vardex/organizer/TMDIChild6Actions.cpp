@@ -143,6 +143,7 @@ void TMDIChild6::ORAddClick() {
   ORText1->clear();
   ORText2->clear();
   ORText3->clear();
+  typed_ = false;
   ORText1->setFocus();
 }
 
@@ -157,7 +158,9 @@ void TMDIChild6::ORText2DblClick() {
   const QString chosen = ui::prompter().openFileName(
       this, QString(), folderOfPathOrData(ORText2->text()),
       QStringLiteral("Bitmaps or Icons (*.Bmp *.Ico *.bmp *.ico *.BMP *.ICO)"));
-  if (!chosen.isEmpty()) ORText2->setText(chosen);
+  if (chosen.isEmpty()) return;
+  ORText2->setText(chosen);
+  typed_ = true;
 }
 
 void TMDIChild6::ORSaveBtnClick() {
@@ -169,6 +172,7 @@ void TMDIChild6::ORSaveBtnClick() {
     return;
   }
   if (refuseUnstorable({ORText1->text(), path, ORText3->text()})) return;
+  typed_ = false;
   if (path.isEmpty()) ORText2->setText(QStringLiteral(" "));
 
   const int group = RDORGN->itemIndex();
@@ -256,6 +260,7 @@ void TMDIChild6::TreeView1Click() {
   ORText1->setText(node.rec.ORName);
   ORText2->setText(node.rec.ORPath);
   ORText3->setText(node.rec.ORDesc);
+  typed_ = false;
   const int group = groupOfLetter(node.rec.ORGroup);
   if (group >= 0) RDORGN->setItemIndex(group);
 }
@@ -396,6 +401,7 @@ bool TMDIChild6::AddFileToOrganizer(const QString& path) {
   ORText1->setText(name);
   ORText2->setText(path);
   ORText3->setText(desc);
+  typed_ = false;
   const NodeRef list = tree_.findList(ORLIST_NAME, ORGROUP_TEXT);
   if (!list.valid())
     throw OrganizerListNotFound(

@@ -356,7 +356,8 @@ void TMDIChild2::InitColors() {
   RichEdit1->setFont(font);
   QPalette palette = RichEdit1->palette();
   const QColor text =
-      colorFromValue(pickedOrSchemeColor(Globals1, &TGlobals::DOCFONTCOLOR, &TGlobals::DISPLAYTXT_CLR));
+      colorFromValue(readableFontColor(Globals1, &TGlobals::DOCFONTCOLOR, &TGlobals::DISPLAYTXT_CLR,
+                                       &TGlobals::DISPLAY_CLR));
   for (auto group : {QPalette::Active, QPalette::Inactive}) palette.setColor(group, QPalette::Text, text);
   RichEdit1->setPalette(palette);
 }

@@ -185,7 +185,7 @@ TEST(Dispatch, AZipAnsweredYesExtractsBesideIt) {
   EXPECT_FALSE(QFileInfo::exists(files.filePath("evil.txt")));
   ASSERT_GE(s.prompter.messages.size(), 2);
   EXPECT_EQ(s.prompter.messages.at(0).text, "Do You want to UnZip the File - " + zip + "?");
-  EXPECT_EQ(s.prompter.messages.at(0).title, "Brontel");
+  EXPECT_EQ(s.prompter.messages.at(0).title, "Vardex");
   EXPECT_TRUE(s.prompter.messages.at(1).text.contains("../evil.txt"));
   EXPECT_EQ(w.TCMBWIN->count(), 0);
   EXPECT_TRUE(historyEntries(w).isEmpty());

@@ -276,7 +276,7 @@ TEST(Startup, ADataFolderThatCannotBeMadeEndsTheProgram) {
   EXPECT_EQ(w.startupExitCode(), 1);
   ASSERT_EQ(s.prompter.messages.size(), 1);
   EXPECT_TRUE(s.prompter.messages.first().text.contains(root));
-  EXPECT_EQ(s.prompter.messages.first().title, "Brontel");
+  EXPECT_EQ(s.prompter.messages.first().title, "Vardex");
   EXPECT_TRUE(s.loadForm.isNull());
 
   // A data folder below which one of the folders cannot be made.

@@ -126,8 +126,8 @@ TEST(OrganizerEditor, EntriesThatCannotBeStoredAreRefused) {
       QStringLiteral("Names, Paths and Descriptions cannot contain \"|@|\" or a line break.");
   const Case cases[] = {
       {"ORText2", "/no/such/icon.bmp", kNoFile, "Error! "},
-      {"ORText3", "a |@| b", refused, "Brontel"},
-      {"ORText1", "x|@|y", refused, "Brontel"},
+      {"ORText3", "a |@| b", refused, "Vardex"},
+      {"ORText1", "x|@|y", refused, "Vardex"},
   };
   for (const Case& c : cases) {
     VardexSession s;

@@ -67,7 +67,7 @@ TEST_F(FtpWindow, OpensForASignOnAndRefusesBlankFieldsWithTheirMessageAndFocus) 
     f.ftp->OKBtn1->click();
     ASSERT_EQ(f.s.prompter.messages.size(), 1);
     EXPECT_EQ(f.s.prompter.messages[0].text, c.message);
-    EXPECT_EQ(f.s.prompter.messages[0].title, "Brontel");
+    EXPECT_EQ(f.s.prompter.messages[0].title, "Vardex");
     QWidget* focused = f.ftp->focusWidget();
     EXPECT_TRUE(focused == c.focus || c.focus->isAncestorOf(focused));
     EXPECT_EQ(f.ftp->OKBtn1->text(), "Connect");
@@ -235,7 +235,7 @@ TEST_F(FtpWindow, WalksIntoFoldersAndShowsTheServersRefusal) {
   ASSERT_TRUE(QDir(f.home() + "/pics").removeRecursively());
   ASSERT_TRUE(f.doubleClick("pics"));
   ASSERT_EQ(f.s.prompter.messages.size(), 1);
-  EXPECT_EQ(f.s.prompter.messages[0].title, "Brontel");
+  EXPECT_EQ(f.s.prompter.messages[0].title, "Vardex");
   EXPECT_FALSE(f.s.prompter.messages[0].text.isEmpty());
   EXPECT_EQ(f.nodeTexts(), root);
   EXPECT_EQ(f.ftp->client().currentFolder(), "/");

@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <sys/stat.h>
+#include <cstdlib>
 
 #include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
@@ -348,6 +349,50 @@ TEST(TextWindow, TextWithoutAColourOfItsOwnTakesTheColourSetsTextColour) {
       if (it.fragment().text().contains("red words"))
         red = it.fragment().charFormat().foreground().color() == QColor(200, 0, 0);
     EXPECT_TRUE(red) << "the colour the document sets stays";
+  }
+}
+
+// The font option's navy is the text colour under the default colour set and wherever it
+// reads; only on a background where navy would not read (a dark set) does the set's text colour
+// take its place, and a colour picked in the font dialog holds on any set. What is drawn is
+// counted as well as what the palette says.
+TEST(TextWindow, TextIsNavyUnlessNavyWouldNotRead) {
+  const QColor navy(0, 0, 128), light(0xE0, 0xE0, 0xE0), white(Qt::white), yellow(255, 255, 0);
+  const struct {
+    const char* name;
+    bool defaults;  // the colour set and options as the program starts with them
+    qint32 background, text, fontColor;  // 0x00BBGGRR; fontColor -1: the option's default
+    QColor expected;
+  } cases[] = {
+      {"default colour set", true, 0, 0, -1, navy},
+      {"light set with black text", false, 0x00F0F0F0, 0x00000000, -1, navy},
+      {"black set", false, 0x00000000, 0x00E0E0E0, -1, light},
+      {"dark blue set", false, 0x00400000, 0x00FFFFFF, -1, white},
+      {"colour picked, black set", false, 0x00000000, 0x00E0E0E0, 0x0000FFFF, yellow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VardexSession session;
+    session.start();
+    if (!c.defaults) {
+      Globals1.DISPLAY_CLR = c.background;
+      Globals1.DISPLAYTXT_CLR = c.text;
+      if (c.fontColor >= 0) Globals1.DOCFONTCOLOR = c.fontColor;
+    }
+    const QString path = session.path("words.txt");
+    testing_support::writeFile(path, "Words to read Words to read Words to read\r\nWords to read\r\n");
+    TMDIChild2* w = open(session, path);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->RichEdit1->palette().color(QPalette::Text), c.expected);
+    const QImage shown = w->RichEdit1->viewport()->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor p = shown.pixelColor(x, y);
+        inked += std::abs(p.red() - c.expected.red()) + std::abs(p.green() - c.expected.green()) +
+                         std::abs(p.blue() - c.expected.blue()) < 30;
+      }
+    EXPECT_GT(inked, 20) << "the words are drawn in that colour";
   }
 }
 

@@ -561,6 +561,8 @@ bool TMDIChild1::settleUnsavedWork() {
   return answer == QMessageBox::No;
 }
 
+void TMDIChild1::dropUnsavedWork() { PICTCHG_FLG = false; }
+
 QString TMDIChild1::saveQuestion() const {
   return QStringLiteral("Do You want to Save File - %1?").arg(windowTitle());
 }

@@ -38,6 +38,7 @@ class TMDIChild1 : public QWidget, public UnsavedWork {
   // An edited picture, or a web picture (it has no file here).
   bool hasUnsavedWork() const override;
   bool settleUnsavedWork() override;
+  void dropUnsavedWork() override;
 
   PictureView* Image1 = nullptr;
   QImage Image2;  // the selected area, transparent outside the selection
