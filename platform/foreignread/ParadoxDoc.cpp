@@ -5,28 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace foreignread {
 
 namespace {
 
 void quietErrors(pxdoc_t*, int, const char*, void*) {}
-
-// A table is its header followed by its data blocks; one shorter than its header says it holds
-// was cut short. pxlib does not check that, and on such a file it can read on for ever.
-bool cutShort(FILE* fp) {
-  struct stat st {};
-  if (::fstat(::fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  unsigned char head[0x12];
-  if (::pread(::fileno(fp), head, sizeof head, 0) != ssize_t(sizeof head)) return true;
-  const auto word = [&](int at) { return qint64(head[at]) | qint64(head[at + 1]) << 8; };
-  const qint64 headerSize = word(0x02);
-  const qint64 blockSize = qint64(head[0x05]) * 1024;
-  const qint64 fileBlocks = word(0x0c);
-  return headerSize < qint64(sizeof head) || st.st_size < headerSize + fileBlocks * blockSize;
-}
 
 bool isBlobType(int t) {
   return t == pxfMemoBLOb || t == pxfFmtMemoBLOb || t == pxfBLOb || t == pxfOLE || t == pxfGraphic ||
@@ -71,7 +55,6 @@ bool ParadoxDoc::open(const QString& file, bool forWriting) {
   // Opened by us, read-only unless writing, so reading never changes the file.
   fp_ = std::fopen(QFile::encodeName(file).constData(), forWriting ? "r+b" : "rb");
   if (!fp_) return false;
-  if (cutShort(fp_)) return false;
   if (PX_open_fp(doc_, fp_) < 0) return false;
   opened_ = true;
   const pxhead_t* head = doc_->px_head;

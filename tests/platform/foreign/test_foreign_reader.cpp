@@ -81,8 +81,8 @@ wb.save(sys.argv[1])
   }
 };
 
-// Records of a table whose staging keeps the helper at work for about a second.
-constexpr int kHeldBackRecords = 100000;
+// Records of a table whose staging keeps the helper at work for about half a second.
+constexpr int kHeldBackRecords = 50000;
 
 qint64 peakMemoryKiB() {
   rusage u{};
@@ -120,7 +120,7 @@ TEST_F(ForeignReader, HostileTablesGiveAMessageNamingTheFileAndTheRestOpens) {
     }
     EXPECT_TRUE(error.contains(path(c.name))) << c.name << ": " << error.toStdString();
     EXPECT_TRUE(error.contains("could not be read")) << c.name << ": " << error.toStdString();
-    // Refused from what its header says, not read on until the helper's limit ends it.
+    // Refused for what it holds, not read on until the helper's limit ends it.
     EXPECT_FALSE(error.contains("took too long")) << c.name << ": " << error.toStdString();
   }
   QString error;
@@ -196,14 +196,13 @@ TEST_F(ForeignReader, HelperThatCrashesOrNeverAnswersLeavesTheCallerRunning) {
   EXPECT_EQ(foreign::failureMessage(crashed, crash, "a JPEG XR picture"),
             "\"" + crash + "\" could not be read: it is damaged or not a JPEG XR picture.");
 
-  // Tables found by fuzzing pxlib on which it never returns: the limits end the helper (or the
-  // header checks refuse the table first).
+  // Tables found by fuzzing pxlib on which it never returns: the CPU limit ends the helper.
   const QDir loops(qEnvironmentVariable("SUITE_SOURCE_DIR") + "/tests/platform/foreign/fixtures/paradox");
   for (const QString& name : loops.entryList({"loop-*.db"}, QDir::Files, QDir::Name)) {
     job.arguments = {"paradox", loops.filePath(name), path("loop.sqlite")};
     job.seconds = 3;
     const foreign::Outcome looped = foreign::run(job);
-    EXPECT_NE(looped.status, foreign::Outcome::Done) << name.toStdString();
+    EXPECT_EQ(looped.status, foreign::Outcome::TimedOut) << name.toStdString();
     EXPECT_TRUE(foreign::failureMessage(looped, name, "a Paradox table").startsWith("\"" + name + "\" could not be read"));
   }
 
@@ -451,12 +450,12 @@ TEST_F(ForeignReader, AHelperHeldBackByABusyMachineIsNotTakenForOneThatWaits) {
     const auto sendAll = [](int signal) {
       for (const QString& pid : runningHelpers()) ::kill(pid.toInt(), signal);
     };
-    // Stopped a second and a half, then let run a tenth: never idle as long as the limit.
+    // Stopped for nearly two seconds, then let run a twentieth: never idle as long as the limit.
     while (!finished && clock.elapsed() < heldMs) {
       sendAll(SIGSTOP);
-      for (int i = 0; i < 15 && !finished; ++i) QThread::msleep(100);
+      for (int i = 0; i < 19 && !finished; ++i) QThread::msleep(100);
       sendAll(SIGCONT);
-      QThread::msleep(100);
+      QThread::msleep(50);
     }
     sendAll(SIGCONT);
   });
@@ -495,16 +494,13 @@ TEST_F(ForeignReader, EachEndOfTheHelperIsNamedForWhatItWas) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{"edits.bin", "stock.db"}));
 
-  // A table that takes the helper longer than its CPU limit to stage.
-  QStringList names;
-  for (int i = 0; i < 400000; ++i) names << QString("part %1").arg(i);
-  const QString big = path("big.db");
-  testing_support::makeParadox(big, "Name", "Qty", names);
-  job.arguments = {"paradox", big, path("big.sqlite")};
+  // A table that keeps the helper at work past its CPU limit (pxlib reads it round and round).
+  const QString loop = qEnvironmentVariable("SUITE_SOURCE_DIR") + "/tests/platform/foreign/fixtures/paradox/loop-01.db";
+  job.arguments = {"paradox", loop, path("loop.sqlite")};
   job.seconds = 1;
   const foreign::Outcome slow = foreign::run(job);
   EXPECT_EQ(slow.status, foreign::Outcome::TimedOut);
-  EXPECT_EQ(foreign::failureMessage(slow, big, "a Paradox table"), "\"" + big + "\" could not be read: it took too long.");
+  EXPECT_EQ(foreign::failureMessage(slow, loop, "a Paradox table"), "\"" + loop + "\" could not be read: it took too long.");
 }
 
 // The picture layer and the helper share one bound: a picture over it is "too large to show"

@@ -160,13 +160,13 @@ void closeBy(Way way, VardexSession& s, QWidget* child) {
       // The title bar takes the button under the pointer once the pointer has moved there.
       QTest::mouseMove(sub, at - QPoint(3, 0));
       QTest::mouseMove(sub, at);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return sub->underMouse(); }, 60000)) << "awaited: the pointer on the window";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return sub->underMouse(); }, testing_support::kPatientMs)) << "awaited: the pointer on the window";
       QTest::mouseClick(sub, Qt::LeftButton, {}, at);
       break;
     }
     case Way::CtrlF4:
       activate(s, sub);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && sub->isAncestorOf(QApplication::focusWidget()); }, 60000))
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && sub->isAncestorOf(QApplication::focusWidget()); }, testing_support::kPatientMs))
           << "awaited: the focus in the window";
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
       break;
@@ -202,7 +202,7 @@ TMDIChild6* typeAnAlbum(VardexSession& s, const QString& name) {
   if (!editor) return nullptr;
   activate(s, qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
   QTest::mouseClick(editor->ORAdd, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor->ORText1; }, 60000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor->ORText1; }, testing_support::kPatientMs))
       << "awaited: the name field focused by New";
   QTest::keyClicks(QApplication::focusWidget(), name);
   return editor;
@@ -383,7 +383,7 @@ TEST(ClosingWithUnsavedWork, EachWayOfClosingAsksAndCancelKeepsTheWindow) {
     if (c.way == Way::Exit) {
       EXPECT_FALSE(s.window->isVisible());
     } else {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 60000)) << "awaited: the window gone";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, testing_support::kPatientMs)) << "awaited: the window gone";
       EXPECT_TRUE(s.window->isVisible());
     }
     if (c.last == QMessageBox::Yes)
