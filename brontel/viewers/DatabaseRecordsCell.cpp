@@ -140,22 +140,24 @@ QWidget* TableCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
   return editor;
 }
 
+QTextOption::WrapMode TableCellDelegate::wrapFor(const QString& text) {
+  qsizetype longest = 0;
+  for (qsizetype from = 0; from <= text.size();) {
+    qsizetype end = text.indexOf(u'\n', from);
+    if (end < 0) end = text.size();
+    longest = std::max(longest, end - from);
+    from = end + 1;
+  }
+  return longest > kWordWrappedChars ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 void TableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QVariant v = index.data(Qt::EditRole);
   if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) {
     QString text = v.toString();
     box->setProperty(kCrLf, text.contains(QStringLiteral("\r\n")));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // Breaking a line of many thousand characters between words takes the text box minutes;
-    // broken anywhere it is laid out at once.
-    qsizetype longest = 0;
-    for (qsizetype from = 0; from <= text.size();) {
-      qsizetype end = text.indexOf(u'\n', from);
-      if (end < 0) end = text.size();
-      longest = std::max(longest, end - from);
-      from = end + 1;
-    }
-    box->setWordWrapMode(longest > kWordWrappedChars ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setWordWrapMode(wrapFor(text));
     box->setPlainText(text);
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(line->objectName() == QLatin1String("NumberEditor") ? numberText(v) : v.toString());

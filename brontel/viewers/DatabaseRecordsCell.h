@@ -1,6 +1,7 @@
 #pragma once
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QVariant>
 
 namespace brontel {
@@ -35,6 +36,9 @@ class TableCellDelegate : public QStyledItemDelegate {
 
   // The text a number is edited as: all its digits, nothing rounded.
   static QString numberText(const QVariant& number);
+  // How a text box breaks this text's lines: between words, or anywhere for a line of many
+  // thousand characters (broken between words it takes a text box minutes to lay out).
+  static QTextOption::WrapMode wrapFor(const QString& text);
   // A typed number back as a value: a whole number when it is one, else a real; empty text is
   // no value (null). False when the text is no number.
   static bool parseNumber(const QString& text, QVariant* value);

@@ -8,6 +8,7 @@
 #include "brontel/app/Controls.h"
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/viewers/DatabaseRecordsCell.h"
 
 namespace brontel {
 
@@ -45,6 +46,7 @@ void TDbMemo1::clear() {
 }
 
 void TDbMemo1::showMemo(const QString& text) {
+  Memo2_->setWordWrapMode(TableCellDelegate::wrapFor(text));
   Memo2_->setPlainText(text);
   Memo2_->show();
 }

@@ -37,6 +37,7 @@
 #include "tests/support/MakeMdb.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MakeZip.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
 
@@ -47,11 +48,7 @@ using testing_support::runProgram;
 
 namespace {
 
-QString sqlite(const QString& path, const QString& sql) {
-  QByteArray out, err;
-  EXPECT_EQ(runProgram("sqlite3", {path, sql}, &out, &err), 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
+using testing_support::sqlite;
 
 QByteArray pngBytes(QRgb colour) {
   QImage img(8, 8, QImage::Format_RGB32);

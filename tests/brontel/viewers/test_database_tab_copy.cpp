@@ -13,6 +13,7 @@
 
 #include "brontel/viewers/DatabaseTab.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
 
@@ -20,11 +21,7 @@ using brontel_tests::StartedWindow;
 
 namespace {
 
-QString sqlite(const QString& path, const QString& sql) {
-  QByteArray out, err;
-  EXPECT_EQ(testing_support::runProgram("sqlite3", {path, sql}, &out, &err), 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
+using testing_support::sqlite;
 
 TEST(DatabaseTabCopy, CopyTakesTheWholeValueOrNothing) {
   StartedWindow w;

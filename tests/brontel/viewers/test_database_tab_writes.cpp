@@ -19,6 +19,7 @@
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
 
@@ -26,11 +27,7 @@ using brontel_tests::StartedWindow;
 
 namespace {
 
-QString sqlite(const QString& path, const QString& sql) {
-  QByteArray out, err;
-  EXPECT_EQ(testing_support::runProgram("sqlite3", {path, sql}, &out, &err), 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
+using testing_support::sqlite;
 
 struct DatabaseWrites : ::testing::Test {
   StartedWindow w;

@@ -7,17 +7,12 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-// Runs the sqlite3 program on a database file and gives back what it printed, trimmed.
-inline QString sqlite(const QString& path, const QString& sql) {
-  QByteArray out, err;
-  const int rc = testing_support::runProgram(QStringLiteral("sqlite3"), {path, sql}, &out, &err);
-  EXPECT_EQ(rc, 0) << err.toStdString();
-  return QString::fromUtf8(out).trimmed();
-}
+using testing_support::sqlite;
 
 inline std::unique_ptr<db::Connection> open(const QStringList& params) {
   db::Refusal why;

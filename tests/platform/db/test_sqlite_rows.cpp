@@ -13,6 +13,7 @@
 #include "platform/db/Table.h"
 #include "tests/platform/db/SourceHelpers.h"
 #include "tests/support/RunPython.h"
+#include "tests/support/Sqlite3.h"
 
 namespace {
 
@@ -22,16 +23,7 @@ class SqliteRows : public ::testing::Test {
   QString path(const QString& name) const { return dir.filePath(name); }
 };
 
-// Python's answer to a query on the file, a line a row, cells joined by "|".
-QStringList python(const QString& file, const QString& select) {
-  const QString out = testing_support::runPython(
-      "import sqlite3, sys\n"
-      "c = sqlite3.connect(sys.argv[1])\n"
-      "for row in c.execute(sys.argv[2]):\n"
-      "    print('|'.join('' if v is None else str(v) for v in row))\n",
-      {file, select});
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
+using testing_support::pythonRows;
 
 // "" when the rows (by n) are Python's, else how they differ.
 std::string difference(const QStringList& got, const QStringList& want) {
@@ -109,7 +101,7 @@ TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
   ASSERT_TRUE(c);
   // One table; its failures stop that table only.
   const auto check = [&](const auto& k) {
-    const QStringList expected = python(file, QStringLiteral("SELECT n FROM %1 ORDER BY %2").arg(k.table, k.order));
+    const QStringList expected = pythonRows(file, QStringLiteral("SELECT n FROM %1 ORDER BY %2").arg(k.table, k.order));
     ASSERT_GT(expected.size(), 255);
     auto t = table(*c, k.table);
     ASSERT_TRUE(t);
@@ -137,10 +129,10 @@ TEST_F(SqliteRows, EveryRowIsReadOnceAndEachEditReachesItsOneRow) {
       edited << QStringLiteral("%1|%2").arg(e).arg(text);
     }
     edited.sort();
-    QStringList changed = python(file, QStringLiteral("SELECT n, note FROM %1 WHERE note <> 'x'").arg(k.table));
+    QStringList changed = pythonRows(file, QStringLiteral("SELECT n, note FROM %1 WHERE note <> 'x'").arg(k.table));
     changed.sort();
     EXPECT_EQ(changed.join(", ").toStdString(), edited.join(", ").toStdString()) << "the rows Python finds changed";
-    EXPECT_EQ(python(file, QStringLiteral("SELECT count(*) FROM %1").arg(k.table)).value(0).toInt(), expected.size());
+    EXPECT_EQ(pythonRows(file, QStringLiteral("SELECT count(*) FROM %1").arg(k.table)).value(0).toInt(), expected.size());
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.table);
@@ -156,7 +148,7 @@ TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdite
          "CREATE TABLE blind (rowid, _rowid_, oid, n INTEGER, note TEXT);"
          "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM c WHERE i < 5999)"
          " INSERT INTO blind SELECT 1, 1, 1, (i * 7919) % 6007, 'x' FROM c;");
-  const QStringList expected = python(file, "SELECT n FROM blind");
+  const QStringList expected = pythonRows(file, "SELECT n FROM blind");
   ASSERT_EQ(expected.size(), 6000);
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
@@ -176,7 +168,7 @@ TEST_F(SqliteRows, ATableWhoseRowsCannotBeNamedIsReadWholeAndSaysWhyItIsNotEdite
   EXPECT_EQ(difference(whole, expected), "") << "a whole read";
   EXPECT_FALSE(t->setData(t->index(5, 4), "edited"));
   EXPECT_EQ(t->errorString(), t->readOnlyReason());
-  EXPECT_EQ(python(file, "SELECT count(*) FROM blind WHERE note <> 'x'").join("").toStdString(), "0");
+  EXPECT_EQ(pythonRows(file, "SELECT count(*) FROM blind WHERE note <> 'x'").join("").toStdString(), "0");
 }
 
 // A collation that only the program that wrote the file had. A table whose key is ordered by it
@@ -232,7 +224,7 @@ TEST_F(SqliteRows, TablesOrderedByAnUnknownCollationSayWhatTheyNeed) {
   EXPECT_FALSE(indexed->setData(indexed->index(8, 0), "changed"));
   EXPECT_EQ(indexed->errorString().toStdString(),
             "The change needs the collation \"reversed\", which only the program that made the file has.");
-  EXPECT_EQ(python(file, "SELECT a, n FROM indexed WHERE n > 4999 OR a = 'changed' OR rowid IN (8, 9) ORDER BY rowid")
+  EXPECT_EQ(pythonRows(file, "SELECT a, n FROM indexed WHERE n > 4999 OR a = 'changed' OR rowid IN (8, 9) ORDER BY rowid")
                 .join(", ")
                 .toStdString(),
             "k0007|70007, k0008|8");
@@ -252,7 +244,7 @@ TEST_F(SqliteRows, AnEditNeverRemovesAnotherRowToMakeRoom) {
   EXPECT_FALSE(t->setData(t->index(0, 0), "blue"));
   EXPECT_EQ(t->errorString().toStdString(),
             "The value breaks a rule of the table (a unique key, or a value that must be given).");
-  EXPECT_EQ(python(file, "SELECT name, n FROM tags ORDER BY n").join(", ").toStdString(), "red|1, blue|2, green|3");
+  EXPECT_EQ(pythonRows(file, "SELECT name, n FROM tags ORDER BY n").join(", ").toStdString(), "red|1, blue|2, green|3");
 }
 
 // A query runs on a staged copy that holds each row's key; an edit of a row of its result goes
@@ -282,7 +274,7 @@ TEST_F(SqliteRows, AnEditFromAQueryCopyReachesItsOneRow) {
     ASSERT_EQ(rows.count(), 1);
     const QString text = QStringLiteral("from a query %1").arg(k.n);
     ASSERT_TRUE(t->setValuesByKey(rows.value(0, 1), {{t->columnIndex("note"), text}})) << t->errorString().toStdString();
-    EXPECT_EQ(python(file, QStringLiteral("SELECT n FROM %1 WHERE note = '%2'").arg(k.table, text)).join(", ").toStdString(),
+    EXPECT_EQ(pythonRows(file, QStringLiteral("SELECT n FROM %1 WHERE note = '%2'").arg(k.table, text)).join(", ").toStdString(),
               QString::number(k.n).toStdString());
   }
 }

@@ -18,6 +18,7 @@
 #include "tests/platform/db/SourceHelpers.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/RunPython.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -32,17 +33,7 @@ class SqliteSource : public ::testing::Test {
 
 namespace {
 
-// A table's rows as Python's sqlite3 module reads them in the given order, a line a row, cells
-// joined by "|" (NULL as "").
-QStringList pythonRows(const QString& file, const QString& select) {
-  const QString out = testing_support::runPython(
-      "import sqlite3, sys\n"
-      "c = sqlite3.connect(sys.argv[1])\n"
-      "for row in c.execute(sys.argv[2]):\n"
-      "    print('|'.join('' if v is None else str(v) for v in row))\n",
-      {file, select});
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
+using testing_support::pythonRows;
 
 QString rowLine(const db::Table& t, int row) {
   QStringList cells;

@@ -587,11 +587,13 @@ wb.save(sys.argv[1])
 // An edit of a Paradox table that takes long shows the wait screen with Stop, which leaves the
 // grid's editor the keyboard; Stop leaves the record as it was.
 TEST_F(ForeignReader, SlowParadoxEditShowsTheWaitAndStopLeavesTheRecord) {
-  StopAtOnce screen;
   const QString file = parts("stock.db");
   QString error;
   auto t = openParadox(file, &error);
   ASSERT_TRUE(t) << error.toStdString();
+  // Only the edit meets the screen that stops at once: on a busy machine the table's own read
+  // may take long enough to show a wait screen too.
+  StopAtOnce screen;
   // The table now answers no one: the edit's helper waits on it.
   ASSERT_TRUE(QFile::remove(file));
   ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
