@@ -42,6 +42,30 @@ db::Sheets read(const QString& path) {
   return sheets;
 }
 
+// Writes one cell a row in column A with the script make (each case's format and value), checks
+// that the book reads as each case shows, saves it unedited as xlsx and gives back the compare
+// script's lines, one a case.
+template <class Case, size_t N>
+void readSaveAndCompare(const Case (&cases)[N], const char* make, const char* compare, const QString& xls,
+                        const QString& xlsx, QStringList* expected, QStringList* compared) {
+  QStringList rows;
+  for (size_t i = 0; i < N; ++i) {
+    rows << QStringLiteral("[\"%1\", \"%2\"]").arg(cases[i].format, cases[i].value);
+    *expected << QStringLiteral("A%1=%2/%3").arg(i + 1).arg(cases[i].shown).arg(int(cases[i].mark));
+  }
+  runPython(make, {xls, "[" + rows.join(',') + "]"});
+
+  const db::Sheets sheets = read(xls);
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(cellsOf(sheets[0]), *expected);
+
+  QString error;
+  ASSERT_TRUE(db::writeWorkbook(xlsx, sheets, &error)) << error.toStdString();
+  *compared = runPython(compare, {xls, xlsx}).split('\n');
+  ASSERT_EQ(compared->size(), qsizetype(N));
+}
+
+
 // xlrd's reading of every filled cell: sheet name, then "A1=value" (numbers as repr without
 // ".0", texts as they are).
 const char* kXlrdCells = R"(
@@ -143,21 +167,8 @@ TEST(XlsDatesAndTimes, EachFormatKeepsItsWholeValueShowsItsKindAndSavesBackTheSa
   };
   QTemporaryDir dir;
   const QString xls = dir.filePath("times.xls"), xlsx = dir.filePath("times.xlsx");
-  QStringList rows, expected;
-  for (int i = 0; i < int(std::size(cases)); ++i) {
-    rows << QStringLiteral("[\"%1\", \"%2\"]").arg(cases[i].format, cases[i].value);
-    expected << QStringLiteral("A%1=%2/%3").arg(i + 1).arg(cases[i].shown).arg(int(cases[i].mark));
-  }
-  runPython(kMakeTimes, {xls, "[" + rows.join(',') + "]"});
-
-  const db::Sheets sheets = read(xls);
-  ASSERT_EQ(sheets.size(), 1);
-  EXPECT_EQ(cellsOf(sheets[0]), expected);
-
-  QString error;
-  ASSERT_TRUE(db::writeWorkbook(xlsx, sheets, &error)) << error.toStdString();
-  const QStringList compared = runPython(kCompareTimes, {xls, xlsx}).split('\n');
-  ASSERT_EQ(compared.size(), qsizetype(std::size(cases)));
+  QStringList expected, compared;
+  ASSERT_NO_FATAL_FAILURE(readSaveAndCompare(cases, kMakeTimes, kCompareTimes, xls, xlsx, &expected, &compared));
   for (int i = 0; i < int(std::size(cases)); ++i) {
     SCOPED_TRACE(cases[i].format);
     const QStringList f = compared[i].split(' ');
@@ -246,21 +257,8 @@ TEST(XlsOwnFormats, FormatsTheFileDefinesWinAndDatesAndTimesKeepTheirOwnOnSave) 
   };
   QTemporaryDir dir;
   const QString xls = dir.filePath("own.xls"), xlsx = dir.filePath("own.xlsx");
-  QStringList rows, expected;
-  for (int i = 0; i < int(std::size(cases)); ++i) {
-    rows << QStringLiteral("[\"%1\", \"%2\"]").arg(cases[i].format, cases[i].value);
-    expected << QStringLiteral("A%1=%2/%3").arg(i + 1).arg(cases[i].shown).arg(int(cases[i].mark));
-  }
-  runPython(kMakeOwnFormats, {xls, "[" + rows.join(',') + "]"});
-
-  const db::Sheets sheets = read(xls);
-  ASSERT_EQ(sheets.size(), 1);
-  EXPECT_EQ(cellsOf(sheets[0]), expected);
-
-  QString error;
-  ASSERT_TRUE(db::writeWorkbook(xlsx, sheets, &error)) << error.toStdString();
-  const QStringList compared = runPython(kCompareOwnFormats, {xls, xlsx}).split('\n');
-  ASSERT_EQ(compared.size(), qsizetype(std::size(cases)));
+  QStringList expected, compared;
+  ASSERT_NO_FATAL_FAILURE(readSaveAndCompare(cases, kMakeOwnFormats, kCompareOwnFormats, xls, xlsx, &expected, &compared));
   for (int i = 0; i < int(std::size(cases)); ++i) {
     const QStringList f = compared[i].split('\t');
     ASSERT_EQ(f.size(), 6) << compared[i].toStdString();
