@@ -13,6 +13,7 @@
 #include "platform/dbf/MemoFile.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
+#include "tests/support/MenuClick.h"
 #include "tests/support/Waits.h"
 
 using namespace testing_support;
@@ -25,14 +26,9 @@ void clickSaveAsInTheMenu(VardexSession& s) {
   auto* item = s.window->findChild<QAction*>("FileSaveItem1");
   ASSERT_TRUE(item);
   ASSERT_TRUE(item->isEnabled()) << "Save As is greyed out";
-  QMenu* file = nullptr;
-  for (QMenu* m : s.window->menuBar()->findChildren<QMenu*>())
-    if (m->actions().contains(item)) file = m;
+  QMenu* file = testing_support::openMenuOf(s.window->menuBar(), item);
   ASSERT_TRUE(file);
-  QMenuBar* bar = s.window->menuBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, testing_support::kPatientMs)) << "awaited: the File menu opens";
-  QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
+  testing_support::clickItem(file, item);
 }
 
 void clickSaveAsOnTheToolBar(VardexSession& s) {

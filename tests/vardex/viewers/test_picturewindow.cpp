@@ -43,6 +43,7 @@
 #include "vardex/viewers/picture/TMDIChild1.h"
 #include "vardex/viewers/picture/UndoList.h"
 #include "tests/vardex/viewers/PictureWindowSession.h"
+#include "tests/support/MenuClick.h"
 #include "tests/support/Waits.h"
 
 using namespace picture_test;
@@ -97,16 +98,11 @@ TEST(PictureWindow, FileSaveAsOfTheMainWindowSavesTheActivePicture) {
   auto* item = s.window->findChild<QAction*>("FileSaveItem1");
   ASSERT_TRUE(item);
   ASSERT_TRUE(item->isEnabled());
-  QMenu* file = nullptr;
-  for (QMenu* m : s.window->menuBar()->findChildren<QMenu*>())
-    if (m->actions().contains(item)) file = m;
+  QMenu* file = testing_support::openMenuOf(s.window->menuBar(), item);
   ASSERT_TRUE(file);
-  QMenuBar* bar = s.window->menuBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, testing_support::kPatientMs)) << "the File menu opens";
   s.prompter.files = {s.path("saved.png")};
   s.prompter.onExec = [](QDialog*) { return int(QDialog::Accepted); };
-  QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(item).center());
+  testing_support::clickItem(file, item);
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(s.path("saved.png")); }, testing_support::kPatientMs))
       << "the picture is saved";
   EXPECT_FALSE(file->isVisible());
