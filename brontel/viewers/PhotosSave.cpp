@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/picture/Count.h"
+#include "platform/picture/Picture.h"
 
 namespace brontel {
 namespace {
@@ -31,26 +32,31 @@ QString withDefaultExtension(const QString& chosen, const QString& ext) {
 
 picture::PictureCount picturesInFile(const QString& path) { return picture::countPictures(path); }
 
-QString picturesLostQuestion(const QString& path) {
+QString picturesLostQuestion(const QString& path, const QImage& shown) {
   const picture::PictureCount n = picturesInFile(path);
-  if (n.count < 2 && !n.moreThan) return {};
+  const QString samples = picture::lostBySaving(shown, path);
+  if (n.count < 2 && !n.moreThan && samples.isEmpty()) return {};
+  const QString name = QFileInfo(path).fileName();
+  const QString replace = QStringLiteral("\n\nDo you want to replace it?");
+  if (n.count < 2 && !n.moreThan)
+    return QStringLiteral("%1 is replaced by the picture shown, and %2.").arg(name, samples) + replace;
   const QString ext = GetPictureExt(path);
   const QString kind = ext == QLatin1String("gif") || ext == QLatin1String("png") ? QStringLiteral("frames")
                        : ext == QLatin1String("tif") || ext == QLatin1String("tiff") ? QStringLiteral("pages")
                                                                                      : QStringLiteral("pictures");
-  const QString name = QFileInfo(path).fileName();
+  const QString alsoSamples = samples.isEmpty() ? QString() : QStringLiteral(" And %1.").arg(samples);
   if (n.moreThan)
-    return QStringLiteral("%1 holds more than %2 %3, but only the one shown is saved: all the others will be lost.\n\n"
-                          "Do you want to replace it?")
-        .arg(name)
-        .arg(n.count)
-        .arg(kind);
-  return QStringLiteral("%1 holds %2 %3, but only the one shown is saved: the other %4 %3 will be lost.\n\n"
-                        "Do you want to replace it?")
-      .arg(name)
-      .arg(n.count)
-      .arg(kind)
-      .arg(n.count - 1);
+    return QStringLiteral("%1 holds more than %2 %3, but only the one shown is saved: all the others will be lost.")
+               .arg(name)
+               .arg(n.count)
+               .arg(kind) +
+           alsoSamples + replace;
+  return QStringLiteral("%1 holds %2 %3, but only the one shown is saved: the other %4 %3 will be lost.")
+             .arg(name)
+             .arg(n.count)
+             .arg(kind)
+             .arg(n.count - 1) +
+         alsoSamples + replace;
 }
 
 }  // namespace brontel

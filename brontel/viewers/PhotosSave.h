@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,9 @@ QString withDefaultExtension(const QString& chosen, const QString& ext);
 // the sizes of an icon), counted up to a bound so a file of very many pages does not hold up
 // the window.
 picture::PictureCount picturesInFile(const QString& path);
-// The question before a file of several pictures is replaced by the one picture shown; empty
-// when the file holds at most one.
-QString picturesLostQuestion(const QString& path);
+// The question before a file is replaced by the one picture shown, naming what goes: the other
+// pictures of a file of several, the samples of a floating-point TIFF that the picture no
+// longer shows as read (edited). Empty when nothing is lost.
+QString picturesLostQuestion(const QString& path, const QImage& shown);
 
 }  // namespace brontel

@@ -190,7 +190,7 @@ bool PhotosTab::settleEdits(const QString& when) {
 
 bool PhotosTab::saveTo(const QString& path) {
   // We write one picture: the other frames or pages of the file are lost, and the user says so.
-  const QString lost = picturesLostQuestion(path);
+  const QString lost = picturesLostQuestion(path, picture_);
   if (!lost.isEmpty() && ui::question(this, QStringLiteral("Save Picture"), lost, QMessageBox::Yes | QMessageBox::No,
                                       QMessageBox::No) != QMessageBox::Yes)
     return false;
@@ -235,7 +235,7 @@ bool PhotosTab::saveAs() {
     return false;
   }
   if (QFileInfo(chosen).exists()) {
-    const QString lost = picturesLostQuestion(chosen);
+    const QString lost = picturesLostQuestion(chosen, picture_);
     const QString question =
         lost.isEmpty() ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen) : lost;
     if (ui::question(this, QStringLiteral("Save Picture"), question, QMessageBox::Yes | QMessageBox::No,

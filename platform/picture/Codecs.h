@@ -32,9 +32,16 @@ bool isJxr(const QByteArray& bytes);
 QImage decodeJxr(const QByteArray& bytes, QString* error);
 
 // TIFF of floating-point samples, which Qt's reader refuses in some kinds: decoded by the
-// helper program and scaled to 8 bits a channel; read only.
+// helper program and scaled to 8 bits a channel for showing.
 bool isFloatTiff(const QByteArray& bytes);
 QImage decodeFloatTiff(const QByteArray& bytes, QString* error);
+// The picture shown of a floating-point TIFF, holding the file it was read from; and that file
+// when the picture still shows what was read (an empty array once it was edited, or when the
+// file was too large to keep).
+QImage keepingFloatFile(QImage shown, const QByteArray& file);
+QByteArray keptFloatFile(const QImage& image);
+// Bits a sample of the floating-point TIFF at path; 0 for every other file.
+int floatSampleBits(const QString& path);
 
 // Photoshop: the flattened picture; read only.
 bool isPsd(const QByteArray& bytes);
@@ -67,10 +74,20 @@ QImage fromSignedSamples(const QImage& read);
 bool holdsSignedSamples(const QImage& image);
 QByteArray encodeSignedTiff(const QImage& image);
 
+// TIFF of 8-bit samples with unassociated (straight) alpha, and the same file with its alpha
+// marked as of no stated kind, which Qt's reader hands over as stored; an empty array for every
+// other file.
+bool hasUnassociatedAlpha(QIODevice* device);
+QByteArray withAlphaAsStored(const QByteArray& bytes);
+
 // What a picture read from a file keeps of the file's own form, so that saving it unedited in
 // the same format gives that form back. Held in the picture's texts under these keys, which no
 // writer puts into a file.
 inline constexpr char kSignedSamplesMark[] = "picture/signed-samples";
 inline constexpr char kBmpHeaderMark[] = "picture/bitmap-header";
+inline constexpr char kFloatFileMark[] = "picture/float-file";
+inline constexpr char kFloatShownMark[] = "picture/float-shown";
+// Every key of ours begins so.
+inline constexpr char kMarkPrefix[] = "picture/";
 
 }  // namespace picture::codecs

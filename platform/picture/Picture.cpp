@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/picture/Bytes.h"
 #include "platform/picture/Codecs.h"
@@ -43,13 +44,17 @@ QImage flattened(const QImage& image) {
 
 QImage readWithQt(const QByteArray& bytes, const QByteArray& format, bool byContent, QString* error) {
   QBuffer buf;
-  buf.setData(bytes);
+  const QByteArray straight = codecs::withAlphaAsStored(bytes);
+  buf.setData(straight.isEmpty() ? bytes : straight);
   buf.open(QIODevice::ReadOnly);
   QImageReader reader(&buf, format);
   reader.setDecideFormatFromContent(byContent);
   reader.setAutoTransform(true);
-  QImage img;
-  if (!icons::readBestEntry(reader, &img)) img = reader.read();
+  if (icons::BestEntry best = icons::readBestEntry(reader); best.isIcon) {
+    if (best.image.isNull()) setError(error, best.error);
+    return best.image;
+  }
+  const QImage img = reader.read();
   if (img.isNull()) setError(error, reader.errorString());
   return img;
 }
@@ -66,8 +71,8 @@ QImage markBitmapHeader(const QByteArray& bytes, QImage img) {
 // The marks are ours alone: Qt's writers put a picture's texts into the file (PNG, JPEG).
 QImage withoutMarks(const QImage& image) {
   const QStringList keys = image.textKeys();
-  if (!keys.contains(QLatin1String(codecs::kSignedSamplesMark)) && !keys.contains(QLatin1String(codecs::kBmpHeaderMark)))
-    return image;
+  const auto ours = [](const QString& key) { return key.startsWith(QLatin1String(codecs::kMarkPrefix)); };
+  if (std::none_of(keys.begin(), keys.end(), ours)) return image;
   QImage bare(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
   bare.setColorTable(image.colorTable());
   bare.setDotsPerMeterX(image.dotsPerMeterX());
@@ -75,8 +80,7 @@ QImage withoutMarks(const QImage& image) {
   bare.setOffset(image.offset());
   bare.setColorSpace(image.colorSpace());
   for (const QString& key : keys)
-    if (key != QLatin1String(codecs::kSignedSamplesMark) && key != QLatin1String(codecs::kBmpHeaderMark))
-      bare.setText(key, image.text(key));
+    if (!ours(key)) bare.setText(key, image.text(key));
   return bare;
 }
 
@@ -122,14 +126,16 @@ bool jpegCutOff(const QByteArray& bytes) {
 
 }  // namespace
 
-QImage decode(const QByteArray& bytes, const QString& extension, QString* error, QString* warning) {
+namespace {
+
+QImage decodeAny(const QByteArray& bytes, const QString& extension, QString* error, QString* warning) {
   const QString ext = extension.toLower();
   if (bytes.isEmpty()) {
     setError(error, QStringLiteral("The file is empty"));
     return {};
   }
   if (const QByteArray widened = codecs::withVersion4BitmapHeader(bytes); !widened.isEmpty())
-    return decode(widened, extension, error, warning);
+    return decodeAny(widened, extension, error, warning);
   if (codecs::isJpeg2000(bytes)) return codecs::decodeJpeg2000(bytes, error);
   if (codecs::isDcx(bytes)) return codecs::decodeDcx(bytes, error);
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
@@ -149,12 +155,22 @@ QImage decode(const QByteArray& bytes, const QString& extension, QString* error,
     if (warning && jpegCutOff(bytes))
       *warning = QStringLiteral("The file is damaged (cut off): only part of the picture could be read");
     if (codecs::isSignedGreyTiff(bytes)) return codecs::fromSignedSamples(img);
+    if (codecs::isFloatTiff(bytes)) return codecs::keepingFloatFile(img, bytes);
     return markBitmapHeader(bytes, img);
   }
   if (codecs::isPcx(bytes)) return codecs::decodePcx(bytes, error);
-  if (codecs::isFloatTiff(bytes)) return codecs::decodeFloatTiff(bytes, error);
+  if (codecs::isFloatTiff(bytes)) return codecs::keepingFloatFile(codecs::decodeFloatTiff(bytes, error), bytes);
   // Formats without a signature (the wireless bitmap) are known only by their name.
   if (!ext.isEmpty()) img = readWithQt(bytes, qtFormatOf(ext), false, error);
+  return img;
+}
+
+}  // namespace
+
+QImage decode(const QByteArray& bytes, const QString& extension, QString* error, QString* warning) {
+  QImage img = decodeAny(bytes, extension, error, warning);
+  // A reader tried first may have failed where a later one succeeded: its reason no longer holds.
+  if (!img.isNull() && error) error->clear();
   return img;
 }
 
@@ -190,7 +206,11 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
     setError(error, QStringLiteral("Pictures cannot be saved as %1").arg(f.toUpper()));
     return {};
   }
-  if ((f == "tif" || f == "tiff") && codecs::holdsSignedSamples(image)) return codecs::encodeSignedTiff(image);
+  const bool tiff = f == "tif" || f == "tiff";
+  if (tiff) {
+    if (QByteArray file = codecs::keptFloatFile(image); !file.isEmpty()) return file;
+  }
+  if (tiff && codecs::holdsSignedSamples(image)) return codecs::encodeSignedTiff(image);
   // Qt writes every bitmap without alpha: one that holds transparency, or came with alpha, keeps it.
   const QString bitmapHeader = image.text(QLatin1String(codecs::kBmpHeaderMark));
   if (f == "bmp" && image.hasAlphaChannel() && (!bitmapHeader.isEmpty() || !opaque(image)))
@@ -220,6 +240,15 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
   if (safefile::replaceContents(path, bytes, &failure)) return true;
   setError(error, failure);
   return false;
+}
+
+QString lostBySaving(const QImage& image, const QString& path, const QString& format) {
+  const int bits = codecs::floatSampleBits(path);
+  if (bits == 0) return {};
+  const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format.toLower();
+  if ((f == "tif" || f == "tiff") && !codecs::keptFloatFile(image).isEmpty()) return {};
+  return QStringLiteral("its floating-point samples (%1 bits each) will be lost: the picture is saved as 8-bit colour")
+      .arg(bits);
 }
 
 QStringList readableExtensions() {

@@ -67,10 +67,10 @@ QImage readWithQt(QIODevice* device, const QSize& box, bool* refused, QSize* ori
   reader.setAutoTransform(true);
   if (!reader.canRead()) return {};
   // An icon's entries are small; the best of them is scaled by the caller.
-  if (QImage best; icons::readBestEntry(reader, &best)) {
-    if (best.isNull()) setReadError(error, reader.errorString());
-    if (original) *original = best.size();
-    return best;
+  if (icons::BestEntry best = icons::readBestEntry(reader); best.isIcon) {
+    if (best.image.isNull()) setReadError(error, best.error);
+    if (original) *original = best.image.size();
+    return best.image;
   }
   const QSize size = reader.size();
   if (size.isValid()) {
@@ -102,8 +102,9 @@ QImage fitInto(const QImage& image, const QSize& box) {
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* originalSize) {
-  if (originalSize) *originalSize = QSize();
+namespace {
+
+QImage readScaledAny(const QString& path, const QSize& box, QString* error, QSize* originalSize) {
   if (!box.isValid() || box.isEmpty()) return read(path, error);
   QFile file;
   if (!openRegular(path, file, error)) return {};
@@ -115,8 +116,9 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
   if (codecs::isJpeg2000(head)) return fitInto(codecs::decodeJpeg2000Reduced(file.readAll(), box, error), box);
   // Targa goes to our own reader, which the full-size view uses too, so both show the same.
   const bool targa = QFileInfo(path).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
-  // Signed samples are put in order on the whole picture, before it is scaled.
-  if (!ownCodec(head) && !targa && !codecs::isSignedGreyTiff(&file)) {
+  // Signed samples are put in order on the whole picture, before it is scaled; straight alpha
+  // is read as stored only from the whole file.
+  if (!ownCodec(head) && !targa && !codecs::isSignedGreyTiff(&file) && !codecs::hasUnassociatedAlpha(&file)) {
     bool refused = false;
     QImage image = readWithQt(&file, box, &refused, originalSize, error);
     if (!image.isNull()) return fitInto(image, box);
@@ -126,6 +128,22 @@ QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* 
   const QImage whole = decode(file.readAll(), QFileInfo(path).suffix(), error);
   if (originalSize && !whole.isNull()) *originalSize = whole.size();
   return fitInto(whole, box);
+}
+
+}  // namespace
+
+QImage readScaled(const QString& path, const QSize& box, QString* error, QSize* originalSize) {
+  if (originalSize) *originalSize = QSize();
+  QImage image = readScaledAny(path, box, error, originalSize);
+  if (image.isNull()) return image;
+  // A reader tried first may have failed where a later one succeeded: its reason no longer holds.
+  if (error) error->clear();
+  // A small picture is shown, never saved: the file a floating-point TIFF keeps goes.
+  if (!image.text(QLatin1String(codecs::kFloatFileMark)).isEmpty()) {
+    image.setText(QLatin1String(codecs::kFloatFileMark), QString());
+    image.setText(QLatin1String(codecs::kFloatShownMark), QString());
+  }
+  return image;
 }
 
 }  // namespace picture

@@ -38,17 +38,25 @@ class Tags {
   // The first value of a field of shorts (or longs) in the first directory; fallback when the
   // field is missing, as TIFF's defaults are.
   quint32 first(int tag, quint32 fallback) const {
+    int size = 0;
+    const qint64 values = firstValueAt(tag, &size);
+    return values < 0 ? fallback : at(values, size);
+  }
+
+  // Where the first value of a field of the first directory stands, from the start of the
+  // TIFF, and its size in bytes; -1 when the field is missing.
+  qint64 firstValueAt(int tag, int* size) const {
     const qint64 directory = at(4, 4);
     const int entries = int(at(directory, 2));
     for (int i = 0; i < entries; ++i) {
       const qint64 entry = directory + 2 + qint64(i) * 12;
       if (int(at(entry, 2)) != tag) continue;
-      const int type = int(at(entry + 2, 2)), size = type == 4 ? 4 : 2;
+      const int type = int(at(entry + 2, 2));
+      *size = type == 4 ? 4 : 2;
       const quint32 count = at(entry + 4, 4);
-      const qint64 values = quint64(count) * size <= 4 ? entry + 8 : at(entry + 8, 4);
-      return at(values, size);
+      return quint64(count) * quint64(*size) <= 4 ? entry + 8 : at(entry + 8, 4);
     }
-    return fallback;
+    return -1;
   }
 
  private:
@@ -64,7 +72,9 @@ class Tags {
 };
 
 // Field numbers used here.
-constexpr int kBitsPerSample = 258, kSamplesPerPixel = 277, kSampleFormat = 339;
+constexpr int kBitsPerSample = 258, kPhotometric = 262, kSamplesPerPixel = 277, kExtraSamples = 338, kSampleFormat = 339;
 constexpr int kSignedInteger = 2, kFloatingPoint = 3;
+constexpr int kUnspecifiedExtra = 0, kUnassociatedAlpha = 2;
+constexpr int kRgb = 2;
 
 }  // namespace picture::tiff

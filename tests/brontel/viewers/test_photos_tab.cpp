@@ -19,6 +19,7 @@
 #include "brontel/viewers/TPictPrmt1.h"
 #include "platform/picture/Picture.h"
 #include "tests/brontel/app/StartedWindow.h"
+#include "tests/support/FloatTiff.h"
 #include "tests/support/PagedTiff.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
@@ -681,4 +682,47 @@ TEST_F(PhotosFixture, AfterSaveAsTheTabAndItsQuestionsNameTheSavedFile) {
   ASSERT_FALSE(w.prompter.messages.isEmpty());
   EXPECT_TRUE(w.prompter.messages.last().text.startsWith("The picture D.png has changes"))
       << w.prompter.messages.last().text.toStdString();
+}
+
+// An elevation raster of floating-point samples, shown stretched: Save onto itself unedited and
+// Save As a new TIFF keep its samples; once edited, saving over it names the samples that go
+// before anything is replaced, and No leaves the file whole.
+TEST_F(PhotosFixture, AFloatingPointTiffKeepsItsSamplesUntilEditedAndSaysSoThen) {
+  std::vector<float> heights;
+  QList<int> expected;
+  for (int i = 1; i <= 36; ++i) {
+    heights.push_back(float(i));
+    expected << i;
+  }
+  const QString elev = w.path("elev.tif");
+  testing_support::writeFile(elev, testing_support::floatRasterTiff(heights, 6, 6));
+  const QByteArray before = readFile(elev);
+  w.window->ProcessFile(elev);
+  ASSERT_EQ(tab->picture().size(), QSize(6, 6));
+  EXPECT_EQ(qGray(tab->picture().pixel(5, 5)), 255);
+
+  w.prompter.files << elev;
+  w.prompter.answers << QMessageBox::Yes;
+  click("SavePicBtn");
+  ASSERT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(w.prompter.texts().last(), elev + " already exists.\nDo you want to replace it?");
+  EXPECT_TRUE(readFile(elev) == before) << "saved unedited over itself, the file changed";
+
+  const QString copy = w.path("copy.tif");
+  w.prompter.files << copy;
+  click("SavePicBtn");
+  EXPECT_EQ(w.prompter.messages.size(), 1);
+  EXPECT_EQ(testing_support::imageMagickSampleFormat(copy), "floating-point");
+  EXPECT_EQ(testing_support::imageMagickWholeSamples(copy), expected);
+
+  click("InvertBtn");
+  w.prompter.files << elev;
+  w.prompter.answers << QMessageBox::No;
+  click("SavePicBtn");
+  ASSERT_EQ(w.prompter.messages.size(), 2);
+  EXPECT_EQ(w.prompter.texts().last(),
+            "elev.tif is replaced by the picture shown, and its floating-point samples (32 bits each) will be lost: "
+            "the picture is saved as 8-bit colour.\n\nDo you want to replace it?");
+  EXPECT_TRUE(readFile(elev) == before);
+  EXPECT_TRUE(w.window->NEEDSAVE_FLG);
 }

@@ -3,10 +3,18 @@
 // as desktop viewers do: checked against ImageMagick's reading of that entry.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QMutex>
+#include <QtEndian>
+#include <cstdio>
 #include <QTemporaryDir>
 
+#include "platform/picture/Icons.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
 #include "tests/support/HeaderBytes.h"
@@ -326,6 +334,118 @@ TEST(IconEntries, AnEntryThatCannotBeDecodedGivesWayToTheNextBest) {
     for (const QString& m : Messages::list()) {
       EXPECT_FALSE(m.contains("seek")) << m.toStdString();
       EXPECT_FALSE(m.contains("allocation limit")) << m.toStdString();
+    }
+  }
+}
+
+// ---- icons of very many damaged entries ------------------------------------------------------
+
+namespace {
+
+// What the process writes to its standard error while it lives: libpng writes there directly.
+struct StderrCapture {
+  explicit StderrCapture(const QString& file) : path(file) {
+    std::fflush(stderr);
+    saved = ::dup(2);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  QString finish() {
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    saved = -1;
+    return QString::fromUtf8(testing_support::readFile(path));
+  }
+  ~StderrCapture() {
+    if (saved >= 0) finish();
+  }
+  QString path;
+  int saved = -1;
+};
+
+// Damaged PNGs of the kinds careless writers and cut downloads leave, each of which libpng
+// would complain of: cut inside its header, a header whose checksum is wrong, image data that
+// does not inflate (its checksum made to match), and cut inside its image data.
+QList<QByteArray> damagedPngs() {
+  const QByteArray png = pngEntry(48);
+  QByteArray badChecksum = png;
+  badChecksum[29] = char(badChecksum[29] ^ 0x5a);
+  // The first IDAT chunk: its data garbled, its checksum recomputed.
+  const qsizetype idat = png.indexOf("IDAT") - 4;
+  const quint32 length = qFromBigEndian<quint32>(png.constData() + idat);
+  QByteArray garbled = png;
+  for (quint32 i = 2; i < length; ++i) garbled[idat + 8 + i] = char(0xff - i % 7);
+  QByteArray crc;
+  test_bytes::be32(crc, crc32Of(garbled.mid(idat + 4, 4 + length)));
+  garbled.replace(idat + 8 + length, 4, crc);
+  return {png.left(33), badChecksum, garbled, png.left(idat + 8 + length / 2)};
+}
+
+}  // namespace
+
+// An icon of 65,534 damaged PNG entries and one good one: the entries tried are bounded, damaged
+// ones never reach libpng (which prints a line for each), and the picture comes back either as
+// the good entry with no error text, when it ranks within the entries tried, or as a plain error.
+TEST(IconEntries, ThousandsOfDamagedEntriesAreTriedOnlySoFarAndQuietly) {
+  const QList<QByteArray> damaged = damagedPngs();
+  const IcoEntry good{16, 32, 60};
+  const struct {
+    const char* name;
+    bool everySize;  // the damaged entries claim sizes from 17 to 256 pixels, else all 48
+    bool shown;      // the good entry is shown; else a plain error
+  } cases[] = {{"all_48", false, true}, {"every_size", true, false}};
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<RawEntry> entries;
+    for (int i = 0; i < 65534; ++i) {
+      QByteArray png = damaged[i % damaged.size()];
+      const int side = c.everySize ? 17 + i % 240 : 48;
+      if (c.everySize && png.size() >= 24) {
+        QByteArray size;
+        test_bytes::be32(size, quint32(side));
+        test_bytes::be32(size, quint32(side));
+        png.replace(16, 8, size);
+      }
+      entries << RawEntry{side, 32, png};
+    }
+    entries << rawEntry(good);
+    const QString path = dir.filePath(QStringLiteral("%1.ico").arg(c.name));
+    writeFile(path, icoOf(entries));
+    const QString clean = dir.filePath(QStringLiteral("%1_clean.ico").arg(c.name));
+    writeFile(clean, icoFile({good}));
+    QByteArray theirs, err;
+    ASSERT_EQ(runProgram("convert", {clean, "-depth", "8", "rgba:-"}, &theirs, &err), 0) << err.toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QImageReader reader(&file, "ico");
+    StderrCapture capture(dir.filePath(QStringLiteral("%1.err").arg(c.name)));
+    const picture::icons::BestEntry best = picture::icons::readBestEntry(reader);
+    QString error = QStringLiteral("not cleared");
+    const QImage shown = picture::read(path, &error);
+    QString scaledError = QStringLiteral("not cleared");
+    const QImage thumb = picture::readScaled(path, QSize(32, 32), &scaledError);
+    const QString printed = capture.finish();
+
+    EXPECT_TRUE(best.isIcon);
+    EXPECT_GE(best.tried, 1);
+    EXPECT_LE(best.tried, picture::icons::kMostEntriesTried);
+    EXPECT_FALSE(printed.contains("libpng")) << printed.left(400).toStdString();
+    if (c.shown) {
+      ASSERT_EQ(shown.size(), QSize(16, 16)) << error.toStdString();
+      EXPECT_EQ(testing_support::pixelBytes(shown).toHex().toStdString(), theirs.toHex().toStdString());
+      EXPECT_EQ(error, QString()) << "a reason from a reader that failed first stayed";
+      EXPECT_EQ(thumb.size(), QSize(16, 16));
+      EXPECT_EQ(scaledError, QString());
+    } else {
+      EXPECT_TRUE(shown.isNull());
+      EXPECT_EQ(error,
+                "None of the icon's 65535 pictures can be shown: they are damaged or of a kind that cannot be shown");
+      EXPECT_TRUE(thumb.isNull());
+      EXPECT_EQ(scaledError, error);
     }
   }
 }

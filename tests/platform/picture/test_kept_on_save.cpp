@@ -1,5 +1,6 @@
 // Pictures read from other programs' files and saved unedited over themselves keep what the
-// file held: a bitmap's alpha under its own kind of header, a TIFF's signed samples. Each file
+// file held: a bitmap's alpha under its own kind of header, a TIFF's signed or floating-point
+// samples, the colours under a faint straight alpha. Each file
 // is made here the way those programs write it, and compared with ImageMagick's reading.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
+#include "tests/support/FloatTiff.h"
 #include "tests/support/HeaderBytes.h"
 #include "tests/support/PagedTiff.h"
 #include "tests/support/PixelBytes.h"
@@ -160,6 +162,128 @@ TEST(UneditedSave, ASignedElevationTiffReadsInOrderAndSavesItsSamplesBack) {
     // Saved as another format, the picture is what was shown; no mark of ours goes into the file.
     for (const char* format : {"png", "jpg"})
       EXPECT_FALSE(picture::encode(read, format).contains("picture/")) << kind << " as " << format;
+  }
+}
+
+// An elevation raster of floating-point samples (heights 1 to 36 on 6 by 6 pixels), as mapping
+// programs write it, little- and big-endian, and as ImageMagick writes it compressed: shown
+// stretched from its lowest to its highest value, and saved unedited as TIFF, over itself or
+// under a new name, it keeps its samples; an edited picture is 8-bit colour and says so first.
+TEST(UneditedSave, AFloatingPointTiffKeepsItsSamples) {
+  std::vector<float> heights;
+  QList<int> expected;
+  for (int i = 1; i <= 36; ++i) {
+    heights.push_back(float(i));
+    expected << i;
+  }
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("elev_ii.tif");
+  writeFile(plain, testing_support::floatRasterTiff(heights, 6, 6));
+  writeFile(dir.filePath("elev_mm.tif"), testing_support::floatRasterTiff(heights, 6, 6, true));
+  QByteArray err;
+  ASSERT_EQ(runProgram("convert", {"-define", "quantum:minimum=0", "-define", "quantum:maximum=65535", plain, "-define",
+                                   "quantum:format=floating-point", "-depth", "32", "-compress", "zip",
+                                   dir.filePath("elev_zip.tif")},
+                       nullptr, &err),
+            0)
+      << err.toStdString();
+  for (const char* name : {"elev_ii.tif", "elev_mm.tif", "elev_zip.tif"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(name);
+    ASSERT_EQ(testing_support::imageMagickWholeSamples(path), expected);
+    const QByteArray before = readFile(path);
+    QString error;
+    const QImage read = picture::read(path, &error);
+    ASSERT_EQ(read.size(), QSize(6, 6)) << error.toStdString();
+    EXPECT_EQ(qGray(read.pixel(0, 0)), 0);
+    EXPECT_EQ(qGray(read.pixel(5, 5)), 255);
+    EXPECT_LT(qGray(read.pixel(2, 2)), qGray(read.pixel(3, 2)));
+    EXPECT_EQ(picture::lostBySaving(read, path), QString());
+
+    ASSERT_TRUE(picture::write(read, path, &error)) << error.toStdString();
+    EXPECT_TRUE(readFile(path) == before) << "saved unedited over itself, the file changed";
+    for (const char* copy : {"copy.tif", "copy.tiff"}) {
+      const QString other = dir.filePath(copy);
+      ASSERT_TRUE(picture::write(read, other, &error)) << error.toStdString();
+      EXPECT_EQ(testing_support::imageMagickSampleFormat(other), "floating-point") << copy;
+      EXPECT_EQ(testing_support::imageMagickWholeSamples(other), expected) << copy << ": the samples were not kept";
+    }
+    // Saved as another format, it is the picture shown, with no mark of ours in the file.
+    EXPECT_FALSE(picture::encode(read, "png").contains("picture/"));
+
+    // Edited, it is 8-bit colour: the question before the file is replaced says what goes.
+    QImage edited = read.copy();
+    edited.invertPixels();
+    EXPECT_EQ(picture::lostBySaving(edited, path),
+              "its floating-point samples (32 bits each) will be lost: the picture is saved as 8-bit colour");
+    EXPECT_EQ(picture::lostBySaving(edited, dir.filePath("new.tif")), QString()) << "no file there, nothing lost";
+    writeFile(dir.filePath("edited.tif"), picture::encode(edited, "tif"));
+    EXPECT_EQ(testing_support::imageMagickSampleFormat(dir.filePath("edited.tif")), QString());
+  }
+}
+
+// Colours under a faint alpha, as an antialiased logo's edge holds them: alpha from 0 to 47,
+// every pixel's colour its own.
+QImage faint(int w, int h) {
+  QImage art(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      art.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y * 7 + 90) % 256,
+                               y < h / 2 ? (x * 7 + y * 3) % 48 : 255 - x));
+  return art;
+}
+
+// "" when two RGBA buffers agree; else how many pixels differ and the first of them.
+std::string pixelDifference(const QByteArray& ours, const QByteArray& theirs) {
+  if (ours.size() != theirs.size()) return "sizes differ";
+  int count = 0;
+  std::string first;
+  for (qsizetype i = 0; i + 3 < ours.size(); i += 4)
+    if (ours.mid(i, 4) != theirs.mid(i, 4) && count++ == 0)
+      first = "pixel " + std::to_string(i / 4) + ": ours " + ours.mid(i, 4).toHex().toStdString() + " theirs " +
+              theirs.mid(i, 4).toHex().toStdString();
+  return count == 0 ? std::string() : std::to_string(count) + " pixels differ, the first " + first;
+}
+
+// A TIFF's alpha is mostly written unassociated (colours as they are), and an icon's 32-bit
+// entries hold blue, green, red and alpha as they are: the colours under faint alpha read as
+// stored, pixel for pixel as ImageMagick reads them, and an unedited save gives them back.
+TEST(UneditedSave, StraightAlphaReadsAndSavesAsStored) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath("faint.png");
+  ASSERT_TRUE(picture::write(faint(40, 24), png));
+  const struct {
+    const char* name;
+    QStringList options;  // ImageMagick's, between the PNG and the file
+  } cases[] = {{"rgba8.tif", {"-depth", "8"}},
+               {"rgba8_lzw.tif", {"-depth", "8", "-compress", "lzw"}},
+               {"rgba16.tif", {"-depth", "16"}},
+               {"bgra32.ico", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(c.name);
+    QByteArray err;
+    ASSERT_EQ(runProgram("convert", QStringList{png} + c.options + QStringList{path}, nullptr, &err), 0) << err.toStdString();
+    if (QString(c.name).endsWith(".tif")) {
+      QByteArray out;
+      runProgram("identify", {"-verbose", path}, &out);
+      ASSERT_TRUE(out.contains("tiff:alpha: unassociated")) << out.toStdString();
+    } else {
+      // One entry of 32 bits, as ImageMagick and icon tools write it.
+      const QByteArray ico = readFile(path);
+      ASSERT_EQ(le16(ico, 4), 1);
+      ASSERT_EQ(le16(ico, 6 + 16 + 14), 32);
+    }
+    const QByteArray theirs = magickSamples(path, "rgba", 8);
+    QString error;
+    const QImage read = picture::read(path, &error);
+    ASSERT_FALSE(read.isNull()) << error.toStdString();
+    EXPECT_EQ(pixelDifference(pixelBytes(read), theirs), "") << "read other than stored";
+    ASSERT_TRUE(picture::write(read, path, &error)) << error.toStdString();
+    EXPECT_EQ(pixelDifference(magickSamples(path, "rgba", 8), theirs), "")
+        << "saved unedited, the colours under faint alpha changed";
+    // The thumbnail comes from the same reading.
+    EXPECT_EQ(pixelDifference(pixelBytes(picture::readScaled(path, QSize(100, 100), &error)), theirs), "");
   }
 }
 

@@ -34,6 +34,9 @@ struct TgaKind {
   // ImageMagick 6 reads 16-bit grey as 15-bit colour: such files are checked against
   // gdk-pixbuf's reading.
   bool gdkPixbufReadsIt = false;
+  // The byte after each 16-bit grey pixel when the pixels carry no alpha: writers put 255 there,
+  // or leave it 0.
+  int unusedGreyByte = 255;
 };
 
 // Six colours in blocks, a stripe of single pixels that change at every step (so a run-length
@@ -58,10 +61,10 @@ void le16(QByteArray& b, int v) {
 }
 
 // A grey pixel: its grey byte, and at 16 bits an alpha byte after it (as GIMP writes grey with
-// alpha; 255 when the pixels carry none).
-QByteArray greyBytes(QRgb c, int bits, bool alpha) {
+// alpha; `unused` when the pixels carry none).
+QByteArray greyBytes(QRgb c, int bits, bool alpha, int unused) {
   QByteArray out(1, char(qGray(c)));
-  if (bits == 16) out.append(char(alpha ? qAlpha(c) : 255));
+  if (bits == 16) out.append(char(alpha ? qAlpha(c) : unused));
   return out;
 }
 
@@ -140,7 +143,7 @@ QByteArray makeTga(const QImage& img, const TgaKind& k) {
     for (int col = 0; col < img.width(); ++col) {
       const QRgb c = img.pixel(fromRight ? img.width() - 1 - col : col, fromTop ? row : img.height() - 1 - row);
       if (!mapped) {
-        pixels << (grey ? greyBytes(c, k.depth, k.alpha) : colourBytes(c, k.depth, k.alpha));
+        pixels << (grey ? greyBytes(c, k.depth, k.alpha, k.unusedGreyByte) : colourBytes(c, k.depth, k.alpha));
         continue;
       }
       QByteArray index;
@@ -285,7 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TgaKind{"grey_16_alpha", 3, 16, 0, BottomLeft, true, 0, 0, false, true},
                       TgaKind{"grey_16_alpha_top", 3, 16, 0, TopLeft, true, 0, 0, false, true},
                       TgaKind{"grey_runs_16_alpha", 11, 16, 0, BottomLeft, true, 0, 0, false, true},
-                      TgaKind{"grey_runs_16_alpha_right", 11, 16, 0, TopRight, true, 0, 0, false, true}),
+                      TgaKind{"grey_runs_16_alpha_right", 11, 16, 0, TopRight, true, 0, 0, false, true},
+                      // No alpha declared: the second byte is no alpha, whatever it holds.
+                      TgaKind{"grey_16_no_alpha_second_byte_0", 3, 16, 0, BottomLeft, false, 0, 0, false, false, 0},
+                      TgaKind{"grey_runs_16_no_alpha_second_byte_0", 11, 16, 0, TopLeft, false, 0, 0, false, false, 0},
+                      TgaKind{"grey_16_no_alpha_second_byte_7", 3, 16, 0, TopRight, false, 0, 0, false, false, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Damaged and unknown files give a reason, never a picture read past the data.

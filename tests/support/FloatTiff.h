@@ -1,0 +1,61 @@
+#pragma once
+// Rasters of 32-bit floating-point samples (elevations, measurements) as mapping programs write
+// them: one grey sample a pixel, one uncompressed strip, in either byte order. And ImageMagick's
+// reading of such samples, told to take them at their own values (it would otherwise take them
+// as fractions of white and clip them).
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <cstring>
+#include <vector>
+
+#include "tests/support/PagedTiff.h"
+#include "tests/support/TestFiles.h"
+
+namespace testing_support {
+
+inline QByteArray floatRasterTiff(const std::vector<float>& samples, int w, int h, bool bigEndian = false) {
+  TiffBytes t(bigEndian);
+  const int entries = 10;
+  t.u32(8);
+  t.u16(entries);
+  t.entry(256, 4, quint32(w));
+  t.entry(257, 4, quint32(h));
+  t.entry(258, 3, 32);
+  t.entry(259, 3, 1);
+  t.entry(262, 3, 1);  // black is the least value
+  t.entry(273, 4, 8 + 2 + 12 * entries + 4);
+  t.entry(277, 3, 1);
+  t.entry(278, 4, quint32(h));
+  t.entry(279, 4, quint32(samples.size() * 4));
+  t.entry(339, 3, 3);  // floating point
+  t.u32(0);
+  for (const float f : samples) {
+    quint32 bits = 0;
+    std::memcpy(&bits, &f, 4);
+    t.u32(bits);
+  }
+  return t.out;
+}
+
+// The samples of a grey floating-point TIFF as ImageMagick reads them, rounded to whole numbers
+// (0 to 65535); empty when it cannot read them.
+inline QList<int> imageMagickWholeSamples(const QString& path) {
+  QByteArray out, err;
+  if (runProgram("convert", {"-define", "quantum:minimum=0", "-define", "quantum:maximum=65535", path, "-depth", "16",
+                             "-endian", "LSB", "gray:-"},
+                 &out, &err) != 0)
+    return {};
+  QList<int> samples;
+  for (qsizetype i = 0; i + 1 < out.size(); i += 2) samples << (uchar(out[i]) | (uchar(out[i + 1]) << 8));
+  return samples;
+}
+
+// What ImageMagick says of a TIFF's samples: "floating-point" when they are, else "".
+inline QString imageMagickSampleFormat(const QString& path) {
+  QByteArray out;
+  runProgram("identify", {"-verbose", path}, &out);
+  return out.contains("quantum:format: floating-point") ? QStringLiteral("floating-point") : QString();
+}
+
+}  // namespace testing_support
