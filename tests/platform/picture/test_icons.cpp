@@ -437,9 +437,9 @@ TEST(IconEntries, ThousandsOfDamagedEntriesAreTriedOnlySoFarAndQuietly) {
     if (c.shown) {
       ASSERT_EQ(shown.size(), QSize(16, 16)) << error.toStdString();
       EXPECT_EQ(testing_support::pixelBytes(shown).toHex().toStdString(), theirs.toHex().toStdString());
-      EXPECT_EQ(error, QString()) << "a reason from a reader that failed first stayed";
+      EXPECT_TRUE(error.isEmpty()) << "a reason from a reader that failed first stayed: " << error.toStdString();
       EXPECT_EQ(thumb.size(), QSize(16, 16));
-      EXPECT_EQ(scaledError, QString());
+      EXPECT_TRUE(scaledError.isEmpty()) << scaledError.toStdString();
     } else {
       EXPECT_TRUE(shown.isNull());
       EXPECT_EQ(error,
