@@ -79,6 +79,8 @@ QString TableCellDelegate::numberText(const QVariant& number) {
   switch (number.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
+      // Qt writes a negative zero as "0"; the value as stored keeps its sign.
+      if (number.toDouble() == 0 && std::signbit(number.toDouble())) return QStringLiteral("-0");
       return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::ULongLong:
     case QMetaType::UInt:

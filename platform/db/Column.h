@@ -12,6 +12,9 @@ struct Column {
   QString name;
   Kind kind = Kind::Text;
   int size = 0;  // characters, for Text with a declared length (0: none)
+  // Why the column's values are shown and never edited (a value the file computes itself); ""
+  // for a column that takes edits.
+  QString notEdited;
   bool operator==(const Column&) const = default;
 };
 using Columns = QList<Column>;

@@ -63,6 +63,14 @@ QString sqliteName(const QString& path, bool writable) {
 
 const QString kSqliteReadOnly = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
 
+// An edit follows the file's foreign keys as SQLite does with them on: a cascade reaches the
+// rows that refer to the key, a change they forbid is refused. SQLite leaves them off on every
+// new connection, and they cannot be turned on inside a transaction: so, at every open.
+void followForeignKeys(const QSqlDatabase& db) {
+  QSqlQuery on(db);
+  on.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
 // A SQLite file is opened read-only and reopened for writing at the first edit: a read-write
 // connection that closes last checkpoints the file's write-ahead log into it and deletes the log,
 // so merely looking at a database would rewrite it.
@@ -72,12 +80,15 @@ bool ensureWritable(const QString& connection, const QString& path, QSqlError* e
   db.close();
   db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
   db.setDatabaseName(sqliteName(path, true));
-  if (db.open()) return true;
+  if (db.open()) {
+    followForeignKeys(db);
+    return true;
+  }
   *error = db.lastError();
   // Back to reading, so the view goes on.
   db.setConnectOptions(kSqliteReadOnly);
   db.setDatabaseName(sqliteName(path, false));
-  db.open();
+  if (db.open()) followForeignKeys(db);
   return false;
 }
 
@@ -114,9 +125,10 @@ QString sqliteWriteRefusal(int code, const QString& message) {
     case 11:
     case 26: return QCoreApplication::translate("db", "The file is damaged.");
     case 18: return QCoreApplication::translate("db", "The value is too large for the file.");
-    case 19: return QCoreApplication::translate("db", "The value breaks a rule of the table (a unique key, or a "
-                                                      "value that must be given).");
-    case 20: return QCoreApplication::translate("db", "The value does not fit the column's type.");
+    // The rule in the file's own words: SQLite names the constraint, a trigger says what its
+    // author wrote.
+    case 19: return QCoreApplication::translate("db", "The value breaks a rule of the table: %1").arg(message);
+    case 20: return QCoreApplication::translate("db", "The value does not fit the column's type: %1").arg(message);
     default: return QCoreApplication::translate("db", "The file refused the change.");
   }
 }
@@ -187,7 +199,7 @@ ApartResult countInBackground(const QString& path, const QString& table, std::sh
   });
 }
 
-ApartResult pageInBackground(const QString& path, const QString& table, const RowIdentity& id, int columns,
+ApartResult pageInBackground(const QString& path, const QString& table, const RowIdentity& id, const QStringList& columns,
                              int first, int count, const QVariant& previous,
                              std::shared_ptr<std::atomic<bool>> cancel) {
   return onOwnConnection(path, cancel, [&](QSqlDatabase& db, ApartResult* r, SqliteDeadline* deadline) {
@@ -275,7 +287,7 @@ class SqlTable : public Table {
         error = r.error;
       } else {
         SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
-        ok = selectSqlitePage(db, name(), identity_, int(columns().size()), first, kRows, previous, &rows, &error,
+        ok = selectSqlitePage(db, name(), identity_, selected_, first, kRows, previous, &rows, &error,
                               &deadline);
         expired = deadline.expired();
       }
@@ -313,20 +325,32 @@ class SqlTable : public Table {
       // Shown, empty, with its reason, so the file's other tables can still be chosen.
       if (!identity_.unreadable.isEmpty()) stopReading(identity_.unreadable);
       markCutCells();
+      // Every column a row holds, those the file computes itself too; each is read by its name,
+      // so no value ever stands under another column's name.
       QSqlQuery info(db);
-      if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(name())))) {
+      if (!info.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted(name())))) {
         *error = info.lastError().text();
         return false;
       }
       while (info.next()) {
+        const int hidden = info.value(6).toInt();
+        // A virtual table's hidden columns are its module's arguments, not values of its rows.
+        if (hidden == 1) continue;
         Column c;
         c.name = info.value(1).toString();
         c.kind = kindFromDeclaredType(info.value(2).toString(), &c.size);
+        if (hidden == 2 || hidden == 3)
+          c.notEdited = QCoreApplication::translate("db", "The column \"%1\" is computed by the file from the row's "
+                                                          "other values: it cannot be edited.")
+                            .arg(c.name);
         cols << c;
+        selected_ << quoted(c.name);
       }
+      // A view's columns may share a name; its rows are read as the view gives them.
+      if (isView_) selected_ = QStringList{QStringLiteral("*")};
       // Rows that cannot be named (a view's) are read in their own order by a cursor of their own.
       if (identity_.by == RowIdentity::By::Position)
-        cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()));
+        cursor_ = std::make_shared<ViewCursor>(path_, name(), int(cols.size()), selected_.join(QStringLiteral(", ")));
     } else {
       QSqlQuery info(db);
       info.prepare(QStringLiteral(
@@ -473,7 +497,19 @@ class SqlTable : public Table {
       return fail(QCoreApplication::translate("db", "The change was not written: it would have changed %1 rows, "
                                                     "not one.")
                       .arg(changed));
-    return fail(sqliteWriteRefusal(code, error));
+    QString refusal = sqliteWriteRefusal(code, error);
+    // SQLite names no foreign key: the file's own declarations say which.
+    if (code == 19 && error.startsWith(QLatin1String("FOREIGN KEY"))) {
+      const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+      QMap<QString, QVariant> old;
+      for (const QString& column : named.keys()) {
+        QString unread;
+        selectSqliteValue(db, name(), identity_, key, column, &old[column], &unread);
+      }
+      const QString which = foreignKeyRefusal(db, name(), old);
+      if (!which.isEmpty()) refusal += QStringLiteral(" (%1)").arg(which);
+    }
+    return fail(refusal);
   }
 
   // The whole value of a cell whose page holds its head, read now by the row's identity (a
@@ -527,7 +563,7 @@ class SqlTable : public Table {
     QString error;
     if (!onWindowThread()) {
       SqliteDeadline deadline(db, SqliteDeadline::kBackgroundMs);
-      if (selectSqlitePage(db, name(), identity_, int(columns().size()), first, count, previous, rows, &error,
+      if (selectSqlitePage(db, name(), identity_, selected_, first, count, previous, rows, &error,
                            &deadline))
         return true;
       return deadline.expired() ? stop(SqliteDeadline::kBackgroundMs) : fail(error);
@@ -537,7 +573,7 @@ class SqlTable : public Table {
     const bool tookTheMoment = !slow_;
     if (!slow_) {
       SqliteDeadline deadline(db, SqliteDeadline::kWindowMs);
-      if (selectSqlitePage(db, name(), identity_, int(columns().size()), first, count, previous, rows, &error,
+      if (selectSqlitePage(db, name(), identity_, selected_, first, count, previous, rows, &error,
                            &deadline))
         return true;
       rows->clear();
@@ -545,7 +581,7 @@ class SqlTable : public Table {
       slow_ = true;  // the next pages go apart at once
     }
     readingFirst_ = first;
-    reading_.setFuture(QtConcurrent::run(pageInBackground, path_, name(), identity_, int(columns().size()), first,
+    reading_.setFuture(QtConcurrent::run(pageInBackground, path_, name(), identity_, selected_, first,
                                          count, previous, cancelRead_));
     // A page that already took the window's moment shows the wait window at once, later ones
     // after a second; never from inside the paint that asked for the rows.
@@ -663,6 +699,7 @@ class SqlTable : public Table {
   SqlConnection::Engine engine_;
   QString path_;
   RowIdentity identity_;  // SQLite tables
+  QStringList selected_;  // SQLite: the columns as a page selects them (quoted names; "*" for a view)
   QFutureWatcher<ApartResult> counting_;
   std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);
   // Pages read apart from the window's thread.
@@ -744,6 +781,7 @@ std::unique_ptr<SqlConnection> SqlConnection::connect(Engine engine, const Param
       why->message = sqliteRefusal(probe.lastError());
       return nullptr;
     }
+    followForeignKeys(db);
   }
   return c;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "platform/db/SqliteDeadline.h"
@@ -73,22 +74,25 @@ Row sqliteRow(sqlite3_stmt* statement, int skip, int columns) {
   return row;
 }
 
-bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIdentity& id, int columns, int first,
-                      int count, const QVariant& previous, QVector<Row>* rows, QString* error,
-                      SqliteDeadline* deadline) {
-  sqlite3* handle = sqliteHandle(db);
-  if (!handle) {
-    *error = QCoreApplication::translate("db", "The database is not open.");
-    return false;
-  }
+namespace {
+
+// A later statement of a page gave other rows than the first (a result code of our own).
+constexpr int kRowsMoved = -2;
+
+// One statement of a page: each row's key and the columns from..from+n-1 of `columns`. The
+// first statement adds the rows; each later one must give the same rows, key for key, and
+// fills in its columns.
+bool selectColumns(sqlite3* handle, const QString& name, const RowIdentity& id, const QStringList& columns, int from,
+                   int n, int first, int count, const QVariant& previous, QVector<Row>* rows, qsizetype firstRow,
+                   QString* error, SqliteDeadline* deadline) {
   const QString table = quoted(name);
-  const QString keys = id.keys.join(QStringLiteral(", "));
+  const QString selected = (id.keys + columns.mid(from, n)).join(QStringLiteral(", "));
   // Seeking by the last key of the page before is as quick at the end of a long table as at
   // its start; a jump into the middle counts rows once.
   const bool seek = previous.isValid() && !id.after.isEmpty();
-  const QString sql = seek ? QStringLiteral("SELECT %1, * FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
-                                 .arg(keys, table, id.after, id.order)
-                           : QStringLiteral("SELECT %1, * FROM %2 ORDER BY %3 LIMIT ? OFFSET ?").arg(keys, table, id.order);
+  const QString sql = seek ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                                 .arg(selected, table, id.after, id.order)
+                           : QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT ? OFFSET ?").arg(selected, table, id.order);
   sqlite3_stmt* statement = nullptr;
   const QByteArray text = sql.toUtf8();
   if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
@@ -105,19 +109,75 @@ bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIden
   sqlite3_bind_int(statement, at++, count);
   if (!seek) sqlite3_bind_int(statement, at, first);
   const int skip = int(id.keys.size());
+  const bool adds = from == 0;
+  qsizetype row = firstRow;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows->append(sqliteRow(statement, skip, columns));
-    rows->last().key = keyOf(statement, id);
+    if (adds) {
+      rows->append(sqliteRow(statement, skip, n));
+      rows->last().values.resize(columns.size());
+      rows->last().key = keyOf(statement, id);
+    } else {
+      if (row >= rows->size() || (*rows)[row].key != keyOf(statement, id)) {
+        rc = kRowsMoved;
+        break;
+      }
+      const Row part = sqliteRow(statement, skip, n);
+      Row& whole = (*rows)[row];
+      for (int c = 0; c < n; ++c) whole.values[from + c] = part.values[c];
+      for (auto cut = part.cut.constBegin(); cut != part.cut.constEnd(); ++cut) whole.cut.insert(from + cut.key(), *cut);
+    }
+    ++row;
     if (deadline && deadline->passed()) {
       rc = SQLITE_INTERRUPT;
       break;
     }
   }
+  if (rc == SQLITE_DONE && !adds && row != rows->size()) rc = kRowsMoved;
   // A statement stopped part way ends like a failed one.
-  if (rc != SQLITE_DONE) *error = QString::fromUtf8(sqlite3_errmsg(handle));
+  if (rc == kRowsMoved)
+    *error = QCoreApplication::translate("db", "The rows of the table \"%1\" changed while they were read.").arg(name);
+  else if (rc != SQLITE_DONE)
+    *error = QString::fromUtf8(sqlite3_errmsg(handle));
   sqlite3_finalize(statement);
   return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool selectSqlitePage(const QSqlDatabase& db, const QString& name, const RowIdentity& id, const QStringList& columns,
+                      int first, int count, const QVariant& previous, QVector<Row>* rows, QString* error,
+                      SqliteDeadline* deadline) {
+  sqlite3* handle = sqliteHandle(db);
+  if (!handle) {
+    *error = QCoreApplication::translate("db", "The database is not open.");
+    return false;
+  }
+  // A result holds as many columns as the library allows (2,000 unless it was built otherwise),
+  // the key's among them: a table as wide as that is read by several statements, side by side,
+  // within one read of the file so they see the same rows.
+  const int room = sqlite3_limit(handle, SQLITE_LIMIT_COLUMN, -1) - int(id.keys.size());
+  if (room < 1) {
+    *error = QCoreApplication::translate("db", "The key of the table \"%1\" has more columns than SQLite reads at once.")
+                 .arg(name);
+    return false;
+  }
+  const int total = int(columns.size());
+  if (total <= room)
+    return selectColumns(handle, name, id, columns, 0, total, first, count, previous, rows, rows->size(), error,
+                         deadline);
+  if (sqlite3_exec(handle, "SAVEPOINT page_read", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    return false;
+  }
+  const qsizetype firstRow = rows->size();
+  bool ok = true;
+  for (int from = 0; ok && from < total; from += room)
+    ok = selectColumns(handle, name, id, columns, from, std::min(room, total - from), first, count, previous, rows,
+                       firstRow, error, deadline);
+  sqlite3_exec(handle, "RELEASE page_read", nullptr, nullptr, nullptr);
+  if (!ok) rows->resize(firstRow);
+  return ok;
 }
 
 }  // namespace db

@@ -27,11 +27,11 @@ QVariant sqliteCell(sqlite3_stmt* statement, int column);
 Row sqliteRow(sqlite3_stmt* statement, int skip, int columns);
 
 // One page of a SQLite table: rows first..first+count-1 in the order of their identity, each
-// with its key and its values held as sqliteRow holds them. previous is the key of the row
+// with its key and the values of `columns` (quoted names) held as sqliteRow holds them. previous is the key of the row
 // before first when known. deadline (optional) is asked between rows too. False with *error
 // (the library's words).
-bool selectSqlitePage(const QSqlDatabase& db, const QString& table, const RowIdentity& id, int columns, int first,
-                      int count, const QVariant& previous, QVector<Row>* rows, QString* error,
+bool selectSqlitePage(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QStringList& columns,
+                      int first, int count, const QVariant& previous, QVector<Row>* rows, QString* error,
                       SqliteDeadline* deadline = nullptr);
 
 }  // namespace db

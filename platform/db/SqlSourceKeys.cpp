@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <cstring>
@@ -111,6 +112,57 @@ QString unknownCollation(const QString& sqliteMessage) {
   static const QRegularExpression words(QStringLiteral("^no such collation sequence: (.*)$"));
   const QRegularExpressionMatch m = words.match(sqliteMessage);
   return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString foreignKeyRefusal(const QSqlDatabase& db, const QString& table, const QMap<QString, QVariant>& old) {
+  QSet<QString> edited;
+  QHash<QString, QVariant> was;
+  for (auto it = old.begin(); it != old.end(); ++it) {
+    edited.insert(it.key().toLower());
+    was.insert(it.key().toLower(), it.value());
+  }
+  QStringList parents, children;
+  QSqlQuery own(db);
+  if (own.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoted(table))))
+    while (own.next())
+      if (edited.contains(own.value(3).toString().toLower()) && !parents.contains(own.value(2).toString()))
+        parents << own.value(2).toString();
+  // A key named without its columns refers to the parent's primary key.
+  QSet<QString> primary;
+  QSqlQuery info(db);
+  if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
+    while (info.next())
+      if (info.value(5).toInt() > 0) primary.insert(info.value(1).toString().toLower());
+  QSqlQuery others(db);
+  if (others.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    while (others.next()) {
+      const QString child = others.value(0).toString();
+      QSqlQuery keys(db);
+      if (!keys.exec(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(quoted(child)))) continue;
+      while (keys.next()) {
+        if (keys.value(2).toString().compare(table, Qt::CaseInsensitive) != 0) continue;
+        QString to = keys.value(4).toString().toLower();
+        if (keys.value(4).isNull() || to.isEmpty()) to = primary.size() == 1 ? *primary.begin() : QString();
+        if (!edited.contains(to) || children.contains(child)) continue;
+        // Only a table whose rows hold the old value kept it from changing.
+        QSqlQuery holds(db);
+        holds.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                          .arg(quoted(child), quoted(keys.value(3).toString())));
+        holds.addBindValue(was.value(to));
+        if (holds.exec() && holds.next()) children << child;
+      }
+    }
+  const auto names = [](const QStringList& tables) {
+    QStringList quotedNames;
+    for (const QString& t : tables) quotedNames << QStringLiteral("\"%1\"").arg(t);
+    return quotedNames.join(QStringLiteral(", "));
+  };
+  QStringList said;
+  if (!parents.isEmpty())
+    said << keyWords("the new value must name a row of %1").arg(names(parents));
+  if (!children.isEmpty())
+    said << keyWords("rows of %1 refer to the old value").arg(names(children));
+  return said.join(keyWords(", or "));
 }
 
 bool sqliteIdentity(const QSqlDatabase& db, const QString& table, bool view, RowIdentity* id, QString* error) {

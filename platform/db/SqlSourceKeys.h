@@ -51,6 +51,11 @@ int updateSqliteRow(const QSqlDatabase& db, const QString& table, const RowIdent
 bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
                        const QString& column, QVariant* out, QString* error);
 
+// Which foreign key refused a change of a row of table, in plain words: the tables the new
+// values must name a row of, and those whose rows refer to the old ones. old holds the row's
+// values before the change, by the name of each column changed. "" when the file declares none.
+QString foreignKeyRefusal(const QSqlDatabase& db, const QString& table, const QMap<QString, QVariant>& old);
+
 // The collation a statement needed and this program does not have, from SQLite's words for
 // the failure ("" for any other failure).
 QString unknownCollation(const QString& sqliteMessage);

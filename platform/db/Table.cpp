@@ -127,7 +127,9 @@ bool Table::isCut(int row, int column) const {
 }
 
 QString Table::cellNotEditedReason(int row, int column) const {
-  const Row* r = marksCuts_ && !isReadOnly() ? rowAt(row) : nullptr;
+  if (isReadOnly() || column < 0 || column >= columns_.size()) return QString();
+  if (!columns_[column].notEdited.isEmpty()) return columns_[column].notEdited;
+  const Row* r = marksCuts_ ? rowAt(row) : nullptr;
   if (!r || r->cut.value(column, 0) <= kMaxEditedBytes) return QString();
   return QStringLiteral("The value of %1 is longer than %2 MB: it is shown by its head only and "
                         "cannot be edited here.")
@@ -169,6 +171,7 @@ bool Table::writeValue(const QVariant&, int, const QVariant&) {
 bool Table::setValue(int row, int column, const QVariant& value) {
   if (isReadOnly()) return fail(readOnlyReason_);
   if (column < 0 || column >= columns_.size()) return fail(tr("There is no such column."));
+  if (!columns_[column].notEdited.isEmpty()) return fail(columns_[column].notEdited);
   const Row* r = rowAt(row);
   if (!r) return fail(error_.isEmpty() ? tr("The row cannot be read.") : error_);
   if (!writeValue(r->key, column, value)) return false;
@@ -194,8 +197,10 @@ bool Table::removeKey(const QVariant&) {
 
 bool Table::setValuesByKey(const QVariant& key, const QMap<int, QVariant>& values) {
   if (isReadOnly()) return fail(readOnlyReason_);
-  for (auto it = values.begin(); it != values.end(); ++it)
+  for (auto it = values.begin(); it != values.end(); ++it) {
     if (it.key() < 0 || it.key() >= columns_.size()) return fail(tr("There is no such column."));
+    if (!columns_[it.key()].notEdited.isEmpty()) return fail(columns_[it.key()].notEdited);
+  }
   const bool ok = writeValues(key, values);
   // Even a refused write may have written part: every page is read again.
   beginResetModel();
@@ -267,7 +272,9 @@ QVariant Table::headerData(int section, Qt::Orientation orientation, int role) c
 
 Qt::ItemFlags Table::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (!index.isValid() || isReadOnly() || isBinary(columns_[index.column()].kind)) return f;
+  if (!index.isValid() || isReadOnly() || isBinary(columns_[index.column()].kind) ||
+      !columns_[index.column()].notEdited.isEmpty())
+    return f;
   // A head too long to read whole is shown, never edited: no editor could write it back.
   if (marksCuts_) {
     const Row* r = rowAt(index.row());

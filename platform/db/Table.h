@@ -65,8 +65,9 @@ class Table : public QAbstractTableModel {
   QVariant key(int row) const;
   // Whether the cell holds only the head of a longer value (for sources that mark their heads).
   bool isCut(int row, int column) const;
-  // Why a cell is not edited though its table is: its value is too long to hold whole (empty
-  // for a cell that can be edited or a table that is read-only, which says so itself).
+  // Why a cell is not edited though its table is: its column's values are computed by the file,
+  // or its value is too long to hold whole (empty for a cell that can be edited or a table that
+  // is read-only, which says so itself).
   QString cellNotEditedReason(int row, int column) const;
   // Writes one value back; false with errorString() when the source refuses it.
   bool setValue(int row, int column, const QVariant& value);

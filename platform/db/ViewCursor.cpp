@@ -31,8 +31,8 @@ struct Limit {
 
 }  // namespace
 
-ViewCursor::ViewCursor(QString path, QString view, int columns)
-    : path_(std::move(path)), view_(std::move(view)), columns_(columns) {}
+ViewCursor::ViewCursor(QString path, QString view, int columns, QString selection)
+    : path_(std::move(path)), view_(std::move(view)), columns_(columns), selection_(std::move(selection)) {}
 
 ViewCursor::~ViewCursor() {
   finish();
@@ -63,7 +63,7 @@ bool ViewCursor::start(int first, QString* error) {
     sqlite3_busy_timeout(db_, 5000);
   }
   // The view's own order: no ORDER BY of ours, and an OFFSET only for a jump.
-  const QString sql = QStringLiteral("SELECT * FROM %1 LIMIT -1 OFFSET ?").arg(quoted(view_));
+  const QString sql = QStringLiteral("SELECT %1 FROM %2 LIMIT -1 OFFSET ?").arg(selection_, quoted(view_));
   if (sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) !=
       SQLITE_OK) {
     *error = QString::fromUtf8(sqlite3_errmsg(db_));

@@ -24,7 +24,8 @@ namespace db {
 // been left alone for a moment).
 class ViewCursor {
  public:
-  ViewCursor(QString path, QString view, int columns);
+  // selection: the columns read, as SQL ("*" for a view's own; a table's by their quoted names).
+  ViewCursor(QString path, QString view, int columns, QString selection = QStringLiteral("*"));
   ~ViewCursor();
   ViewCursor(const ViewCursor&) = delete;
   ViewCursor& operator=(const ViewCursor&) = delete;
@@ -51,6 +52,7 @@ class ViewCursor {
   const QString path_;
   const QString view_;
   const int columns_;
+  const QString selection_;
   std::mutex busy_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;

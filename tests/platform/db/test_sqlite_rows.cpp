@@ -242,8 +242,7 @@ TEST_F(SqliteRows, AnEditNeverRemovesAnotherRowToMakeRoom) {
   auto t = table(*c, "tags");
   ASSERT_TRUE(t);
   EXPECT_FALSE(t->setData(t->index(0, 0), "blue"));
-  EXPECT_EQ(t->errorString().toStdString(),
-            "The value breaks a rule of the table (a unique key, or a value that must be given).");
+  EXPECT_EQ(t->errorString().toStdString(), "The value breaks a rule of the table: UNIQUE constraint failed: tags.name");
   EXPECT_EQ(pythonRows(file, "SELECT name, n FROM tags ORDER BY n").join(", ").toStdString(), "red|1, blue|2, green|3");
 }
 
