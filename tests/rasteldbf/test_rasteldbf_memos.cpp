@@ -133,9 +133,9 @@ TEST_F(RastelMemos, AMemoLookedAtIsNotWrittenAndAnEditChangesOnlyWhatWasTyped) {
     ASSERT_EQ(live.size(), memos().size());
     for (int row = 0; row < memos().size(); ++row) {
       const QString read = live[row].toObject()["NOTES"].toString();
-      const QString expected = QString::fromLatin1(memos()[row].expected);
-      EXPECT_EQ(read, expected) << memos()[row].what << ": dbfread reads "
-                                << QString(read.toLatin1().toHex(' ')).toStdString();
+      // As bytes in hex: line ends and no-break spaces are to be seen in a failure.
+      EXPECT_EQ(read.toLatin1().toHex(' ').toStdString(), memos()[row].expected.toHex(' ').toStdString())
+          << memos()[row].what << ": dbfread reads something else";
     }
   }
 }

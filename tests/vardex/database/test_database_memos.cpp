@@ -323,8 +323,9 @@ TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
     ASSERT_EQ(live.size(), count);
     for (int row = 0; row < count; ++row) {
       const QString read = live[row].toObject()["NOTES"].toString();
-      EXPECT_EQ(read, QString::fromLatin1(memos[row].expected))
-          << memos[row].what << ": dbfread reads " << QString(read.toLatin1().toHex(' ')).toStdString();
+      // As bytes in hex: line ends and no-break spaces are to be seen in a failure.
+      EXPECT_EQ(read.toLatin1().toHex(' ').toStdString(), memos[row].expected.toHex(' ').toStdString())
+          << memos[row].what << ": dbfread reads something else";
     }
   }
 }
