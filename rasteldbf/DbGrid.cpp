@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 
+#include "common/typedtext.h"
 #include "platform/dbf/TableModel.h"
 #include "platform/ui/CellCopy.h"
 
@@ -29,13 +30,11 @@ QString copyRefusal(const QModelIndex& index) {
          dbf::Table::memoTooLongReason(model->table().fields()[index.column()].name);
 }
 
-// Memo text is stored with CR LF line ends; the editor works with LF.
-QString toEditor(QString text) {
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-QString fromEditor(QString text) {
-  return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-}
+// What a memo box was filled with, and what it gave back then: its own form of line ends and
+// no-break spaces is not the memo's, so an edit is the difference from that, applied to the
+// memo as stored.
+constexpr char kStored[] = "memoStored";
+constexpr char kShown[] = "memoShown";
 
 }  // namespace
 
@@ -92,7 +91,10 @@ QWidget* DbCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 
 void DbCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
-    memo->setPlainText(toEditor(index.data(Qt::EditRole).toString()));
+    const QString stored = index.data(Qt::EditRole).toString();
+    memo->setPlainText(stored);
+    memo->setProperty(kStored, stored);
+    memo->setProperty(kShown, memo->toPlainText());
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
@@ -101,9 +103,15 @@ void DbCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 void DbCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
   if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
-    const QString before = index.data(Qt::EditRole).toString();
-    if (memo->toPlainText() != toEditor(before))
-      model->setData(index, fromEditor(memo->toPlainText()), Qt::EditRole);
+    const QString shown = memo->property(kShown).toString();
+    const QString now = memo->toPlainText();
+    // Opened and left as it was: the memo is not written again.
+    if (now == shown) return;
+    // dBase memos end their lines in CR LF unless this one says otherwise.
+    const QString stored = memo->property(kStored).toString();
+    model->setData(index, common::keepUntyped(stored, shown, now,
+                                              common::dominantLineEnd(stored, QStringLiteral("\r\n"))),
+                   Qt::EditRole);
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/typedtext.h"
 #include "platform/db/Table.h"
 
 namespace brontel {
@@ -17,8 +18,9 @@ namespace {
 
 // What an editor was opened with, as it held it: closing it with the same is no edit.
 constexpr char kOpenedWith[] = "cellOpenedWith";
-// The text box's value had CR LF line ends; they go back as they came.
-constexpr char kCrLf[] = "cellCrLf";
+// The text box's value as stored: the box gives line ends and no-break spaces back in a form
+// of its own, so only what was typed changes the stored text.
+constexpr char kStored[] = "cellStored";
 
 bool isNumber(const QVariant& v) {
   switch (v.typeId()) {
@@ -156,10 +158,9 @@ QTextOption::WrapMode TableCellDelegate::wrapFor(const QString& text) {
 void TableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QVariant v = index.data(Qt::EditRole);
   if (auto* box = qobject_cast<QPlainTextEdit*>(editor)) {
-    QString text = v.toString();
-    box->setProperty(kCrLf, text.contains(QStringLiteral("\r\n")));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box->setWordWrapMode(wrapFor(text));
+    const QString text = v.toString();
+    box->setProperty(kStored, text);
+    box->setWordWrapMode(wrapFor(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     box->setPlainText(text);
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setText(line->objectName() == QLatin1String("NumberEditor") ? numberText(v) : v.toString());
@@ -185,8 +186,10 @@ void TableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
       refuse(index, now, tr("\"%1\" is not a number.").arg(now.toString()));
       return;
     }
-  } else if (qobject_cast<QPlainTextEdit*>(editor) && editor->property(kCrLf).toBool()) {
-    typed = now.toString().replace(u'\n', QStringLiteral("\r\n"));
+  } else if (qobject_cast<QPlainTextEdit*>(editor)) {
+    const QString stored = editor->property(kStored).toString();
+    typed = common::keepUntyped(stored, editor->property(kOpenedWith).toString(), now.toString(),
+                                common::dominantLineEnd(stored, QStringLiteral("\n")));
   }
   if (model->setData(index, typed, Qt::EditRole)) return;
   refuse(index, now, QString());

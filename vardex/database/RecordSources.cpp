@@ -78,6 +78,17 @@ QVariant QueryRecords::value(int row, int column) const {
   return v;
 }
 
+QVariant QueryRecords::fullValue(int row, int column, bool* cut) const {
+  if (cut) *cut = false;
+  const QVariant v = value(row, column);
+  if (column < 0 || column >= keyColumn_ || columns_[column].kind != db::Kind::Memo) return v;
+  // The table view's bound, counted in characters: a dBase memo holds one byte a character.
+  const QString text = v.toString();
+  if (text.size() <= db::Table::kMaxEditedBytes) return v;
+  if (cut) *cut = true;
+  return QString(text.left(db::Table::kCellHeadBytes) + QChar(0x2026));
+}
+
 QVariant QueryRecords::key(int row) const { return rows_.value(row, keyColumn_); }
 
 QString QueryRecords::readOnlyReason() const { return table_ ? table_->readOnlyReason() : QString(); }

@@ -76,6 +76,9 @@ class QueryRecords : public RecordSource {
   int count() const override { return rows_.count(); }
   const db::Columns& columns() const override { return columns_; }
   QVariant value(int row, int column) const override;
+  // A memo longer than the table view edits is given by its head here too, marked cut: the
+  // result holds it whole, but no window editor or clipboard copy is to take it whole.
+  QVariant fullValue(int row, int column, bool* cut = nullptr) const override;
   QVariant key(int row) const override;
   bool write(int row, const Values& values, QString* error) override;
   bool append(const Values& values, QString* error) override;

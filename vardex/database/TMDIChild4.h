@@ -208,6 +208,11 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   int pictureColumn_ = -1;
   int memoColumn_ = -1;
   bool memoRefusalSaid_ = false;  // why the memo shown cannot be typed into was said once
+  // The memo view's text box gives line ends and no-break spaces back in a form of its own: what
+  // the memo was when the view was filled, what the view gave back then, and the memo as the
+  // user's typing since has made it. Only what is typed changes the stored memo.
+  QString memoStored_, memoShown_, memoHeld_;
+  bool memoFilled_ = false;
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<db::Table> table_;
   std::unique_ptr<db::Table> firstTable_;  // the file's table as opening it read it, until shown

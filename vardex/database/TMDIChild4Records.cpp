@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "common/paths.h"
+#include "common/typedtext.h"
 #include "platform/db/RowOrder.h"
 #include "platform/db/Stage.h"
 #include "platform/db/Table.h"
@@ -390,8 +391,12 @@ bool TMDIChild4::memoWritable(int column) const {
 void TMDIChild4::memoEdited() {
   const int row = currentRow();
   if (memoColumn_ < 0 || row < 0 || DBRichEdit1->isReadOnly()) return;
-  // Held with the record like a typed cell: Save or leaving the record writes it.
-  const QString text = DBRichEdit1->toPlainText();
+  // Held with the record like a typed cell: Save or leaving the record writes it. A dBase memo
+  // ends its lines in CR LF unless it says otherwise.
+  const QString lineEnd = kind_ == database::FileKind::DBase ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  const QString text = common::keepUntyped(memoStored_, memoShown_, DBRichEdit1->toPlainText(),
+                                           common::dominantLineEnd(memoStored_, lineEnd));
+  memoHeld_ = text;
   if (grid_->fieldValue(row, memoColumn_).toString() != text) grid_->setFieldValue(row, memoColumn_, text);
 }
 
@@ -413,9 +418,12 @@ void TMDIChild4::showMemoOrPicture(int column) {
     DBRichEdit1->setPlaceholderText(value.toString().isEmpty() && table_ && !queryMode_ ? table_->errorString()
                                                                             : QString());
     // Only a different value is shown again, so the memo being typed into keeps its cursor.
-    if (DBRichEdit1->toPlainText() != value.toString()) {
+    if (!memoFilled_ || memoHeld_ != value.toString()) {
       const QSignalBlocker blocker(DBRichEdit1);
       DBRichEdit1->setPlainText(value.toString());
+      memoStored_ = memoHeld_ = value.toString();
+      memoShown_ = DBRichEdit1->toPlainText();
+      memoFilled_ = true;
     }
   } else if (pictureColumn_ == column) {
     Image1->setPixmap(QPixmap::fromImage(database::blobPicture(value.toByteArray())));

@@ -279,6 +279,50 @@ TEST_F(DatabaseWrites, ARecordFilesEditorOpenedAndClosedUnchangedWritesNothing) 
   }
 }
 
+// A text box on texts of every kind of line end, no-break spaces and tabs: opened and closed with
+// Enter, the file keeps its bytes; a word typed at the end is the one change sqlite3 reads, every
+// line end and character not typed kept as it was (a line typed takes the text's own line end).
+TEST_F(DatabaseWrites, ATextBoxChangesOnlyWhatWasTyped) {
+  const QString nbsp = QString(QChar(0x00A0));
+  const struct Case {
+    const char* what;
+    QString stored;
+    bool newLine;  // Shift+Enter before the word
+    QString expected;
+  } cases[] = {
+      {"CR LF", "first\r\nsecond", false, "first\r\nsecond word"},
+      {"lone CR", "one\rtwo\rthree", false, "one\rtwo\rthree word"},
+      {"LF", "one\ntwo", false, "one\ntwo word"},
+      {"mixed, no-break spaces and a tab", "a\r\nb\rc\nd" + nbsp + "e\tf" + nbsp, false,
+       "a\r\nb\rc\nd" + nbsp + "e\tf" + nbsp + " word"},
+      {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\n word"},
+      {"a line typed into lone CRs", "x\ry\rz", true, "x\ry\rz\r word"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = w.path(QString("box%1.sdb").arg(++n));
+    sqlite(file, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x');");
+    // The text goes in as its own bytes, through sqlite3's hex literal.
+    sqlite(file, QString("UPDATE notes SET body = CAST(X'%1' AS TEXT);").arg(QString(c.stored.toUtf8().toHex())));
+    const QByteArray before = testing_support::readFile(file);
+    openAt(file, 0, 1);
+    doubleClickCell(0, 1);
+    ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(cellEditor()));
+    pressEnterInEditor();
+    EXPECT_TRUE(testing_support::readFile(file) == before) << "the file was written unedited";
+
+    doubleClickCell(0, 1);
+    QTest::keyClick(cellEditor(), Qt::Key_End, Qt::ControlModifier);
+    if (c.newLine) QTest::keyClick(cellEditor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(cellEditor(), " word");
+    pressEnterInEditor();
+    EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(sqlite(file, "SELECT hex(body) FROM notes;").toStdString(), c.expected.toUtf8().toHex().toUpper().toStdString());
+    w.window->database()->closeTable();
+  }
+}
+
 // A picture drawn from noise over a blue foot, encoded whole: its foot shows only when the
 // whole value was read.
 QByteArray footedPicture(const char* format, int quality) {

@@ -114,6 +114,23 @@ QString writeLongMemoTable(const QString& folder, const QString& name, quint8 ve
   return path;
 }
 
+QString writeMemoTable(const QString& folder, const QString& name, bool fox, const QList<QByteArray>& memos) {
+  TableSpec s;
+  s.version = fox ? 0xF5 : 0x83;
+  if (fox) s.language = 0x03;
+  s.fields = {{"NAME", 'C', 10}, {"NOTES", 'M', 10}};
+  QList<quint32> blocks;
+  const QByteArray memoFile = fox ? buildFpt(memos, 64, &blocks) : buildDbt3(memos, &blocks);
+  for (int i = 0; i < blocks.size(); ++i)
+    s.records << record(s, {"Zo\xEB" + QByteArray::number(i), right(QByteArray::number(blocks[i]), 10)});
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(s));
+  testing_support::writeFile(
+      QDir(folder).filePath(fox ? name.toUpper() + QStringLiteral(".FPT") : name + QStringLiteral(".dbt")),
+      memoFile);
+  return path;
+}
+
 QString longMemoProblem(const QString& path, quint8 version, const QByteArray& table,
                         const QByteArray& memo, qint64 memoBytes) {
   const bool fox = version >= 0x30 && version <= 0x32;

@@ -42,6 +42,11 @@ QString writeSharedMemoTable(const QString& folder, const QString& name, int rec
 QString writeLongMemoTable(const QString& folder, const QString& name, quint8 version,
                            qint64 memoBytes);
 QString longMemo(qint64 bytes);
+// A table (NAME C(10), NOTES M) of a record a memo, the memos as given (Windows-1252 bytes).
+// fox: FoxPro 2 with "<NAME>.FPT" (64-byte blocks), else dBase III with "<name>.dbt"; each says
+// it is Windows-1252 (FoxPro by its code page byte, dBase III by a name only that code page
+// reads). Returns the table's path.
+QString writeMemoTable(const QString& folder, const QString& name, bool fox, const QList<QByteArray>& memos);
 // Whether the table on disk still holds its long memo whole: the table and memo files as
 // `table` and `memo` (their bytes before), and for Visual FoxPro what dbfread reads. dbfread takes
 // minutes over a 5 MB dBase III memo (it joins the memo block by block): there the bytes speak.

@@ -17,7 +17,9 @@
 #include "platform/dbf/MemoFile.h"
 #include "tests/vardex/database/DatabaseFixtures.h"
 #include "vardex/app/TTamsel1.h"
+#include "vardex/app/ToolWindows.h"
 #include "vardex/database/RecordGrid.h"
+#include "vardex/database/TDBQuery1.h"
 #include "tests/support/Waits.h"
 
 using namespace testing_support;
@@ -258,5 +260,118 @@ TEST(DatabaseMemos, CopyTakesTheWholeMemoOrNothing) {
           << live[1].toObject()["NOTES"].toString().size() << " characters saved";
     }
     EXPECT_EQ(live[0].toObject()["NOTES"].toString(), dbf_testing::longMemo(c.memoBytes));
+  }
+}
+
+// The memo panel on memos of every kind of line end, no-break spaces and a tab, in a dBase III
+// and a FoxPro table: a memo shown and clicked into leaves both files byte for byte as they were;
+// a letter typed at its end (or a new line and a letter) is the one change dbfread reads, every
+// line end and character not typed kept, a typed line ending as the memo's own lines do.
+TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
+  const struct Memo {
+    const char* what;
+    QByteArray stored;  // Windows-1252 bytes
+    bool newLine;       // Enter before the letter
+    QByteArray expected;
+  } memos[] = {
+      {"CR LF", "short memo\r\nline two", false, "short memo\r\nline twoX"},
+      {"lone CR", "one\rtwo", false, "one\rtwoX"},
+      {"LF", "one\ntwo", false, "one\ntwoX"},
+      {"no-break spaces and a tab", "a\xA0" "b\tc\r\nd\xA0", false, "a\xA0" "b\tc\r\nd\xA0X"},
+      {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\nX"},
+      {"a line typed into lone CRs", "p\rq\rr", true, "p\rq\rr\rX"},
+  };
+  const int count = int(std::size(memos));
+  QList<QByteArray> texts;
+  for (const Memo& m : memos) texts << m.stored;
+  for (const bool fox : {false, true}) {
+    SCOPED_TRACE(fox ? "FoxPro" : "dBase III");
+    VardexSession session;
+    session.start();
+    const QString path = dbf_testing::writeMemoTable(session.path("data"), fox ? "fox" : "dbase", fox, texts);
+    const QByteArray table = readFile(path);
+    const QByteArray memo = memoBytesOf(path, fox ? dbf::MemoKind::FoxPro : dbf::MemoKind::Dbase3);
+    TMDIChild4* w = openDatabase(session, path);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    const auto intoPanel = [&](int row) {
+      clickCell(w, row, 1);
+      ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+      ASSERT_FALSE(w->DBRichEdit1->isReadOnly()) << w->DBRichEdit1->toolTip().toStdString();
+      QTest::mouseClick(w->DBRichEdit1->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+      ASSERT_EQ(QApplication::focusWidget(), w->DBRichEdit1);
+    };
+    for (int row = 0; row < count; ++row) {
+      SCOPED_TRACE(memos[row].what);
+      intoPanel(row);
+      clickCell(w, (row + 1) % count, 0);
+      w->TSaveBtn->click();
+      EXPECT_TRUE(readFile(path) == table) << "the table was written";
+      EXPECT_TRUE(memoBytesOf(path, fox ? dbf::MemoKind::FoxPro : dbf::MemoKind::Dbase3) == memo)
+          << "the memo file was written";
+    }
+    for (int row = 0; row < count; ++row) {
+      SCOPED_TRACE(memos[row].what);
+      intoPanel(row);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+      if (memos[row].newLine) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClicks(QApplication::focusWidget(), "X");
+      w->TSaveBtn->click();
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+    }
+    const QJsonArray live = dbf_testing::dbfread(path)["live"].toArray();
+    ASSERT_EQ(live.size(), count);
+    for (int row = 0; row < count; ++row) {
+      const QString read = live[row].toObject()["NOTES"].toString();
+      // As bytes in hex: line ends and no-break spaces are to be seen in a failure.
+      EXPECT_EQ(read.toLatin1().toHex(' ').toStdString(), memos[row].expected.toHex(' ').toStdString())
+          << memos[row].what << ": dbfread reads something else";
+    }
+  }
+}
+
+// A 5 MB memo in the query builder's result as in the table: edit mode, a double-click on its cell
+// opens no editor and says why; Ctrl+C copies nothing and says why; the memo panel shows its head
+// and takes no typing.
+TEST(DatabaseMemos, AMemoTooLongToEditIsRefusedInTheQueryViewAsInTheTable) {
+  for (const bool query : {false, true}) {
+    SCOPED_TRACE(query ? "query view" : "table view");
+    VardexSession session;
+    session.start();
+    const QString path = dbf_testing::writeLongMemoTable(session.path("data"), "big", 0x30, 5 << 20);
+    QApplication::clipboard()->setText("before");
+    TMDIChild4* w = openDatabase(session, path);
+    ASSERT_TRUE(w);
+    bringForward(session, w);
+    if (query) {
+      w->ViewQryBtn->click();
+      auto* builder = qobject_cast<vardex::TDBQuery1*>(session.window->tools().DBQuery1);
+      ASSERT_TRUE(builder && builder->isVisible());
+      builder->OKBtn1->click();
+      ASSERT_TRUE(w->queryMode());
+      ASSERT_EQ(w->grid()->rowCount(), 2);
+      bringForward(session, w);
+    }
+    // An editor given all 5 MB holds the window for minutes: a fault there fails here, by name.
+    ASSERT_FALSE(w->grid()->editRefusal(0, 1).isEmpty())
+        << "the 5 MB memo is taken as one to edit: an editor would get all of it";
+    w->EditSelectModeBtn->click();
+    clickCell(w, 0, 1);
+    QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCenter(w, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, kPatientMs))
+        << "awaited: why no editor opens";
+    EXPECT_TRUE(session.prompter.messages[0].text.contains("The memo NOTES is longer than 4 MB"))
+        << session.prompter.texts().join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->DBGrid1) << "an editor opened";
+    session.prompter.messages.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << QApplication::clipboard()->text().size();
+    ASSERT_FALSE(session.prompter.messages.isEmpty()) << "Ctrl+C said nothing";
+    EXPECT_TRUE(session.prompter.messages[0].text.startsWith("Not copied: The memo NOTES is longer than 4 MB"))
+        << session.prompter.texts().join('|').toStdString();
+    ASSERT_TRUE(w->DBRichEdit1->isVisibleTo(w));
+    EXPECT_TRUE(w->DBRichEdit1->isReadOnly());
+    EXPECT_TRUE(w->DBRichEdit1->toolTip().contains("longer than 4 MB")) << w->DBRichEdit1->toolTip().toStdString();
+    EXPECT_LT(w->DBRichEdit1->toPlainText().size(), 1 << 20);
   }
 }
