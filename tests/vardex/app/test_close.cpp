@@ -477,10 +477,11 @@ TEST(ClosingWithUnsavedWork, ARefusedTypedAlbumKeepsTheEditorWithItsText) {
     s.prompter.answers = {QMessageBox::No};
     closeBy(way, s, editor);
     EXPECT_EQ(s.prompter.texts(), QStringList{question}) << "the next close asks again";
-    if (way == Way::Exit)
+    if (way == Way::Exit) {
       EXPECT_FALSE(s.window->isVisible());
-    else
+    } else {
       ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, testing_support::kPatientMs)) << "awaited: the editor gone";
+    }
     EXPECT_EQ(testing_support::readFile(s.path("Organizer.Ini")), lists);
   }
 }
