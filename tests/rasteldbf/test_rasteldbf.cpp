@@ -617,12 +617,13 @@ TEST_F(Viewer, UTF8MemosOfATableWithoutACodePageAreShownAsUTF8AndTheStatusSaysSo
   auto w = start({path});
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); }, testing_support::kPatientMs))
       << "awaited: the encoding";
-  EXPECT_EQ(panel(*w, 2), "Text: UTF-8");
+  EXPECT_EQ(panel(*w, 2).toStdString(), "Text: UTF-8");
   const QJsonArray live = dbfread(path, QStringLiteral("utf-8"))["live"].toArray();
   ASSERT_EQ(live.size(), 4);
   ASSERT_EQ(w->model()->rowCount(), 4);
   for (int r = 0; r < 4; ++r)
-    EXPECT_EQ(w->model()->data(w->model()->index(r, 2)).toString(), live[r].toObject()["NOTE"].toString())
+    EXPECT_EQ(w->model()->data(w->model()->index(r, 2)).toString().toStdString(),
+              live[r].toObject()["NOTE"].toString().toStdString())
         << "row " << r + 1;
   EXPECT_EQ(live[1].toObject()["NOTE"].toString(), QString::fromUtf8("Die Duden-Rechtschreibprüfung"));
 }

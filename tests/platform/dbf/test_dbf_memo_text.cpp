@@ -48,9 +48,10 @@ TEST(DbfMemoText, UTF8MemosOfATableWithoutACodePageAreReadAndWrittenAsUTF8) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete() && model.table().isCodePageSettled(); },
                                 testing_support::kPatientMs))
         << "awaited: the scan of the rows settling the code page";
-    EXPECT_EQ(model.table().codePage().displayName(), "UTF-8");
+    EXPECT_EQ(model.table().codePage().displayName().toStdString(), "UTF-8");
     for (int r = 0; r < 4; ++r)
-      EXPECT_EQ(model.data(model.index(r, 2), Qt::DisplayRole).toString(), theirs[r].toObject()["NOTE"].toString())
+      EXPECT_EQ(model.data(model.index(r, 2), Qt::DisplayRole).toString().toStdString(),
+                theirs[r].toObject()["NOTE"].toString().toStdString())
           << "row " << r + 1 << " in the grid";
   }
 
@@ -59,11 +60,12 @@ TEST(DbfMemoText, UTF8MemosOfATableWithoutACodePageAreReadAndWrittenAsUTF8) {
   dbf::Table t;
   ASSERT_TRUE(t.open(path, fixedClock())) << t.errorString().toStdString();
   for (quint32 r = 0; r < 4; ++r)
-    EXPECT_EQ(memoText(t, r), theirs[int(r)].toObject()["NOTE"].toString()) << "record " << r + 1;
+    EXPECT_EQ(memoText(t, r).toStdString(), theirs[int(r)].toObject()["NOTE"].toString().toStdString())
+        << "record " << r + 1;
   const QString edited = QString::fromUtf8("Übersetzung ins Französische");
   ASSERT_TRUE(t.updateRecord(1, {{2, edited}})) << t.errorString().toStdString();
-  EXPECT_EQ(t.codePage().name(), "UTF-8");
-  EXPECT_EQ(memoText(t, 1), edited);
+  EXPECT_EQ(t.codePage().name().toStdString(), "UTF-8");
+  EXPECT_EQ(memoText(t, 1).toStdString(), edited.toStdString());
   t.close();
 
   const QByteArray memosAfter = readFile(dbt);
@@ -79,8 +81,8 @@ TEST(DbfMemoText, UTF8MemosOfATableWithoutACodePageAreReadAndWrittenAsUTF8) {
   const QJsonArray after = dbfread(path, QStringLiteral("utf-8"))["live"].toArray();
   ASSERT_EQ(after.size(), 4) << "dbfread does not read the edited table as UTF-8";
   for (int r = 0; r < 4; ++r)
-    EXPECT_EQ(after[r].toObject()["NOTE"].toString(),
-              r == 1 ? edited : theirs[r].toObject()["NOTE"].toString())
+    EXPECT_EQ(after[r].toObject()["NOTE"].toString().toStdString(),
+              (r == 1 ? edited : theirs[r].toObject()["NOTE"].toString()).toStdString())
         << "record " << r + 1 << " as dbfread reads it";
 }
 
@@ -115,17 +117,19 @@ TEST(DbfMemoText, TheMemosDecideTheCodePageWhereTheRecordsAreASCII) {
 
     dbf::Table direct;
     ASSERT_TRUE(direct.open(path, dbf::OpenOptions{true, {}}));
-    EXPECT_EQ(direct.codePage().name(), c.codePage) << "looked at directly";
+    EXPECT_EQ(direct.codePage().name().toStdString(), c.codePage.toStdString()) << "looked at directly";
 
     dbf::TableModel model;
     ASSERT_TRUE(model.open(path, dbf::OpenOptions{true, {}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.isScanComplete(); }, testing_support::kPatientMs))
         << "awaited: the scan of the rows";
     ASSERT_TRUE(model.table().isCodePageSettled());
-    EXPECT_EQ(model.table().codePage().name(), c.codePage) << "looked at by the scan";
+    EXPECT_EQ(model.table().codePage().name().toStdString(), c.codePage.toStdString()) << "looked at by the scan";
     if (!c.dbfreadCodec) continue;
     const QJsonArray theirs = dbfread(path, QString::fromLatin1(c.dbfreadCodec))["live"].toArray();
     ASSERT_EQ(theirs.size(), rows.size());
-    EXPECT_EQ(memoText(direct, 0), theirs[0].toObject()["NOTE"].toString());
+    EXPECT_EQ(memoText(direct, 0).right(40).toStdString(), theirs[0].toObject()["NOTE"].toString().right(40).toStdString())
+        << "the first memo's end";
+    EXPECT_EQ(memoText(direct, 0), theirs[0].toObject()["NOTE"].toString()) << "the first memo";
   }
 }
