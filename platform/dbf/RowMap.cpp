@@ -37,7 +37,7 @@ void RowMap::start(const Table& table, quint32 firstChunk) {
   // Only a table whose header names no code page needs the look at its text, and only while
   // nothing has settled it yet.
   std::optional<TextCheck> check;
-  if (!table.isCodePageSettled()) check.emplace(table.fields(), length);
+  if (!table.isCodePageSettled()) check.emplace(table.textCheck());
   bool readAll = head == 0 || table.readRecords(0, head, &raw);
   // Room for every record at once: growing the map as the scan goes on would copy it again and
   // again on the window's thread.

@@ -71,7 +71,7 @@ void Table::close() {
 }
 
 const CodePage& Table::codePage() const {
-  if (codePageUndecided_) settleCodePage(characterFieldsGuess());
+  if (codePageUndecided_) settleCodePage(textGuess());
   return *codePage_;
 }
 
@@ -120,7 +120,14 @@ bool Table::open(const QString& path, const OpenOptions& options) {
     close();
     return fail(QStringLiteral("%1 is not a dBase table we can read: %2").arg(path, why));
   }
-  const quint32 present = quint32((size - header_.headerLength) / header_.recordLength);
+  quint32 present = quint32((size - header_.headerLength) / header_.recordLength);
+  // A count that reaches the file's end may take in the end mark; where that mark starts a
+  // record (always, when a record is its flag alone) the records end before it, as other
+  // readers agree.
+  char first = 0;
+  if (present > 0 && header_.recordCount >= present &&
+      readAt(recordOffset(present - 1), &first, 1) && first == kEndOfFile)
+    --present;
   if (header_.recordCount > present) {
     header_.recordCount = present;
     if (readOnlyReason_.isEmpty())
@@ -452,9 +459,14 @@ QByteArray Table::blankRecord() const {
   return raw;
 }
 
-TextGuess Table::characterFieldsGuess() const {
-  TextCheck check(header_.fields, header_.recordLength);
-  if (!check.hasCharacterFields() || header_.recordLength == 0) return TextGuess::Windows1252;
+TextCheck Table::textCheck() const {
+  return TextCheck(header_.fields, header_.recordLength, memo_ ? memo_->path() : QString(),
+                   memo_ ? memoKind_ : MemoKind::None);
+}
+
+TextGuess Table::textGuess() const {
+  TextCheck check = textCheck();
+  if (!check.hasText() || header_.recordLength == 0) return TextGuess::Windows1252;
   // Read in chunks into one buffer: mapping the whole file costs a page fault per page, which
   // is more than the copy.
   const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);

@@ -56,14 +56,18 @@ class Table {
   quint32 recordCount() const { return header_.recordCount; }
   // The table's code page. A table whose header names none is read as UTF-8 when all of its
   // non-ASCII text is valid UTF-8, as DOS code page 437 when its text holds bytes Windows-1252
-  // leaves undefined, as Windows-1252 otherwise (see TextCheck); that look at the whole file is
-  // put off until a value with a high byte is read or a record is written (ASCII reads the same
-  // either way), and done once.
+  // leaves undefined, as Windows-1252 otherwise (see TextCheck: the records' text, and where
+  // that is plain ASCII a sample of the memos'); that look at the whole file is put off until a
+  // value with a high byte is read or a record is written (ASCII reads the same either way), and
+  // done once.
   const CodePage& codePage() const;
   // Whether codePage() answers without that look at the whole file.
   bool isCodePageSettled() const { return !codePageUndecided_; }
-  // Settles an undecided code page with the answer of the same look made elsewhere (the row
-  // scan reads every record anyway; see TextCheck); a settled one stays as it is.
+  // The look that settles an undecided code page, for a reader that goes through the records
+  // anyway (the row scan): it reads the memo file on a descriptor of its own.
+  TextCheck textCheck() const;
+  // Settles an undecided code page with the answer of that look made elsewhere; a settled one
+  // stays as it is.
   void settleCodePage(TextGuess guess) const;
   MemoKind memoKind() const { return memoKind_; }
 
@@ -99,8 +103,8 @@ class Table {
 
  private:
   bool fail(const QString& why);
-  // What the character fields' text says of its code page (TextCheck over every record).
-  TextGuess characterFieldsGuess() const;
+  // What the table's text says of its code page (TextCheck over every record).
+  TextGuess textGuess() const;
   bool writable();
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);

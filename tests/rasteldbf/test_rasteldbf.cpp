@@ -610,6 +610,24 @@ TEST_F(Viewer, ADosTableReadsInItsCodePageAndTheStatusSaysSo) {
   EXPECT_EQ(live[2].toObject()["CITY"].toString(), QString::fromUtf8("Zürich"));
 }
 
+// A table shaped as LibreOffice's bibliography (no code page, ASCII records, UTF-8 memos) shows
+// its memos as dbfread reads them in UTF-8, and the status names that encoding.
+TEST_F(Viewer, UTF8MemosOfATableWithoutACodePageAreShownAsUTF8AndTheStatusSaysSo) {
+  const QString path = writeUtf8MemoTable(dir.path(), QStringLiteral("biblio"), bibliographyRecords());
+  auto w = start({path});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel(*w, 2).startsWith("Text: "); }, testing_support::kPatientMs))
+      << "awaited: the encoding";
+  EXPECT_EQ(panel(*w, 2).toStdString(), "Text: UTF-8");
+  const QJsonArray live = dbfread(path, QStringLiteral("utf-8"))["live"].toArray();
+  ASSERT_EQ(live.size(), 4);
+  ASSERT_EQ(w->model()->rowCount(), 4);
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(w->model()->data(w->model()->index(r, 2)).toString().toStdString(),
+              live[r].toObject()["NOTE"].toString().toStdString())
+        << "row " << r + 1;
+  EXPECT_EQ(live[1].toObject()["NOTE"].toString(), QString::fromUtf8("Die Duden-Rechtschreibprüfung"));
+}
+
 TEST_F(Viewer, ColumnsFitTheirContentsAsAPlainGridMeasuresThem) {
   // The grid measures each distinct text once; the widths must be what measuring every cell
   // gives, also after the grid's font changes.

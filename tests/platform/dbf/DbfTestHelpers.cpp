@@ -87,6 +87,36 @@ QString writeSharedMemoTable(const QString& folder, const QString& name, int rec
   return path;
 }
 
+QString writeUtf8MemoTable(const QString& folder, const QString& name,
+                           const QList<QPair<QByteArray, QByteArray>>& titleAndMemo) {
+  TableSpec s;
+  s.version = 0x83;
+  s.language = 0;
+  s.fields = {{"IDENTIFIER", 'C', 20}, {"TITLE", 'C', 40}, {"NOTE", 'M', 10}};
+  QList<QByteArray> memos;
+  for (const auto& [title, memo] : titleAndMemo)
+    if (!memo.isEmpty()) memos << memo;
+  QList<quint32> blocks;
+  const QByteArray dbt = buildDbt3(memos, &blocks);
+  int next = 0;
+  for (int i = 0; i < titleAndMemo.size(); ++i) {
+    const auto& [title, memo] = titleAndMemo[i];
+    const QByteArray block = memo.isEmpty() ? QByteArray() : right(QByteArray::number(blocks[next++]), 10);
+    s.records << record(s, {"ID" + QByteArray::number(i + 1), title, block});
+  }
+  const QString path = QDir(folder).filePath(name + QStringLiteral(".dbf"));
+  testing_support::writeFile(path, buildTable(s));
+  testing_support::writeFile(QDir(folder).filePath(name + QStringLiteral(".dbt")), dbt);
+  return path;
+}
+
+QList<QPair<QByteArray, QByteArray>> bibliographyRecords() {
+  return {{"Dictionary of French", "Fran\xC3\xA7" "ais"},
+          {"Spelling", "Die Duden-Rechtschreibpr\xC3\xBC" "fung"},
+          {"Plain", "An English note"},
+          {"None", ""}};
+}
+
 QString longMemo(qint64 bytes) {
   QString text = QStringLiteral("0123456789").repeated(int(bytes / 10 + 1));
   text.truncate(int(bytes));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 
 #include "platform/dbf/Table.h"
@@ -53,6 +54,16 @@ QString writeMemoTable(const QString& folder, const QString& name, bool fox, con
 // "" when whole, else what differs.
 QString longMemoProblem(const QString& path, quint8 version, const QByteArray& table,
                         const QByteArray& memo, qint64 memoBytes);
+
+// A table (IDENTIFIER C(20), TITLE C(40), NOTE M) shaped as LibreOffice writes its
+// bibliography: dBase III with a ".dbt", no code page in the header; each record's title and
+// memo bytes as given (an empty memo leaves the record's NOTE blank). Returns the table's path
+// ("<folder>/<name>.dbf").
+QString writeUtf8MemoTable(const QString& folder, const QString& name,
+                           const QList<QPair<QByteArray, QByteArray>>& titleAndMemo);
+// The bibliography's own records: plain ASCII titles, "Français" and "Die
+// Duden-Rechtschreibprüfung" in UTF-8 memos.
+QList<QPair<QByteArray, QByteArray>> bibliographyRecords();
 
 // The table as dbfread (/usr/bin/python3) reads it: {"live": [...], "deleted": [...]}.
 QJsonObject dbfread(const QString& path, const QString& encoding = QStringLiteral("cp1252"));

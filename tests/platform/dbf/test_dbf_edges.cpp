@@ -124,17 +124,24 @@ TEST(DbfEdges, JunkInTheDecimalsOfATableWithSpareRecordBytesOpensReadOnlyWithThe
 
 // A table of no fields, as GIS programs write one that only counts the shapes beside it: the
 // header, its end mark and records of the deleted flag alone. It opens read-only (there is
-// nothing in it to edit) with the records dbfread reads, live and deleted, and stays as it was.
+// nothing in it to edit) with the records dbfread reads, live and deleted, and stays as it was;
+// a count in the header past the file's end does not make its end mark a record.
 TEST(DbfEdges, ATableOfNoFieldsOpensReadOnlyWithItsRecords) {
   const struct {
     const char* name;
     QByteArray flags;  // one record each: ' ' live, '*' deleted
     bool endMark;
+    int count;           // the header's record count, -1 for the records there
+    const char* reason;  // why it is read-only
   } cases[] = {
-      {"storms", QByteArray(12, ' '), true},
-      {"deleted among them", " * **  ", true},
-      {"no records", "", true},
-      {"no end mark", "   ", false},
+      {"storms", QByteArray(12, ' '), true, -1, "no fields"},
+      {"deleted among them", " * **  ", true, -1, "no fields"},
+      {"no records", "", true, -1, "no fields"},
+      {"no end mark", "   ", false, -1, "no fields"},
+      {"a count past the end", "   ", true, 9, "shorter than its header"},
+      {"a count past the end, deleted last", " **", true, 4, "shorter than its header"},
+      {"a count past the end, no end mark", "   ", false, 9, "shorter than its header"},
+      {"a count past the end, no records", "", true, 2, "shorter than its header"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +151,7 @@ TEST(DbfEdges, ATableOfNoFieldsOpensReadOnlyWithItsRecords) {
     s.date = QDate(1995, 7, 26);
     s.language = 0x57;
     s.endMark = c.endMark;
+    s.recordCountOverride = c.count;
     for (const char flag : c.flags) s.records << QByteArray(1, flag);
     const QByteArray bytes = buildTable(s);
     ASSERT_EQ(bytes[10], 1);  // the record length: the flag alone
@@ -160,7 +168,7 @@ TEST(DbfEdges, ATableOfNoFieldsOpensReadOnlyWithItsRecords) {
     EXPECT_TRUE(t.fields().isEmpty());
     EXPECT_EQ(t.recordCount(), quint32(live + deleted));
     EXPECT_TRUE(t.isReadOnly());
-    EXPECT_TRUE(t.readOnlyReason().contains("no fields")) << t.readOnlyReason().toStdString();
+    EXPECT_TRUE(t.readOnlyReason().contains(c.reason)) << t.readOnlyReason().toStdString();
     EXPECT_FALSE(t.appendRecord({}));
     t.close();
 

@@ -440,3 +440,48 @@ TEST(ClosingWithUnsavedWork, AFailedAlbumWriteKeepsTheEditorAndTheProgramOpen) {
     EXPECT_EQ(testing_support::readFile(s.path("Organizer.Ini")), written);
   }
 }
+
+// An album typed with an icon path that does not exist, closed and Yes answered: the save is
+// refused with its box, and the editor stays with what was typed, the organizer files as they
+// were; for Exit the program stays as well. The next close asks again.
+TEST(ClosingWithUnsavedWork, ARefusedTypedAlbumKeepsTheEditorWithItsText) {
+  const QString question = QStringLiteral("Do You want to Save the Album or Play List - Trip?");
+  const QString refusal = QStringLiteral("File does not Exist - Double Click Space to find File.");
+  for (const Way way : {Way::CtrlF4, Way::Exit, Way::CloseBox, Way::Tab}) {
+    SCOPED_TRACE(wayName(way));
+    VardexSession s;
+    writeHoliday(s);
+    s.start();
+    const QByteArray lists = testing_support::readFile(s.path("Organizer.Ini"));
+    const QByteArray details = testing_support::readFile(s.path("OrganizerD.Ini"));
+    QPointer<TMDIChild6> editor = typeAnAlbum(s, "Trip");
+    ASSERT_TRUE(editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), editor->ORText2) << "Tab goes on to the icon path";
+    const QString missing = s.path("no such folder/trip.bmp");
+    QTest::keyClicks(QApplication::focusWidget(), missing);
+
+    s.prompter.answers = {QMessageBox::Yes};
+    closeBy(way, s, editor);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.prompter.texts(), QStringList({question, refusal}));
+    ASSERT_TRUE(editor && editor->isVisible()) << "the editor stays";
+    EXPECT_TRUE(s.window->isVisible()) << "the program stays";
+    EXPECT_EQ(editor->ORText1->text(), "Trip");
+    EXPECT_EQ(editor->ORText2->text(), missing);
+    EXPECT_TRUE(editor->hasUnsavedWork());
+    EXPECT_EQ(testing_support::readFile(s.path("Organizer.Ini")), lists);
+    EXPECT_EQ(testing_support::readFile(s.path("OrganizerD.Ini")), details);
+
+    s.prompter.messages.clear();
+    s.prompter.answers = {QMessageBox::No};
+    closeBy(way, s, editor);
+    EXPECT_EQ(s.prompter.texts(), QStringList{question}) << "the next close asks again";
+    if (way == Way::Exit) {
+      EXPECT_FALSE(s.window->isVisible());
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, testing_support::kPatientMs)) << "awaited: the editor gone";
+    }
+    EXPECT_EQ(testing_support::readFile(s.path("Organizer.Ini")), lists);
+  }
+}

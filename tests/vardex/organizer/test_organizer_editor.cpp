@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "common/textfile.h"
@@ -23,6 +24,7 @@
 #include "vardex/organizer/OrganizerTreeWidget.h"
 #include "vardex/organizer/RadioGroup.h"
 #include "vardex/settings/GradientPanel.h"
+#include "tests/support/Waits.h"
 
 using namespace vardex;
 using namespace testing_support;
@@ -350,6 +352,76 @@ TEST(OrganizerEditor, AFailedSaveKeepsTheOldFilesAndTheChanges) {
   EXPECT_TRUE(editor->ORGNCHG_FLG);
   EXPECT_EQ(readFile(s.path("Organizer.Ini")), before);
   EXPECT_FALSE(itemNamed(w.TreeView2, "Trip - Spring"));
+}
+
+// The editor's own closing (not its frame's, which asks first) writes the changes before the
+// window goes; when that write fails the window stays with them, and goes once it succeeds.
+TEST(OrganizerEditor, ItsOwnCloseWithAFailedWriteKeepsTheWindow) {
+  VardexSession s;
+  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
+  TTamsel1& w = s.start();
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  EXPECT_TRUE(editor->AddFileToOrganizer("/p/beach.jpg"));
+  ASSERT_TRUE(QFile::remove(s.path("OrganizerD.Ini")));
+  ASSERT_TRUE(QDir(s.root).mkdir("OrganizerD.Ini"));  // in the way of the detail file
+
+  EXPECT_FALSE(editor->close()) << "the editor went although its changes were not written";
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(Globals1.FRMORGN_FLG);
+  EXPECT_TRUE(editor->ORGNCHG_FLG);
+  ASSERT_EQ(s.prompter.messages.size(), 1);
+  EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The Albums and Play Lists were not saved: "))
+      << s.prompter.messages[0].text.toStdString();
+  EXPECT_TRUE(itemNamed(editor->TreeView1, "beach.jpg - /p/beach.jpg"));
+
+  ASSERT_TRUE(QDir(s.root).rmdir("OrganizerD.Ini"));
+  EXPECT_TRUE(editor->close());
+  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
+            QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
+}
+
+// Another program or a box taking the focus leaves the multi-document area with no active child
+// at all; that is no other child taking the editor's place, and writes nothing. On a real display
+// the area says so with subWindowActivated(nullptr); the offscreen platform never deactivates the
+// frame's children, so the test gives that signal as the area does, once the other window has
+// the focus.
+TEST(OrganizerEditor, FocusLeavingTheProgramDoesNotWriteTheAlbums) {
+  VardexSession s;
+  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
+  const QByteArray details = readFile(s.path("OrganizerD.Ini"));
+  TTamsel1& w = s.start();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  TMDIChild6* editor = ShowOrganizerEditor(w);
+  w.mdiArea()->setActiveSubWindow(frameOf(editor));
+  ASSERT_EQ(w.mdiArea()->activeSubWindow(), frameOf(editor));
+  EXPECT_TRUE(editor->AddFileToOrganizer("/p/beach.jpg"));
+
+  QWidget elsewhere;  // another program's window, or a box
+  elsewhere.resize(200, 100);
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  emit w.mdiArea()->subWindowActivated(nullptr);
+  EXPECT_TRUE(editor->ORGNCHG_FLG) << "the changes were written when the focus left the program";
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+
+  // The focus back: the editor is the active child again, its changes still its own.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  emit w.mdiArea()->subWindowActivated(frameOf(editor));
+  EXPECT_TRUE(editor->ORGNCHG_FLG);
+  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
+
+  // Another child taking the editor's place writes them.
+  QMdiSubWindow* other = nullptr;
+  for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+    if (sub != frameOf(editor)) other = sub;
+  ASSERT_NE(other, nullptr);
+  w.mdiArea()->setActiveSubWindow(other);
+  EXPECT_FALSE(editor->ORGNCHG_FLG);
+  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
+            QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
 }
 
 TEST(OrganizerEditor, DeletingAGroupOrAlbumAsksFirst) {
