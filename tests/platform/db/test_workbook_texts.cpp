@@ -13,6 +13,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Workbook.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/RunPython.h"
 #include "tests/support/TestFiles.h"
 
@@ -142,14 +143,21 @@ wb.save(sys.argv[1])
   QString error;
   auto table = connection->open("Notes", &error);
   ASSERT_TRUE(table) << error.toStdString();
-  QList<db::Kind> kinds;
-  for (const db::Column& c : table->columns()) kinds << c.kind;
-  EXPECT_EQ(kinds, (QList<db::Kind>{db::Kind::Text, db::Kind::Text, db::Kind::Number, db::Kind::Date}));
-  EXPECT_EQ(table->value(0, 0), QVariant(QString("2020-05-01 meeting notes")));
-  EXPECT_EQ(table->value(1, 0), QVariant(QString("2021-01-01")));
-  EXPECT_EQ(table->value(0, 1), QVariant(QString("007")));
-  EXPECT_EQ(table->value(0, 2).toLongLong(), 7);
-  EXPECT_EQ(table->value(0, 3).toDate(), QDate(2020, 5, 1));
+  QStringList kinds;
+  for (const db::Column& c : table->columns())
+    kinds << (c.kind == db::Kind::Text ? "text" : c.kind == db::Kind::Number ? "number" : c.kind == db::Kind::Date ? "date" : "other");
+  EXPECT_EQ(kinds, (QStringList{"text", "text", "number", "date"}));
+  // Each value as the grid gets it: its type and its text.
+  const auto shown = [&](int row, int column) {
+    const QVariant v = table->value(row, column);
+    return QString::fromLatin1(v.typeName()) + ":" + v.toString();
+  };
+  EXPECT_EQ(shown(0, 0), "QString:2020-05-01 meeting notes");
+  EXPECT_EQ(shown(1, 0), "QString:2021-01-01");
+  EXPECT_EQ(shown(0, 1), "QString:007");
+  EXPECT_EQ(shown(1, 1), "QString:12");
+  EXPECT_EQ(shown(0, 2), "qlonglong:7");
+  EXPECT_EQ(shown(0, 3), "QDateTime:2020-05-01T00:00:00.000Z");  // openpyxl gives dates a time format
 
   ASSERT_TRUE(table->setValue(1, 0, QString("2021-01-02"))) << table->errorString().toStdString();
   ASSERT_TRUE(table->setValue(0, 2, 8)) << table->errorString().toStdString();
