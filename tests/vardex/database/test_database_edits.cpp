@@ -573,3 +573,58 @@ wb.save(sys.argv[1])
     }
   }
 }
+
+// A cell is what the workbook says it is: a column of texts that begin with a date, or of texts
+// of digits, is a column of texts, shown whole ("2020-05-01 meeting notes", "007"); the day of
+// one changed in its editor and saved keeps the rest of its text, and every text stays a text,
+// as openpyxl reads them (str, exact).
+TEST(DatabaseEdits, TextsBeginningWithDatesOrOfDigitsStayTextsThroughAnEdit) {
+  VardexSession session;
+  session.start();
+  QDir().mkpath(session.path("data"));
+  const QString file = session.path("data/NOTES.XLS");
+  runPython(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Notes'
+s.append(['Note', 'Code', 'Qty'])
+s.append(['2020-05-01 meeting notes', '007', 7])
+s.append(['2021-01-01', '12', 12])
+wb.save(sys.argv[1])
+)",
+            {file});
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  const auto shown = [&](int row, int column) { return w->grid()->data(w->grid()->index(row, column)).toString(); };
+  EXPECT_EQ(shown(0, 0), "2020-05-01 meeting notes");
+  EXPECT_EQ(shown(0, 1), "007");
+  EXPECT_EQ(shown(0, 2), "7");
+  w->EditSelectModeBtn->click();
+  clickCell(w, 0, 0);
+  ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "2020-05-01 meeting notes");
+  // Home, to just past the day, and its last digit typed again.
+  QTest::keyClick(editor, Qt::Key_Home);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  type("2");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, kPatientMs))
+      << "awaited: the editor closed";
+  session.prompter.answers = {QMessageBox::Yes};
+  w->TSaveBtn->click();
+  EXPECT_EQ(runPython(R"(
+import sys, openpyxl
+for row in openpyxl.load_workbook(sys.argv[1])['Notes'].iter_rows(min_row=2):
+    print([(type(c.value).__name__, c.value) for c in row])
+)",
+                      {session.path("data/NOTES.xlsx")})
+                .split('\n'),
+            (QStringList{"[('str', '2020-05-02 meeting notes'), ('str', '007'), ('int', 7)]",
+                         "[('str', '2021-01-01'), ('str', '12'), ('int', 12)]"}));
+}
