@@ -145,7 +145,10 @@ wb.save(sys.argv[1])
   ASSERT_TRUE(table) << error.toStdString();
   QStringList kinds;
   for (const db::Column& c : table->columns())
-    kinds << (c.kind == db::Kind::Text ? "text" : c.kind == db::Kind::Number ? "number" : c.kind == db::Kind::Date ? "date" : "other");
+    kinds << (c.kind == db::Kind::Text     ? "text"
+              : c.kind == db::Kind::Number ? "number"
+              : c.kind == db::Kind::Date   ? "date"
+                                           : "other");
   EXPECT_EQ(kinds, (QStringList{"text", "text", "number", "date"}));
   // Each value as the grid gets it: its type and its text.
   const auto shown = [&](int row, int column) {
@@ -200,7 +203,8 @@ wb.save(sys.argv[1])
   EXPECT_EQ(table->valueRefusal(1, tooLong).toStdString(),
             "A workbook cell holds at most 32,767 characters; this text has 32,768.");
   EXPECT_FALSE(table->setValue(0, 1, tooLong));
-  EXPECT_EQ(table->errorString().toStdString(), "A workbook cell holds at most 32,767 characters; this text has 32,768.");
+  EXPECT_EQ(table->errorString().toStdString(),
+            "A workbook cell holds at most 32,767 characters; this text has 32,768.");
   EXPECT_EQ(testing_support::readFile(file), before);
 
   EXPECT_TRUE(table->valueRefusal(1, tooLong.left(32767)).isEmpty());

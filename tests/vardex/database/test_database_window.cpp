@@ -439,7 +439,8 @@ TEST(DatabaseWindow, CopyOfAPictureCellPutsThePictureOnTheClipboard) {
     if (c.copied) {
       EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
       const QImage copied = QApplication::clipboard()->image();
-      ASSERT_FALSE(copied.isNull()) << "no picture on the clipboard: " << QApplication::clipboard()->text().left(20).toStdString();
+      ASSERT_FALSE(copied.isNull()) << "no picture on the clipboard, but the text: "
+                                    << QApplication::clipboard()->text().left(20).toStdString();
       EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), image);
     } else {
       EXPECT_EQ(session.prompter.texts(), QStringList{"Not copied: the field PHOTO of this record holds no picture."});
