@@ -27,6 +27,9 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return false;
   // An editor closed without a change is no edit: the window would ask about nothing.
   if (sheet_.cell(index.row(), index.column()) == value.toString()) return true;
+  // A save would write what every reader, ours too, refuses: refused now, with the reason.
+  refusal_ = db::cellTextRefusal(value.toString());
+  if (!refusal_.isEmpty()) return false;
   sheet_.setCell(index.row(), index.column(), value.toString());
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;

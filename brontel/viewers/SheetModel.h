@@ -23,11 +23,14 @@ class SheetModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Why the last value refused by setData was refused (a text longer than a cell holds).
+  QString refusal() const { return refusal_; }
   bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
   bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
  private:
   db::Sheet sheet_;
+  QString refusal_;
 };
 
 }  // namespace brontel

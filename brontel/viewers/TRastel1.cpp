@@ -83,7 +83,12 @@ TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
   sheet_ = new SheetModel(TMSGrid1_);
   TMSGrid1_->setModel(sheet_);
   // A cell longer than a line editor holds is edited whole, in a text box.
-  TMSGrid1_->setItemDelegate(new TableCellDelegate(TMSGrid1_));
+  auto* cells = new TableCellDelegate(TMSGrid1_);
+  TMSGrid1_->setItemDelegate(cells);
+  // A value the sheet refuses is said; the cell's next editor starts from what was typed.
+  connect(cells, &TableCellDelegate::refused, this, [this](const QModelIndex&, const QString& why) {
+    failWith(why.isEmpty() ? sheet_->refusal() : why);
+  });
   TMSGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   column->addWidget(TMSGrid1_, 1);
   auto* status = makeNamed<QStatusBar>(this, "StatusBar1");

@@ -69,6 +69,13 @@ class Table : public QAbstractTableModel {
   // or its value is too long to hold whole (empty for a cell that can be edited or a table that
   // is read-only, which says so itself).
   QString cellNotEditedReason(int row, int column) const;
+  // Why the source would refuse a value for a column, known before it is written (a workbook
+  // cell's text longer than a cell holds): editors ask as the value is typed. "" when it fits.
+  virtual QString valueRefusal(int column, const QVariant& value) const {
+    Q_UNUSED(column);
+    Q_UNUSED(value);
+    return QString();
+  }
   // Writes one value back; false with errorString() when the source refuses it.
   bool setValue(int row, int column, const QVariant& value);
   // Record commands by a row's key (what key() gives), for views that keep their own row order.

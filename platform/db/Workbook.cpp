@@ -174,7 +174,7 @@ QString tooLargeToRead(const QString& path, const QString& why) {
   return workbook::tr("\"%1\" is too large to read here: %2").arg(path, why);
 }
 
-QString longCell() { return QLocale(QLocale::English, QLocale::UnitedStates).toString(foreign::kMaxCellCharacters); }
+QString longCell() { return cellLimitText(); }
 
 struct XlsxParts {
   TextPool sharedTexts;
@@ -212,8 +212,8 @@ bool readShared(QXmlStreamReader& r, XlsxParts* parts, QString* why, bool* tooLa
       } else if (workbook::isMain(r, "rPh")) {
         ++inRph;  // phonetic runs are not part of the text
       } else if (inSi && !inRph && workbook::isMain(r, "t")) {
-        current += r.readElementText();
-        if (current.size() > foreign::kMaxCellCharacters) {
+        current += workbook::decodeCellText(r.readElementText());
+        if (current.size() > Sheet::kMaxCellCharacters) {
           *why = workbook::tr("it holds a text of more than %1 characters, more than a cell holds.").arg(longCell());
           return false;
         }
@@ -326,11 +326,13 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
         } else if (r.isEndElement() && workbook::isMain(r, "rPh") && inRph) {
           --inRph;
         } else if (r.isStartElement() && !inRph && workbook::isMain(r, "t")) {
-          value += r.readElementText();  // inline string runs
+          value += workbook::decodeCellText(r.readElementText());  // inline string runs
           hasValue = true;
         }
       }
       if (!hasValue) continue;
+      // A formula's text result is escaped as any other text.
+      if (type == QLatin1String("str")) value = workbook::decodeCellText(value);
       if (++cells > Sheet::kMaxCells)
         return refuse(workbook::tr("The sheet \"%1\" holds more than %2 cells, more than this program opens.")
                           .arg(sheet->name, QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCells)));
@@ -382,7 +384,7 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
         cell.text = value;
         if (workbook::readsAsNumber(value)) cell.kind = CellKind::Text;  // inline texts, formulas' texts
       }
-      if (value.size() > foreign::kMaxCellCharacters)
+      if (value.size() > Sheet::kMaxCellCharacters)
         return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
                           .arg(sheet->name, cellName(rowIndex, col), longCell()));
       QString why;
@@ -599,7 +601,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
       for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
         if (row[c].isEmpty()) continue;
         QString why;
-        if (row[c].size() > foreign::kMaxCellCharacters || !budget.add(row[c].size(), sheet.name, &why)) {
+        if (row[c].size() > Sheet::kMaxCellCharacters || !budget.add(row[c].size(), sheet.name, &why)) {
           *error = why.isEmpty() ? damaged : tooLargeToRead(path, why);
           return false;
         }
@@ -659,6 +661,14 @@ bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error
 }
 
 }  // namespace
+
+QString cellLimitText() { return QLocale(QLocale::English, QLocale::UnitedStates).toString(Sheet::kMaxCellCharacters); }
+
+QString cellTextRefusal(const QString& text) {
+  if (text.size() <= Sheet::kMaxCellCharacters) return QString();
+  return workbook::tr("A workbook cell holds at most %1 characters; this text has %2.")
+      .arg(cellLimitText(), QLocale(QLocale::English, QLocale::UnitedStates).toString(text.size()));
+}
 
 bool readWorkbook(const QString& path, Sheets* sheets, QString* error) {
   return readAny(path, sheets, false, error);

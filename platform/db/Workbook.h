@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/WorkbookCells.h"
+#include "platform/foreign/Formats.h"
 
 namespace db {
 
@@ -22,6 +23,9 @@ struct Sheet {
   static constexpr qint64 kMaxCells = 2000000;
   // The bound on cells across all the sheets of one workbook, which the programs hold at once.
   static constexpr qint64 kMaxWorkbookCells = 4000000;
+  // The characters one cell holds, the format's own bound: the readers refuse a longer text, so
+  // the editors and the writer never let one in.
+  static constexpr qint64 kMaxCellCharacters = foreign::kMaxCellCharacters;
 
   QString name;
   SheetCells cells;     // the filled cells (see WorkbookCells.h)
@@ -56,6 +60,11 @@ struct Sheet {
   static Sheet fromRows(const QString& name, const QList<QStringList>& rows);
 };
 using Sheets = QList<Sheet>;
+
+// "32,767", as the messages name the bound on a cell's characters.
+QString cellLimitText();
+// Why a text cannot go into a workbook cell: it is longer than a cell holds ("" when it fits).
+QString cellTextRefusal(const QString& text);
 
 // Reads every sheet in the workbook's order. The format is told by content: a zip is read as
 // ".xlsx" (its parts read in pieces, each sheet within the format's limits and this program's

@@ -12,6 +12,7 @@
 #include "platform/db/FileSources.h"
 #include "platform/db/Workbook.h"
 #include "platform/db/WorkbookMark.h"
+#include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Reader.h"
 
 namespace db {
@@ -24,26 +25,30 @@ QString columnLetters(int c) {
   return s;
 }
 
-// A column whose every filled cell is a number (or an ISO date) holds numbers (dates). One
-// pass over the filled cells, rows from firstRow on, whatever the sheet's extent; it stops
-// early (all text) when the user stops the wait it runs under.
+// A column whose every filled cell is a number (a date) holds numbers (dates). A cell is what
+// the file says it is: a text stays a text, whatever it begins with or however it reads ("007",
+// "2020-05-01 meeting notes"), so a column of such texts is a column of texts and an edit never
+// writes one back as a number or a date. One pass over the filled cells, rows from firstRow on,
+// whatever the sheet's extent; it stops early (all text) when the user stops the wait it runs
+// under.
 QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
   struct Seen {
     bool numbers = true, dates = true, any = false;
   };
   QVector<Seen> seen(columns);
-  for (qint64 i = sheet.cells.lowerBound(firstRow); i < sheet.cells.size(); ++i) {
+  const SheetCells& cells = sheet.cells;
+  for (qint64 i = cells.lowerBound(firstRow); i < cells.size(); ++i) {
     if ((i & 4095) == 0 && foreign::stopRequested()) return QVector<Kind>(columns, Kind::Text);
-    const int column = sheet.cells.columnAt(i);
+    const int column = cells.columnAt(i);
     if (column >= columns) continue;
-    const QString text = sheet.textAt(i).trimmed();
-    if (text.isEmpty()) continue;
+    const CellKind kind = cells.kindAt(i);
+    const bool number = kind == CellKind::Plain &&
+                        (cells.isNumberAt(i) || workbook::readsAsNumber(cells.valueAt(i).text));
+    if (!number && kind == CellKind::Plain && sheet.textAt(i).trimmed().isEmpty()) continue;
     Seen& s = seen[column];
     s.any = true;
-    bool ok = false;
-    QLocale::c().toDouble(text, &ok);
-    s.numbers = s.numbers && ok;
-    s.dates = s.dates && QDate::fromString(text.left(10), Qt::ISODate).isValid();
+    s.numbers = s.numbers && number;
+    s.dates = s.dates && kind == CellKind::Date;
   }
   QVector<Kind> kinds;
   kinds.reserve(columns);
@@ -130,6 +135,12 @@ class SheetTable : public Table {
     start();
   }
 
+ public:
+  QString valueRefusal(int column, const QVariant& value) const override {
+    Q_UNUSED(column);
+    return cellTextRefusal(cellText(value));
+  }
+
  protected:
   int readCount() override { return std::max(0, sheet_.rowCount - firstRow_); }
   bool readRows(int first, int count, const QVariant&, QVector<Row>* rows) override {
@@ -166,6 +177,7 @@ class SheetTable : public Table {
   bool writeValues(const QVariant& key, const QMap<int, QVariant>& values) override {
     const qsizetype r = ids_.indexOf(key.toLongLong());
     if (r < 0) return fail(QCoreApplication::translate("db", "The row is no longer in the sheet."));
+    if (!fits(values)) return false;
     const Sheet before = sheet_;
     for (auto it = values.begin(); it != values.end(); ++it)
       if (it.key() >= 0 && it.key() < Sheet::kMaxColumns)
@@ -178,6 +190,7 @@ class SheetTable : public Table {
   bool appendValues(const QMap<int, QVariant>& values, QVariant* key) override {
     if (sheet_.rowCount >= Sheet::kMaxRows)
       return fail(QCoreApplication::translate("db", "The sheet has no room for another row."));
+    if (!fits(values)) return false;
     const Sheet before = sheet_;
     const int at = sheet_.rowCount;
     sheet_.rowCount = at + 1;
@@ -206,6 +219,12 @@ class SheetTable : public Table {
   }
 
  private:
+  // False, with the reason, when a value is more than a cell holds: nothing is written then.
+  bool fits(const QMap<int, QVariant>& values) {
+    for (auto it = values.begin(); it != values.end(); ++it)
+      if (const QString why = valueRefusal(it.key(), it.value()); !why.isEmpty()) return fail(why);
+    return true;
+  }
   // Takes one row out of the sheet; the rows below move up.
   void removeSheetRow(int at) { sheet_.removeRows(at, 1); }
   // A date goes back as a date; any other value keeps the mark its cell had.

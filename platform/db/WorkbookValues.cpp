@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QXmlStreamWriter>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -221,6 +222,65 @@ bool isErrorText(const QString& text) {
                                   QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
                                   QStringLiteral("#N/A"),   QStringLiteral("#GETTING_DATA")};
   return errors.contains(text);
+}
+
+namespace {
+// Where text holds "_xHHHH_" at i, the character it names; -1 otherwise.
+int escapeAt(QStringView text, qsizetype i) {
+  if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_') return -1;
+  int code = 0;
+  for (qsizetype k = i + 2; k < i + 6; ++k) {
+    const char16_t c = text[k].unicode();
+    const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    if (digit < 0) return -1;
+    code = code * 16 + digit;
+  }
+  return code;
+}
+
+// Characters XML 1.0 has no room for, even as a reference.
+bool outsideXml(const QString& text, qsizetype i) {
+  const char16_t c = text[i].unicode();
+  if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r';
+  if (c == 0xFFFE || c == 0xFFFF) return true;
+  if (QChar::isHighSurrogate(c)) return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+  if (QChar::isLowSurrogate(c)) return i == 0 || !text[i - 1].isHighSurrogate();
+  return false;
+}
+}  // namespace
+
+void writeCellText(QXmlStreamWriter& w, const QString& text) {
+  QString run;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r') {
+      w.writeCharacters(run);
+      run.clear();
+      w.writeEntityReference(QStringLiteral("#13"));
+    } else if (outsideXml(text, i) || (text[i] == u'_' && escapeAt(text, i) >= 0)) {
+      run += QStringLiteral("_x%1_").arg(QString::number(text[i].unicode(), 16).toUpper(), 4, QLatin1Char('0'));
+    } else {
+      run += text[i];
+    }
+  }
+  w.writeCharacters(run);
+}
+
+QString decodeCellText(const QString& text) {
+  if (!text.contains(QLatin1String("_x"))) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int code = text[i] == u'_' ? escapeAt(text, i) : -1;
+    if (code >= 0) {
+      out += QChar(char16_t(code));
+      i += 6;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 bool readsAsNumber(QStringView text) {

@@ -5,6 +5,8 @@
 
 #include "platform/db/WorkbookCells.h"
 
+class QXmlStreamWriter;
+
 namespace db::workbook {
 
 // A serial day number of the workbook's date system as ISO text ("2016-05-23", or with
@@ -41,6 +43,15 @@ QString displayText(const CellValue& value, bool date1904);
 
 // Whether a text is one of the error values a formula can give ("#DIV/0!", "#N/A", ...).
 bool isErrorText(const QString& text);
+
+// A cell's text into a workbook's XML so that every reader gives back each of its characters:
+// one that XML cannot carry (a control character, a lone surrogate) as the spreadsheet programs
+// write it, "_xHHHH_"; a carriage return as a character reference (a raw one reads as a line
+// feed); and the underscore of a text that itself looks like such an escape as "_x005F_", so it
+// reads back as it stands.
+void writeCellText(QXmlStreamWriter& w, const QString& text);
+// The other way: a text as the XML holds it, its "_xHHHH_" escapes turned into their characters.
+QString decodeCellText(const QString& text);
 
 // Whether a text is written as a number when nothing else is known of its cell: it reads as a
 // finite number, without spaces around it.

@@ -136,7 +136,7 @@ void writeInlineText(QXmlStreamWriter& w, const QString& text) {
   w.writeStartElement(QStringLiteral("is"));
   w.writeStartElement(QStringLiteral("t"));
   if (text.trimmed() != text) w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-  w.writeCharacters(text);
+  workbook::writeCellText(w, text);
   w.writeEndElement();
   w.writeEndElement();
 }
@@ -195,7 +195,9 @@ void writeCellValue(QXmlStreamWriter& w, const CellValue& v, int ownStyle, bool 
   writeInlineText(w, text);
 }
 
-QByteArray sheetXml(const Sheet& sheet, const DateStyles& styles, int position, bool date1904) {
+// *tooLong names the first cell whose text is longer than a cell holds (nothing is written then:
+// the readers, ours too, refuse such a workbook).
+QByteArray sheetXml(const Sheet& sheet, const DateStyles& styles, int position, bool date1904, QString* tooLong) {
   QByteArray xml;
   QXmlStreamWriter w(&xml);
   w.writeStartDocument();
@@ -213,6 +215,10 @@ QByteArray sheetXml(const Sheet& sheet, const DateStyles& styles, int position, 
     const CellValue value = cells.valueAt(i);
     if (value.isEmpty()) continue;
     const int row = cells.rowAt(i);
+    if (value.text.size() > Sheet::kMaxCellCharacters) {
+      *tooLong = cellRef(row, cells.columnAt(i));
+      return {};
+    }
     if (row != lastRow) {
       if (lastRow >= 0) w.writeEndElement();
       startRow(row);
@@ -306,8 +312,17 @@ bool writeWorkbook(const QString& path, const Sheets& sheets, QString* error,
         rels + QStringLiteral("</Relationships>")).toUtf8());
     const DateStyles styles(out);
     ok = ok && addEntry(zip, QStringLiteral("xl/styles.xml"), head.toUtf8() + styles.xml());
-    for (int i = 0; ok && i < out.size(); ++i)
-      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetXml(out[i], styles, i, date1904));
+    for (int i = 0; ok && i < out.size(); ++i) {
+      QString tooLong;
+      const QByteArray xml = sheetXml(out[i], styles, i, date1904, &tooLong);
+      if (!tooLong.isEmpty()) {
+        *error = workbook::tr("\"%1\" cannot be written: the cell \"%2\" of the sheet \"%3\" holds more than %4 "
+                              "characters, more than a workbook cell holds.")
+                     .arg(path, tooLong, names[i], cellLimitText());
+        return false;
+      }
+      ok = addEntry(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), xml);
+    }
     zip.close();
     ok = ok && zip.getZipError() == 0;
   }

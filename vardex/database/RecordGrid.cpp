@@ -167,9 +167,14 @@ QString RecordGrid::editRefusal(int row, int column) const {
   return cut ? dbf::Table::memoTooLongReason(source_->columns()[column].name) : QString();
 }
 
+QString RecordGrid::valueRefusal(int column, const QVariant& value) const {
+  if (!source_ || column < 0 || column >= columnCount()) return QString();
+  return source_->valueRefusal(column, value);
+}
+
 bool RecordGrid::setFieldValue(int row, int column, const QVariant& value) {
   if (!source_ || column < 0 || column >= columnCount()) return false;
-  if (!editRefusal(row, column).isEmpty()) return false;
+  if (!editRefusal(row, column).isEmpty() || !valueRefusal(column, value).isEmpty()) return false;
   if (!edit(row) && row != editRow_) return false;
   held_.insert(column, value);
   emit dataChanged(index(row, column), index(row, column));
@@ -207,8 +212,12 @@ bool RecordGrid::setData(const QModelIndex& index, const QVariant& value, int ro
                                         : editText(before) == value.toString())
     return true;
   if (value.typeId() == QMetaType::Bool) return setFieldValue(index.row(), index.column(), value);
-  return setFieldValue(index.row(), index.column(),
-                       editedValue(source_->columns()[index.column()].kind, before, value.toString()));
+  const QVariant edited = editedValue(source_->columns()[index.column()].kind, before, value.toString());
+  if (const QString why = valueRefusal(index.column(), edited); !why.isEmpty()) {
+    emit refused(why);
+    return false;
+  }
+  return setFieldValue(index.row(), index.column(), edited);
 }
 
 QVariant RecordGrid::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -42,8 +42,11 @@ class RecordGrid : public QAbstractTableModel {
   // Why the cell cannot take an edit: a memo too long for the window, shown by its head, whose
   // head must never be written back as the whole memo ("" when it can).
   QString editRefusal(int row, int column) const;
+  // Why the table would refuse the value for the column (a workbook cell's text longer than a
+  // cell holds): refused as typed or pasted, never held to fail at Save ("" when it fits).
+  QString valueRefusal(int column, const QVariant& value) const;
   // Holds a value for the row (putting it into edit state first); false for a cell that
-  // refuses edits (editRefusal).
+  // refuses edits (editRefusal) or a value it refuses (valueRefusal).
   bool setFieldValue(int row, int column, const QVariant& value);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,6 +62,10 @@ class RecordGrid : public QAbstractTableModel {
 
   // Whether typing in the grid may change cells (the window's edit mode).
   void setEditable(bool editable) { editable_ = editable; }
+
+ signals:
+  // A value typed into a cell's editor was refused (valueRefusal) and not held.
+  void refused(const QString& why);
 
  private:
   std::unique_ptr<RecordSource> source_;

@@ -17,6 +17,10 @@ QVariant TableRecords::fullValue(int row, int column, bool* cut) const {
 QVariant TableRecords::key(int row) const { return table_.key(tableRow(row)); }
 QString TableRecords::readOnlyReason() const { return table_.readOnlyReason(); }
 
+QString TableRecords::valueRefusal(int column, const QVariant& value) const {
+  return table_.valueRefusal(column, value);
+}
+
 bool TableRecords::write(int row, const Values& values, QString* error) {
   if (table_.setValuesByKey(key(row), values)) return true;
   *error = table_.errorString();
@@ -92,6 +96,10 @@ QVariant QueryRecords::fullValue(int row, int column, bool* cut) const {
 QVariant QueryRecords::key(int row) const { return rows_.value(row, keyColumn_); }
 
 QString QueryRecords::readOnlyReason() const { return table_ ? table_->readOnlyReason() : QString(); }
+
+QString QueryRecords::valueRefusal(int column, const QVariant& value) const {
+  return table_ && tableColumn(column) >= 0 ? table_->valueRefusal(tableColumn(column), value) : QString();
+}
 
 Values QueryRecords::toTable(const Values& values) const {
   Values out;

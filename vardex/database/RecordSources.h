@@ -37,6 +37,8 @@ class RecordSource {
   virtual bool append(const Values& values, QString* error) = 0;
   virtual bool remove(int row, QString* error) = 0;
   virtual QString readOnlyReason() const = 0;
+  // Why the table would refuse a value for the column before it is written ("" when it fits).
+  virtual QString valueRefusal(int column, const QVariant& value) const = 0;
 };
 
 // The open table, optionally through a row order (entry i = the table row shown at i).
@@ -55,6 +57,7 @@ class TableRecords : public RecordSource {
   bool append(const Values& values, QString* error) override;
   bool remove(int row, QString* error) override;
   QString readOnlyReason() const override;
+  QString valueRefusal(int column, const QVariant& value) const override;
 
  private:
   int tableRow(int row) const { return order_.isEmpty() ? row : order_.value(row, -1); }
@@ -84,6 +87,7 @@ class QueryRecords : public RecordSource {
   bool append(const Values& values, QString* error) override;
   bool remove(int row, QString* error) override;
   QString readOnlyReason() const override;
+  QString valueRefusal(int column, const QVariant& value) const override;
 
  private:
   // The table's column for a column of the result (-1 when it has none).

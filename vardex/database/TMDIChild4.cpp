@@ -102,6 +102,7 @@ TMDIChild4::TMDIChild4(FrameHost& host, QWidget* parent) : QWidget(parent), host
   DBGrid1->setItemDelegate(cells);
   // Said once the key or click that asked for the editor is handled.
   connect(cells, &database::RecordCellDelegate::refused, this, &TMDIChild4::report, Qt::QueuedConnection);
+  connect(grid_, &database::RecordGrid::refused, this, &TMDIChild4::report, Qt::QueuedConnection);
   connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& at) {
     ui::guarded(this, [&] { DBGrid1ClickCell(at.column(), at.row()); });
   });

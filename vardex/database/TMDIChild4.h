@@ -173,6 +173,9 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   void report(const QString& reason);
   // True, after saying why, when the grid cell takes no edit (a memo shown by its head).
   bool refuseEdit(const QModelIndex& at);
+  // Copies the focused memo's selection or the current cell (a picture as a picture); false,
+  // after saying why, when there was nothing it could copy.
+  bool copyCell();
   void closeLater(const QString& reason);
   bool stagedCopyIsCurrent() const;
   void forgetStagedCopy();

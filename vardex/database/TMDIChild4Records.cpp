@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,10 +118,12 @@ bool TMDIChild4::workbookChangeAgreed() {
 
 bool TMDIChild4::postHeld() {
   // A No leaves the changes held, to be saved or cancelled.
-  if (grid_->hasChanges() && !workbookChangeAgreed()) return false;
+  const bool writes = grid_->hasChanges();
+  if (writes && !workbookChangeAgreed()) return false;
   QString error;
   if (grid_->post(&error)) {
-    afterOwnWrite();
+    // Nothing held, nothing written: the file shown and the caption stay as they are.
+    if (writes) afterOwnWrite();
     return true;
   }
   report(error);
@@ -251,25 +254,45 @@ bool TMDIChild4::refuseEdit(const QModelIndex& at) {
   return true;
 }
 
-void TMDIChild4::Copy1Click() {
+bool TMDIChild4::copyCell() {
   if (DBRichEdit1->hasFocus()) {
     DBRichEdit1->copy();
-    return;
+    return true;
   }
   const QModelIndex at = DBGrid1->currentIndex();
-  if (!DBGrid1->hasFocus() || !at.isValid()) return;
+  if (!DBGrid1->hasFocus() || !at.isValid()) return false;
   // A memo held by its head is copied whole or not at all: its head pasted into another record
   // would be saved there as if it were the memo.
   if (const QString why = grid_->editRefusal(at.row(), at.column()); !why.isEmpty()) {
     report(QStringLiteral("Not copied: ") + why);
-    return;
+    return false;
+  }
+  const QVariant value = grid_->fieldValue(at.row(), at.column());
+  if (grid_->source() && db::isBinary(grid_->source()->columns()[at.column()].kind)) {
+    // A picture goes to the clipboard as a picture; bytes as text would be no use anywhere.
+    if (value.toByteArray().isEmpty()) {
+      report(QStringLiteral("Not copied: the field %1 of this record holds no picture.")
+                 .arg(grid_->source()->columns()[at.column()].name));
+      return false;
+    }
+    const QImage image = database::blobPicture(value.toByteArray());
+    if (image.isNull()) {
+      report(QStringLiteral("Not copied: the field %1 of this record holds no picture this program can read.")
+                 .arg(grid_->source()->columns()[at.column()].name));
+      return false;
+    }
+    QApplication::clipboard()->setImage(image);
+    return true;
   }
   const QString text = grid_->data(at, Qt::EditRole).toString();
   Text1->setText(text);
   // The value itself goes to the clipboard: the one-line buffer keeps no more than its length
   // limit of a long memo.
   QApplication::clipboard()->setText(text);
+  return true;
 }
+
+void TMDIChild4::Copy1Click() { copyCell(); }
 
 void TMDIChild4::Cut1Click() {
   if (DBRichEdit1->hasFocus()) {
@@ -280,8 +303,8 @@ void TMDIChild4::Cut1Click() {
   }
   const QModelIndex at = DBGrid1->currentIndex();
   if (!DBGrid1->hasFocus() || !at.isValid() || refuseEdit(at)) return;
-  Copy1Click();
-  if (!readOnlyReason().isEmpty()) return;
+  // What could not be copied is not taken away.
+  if (!copyCell() || !readOnlyReason().isEmpty()) return;
   grid_->setFieldValue(at.row(), at.column(), QString());
 }
 
@@ -296,6 +319,11 @@ void TMDIChild4::Paste1Click() {
   }
   const QModelIndex at = DBGrid1->currentIndex();
   if (!at.isValid() || !readOnlyReason().isEmpty() || refuseEdit(at)) return;
+  // A value the table could never write is refused now, not held to fail at Save.
+  if (const QString why = grid_->valueRefusal(at.column(), text); !why.isEmpty()) {
+    report(QStringLiteral("Not pasted: ") + why);
+    return;
+  }
   // Kept as the record's held value: the next post writes it.
   grid_->setFieldValue(at.row(), at.column(), text);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -641,3 +642,70 @@ TEST_F(WorkbookFixture, AWorkbookThatCannotBeShownLeavesTheDatabaseTabAsItWas) {
 }
 
 }  // namespace
+
+// A workbook cell holds at most 32,767 characters, and every reader, this program's too, refuses
+// a workbook with a longer one: typing onto a cell of 32,000 characters, or pasting into its
+// editor, past the bound is refused with the reason and the file keeps its bytes (cmp); exactly
+// the bound is taken and saved, as openpyxl reads it.
+TEST_F(WorkbookFixture, ACellPastWhatACellHoldsIsRefusedAsTypedOrPasted) {
+  const QString file = path("Long.xlsx");
+  runPython(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Long'
+s['A1'] = ('x' * 99 + '\n') * 320
+wb.save(sys.argv[1])
+)",
+            {file});
+  const QString original = path("original.xlsx");
+  ASSERT_TRUE(QFile::copy(file, original));
+  struct Case {
+    const char* how;
+    int added;  // characters put after the cell's 32,000
+    bool taken;
+  };
+  const Case cases[] = {{"typed", 768, false}, {"pasted", 768, false}, {"typed", 767, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.added));
+    prompter->messages.clear();
+    w.window->ProcessFile(file);
+    activate();
+    QTableView* g = grid();
+    ASSERT_EQ(cell(0, 0).size(), 32000);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_EQ(editor->objectName(), "MemoEditor");
+    const QString more(c.added, u'y');
+    if (QByteArray(c.how) == "typed") {
+      QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClicks(editor, more);
+    } else {
+      QApplication::clipboard()->setText(cell(0, 0) + more);
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (!c.taken) {
+      // Said once the editor has gone.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter->messages.isEmpty(); }, testing_support::kPatientMs))
+          << "awaited: the reason";
+      EXPECT_EQ(prompter->texts(),
+                QStringList{"A workbook cell holds at most 32,767 characters; this text has 32,768."});
+      EXPECT_EQ(cell(0, 0).size(), 32000);
+      EXPECT_EQ(testing_support::runProgram("/usr/bin/cmp", {original, file}), 0);
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cell(0, 0).size() == 32767; }, testing_support::kPatientMs))
+          << "awaited: the cell took the text";
+      EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->texts().join('|').toStdString();
+      prompter->answers << QMessageBox::Yes;
+      click("TSaveBtn");
+      EXPECT_EQ(runPython("import sys, openpyxl; v = openpyxl.load_workbook(sys.argv[1])['Long']['A1'].value; "
+                          "print(len(v), v.count('y'))",
+                          {file}),
+                "32767 767");
+    }
+  }
+}

@@ -15,6 +15,7 @@
 #include "tests/platform/dbf/DbfTestHelpers.h"
 #include "tests/support/MakeParadox.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/RunPython.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/database/RecordGrid.h"

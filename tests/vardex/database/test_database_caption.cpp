@@ -3,7 +3,9 @@
 // take the file the window shows, never the caption's text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,4 +117,31 @@ TEST(DatabaseCaption, TheWindowBoxTheWindowListAndOrganizeTakeTheFileNotTheCapti
   own->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return windowsShowing(main, file) == 0; }, testing_support::kPatientMs)) << "awaited: the window closed";
   EXPECT_EQ(main.TCMBWIN->findText(file), -1);
+}
+
+// Save with nothing changed writes nothing: no ".xlsx" appears beside the ".XLS", no question is
+// asked, and the caption still names the file itself, not a copy that does not exist. The same
+// after an editor opened and closed unchanged.
+TEST(DatabaseCaption, SaveWithNothingChangedKeepsTheCaptionAndWritesNothing) {
+  VardexSession session;
+  session.start();
+  const QString file = writeWorkbook(session.path("data"));  // STOCK.XLS
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  ASSERT_EQ(w->windowTitle(), file);
+  w->EditSelectModeBtn->click();
+  w->TSaveBtn->click();
+  EXPECT_EQ(w->windowTitle(), file);
+  EXPECT_EQ(w->sourceFile(), file);
+  clickCell(w, 1, 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  ASSERT_NE(QApplication::focusWidget(), w->DBGrid1) << "no editor opened";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
+      << "awaited: the editor closed";
+  w->TSaveBtn->click();
+  EXPECT_EQ(w->windowTitle(), file);
+  EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+  EXPECT_EQ(QDir(session.path("data")).entryList(QDir::Files), QStringList{"STOCK.XLS"});
 }

@@ -278,15 +278,16 @@ TEST(DatabaseEdits, AWindowActivatedOnItsWayOutLeavesTheReasonShown) {
 
 // A date with its time of day in a workbook under an ".XLS" name, as openpyxl writes one and as
 // a real ".xls" (xlwt): the grid and the cell's editor show both; the user changes the day's
-// last digit and saves, and the time stays, while the date of the next column stays a date.
-// openpyxl reads the ".xlsx" the change was saved to.
+// last digit, or types the date-time anew without its seconds, and saves, and the time stays,
+// while the date of the next column stays a date. openpyxl reads the ".xlsx" the change was
+// saved to.
 TEST(DatabaseEdits, ADateTimeShowsDateAndTimeAndAnEditOfTheDayKeepsTheTime) {
   struct Case {
     const char* kind;
     const char* writer;
+    const char* typed;  // the editor's whole text typed anew; null: the day's last digit
   };
-  const Case cases[] = {
-      {"xlsx", R"(
+  const char* kXlsxLog = R"(
 import sys, datetime, openpyxl
 wb = openpyxl.Workbook()
 s = wb.active
@@ -296,8 +297,8 @@ s.append(['a', datetime.datetime(2000, 1, 1, 12, 30), datetime.datetime(2000, 3,
 s['B2'].number_format = 'yyyy-mm-dd hh:mm'
 s['C2'].number_format = 'yyyy-mm-dd'
 wb.save(sys.argv[1])
-)"},
-      {"xls", R"(
+)";
+  const char* kXlsLog = R"(
 import sys, datetime, xlwt
 wb = xlwt.Workbook()
 s = wb.add_sheet('Log')
@@ -307,7 +308,12 @@ s.write(1, 0, 'a')
 s.write(1, 1, datetime.datetime(2000, 1, 1, 12, 30), xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm'))
 s.write(1, 2, datetime.datetime(2000, 3, 4), xlwt.easyxf(num_format_str='yyyy-mm-dd'))
 wb.save(sys.argv[1])
-)"},
+)";
+  const Case cases[] = {
+      {"xlsx", kXlsxLog, nullptr},
+      {"xls", kXlsLog, nullptr},
+      {"xlsx, typed without seconds", kXlsxLog, "2000-01-02 12:30"},
+      {"xls, typed without seconds", kXlsLog, "2000-01-02 12:30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -328,11 +334,16 @@ wb.save(sys.argv[1])
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), "2000-01-01 12:30:00");
-    // Home, to just past the day, and its last digit typed again.
-    QTest::keyClick(editor, Qt::Key_Home);
-    for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    type("2");
+    if (c.typed) {
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      type(c.typed);
+    } else {
+      // Home, to just past the day, and its last digit typed again.
+      QTest::keyClick(editor, Qt::Key_Home);
+      for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
+      QTest::keyClick(editor, Qt::Key_Backspace);
+      type("2");
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, testing_support::kPatientMs))
         << "awaited: the editor closed";
@@ -352,7 +363,7 @@ print(repr(s['B2'].value), s['B2'].number_format, repr(s['C2'].value), sep='|')
     EXPECT_EQ(read[0].toStdString(), "datetime.datetime(2000, 1, 2, 12, 30)");
     EXPECT_EQ(read[2].toStdString(), "datetime.datetime(2000, 3, 4, 0, 0)");
     EXPECT_TRUE(read[1].contains("hh:mm")) << read[1].toStdString();
-    if (QByteArray(c.kind) == "xlsx") EXPECT_EQ(read[1].toStdString(), "yyyy-mm-dd hh:mm");
+    if (c.writer == kXlsxLog) EXPECT_EQ(read[1].toStdString(), "yyyy-mm-dd hh:mm");
   }
 }
 
@@ -483,4 +494,137 @@ print([c.value for c in openpyxl.load_workbook(sys.argv[1])['My Sheet'][2]])
               "Saved STOCK.xlsx as " + written + ": the workbook shown, with the changes saved from STOCK.XLS");
     EXPECT_EQ(readFile(file), original);
   }
+}
+
+// A workbook cell holds at most 32,767 characters, and a workbook with a longer one is refused
+// by every reader, this program's too: typing onto a cell of 32,000 characters, or pasting, past
+// the bound is refused with the reason, nothing is held and the file keeps its bytes (cmp);
+// exactly the bound is taken and saved, as openpyxl reads it.
+TEST(DatabaseEdits, AWorkbookCellPastWhatACellHoldsIsRefusedAsTypedOrPasted) {
+  VardexSession session;
+  session.start();
+  QDir().mkpath(session.path("data"));
+  const QString file = session.path("data/BIG.XLS");
+  const QString saved = session.path("data/BIG.xlsx");
+  runPython(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Long'
+s.append(['Name', 'Words'])
+s.append(['a', 'x' * 32000])
+wb.save(sys.argv[1])
+)",
+            {file});
+  const QString original = session.path("original.xls");
+  ASSERT_TRUE(QFile::copy(file, original));
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  w->EditSelectModeBtn->click();
+  const QString reason = "A workbook cell holds at most 32,767 characters; this text has 32,768.";
+  struct Case {
+    const char* how;
+    int added;  // characters put after the cell's 32,000
+    bool taken;
+  };
+  const Case cases[] = {{"typed", 768, false}, {"pasted", 768, false}, {"typed", 767, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.added));
+    session.prompter.messages.clear();
+    clickCell(w, 0, 1);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+    const QString more(c.added, u'y');
+    if (QByteArray(c.how) == "typed") {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_TRUE(editor);
+      QTest::keyClick(editor, Qt::Key_End);
+      QTest::keyClicks(editor, more);
+      ASSERT_EQ(editor->text().size(), 32000 + c.added);
+      QTest::keyClick(editor, Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, kPatientMs))
+          << "awaited: the editor closed";
+    } else {
+      QApplication::clipboard()->setText(QString(32000, u'x') + more);
+      item(w, "Paste1")->trigger();
+    }
+    if (!c.taken) {
+      // The reason is said once the editor has gone.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, kPatientMs))
+          << "awaited: the reason";
+      EXPECT_EQ(session.prompter.texts(),
+                QStringList{(QByteArray(c.how) == "pasted" ? "Not pasted: " : "") + reason});
+      EXPECT_FALSE(w->grid()->hasChanges());
+      EXPECT_EQ(w->grid()->fieldValue(0, 1).toString().size(), 32000);
+      w->TSaveBtn->click();
+      EXPECT_FALSE(QFile::exists(saved)) << "nothing is written";
+      EXPECT_EQ(runProgram("/usr/bin/cmp", {original, file}), 0);
+    } else {
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+      ASSERT_TRUE(w->grid()->hasChanges());
+      session.prompter.answers = {QMessageBox::Yes};
+      w->TSaveBtn->click();
+      EXPECT_EQ(runPython("import sys, openpyxl; v = openpyxl.load_workbook(sys.argv[1])['Long']['B2'].value; "
+                          "print(len(v), v.count('y'))",
+                          {saved}),
+                "32767 767");
+      EXPECT_EQ(runProgram("/usr/bin/cmp", {original, file}), 0);
+    }
+  }
+}
+
+// A cell is what the workbook says it is: a column of texts that begin with a date, or of texts
+// of digits, is a column of texts, shown whole ("2020-05-01 meeting notes", "007"); the day of
+// one changed in its editor and saved keeps the rest of its text, and every text stays a text,
+// as openpyxl reads them (str, exact).
+TEST(DatabaseEdits, TextsBeginningWithDatesOrOfDigitsStayTextsThroughAnEdit) {
+  VardexSession session;
+  session.start();
+  QDir().mkpath(session.path("data"));
+  const QString file = session.path("data/NOTES.XLS");
+  runPython(R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Notes'
+s.append(['Note', 'Code', 'Qty'])
+s.append(['2020-05-01 meeting notes', '007', 7])
+s.append(['2021-01-01', '12', 12])
+wb.save(sys.argv[1])
+)",
+            {file});
+  TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  const auto shown = [&](int row, int column) { return w->grid()->data(w->grid()->index(row, column)).toString(); };
+  EXPECT_EQ(shown(0, 0), "2020-05-01 meeting notes");
+  EXPECT_EQ(shown(0, 1), "007");
+  EXPECT_EQ(shown(0, 2), "7");
+  w->EditSelectModeBtn->click();
+  clickCell(w, 0, 0);
+  ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "2020-05-01 meeting notes");
+  // Home, to just past the day, and its last digit typed again.
+  QTest::keyClick(editor, Qt::Key_Home);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(editor, Qt::Key_Right);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  type("2");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, kPatientMs))
+      << "awaited: the editor closed";
+  session.prompter.answers = {QMessageBox::Yes};
+  w->TSaveBtn->click();
+  EXPECT_EQ(runPython(R"(
+import sys, openpyxl
+for row in openpyxl.load_workbook(sys.argv[1])['Notes'].iter_rows(min_row=2):
+    print([(type(c.value).__name__, c.value) for c in row])
+)",
+                      {session.path("data/NOTES.xlsx")})
+                .split('\n'),
+            (QStringList{"[('str', '2020-05-02 meeting notes'), ('str', '007'), ('int', 7)]",
+                         "[('str', '2021-01-01'), ('str', '12'), ('int', 12)]"}));
 }

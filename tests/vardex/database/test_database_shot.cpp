@@ -55,3 +55,22 @@ TEST(DatabaseShot, TableWithPanelsAndTheBuilder) {
   EXPECT_TRUE(window.save(out + "/database-window.png"));
   EXPECT_TRUE(builder.save(out + "/query-builder.png"));
 }
+
+// A workbook under an ".XLS" name after Save with nothing changed, the main window at its
+// default size: the caption names the file itself, kept beside the test results.
+TEST(DatabaseShot, WorkbookCaptionAfterSaveWithNothingChanged) {
+  VardexSession session;
+  vardex::TTamsel1& main = session.start();
+  const QString file = writeWorkbook(session.path("data"));
+  vardex::TMDIChild4* w = openDatabase(session, file);
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  w->EditSelectModeBtn->click();
+  w->TSaveBtn->click();
+  EXPECT_EQ(w->windowTitle(), file);
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  const QImage window = main.grab().toImage();
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window.save(out + "/workbook-caption-after-save.png"));
+}

@@ -2,6 +2,7 @@
 // with dbfread, the grid search, the grid-lines option and the organizer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -399,6 +400,53 @@ TEST(DatabaseWindow, RecordCommandsWriteTheDbaseTable) {
   EXPECT_EQ(read["deleted"].toArray()[0].toObject()["NAME"].toString(), "Jones");
   EXPECT_EQ(grid->rowCount(), 5);
   EXPECT_EQ(rowNamed(w, "Jones"), -1);
+}
+
+// Copy of a picture cell puts the picture on the clipboard, as a picture: pasted into a picture
+// program it is the picture, not its bytes as text. A record whose field holds no picture
+// copies nothing and says why.
+TEST(DatabaseWindow, CopyOfAPictureCellPutsThePictureOnTheClipboard) {
+  VardexSession session;
+  session.start();
+  const QString dbf = writePeople(session.path("data"));
+  TMDIChild4* w = openDatabase(session, dbf);
+  ASSERT_TRUE(w);
+  bringForward(session, w);
+  const QString png = session.path("dot.png");
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  image.setPixel(2, 1, qRgb(0, 0, 255));
+  ASSERT_TRUE(image.save(png));
+  w->EditSelectModeBtnClick();
+  clickCell(w, 0, 6);
+  ASSERT_EQ(w->pictureColumn(), 6);
+  session.prompter.files << png;
+  w->AddPicturetoBlobField1Click();
+  w->TSaveBtnClick();
+  ASSERT_EQ(w->grid()->state(), vardex::database::RecordGrid::State::Browse);
+
+  struct Case {
+    int row;
+    bool copied;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.row);
+    session.prompter.messages.clear();
+    QApplication::clipboard()->setText("left alone");
+    clickCell(w, c.row, 6);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+    w->findChild<QAction*>("Copy1")->trigger();
+    if (c.copied) {
+      EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
+      const QImage copied = QApplication::clipboard()->image();
+      ASSERT_FALSE(copied.isNull()) << "no picture on the clipboard, but the text: "
+                                    << QApplication::clipboard()->text().left(20).toStdString();
+      EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), image);
+    } else {
+      EXPECT_EQ(session.prompter.texts(), QStringList{"Not copied: the field PHOTO of this record holds no picture."});
+      EXPECT_EQ(QApplication::clipboard()->text(), "left alone");
+    }
+  }
 }
 
 TEST(DatabaseWindow, ReadOnlySourcesSayWhyAndRefreshKeepsTheGrid) {
