@@ -167,7 +167,7 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
 TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   const QString file = path("parts.db");
   testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
-  // The main window's file types hand no ".db" to this tab; the tab's own entry opens it.
+  // Opened by the tab's own entry, as its Open opens it.
   ASSERT_TRUE(tab->OpenDatabaseFile(file)) << tab->lastError().toStdString();
   auto* grid = find<QTableView>("Grid1");
   ASSERT_TRUE(tab->FDTable1());
