@@ -46,6 +46,9 @@ constexpr const char* kThumbPrefixes[] = {
 // Pictures the picture reader opens that the picture table does not hold (the README names
 // them among the Photos tab's kinds).
 constexpr const char* kMorePictures[] = {"CUR", "WBMP", "WMP"};
+// Databases the Database tab opens that the database table does not hold: Paradox tables (and
+// SQLite files named so), which its own Open offers.
+constexpr const char* kMoreDatabases[] = {"DB"};
 
 // Positions inside the media and text tables that make a kind.
 constexpr int kSoundIndex = 0;        // WAV
@@ -135,10 +138,16 @@ MediaKind DetermineMedia(const FileTypeTables& t, const QString& ext) {
     }
   }
   // Pictures the picture reader reads beyond the table (whose positions and filters stay as
-  // they are) go to the Photos tab too.
+  // they are) go to the Photos tab too, and databases beyond it to the Database tab.
   for (const char* more : kMorePictures) {
     if (matches(ext, QLatin1String(more))) {
       k.IMAGEFILE_FLG = true;
+      return k;
+    }
+  }
+  for (const char* more : kMoreDatabases) {
+    if (matches(ext, QLatin1String(more))) {
+      k.DATABASE_FLG = true;
       return k;
     }
   }

@@ -391,8 +391,19 @@ void TTamsel1::FormShow() {
   fillDriveBox();
   folders_->ShowFolderTree(SETFOLDER.trimmed());
   SKIP_FLG = false;
-  if (!PARM_FILE.isEmpty()) ProcessFile(PARM_FILE);
-  if (RUNQKSTRT_FLG && quikStart1_) quikStart1_->show();
+  // The window is not on the screen yet while it is being shown: the file waits for it.
+  openParmFile_ = !PARM_FILE.isEmpty();
+  if (!openParmFile_ && RUNQKSTRT_FLG && quikStart1_) quikStart1_->show();
+}
+
+void TTamsel1::setVisible(bool visible) {
+  QMainWindow::setVisible(visible);
+  if (!visible || !openParmFile_) return;
+  openParmFile_ = false;
+  ui::guarded(this, [this] {
+    ProcessFile(PARM_FILE);
+    if (RUNQKSTRT_FLG && quikStart1_) quikStart1_->show();
+  });
 }
 
 void TTamsel1::fillDriveBox() {

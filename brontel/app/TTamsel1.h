@@ -187,6 +187,9 @@ class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The file named on the command line is opened once the window is on the screen: a question or
+  // a refusal it brings comes over the window, never alone while the window waits unmapped.
+  void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
   // Asks each window and tab that holds unsaved work; false when one of them is to stay.
   bool settleUnsavedWork();
@@ -251,6 +254,7 @@ class TTamsel1 : public QMainWindow, public SharedState, public TabHost {
   bool singleFile_ = false;
   bool started_ = false;
   bool shown_ = false;
+  bool openParmFile_ = false;  // the first showing has run; PARM_FILE is opened once it is seen
   bool closed_ = false;
 };
 

@@ -133,10 +133,20 @@ void DatabaseTab::Grid1SelChanged() {
   const QModelIndex at = Grid1_->currentIndex();
   // A picture put in for a row is written when the row is left, not when the cell changes.
   if (at.row() != grid1Row_) storePendingPicture();
-  DbMemo1_->show();
+  showMemoBeside();
   if (!FDTable1_) return;
   grid1Row_ = at.row();
   if (at.row() >= 0) fillMemoFromTable(at);
+}
+
+void DatabaseTab::showMemoBeside() {
+  if (DbMemo1_->isVisible()) return;
+  QWidget* front = window();
+  const bool hadKeys = front->isActiveWindow();
+  DbMemo1_->show();
+  // The memo window asks not to take the keyboard; a window system that gives it the keyboard
+  // anyway is asked to give it back, so the keys typed after the click reach the clicked cell.
+  if (hadKeys) front->activateWindow();
 }
 
 void DatabaseTab::fillMemoFromTable(const QModelIndex& at) {

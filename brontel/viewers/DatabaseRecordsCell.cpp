@@ -38,6 +38,14 @@ bool isNumber(const QVariant& v) {
   }
 }
 
+// A column declared to hold numbers takes numbers only, whatever its cell holds now (an empty
+// cell included): a text typed there would be stored as text in a number column.
+bool declaredNumber(const QModelIndex& index) {
+  const auto* table = qobject_cast<const db::Table*>(index.model());
+  if (!table || index.column() < 0 || index.column() >= table->columns().size()) return false;
+  return table->columns()[index.column()].kind == db::Kind::Number;
+}
+
 bool isDateOrTime(const QVariant& v) {
   const int t = v.typeId();
   return t == QMetaType::QDate || t == QMetaType::QTime || t == QMetaType::QDateTime;
@@ -80,10 +88,12 @@ void showWhole(QDateTimeEdit* edit, const QVariant& v) {
 QString TableCellDelegate::numberText(const QVariant& number) {
   switch (number.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-      // Qt writes a negative zero as "0"; the value as stored keeps its sign.
-      if (number.toDouble() == 0 && std::signbit(number.toDouble())) return QStringLiteral("-0");
-      return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Float: {
+      const double d = number.toDouble();
+      // A negative zero is a value of its own: shown, and edited, with its sign.
+      if (d == 0 && std::signbit(d)) return QStringLiteral("-0");
+      return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
     case QMetaType::ULongLong:
     case QMetaType::UInt:
     case QMetaType::UShort:
@@ -101,6 +111,10 @@ bool TableCellDelegate::parseNumber(const QString& text, QVariant* value) {
   }
   bool ok = false;
   const qlonglong whole = t.toLongLong(&ok);
+  if (ok && whole == 0 && t.startsWith(u'-')) {
+    *value = -0.0;  // "-0" is how a negative zero is shown; it comes back as one
+    return true;
+  }
   if (ok) {
     *value = whole;
     return true;
@@ -123,7 +137,7 @@ QWidget* TableCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
   QWidget* editor = nullptr;
   // Bytes have no text to edit: writing one back would change what they are.
   if (v.typeId() == QMetaType::QByteArray) return nullptr;
-  if (isNumber(v)) {
+  if (isNumber(v) || declaredNumber(index)) {
     auto* line = new QLineEdit(parent);
     line->setObjectName(QStringLiteral("NumberEditor"));
     editor = line;
@@ -163,7 +177,9 @@ void TableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     box->setWordWrapMode(wrapFor(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     box->setPlainText(text);
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    line->setText(line->objectName() == QLatin1String("NumberEditor") ? numberText(v) : v.toString());
+    // A text a number column holds (or an empty cell) is shown as it stands.
+    const bool number = line->objectName() == QLatin1String("NumberEditor") && isNumber(v);
+    line->setText(number ? numberText(v) : v.toString());
   } else {
     QStyledItemDelegate::setEditorData(editor, index);
     if (auto* edit = qobject_cast<QDateTimeEdit*>(editor)) showWhole(edit, v);

@@ -7,11 +7,13 @@
 namespace brontel {
 
 // The cells of Brontel's editable grids (the Database tab's table and record-file grids, the
-// workbook window). Every editor holds its value whole and exactly: a number as its shortest
-// exact text (no spin box rounding it, no 32-bit limit), a text of any length up to the edit
-// bound (a long or multi-line text in a text box, where Enter still ends the edit), a date or a
-// time with its seconds. An editor closed without a change writes nothing, so opening a cell
-// never rewrites what it holds.
+// workbook window). A table's column declared to hold numbers gets the number editor whatever
+// its cell holds; elsewhere the value decides, and bytes get no editor. Every editor holds its
+// value whole and exactly: a number as its shortest exact text, a negative zero as "-0" (no spin
+// box rounding it, no 32-bit limit), a text of any length up to the edit bound (a long or
+// multi-line text in a text box, where Enter still ends the edit), a date or a time with its
+// seconds. An editor closed without a change writes nothing, so opening a cell never rewrites
+// what it holds.
 //
 // A value the model refuses is not dropped: refused() tells the grid's owner (queued, once the
 // editor has closed; why is empty when the model's own error says it), and the editor opened next

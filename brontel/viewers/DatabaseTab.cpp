@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +47,15 @@ int filterPosition(const QString& ext) {
   static const QStringList order = {".CDS", ".MDB", ".SDB", ".FDB", ".XLS", ".GDB", ".DBF"};
   if (ext == QLatin1String(".XLSX")) return 5;
   return int(order.indexOf(ext)) + 1;
+}
+
+// A SQLite file named like a Paradox table (".db" is common for both); read only when it is a
+// regular file, never a pipe that would hold the window.
+bool isSqliteFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) return false;
+  QFile file(path);
+  static const QByteArray magic("SQLite format 3", 16);  // with its closing zero
+  return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
 }
 
 }  // namespace
@@ -239,9 +249,12 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
   const bool firebird = ext == QLatin1String(".FDB") || ext == QLatin1String(".GDB");
   const QString server = host_.secrets().value(Secret::DatabaseServer);
   const QString fileName = common::fileNameOf(path);
+  const bool paradox = ext == QLatin1String(".DB") && !isSqliteFile(path);
   QStringList params;
-  if (ext == QLatin1String(".DB"))
+  if (paradox)
     params = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};
+  else if (ext == QLatin1String(".DB"))
+    params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path};
   else if (firebird)
     params = db::paramsForFile(path, host_.secrets().value(Secret::DatabaseUser),
                                host_.secrets().value(Secret::DatabasePassword), server, state_.FBCLNT_PATH);
@@ -271,7 +284,7 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
   if (!FDConnection1_) return fail(why.message);
 
   QString table = fileName;
-  if (ext != QLatin1String(".DB")) {
+  if (!paradox) {
     const QStringList names = FDConnection1_->tables();
     if (!names.isEmpty()) {
       table = names.first();

@@ -136,6 +136,8 @@ class DatabaseTab : public QWidget {
   // A value typed into a grid that the file refused (why is empty when the file's own error
   // says it): said, and the editor opened again with it.
   void cellRefused(const QModelIndex& at, const QString& why);
+  // Brings up the memo window beside the grid; the keyboard stays where it was.
+  void showMemoBeside();
   // The memo window again from the current cell of the grid showing, after its row changed.
   void refreshMemo();
   void fillMemoFromTable(const QModelIndex& at);

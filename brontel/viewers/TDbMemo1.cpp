@@ -16,6 +16,8 @@ TDbMemo1::TDbMemo1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host
   setObjectName(QStringLiteral("DbMemo1"));
   setWindowTitle(QStringLiteral("Memo/Photos"));
   setModal(false);
+  // It comes up beside the grid at a click on a cell: the keys typed next belong to that cell.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   resize(246, 300);
   auto* column = new QVBoxLayout(this);
   Panel4_ = makeNamed<QWidget>(this, "Panel4");

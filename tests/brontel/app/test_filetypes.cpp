@@ -49,6 +49,9 @@ TEST(DetermineMedia, ClassifiesByTablePosition) {
       {".WMP", kind({&K::IMAGEFILE_FLG})},
       {".CDS", kind({&K::DATABASE_FLG})},
       {".DBF", kind({&K::DATABASE_FLG})},
+      // A Paradox table (or a SQLite file named so): the Database tab's Open offers it.
+      {".DB", kind({&K::DATABASE_FLG})},
+      {".db", kind({})},
       {".XYZ", kind({})},
       {".wav", kind({})},   // the comparison is exact
       {"WAV", kind({})},    // the dot belongs to the extension

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <optional>
 
@@ -166,7 +167,7 @@ TEST_F(DatabaseFixture, SqliteFileOpensIntoGrid1AndAnEditReachesTheFile) {
 TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   const QString file = path("parts.db");
   testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
-  // The main window's file types hand no ".db" to this tab; the tab's own entry opens it.
+  // Opened by the tab's own entry, as its Open opens it.
   ASSERT_TRUE(tab->OpenDatabaseFile(file)) << tab->lastError().toStdString();
   auto* grid = find<QTableView>("Grid1");
   ASSERT_TRUE(tab->FDTable1());
@@ -832,5 +833,87 @@ TEST_F(DatabaseFixture, AWorkbookTooLargeToReadIsRefusedOnceAndNamedInTheStatus)
     EXPECT_TRUE(now.contains(big)) << now.toStdString();
     EXPECT_FALSE(now.contains(damaged)) << now.toStdString();
     EXPECT_FALSE(tab->Rastel1()->isVisible());
+  }
+}
+
+// Right after another table is chosen, the first click on a cell brings up the memo window beside
+// the grid; what is typed next goes into the clicked cell, as the keyboard sends it to the window
+// in front, and reaches the file.
+TEST_F(DatabaseFixture, KeysTypedAfterTheFirstClickOnAnotherTableGoIntoTheClickedCell) {
+  const QString file = path("two.sdb");
+  sqlite(file, "CREATE TABLE first (name TEXT); INSERT INTO first VALUES ('a');"
+               "CREATE TABLE second (name TEXT, qty INTEGER);"
+               "INSERT INTO second VALUES ('bolt', 5), (NULL, 7);");
+  w.window->ProcessFile(file);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  auto* grid = find<QTableView>("Grid1");
+  chooseTable(find<QComboBox>("CMBDATATBL"), "second");
+  ASSERT_EQ(tab->FDTable1()->name(), "second");
+  ASSERT_FALSE(tab->DbMemo1()->isVisible());
+  const QModelIndex cell = grid->model()->index(1, 0);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+  ASSERT_EQ(grid->currentIndex(), cell);
+  EXPECT_TRUE(tab->DbMemo1()->isVisible());
+  QCoreApplication::processEvents();  // the window system has its say about which window is in front
+  EXPECT_EQ(QApplication::activeWindow(), w.window.get())
+      << "the keys go to " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "nothing");
+  // Each key to whatever holds the keyboard when it is pressed, as a keyboard sends it.
+  for (const QChar key : QString("washer")) {
+    QWidget* to = QApplication::focusWidget();
+    ASSERT_TRUE(to) << "no control takes the keys";
+    QTest::keyClick(to, key.toLatin1());
+  }
+  ASSERT_TRUE(QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, testing_support::kPatientMs))
+      << "awaited: the cell's editor closed";
+  EXPECT_EQ(sqlite(file, "SELECT ifnull(name, '<null>') FROM second ORDER BY rowid;").toStdString(), "bolt\nwasher");
+}
+
+// A database named on the command line opens on the Database tab, as the tab's Open opens it: a
+// Paradox table, a SQLite file, and a SQLite file named like a Paradox table. A file that cannot
+// be opened is said in a box over the window, which is on the screen by then.
+TEST(DatabaseCommandLine, OpensOnTheDatabaseTabAndSaysAFailureOverTheShownWindow) {
+  const struct {
+    const char* name;
+    const char* kind;  // how the test makes it
+    const char* firstName;  // the first row's first cell; empty: the file is refused
+  } cases[] = {
+      {"stock.db", "paradox", "bolt"},
+      {"shop.sdb", "sqlite", "gear"},
+      {"shop.db", "sqlite", "gear"},
+      {"broken.db", "text", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedWindow s;
+    const QString file = s.path(c.name);
+    if (QString(c.kind) == "paradox") testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
+    else if (QString(c.kind) == "sqlite") sqlite(file, "CREATE TABLE parts (name TEXT); INSERT INTO parts VALUES ('gear');");
+    else testing_support::writeFile(file, "not a table at all\n");
+    QStringList onScreen;  // for each box: whether the main window was on the screen under it
+    s.prompter.onMessage = [&](const testing_support::ScriptedPrompter::Message&) {
+      onScreen << (s.window->windowHandle() && s.window->windowHandle()->isVisible() ? "shown" : "not on the screen");
+    };
+    s.startAndShow({file});
+    ASSERT_TRUE(s.window->singleFileMode());
+    DatabaseTab* tab = s.window->database();
+    EXPECT_EQ(s.window->DATABASE_FILE.toStdString(), file.toStdString());
+    if (*c.firstName) {
+      EXPECT_EQ(s.window->activeTab(), tab) << s.window->activeTab()->objectName().toStdString();
+      auto* grid = tab->findChild<QTableView*>("Grid1");
+      ASSERT_TRUE(grid && grid->model());
+      EXPECT_TRUE(grid->isVisible());
+      EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0)).toString().toStdString(), c.firstName);
+      EXPECT_EQ(s.window->Label1()->text().toStdString(), file.toStdString());
+      EXPECT_TRUE(s.prompter.messages.isEmpty()) << s.prompter.texts().join("\n").toStdString();
+    } else {
+      ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join("\n").toStdString();
+      EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The database file " + file + " could not be opened."))
+          << s.prompter.messages[0].text.toStdString();
+      EXPECT_EQ(onScreen.join(", ").toStdString(), "shown") << "the main window under the box";
+      EXPECT_NE(s.window->activeTab()->objectName(), "TabDocs");
+    }
   }
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -164,6 +165,12 @@ TEST_F(DatabaseWrites, AnEditorOpenedAndClosedUnchangedWritesNothing) {
       {"TEXT", "printf('%.*c', 32765, 'y') || 'END'", "text|32768|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
       {"TEXT", "printf('%.*c', 39993, 'y') || 'END'", "text|39996|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
       {"TEXT", "printf('%.*c', 999997, 'y') || 'END'", "text|1000000|yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+      // Values whose text, written back, would change their kind (the file's bytes would not
+      // tell: SQLite leaves a page that gets what it holds as it was).
+      {"", "1.0", "real|3|1.0"},
+      {"", "'42'", "text|2|42"},
+      {"NUMERIC", "'n/a'", "text|3|n/a"},
+      {"INTEGER", "NULL", "null||"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -172,11 +179,13 @@ TEST_F(DatabaseWrites, AnEditorOpenedAndClosedUnchangedWritesNothing) {
     sqlite(file, QString("CREATE TABLE t (id INTEGER PRIMARY KEY, v %1); INSERT INTO t (v) VALUES (%2);")
                      .arg(c.type, c.value));
     const QString read = "SELECT typeof(v), length(v), replace(substr(v, 1, 40), char(13, 10), '\\r\\n') FROM t;";
+    w.prompter.messages.clear();
     ASSERT_EQ(sqlite(file, read).toStdString(), c.stored);
     const QByteArray before = testing_support::readFile(file);
     openAt(file, 0, 1);
     doubleClickCell(0, 1);
     pressEnterInEditor();
+    QCoreApplication::processEvents();  // a refusal is said once the editor has closed
     EXPECT_EQ(sqlite(file, read).toStdString(), c.stored) << w.prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(testing_support::readFile(file) == before) << "the file was written";
     EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
@@ -202,6 +211,15 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
       {"REAL", "3.14159265358979", false, "abc", "real|16|3.14159265358979", "\"abc\" is not a number."},
       {"TEXT", "printf('%.*c', 39993, 'y') || 'END'", true, "!", "text|39997|yyEND!", ""},
       {"TEXT", "printf('%.*c', 999997, 'y') || 'END'", true, "!", "text|1000001|yyEND!", ""},
+      // An empty cell takes what its column is declared to hold; a column declared with no kind
+      // takes text as text.
+      {"REAL", "NULL", false, "abc", "null||NULL", "\"abc\" is not a number."},
+      {"INTEGER", "NULL", false, "abc", "null||NULL", "\"abc\" is not a number."},
+      {"NUMERIC", "NULL", false, "abc", "null||NULL", "\"abc\" is not a number."},
+      {"REAL", "NULL", false, "2.5", "real|3|2.5", ""},
+      {"INTEGER", "NULL", false, "42", "integer|2|42", ""},
+      {"NUMERIC", "NULL", false, "7", "integer|1|7", ""},
+      {"", "NULL", false, "abc", "text|3|abc", ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -223,6 +241,7 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
     pressEnterInEditor();
     const QString read = "SELECT typeof(v), length(v), CASE typeof(v) WHEN 'text' THEN substr(v, -6) "
                          "ELSE quote(v) END FROM t;";
+    EXPECT_EQ(sqlite(file, read).toStdString(), c.stored) << "after Enter";
     if (*c.refusal) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs)) << "awaited: the refusal";
       EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.refusal);
@@ -234,6 +253,57 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
     }
     EXPECT_EQ(sqlite(file, read).toStdString(), c.stored);
   }
+}
+
+// Bytes have no text to edit: a cell holding them opens no editor, whatever its column is
+// declared to hold, and what is typed at it leaves the bytes as they are.
+TEST_F(DatabaseWrites, BytesInACellAreNeverRewrittenAsText) {
+  int n = 0;
+  for (const char* type : {"", "TEXT", "VARCHAR(20)", "REAL"}) {
+    SCOPED_TRACE(std::string("declared \"") + type + "\"");
+    const QString file = w.path(QString("bytes%1.sdb").arg(++n));
+    sqlite(file, QString("CREATE TABLE t (id INTEGER PRIMARY KEY, v %1); INSERT INTO t (v) VALUES (X'00FF10');")
+                     .arg(type));
+    openAt(file, 0, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(cellEditor(), nullptr) << "an editor opened on bytes";
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(cellEditor(), nullptr) << "an editor opened on bytes at a double click";
+    if (QWidget* editor = cellEditor()) {
+      QTest::keyClicks(editor, "y");
+      QTest::keyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(sqlite(file, "SELECT typeof(v), hex(v) FROM t;").toStdString(), "blob|00FF10");
+    w.window->database()->closeTable();
+  }
+}
+
+// A number is shown as the file holds it: every digit, and a negative zero with its sign; its
+// editor opens on the same text, and closed unchanged leaves the value as it was.
+TEST_F(DatabaseWrites, ANumberIsShownAndEditedAsTheFileHoldsIt) {
+  const QString file = w.path("numbers.sdb");
+  sqlite(file, "CREATE TABLE t (id INTEGER PRIMARY KEY, v);"
+               "INSERT INTO t (v) VALUES (-0.0), (0.1), (1e300), (-2.5), (0.0);");
+  const char* shown[] = {"-0", "0.1", "1e+300", "-2.5", "0"};
+  const std::string stored = "-0.0 0.1 1e+300 -2.5 0.0";  // as Python reads them
+  const auto read = [&] { return testing_support::pythonRows(file, "SELECT v FROM t ORDER BY id").join(' ').toStdString(); };
+  ASSERT_EQ(read(), stored);
+  openAt(file, 0, 1);
+  auto* cells = qobject_cast<QStyledItemDelegate*>(grid->itemDelegate());
+  ASSERT_TRUE(cells);
+  for (int row = 0; row < int(std::size(shown)); ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const QModelIndex at = grid->model()->index(row, 1);
+    EXPECT_EQ(cells->displayText(at.data(Qt::DisplayRole), grid->locale()).toStdString(), shown[row]);
+    doubleClickCell(row, 1);
+    EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), shown[row]);
+    pressEnterInEditor();
+  }
+  EXPECT_EQ(read(), stored);
+  EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
 }
 
 // The record file's grid as well: each kind of field, its editor opened and closed with Enter,
