@@ -33,7 +33,8 @@ QString helperSays(const QString& xls, const QString& dir) {
 
 // A formula's text result as Gnumeric writes it: the STRING record's bytes (its count, its width,
 // its characters) cut into records of 8,224 bytes, the rest in CONTINUE records that go on with the
-// bare bytes (no width byte), so that two bytes a character split inside the 4,111th. sys.argv[2]:
+// bare bytes (no width byte), so that two bytes a character split inside the 4,111th (an "a",
+// whose second byte is 0). sys.argv[2]:
 // "wide" (7,005 characters, some of two bytes), "narrow" (9,000 of one), "cut" (the wide one
 // without its CONTINUE record). Prints the text the cell holds.
 const char* kMakeGnumericString = R"(
@@ -42,7 +43,7 @@ if shape == 'narrow':
     t = ''.join('abcdefghijklmnopqrstuvwxyz\u00e9\u00e8'[(i * 7) % 28] for i in range(9000))
     data = struct.pack('<HB', len(t), 0) + t.encode('latin-1')
 else:
-    t = ''.join('abc\u03a9\u20acxyz \u00e9\u6771'[(i * 5 + i // 13) % 11] for i in range(7005))
+    t = ''.join('abc\u03a9\u20acxyz \u00e9\u6771'[(i * 5 + i // 13 + 1) % 11] for i in range(7005))
     data = struct.pack('<HB', len(t), 1) + t.encode('utf-16-le')
 pieces = [data[i:i + 8224] for i in range(0, len(data), 8224)]
 if shape == 'cut':
@@ -185,11 +186,11 @@ TEST(XlsDamagedBooks, EveryCellReadsAsXlrdReadsItAndTheDamageIsSaid) {
     QTemporaryDir dir;
     const QString xls = dir.filePath("damaged.xls");
     runPython(QString::fromLatin1(kBiff) + kMakeDamaged, {xls, c.kind});
-    EXPECT_EQ(runPython(kXlrdTyped, {xls}), c.cells) << "xlrd's reading";
+    EXPECT_EQ(runPython(kXlrdTyped, {xls}), QString::fromUtf8(c.cells)) << "xlrd's reading";
     db::Sheets sheets;
     QString error;
     ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
-    EXPECT_EQ(oursTyped(sheets), c.cells);
+    EXPECT_EQ(oursTyped(sheets), QString::fromUtf8(c.cells));
     EXPECT_EQ(helperSays(xls, dir.path()), QString::fromUtf8(c.says));
   }
 }
