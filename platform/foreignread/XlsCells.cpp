@@ -210,11 +210,12 @@ constexpr qint64 kMaxSpannedPositions = qint64(2) * 65536 * 256;
 // What the whole book holds, counted as its records are met: held cells stop at the bound.
 struct BookBudget {
   qint64 cells = 0, textBytes = 0;
+  qint64 sheetTextBytes = 0;  // of the sheet being read, bounded as the helper's caller bounds it
   qint64 spans = 0;  // the positions the sheets' recorded extents (DIMENSIONS) cover
   QString damaged;  // why the book cannot be read as it stands, once found
   bool over() const {
     return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes ||
-           spans > kMaxSpannedPositions;
+           sheetTextBytes > foreign::kMaxSheetTextBytes || spans > kMaxSpannedPositions;
   }
 };
 
@@ -223,6 +224,7 @@ void put(XlsSheetCells* sheet, unsigned row, unsigned column, QString text, db::
          bool freexlReads = false) {
   if (text.size() > foreign::kMaxCellCharacters) text.truncate(int(foreign::kMaxCellCharacters));
   budget->textBytes += 2 * qint64(text.size());
+  budget->sheetTextBytes += 2 * qint64(text.size());
   sheet->cells.insert(xlsCellKey(row, column), XlsCell{std::move(text), kind, freexlReads});
 }
 
@@ -578,6 +580,7 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
     if (!worksheet) continue;
     XlsSheetCells sheet;
     sheet.name = name;
+    budget.sheetTextBytes = 0;
     if (!readSheet(stream, at, g, &sheet, &budget)) {
       sheets->clear();
       if (!budget.damaged.isEmpty()) {
@@ -589,6 +592,9 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
                : budget.spans > kMaxSpannedPositions
                    ? QStringLiteral("its sheets span more than %1 cell positions in all, more than can be read here.")
                          .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kMaxSpannedPositions))
+               : budget.sheetTextBytes > foreign::kMaxSheetTextBytes
+                   ? QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
+                         .arg(name).arg(foreign::kMaxSheetTextBytes >> 20)
                    : tooMuchText();
       return XlsCellsRead::TooLarge;
     }
