@@ -6,6 +6,7 @@
 // and read back by python3-openpyxl the same; what is damaged is said.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/db/Workbook.h"
@@ -167,7 +168,7 @@ body += (rec(0x027E, cell(2, 0) + struct.pack('<I', (40000 << 2) | 2)) + rec(0x0
 save(book([('' if kind == 'unnamed' else 'Data', sheet(body, dims(301, 31)))]))
 )";
 
-// Every cell reads as xlrd reads it; where the book leads FreeXL astray (the text that claims more
+// Every cell reads as xlrd reads it, and saves so; where the book leads FreeXL astray (the text that claims more
 // than its record), the helper says the book is damaged and at which cells, and nothing where
 // FreeXL and the records agree (the stray record, which FreeXL passes over here).
 TEST(XlsDamagedBooks, EveryCellReadsAsXlrdReadsItAndTheDamageIsSaid) {
@@ -192,6 +193,11 @@ TEST(XlsDamagedBooks, EveryCellReadsAsXlrdReadsItAndTheDamageIsSaid) {
     ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
     EXPECT_EQ(oursTyped(sheets), QString::fromUtf8(c.cells));
     EXPECT_EQ(helperSays(xls, dir.path()), QString::fromUtf8(c.says));
+    // Saved unedited, every cell stays; the sheet with no name gets the stand-in the format needs.
+    const QString saved = db::workbookSaveTarget(xls);
+    ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
+    EXPECT_EQ(runPython(testing_support::kOpenpyxlTyped, {saved}),
+              QString::fromUtf8(c.cells).replace(QRegularExpression("^:"), "Sheet1:"));
   }
 }
 
