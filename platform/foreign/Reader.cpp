@@ -239,6 +239,7 @@ Outcome run(const Job& job) {
     out.status = signal == SIGXCPU || signal == SIGKILL ? Outcome::TimedOut : Outcome::Failed;
   } else if (process.exitCode() == 0) {
     out.status = Outcome::Done;
+    out.reason = reason;
   } else if (process.exitCode() == kExitRefused) {
     out.status = Outcome::Refused;
     out.reason = reason;

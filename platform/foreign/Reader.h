@@ -35,7 +35,9 @@ struct Outcome {
     NotWritten,  // the file was read, but its copy for us could not be written (a full disk)
   };
   Status status = Failed;
-  QString reason;  // the helper's own short reason for Refused, TooLarge and NotWritten (ours, never a library's)
+  // The helper's own short reason for Refused, TooLarge and NotWritten (ours, never a library's);
+  // for Done, what it says of a file it read though it is damaged (empty when the file is whole).
+  QString reason;
   bool ok() const { return status == Done; }
 };
 

@@ -4,13 +4,12 @@
 #include <QLocale>
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <vector>
 
 #include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Formats.h"
+#include "platform/foreignread/XlsCodePage.h"
 
 namespace foreignread {
 
@@ -173,34 +172,6 @@ QString cellString(const QByteArray& b, qsizetype at) {
   return characters(b, chars, u16(b, at), options & 1);
 }
 
-// The bytes of a BIFF5 text in the workbook's code page (a byte or two a character), as
-// FreeXL decodes them; a byte the code page does not know becomes U+FFFD.
-QString codePageText(const QByteArray& b, qsizetype at, qsizetype count, int codePage) {
-  if (count <= 0 || at < 0 || at >= b.size()) return {};
-  count = std::min(count, b.size() - at);
-  const QByteArray name = codePage == 0x8000 ? QByteArray("MACINTOSH")
-                          : codePage == 367  ? QByteArray("ASCII")
-                                             : "CP" + QByteArray::number(codePage);
-  const iconv_t cd = iconv_open("UTF-16LE", name.constData());
-  if (cd == iconv_t(-1)) return QString::fromLatin1(b.constData() + at, count);
-  // No code page gives more than one UTF-16 unit a byte.
-  QByteArray out(count * 2, Qt::Uninitialized);
-  char* in = const_cast<char*>(b.constData() + at);
-  char* to = out.data();
-  size_t inLeft = size_t(count), outLeft = size_t(out.size());
-  while (inLeft > 0 && outLeft >= 2) {
-    if (iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1)) continue;
-    if (errno == E2BIG) break;
-    *to++ = char(0xFD);
-    *to++ = char(0xFF);
-    outLeft -= 2;
-    ++in;
-    --inLeft;
-  }
-  iconv_close(cd);
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), (out.size() - qsizetype(outLeft)) / 2);
-}
-
 QString errorText(quint8 code) {
   switch (code) {
     case 0x00: return QStringLiteral("#NULL!");
@@ -219,9 +190,14 @@ struct Globals {
   bool date1904 = false;
   int codePage = 1252;  // of BIFF5's texts; BIFF8 has its own
   qint64 sharedTexts = 0;  // the shared-string table's count (SST)
-  std::vector<QString> shared;  // its texts, read only when every cell is held
-  bool every = false;  // every cell's text is held, and the records must be whole
-  QList<QPair<QString, quint32>> sheets;  // worksheets: name, stream position of their BOF
+  std::vector<QString> shared;  // its texts
+  bool alone = false;  // the records are all there is to the book, and must be whole
+  struct Bound {
+    QString name;
+    quint32 at = 0;  // the stream position of its BOF
+    bool worksheet = false;
+  };
+  QList<Bound> sheets;  // in the book's order
   QHash<int, QString> formats;           // the workbook's own number formats by id
   std::vector<int> xfFormats;            // number format id by cell format position
 };
@@ -234,18 +210,22 @@ constexpr qint64 kMaxSpannedPositions = qint64(2) * 65536 * 256;
 // What the whole book holds, counted as its records are met: held cells stop at the bound.
 struct BookBudget {
   qint64 cells = 0, textBytes = 0;
+  qint64 sheetTextBytes = 0;  // of the sheet being read, bounded as the helper's caller bounds it
   qint64 spans = 0;  // the positions the sheets' recorded extents (DIMENSIONS) cover
   QString damaged;  // why the book cannot be read as it stands, once found
   bool over() const {
     return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes ||
-           spans > kMaxSpannedPositions;
+           sheetTextBytes > foreign::kMaxSheetTextBytes || spans > kMaxSpannedPositions;
   }
 };
 
-void put(XlsSheetCells* sheet, unsigned row, unsigned column, QString text, db::CellKind kind, BookBudget* budget) {
+// freexlReads: FreeXL gives the cell the same text, unless the book is damaged.
+void put(XlsSheetCells* sheet, unsigned row, unsigned column, QString text, db::CellKind kind, BookBudget* budget,
+         bool freexlReads = false) {
   if (text.size() > foreign::kMaxCellCharacters) text.truncate(int(foreign::kMaxCellCharacters));
   budget->textBytes += 2 * qint64(text.size());
-  sheet->cells.insert(xlsCellKey(row, column), XlsCell{std::move(text), kind});
+  budget->sheetTextBytes += 2 * qint64(text.size());
+  sheet->cells.insert(xlsCellKey(row, column), XlsCell{std::move(text), kind, freexlReads});
 }
 
 // A cell record's position; false (and nothing kept) once the book holds more than its bound.
@@ -270,32 +250,59 @@ double rkNumber(quint32 rk) {
 
 // A text cell (LABEL, RSTRING): BIFF5 spells it in the code page, BIFF8 as its own string.
 void putLabel(XlsSheetCells* sheet, unsigned row, unsigned column, const QByteArray& data, const Globals& g,
-              BookBudget* budget) {
+              BookBudget* budget, bool freexlReads) {
   const QString text = g.biff8 ? cellString(data, 6) : codePageText(data, 8, u16(data, 6), g.codePage);
-  put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain, budget);
+  put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain, budget,
+      freexlReads);
 }
 
 // A number whose cell format shows it as a date or a time: its text and mark as a spreadsheet
-// shows it, the whole number kept. False for a plain number (FreeXL's text is the same).
-bool putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
+// shows it, the whole number kept; a plain number as its shortest text, as FreeXL gives it.
+void putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigned xf, double number,
                     const Globals& g, BookBudget* budget) {
   const int format = xf < g.xfFormats.size() ? g.xfFormats[xf] : 0;
   const db::NumberFormat own{format, g.formats.value(format)};
   const db::workbook::Shown shown = db::workbook::formatShows(own.id, own.code);
-  if (shown == db::workbook::Shown::Number) {
-    if (g.every) put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget);
-    return g.every;
-  }
+  if (shown == db::workbook::Shown::Number) return put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget, true);
   db::CellKind kind = db::CellKind::Plain;
   const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
   put(sheet, row, column, text, kind, budget);
   if (kind != db::CellKind::Plain) sheet->formats.insert(xlsCellKey(row, column), own);
+}
+
+// A BIFF8 text over several pieces, its head read (count characters, the first piece's width):
+// Excel opens each piece after the first with the width of its characters and never splits a
+// character; Gnumeric goes on with the bare bytes in the first width, even inside a two-byte
+// character. exact: the reading must give the count, each piece ending where the text does.
+bool flaggedPieces(const QList<QByteArray>& pieces, qsizetype count, bool wide, bool exact, QString* text) {
+  text->clear();
+  for (qsizetype p = 0; p < pieces.size() && text->size() < count; ++p) {
+    const QByteArray& b = pieces[p];
+    qsizetype at = 0;
+    if (p > 0) {
+      if (b.isEmpty() || (exact && (quint8(b[0]) & 0xFE))) return false;
+      wide = quint8(b[0]) & 1;
+      at = 1;
+    }
+    const qsizetype width = wide ? 2 : 1, left = count - text->size(), bytes = b.size() - at;
+    if (exact && (bytes > left * width || (bytes % width && bytes < left * width))) return false;
+    *text += characters(b, at, std::min(left, bytes / width), wide);
+  }
+  return text->size() == count;
+}
+
+bool barePieces(const QList<QByteArray>& pieces, qsizetype count, bool wide, QString* text) {
+  QByteArray bytes;
+  for (const QByteArray& b : pieces) bytes += b;
+  if (bytes.size() != count * (wide ? 2 : 1)) return false;
+  *text = characters(bytes, 0, count, wide);
   return true;
 }
 
-// A formula's stored text: its STRING record, and the CONTINUE records of a long one (each
-// begins with its own options byte).
-QString formulaString(Records& records, const Globals& g) {
+// A formula's stored text: its STRING record, and the CONTINUE records of a long one. *whole
+// false: the records do not hold the text the record announces (what they hold is given).
+QString formulaString(Records& records, const Globals& g, bool* whole) {
+  *whole = true;
   Record r;
   while (records.next(&r)) {
     if (r.id == 0x0207) {  // STRING
@@ -308,18 +315,19 @@ QString formulaString(Records& records, const Globals& g) {
         while (bytes.size() < 2 * count && records.peek() == 0x003C && records.next(&r)) bytes += r.data;
         return codePageText(bytes, 0, bytes.size(), g.codePage).left(count);
       }
-      qsizetype count = u16(r.data, 0);
-      bool wide = r.data.size() > 2 && (quint8(r.data[2]) & 1);
-      QString text = characters(r.data, 3, count, wide);
-      count -= text.size();
-      while (count > 0 && records.peek() == 0x003C && text.size() <= foreign::kMaxCellCharacters) {
-        if (!records.next(&r) || r.data.isEmpty()) break;
-        wide = quint8(r.data[0]) & 1;
-        const QString more = characters(r.data, 1, count, wide);
-        if (more.isEmpty()) break;
-        text += more;
-        count -= more.size();
+      const qsizetype count = u16(r.data, 0);
+      const bool wide = r.data.size() > 2 && (quint8(r.data[2]) & 1);
+      QList<QByteArray> pieces{r.data.mid(3)};
+      // No reading needs more than two bytes a character and a width byte a piece.
+      for (qsizetype held = pieces[0].size(); held < 2 * count + pieces.size() && records.peek() == 0x003C;) {
+        if (!records.next(&r)) break;
+        pieces.append(r.data);
+        held += r.data.size();
       }
+      QString text;
+      if (flaggedPieces(pieces, count, wide, true, &text) || barePieces(pieces, count, wide, &text)) return text;
+      *whole = false;
+      flaggedPieces(pieces, count, wide, false, &text);
       return text;
     }
     // Only the records of the formula itself lie between it and its text.
@@ -385,9 +393,9 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
   Records records(stream, at);
   Record r;
   if (!records.next(&r) || (r.id != 0x0809 && r.id != 0x0409 && r.id != 0x0209)) {
-    if (g.every) budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: it is not where the workbook says.")
+    if (g.alone) budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: it is not where the workbook says.")
                                        .arg(sheet->name);
-    return !g.every;
+    return !g.alone;
   }
   int depth = 1;  // charts and other substreams inside a sheet end with their own EOF
   while (depth > 0 && records.next(&r)) {
@@ -406,16 +414,15 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
           return false;
         }
         if (!place(sheet, row, column, budget)) return false;
-        if (g.every) {
-          const quint32 index = u32(r.data, 6);
-          if (index >= g.shared.size()) {
-            budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: a cell names a shared text that the "
-                                             "workbook does not hold.").arg(sheet->name);
-            return false;
-          }
+        if (const quint32 index = u32(r.data, 6); index < g.shared.size()) {
           const QString& text = g.shared[index];
           put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
-              budget);
+              budget, true);
+        } else if (g.alone) {
+          // The table ends before its count: the text is not in the book.
+          budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: a cell names a shared text that the "
+                                           "workbook does not hold.").arg(sheet->name);
+          return false;
         }
         break;
       case 0x0200: {  // DIMENSIONS: FreeXL lays out every position of this extent when it opens
@@ -429,12 +436,12 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
       case 0x0204:  // LABEL: FreeXL's text
         if (r.data.size() < 6 || column > 255) break;
         if (!place(sheet, row, column, budget)) return false;
-        if (g.every) putLabel(sheet, row, column, r.data, g, budget);
+        putLabel(sheet, row, column, r.data, g, budget, true);
         break;
       case 0x00D6:  // RSTRING: a text with formatting runs after it, which FreeXL leaves blank
         if (r.data.size() < 6 || column > 255) break;
         if (!place(sheet, row, column, budget)) return false;
-        putLabel(sheet, row, column, r.data, g, budget);
+        putLabel(sheet, row, column, r.data, g, budget, false);
         break;
       case 0x0203:  // NUMBER
         if (r.data.size() < 14 || column > 255) break;
@@ -461,7 +468,10 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         if (u16(r.data, 12) == 0xFFFF) {
           const quint8 type = quint8(r.data[6]), value = quint8(r.data[8]);
           if (type == 0) {
-            const QString text = formulaString(records, g);
+            bool whole = true;
+            const QString text = formulaString(records, g, &whole);
+            if (!whole)
+              sheet->damage << xlsCellName(row, column);  // its text is cut short
             put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
                 budget);
           } else if (type == 1) {
@@ -472,9 +482,9 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
           }
           break;
         }
-        const double number = qFromLittleEndian<double>(r.data.constData() + 6);
-        if (!putShownNumber(sheet, row, column, xf, number, g, budget))
-          put(sheet, row, column, db::numberText(number), db::CellKind::Plain, budget);
+        putShownNumber(sheet, row, column, xf, qFromLittleEndian<double>(r.data.constData() + 6), g, budget);
+        if (auto cell = sheet->cells.find(xlsCellKey(row, column)); cell != sheet->cells.end())
+          cell->freexlReads = false;  // FreeXL leaves formula results out
         break;
       }
       case 0x0205: {  // BOOLERR
@@ -492,7 +502,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
     }
   }
   // Records that end inside the sheet: what FreeXL would have refused is refused here too.
-  if (g.every && depth > 0) {
+  if (g.alone && depth > 0) {
     budget->damaged = QStringLiteral("its sheet \"%1\" is damaged: its records end early.").arg(sheet->name);
     return false;
   }
@@ -504,7 +514,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
 
 }  // namespace
 
-XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why, bool every) {
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why, bool alone) {
   sheets->clear();
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return XlsCellsRead::Unknown;
@@ -517,7 +527,7 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
   Record r;
   if (!records.next(&r) || r.id != 0x0809) return XlsCellsRead::Unknown;
   Globals g;
-  g.every = every;
+  g.alone = alone;
   g.biff8 = u16(r.data, 0) == 0x0600;
   if (!g.biff8 && u16(r.data, 0) != 0x0500) return XlsCellsRead::Unknown;
   bool ended = false;
@@ -525,10 +535,15 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
     switch (r.id) {
       case 0x002F: return XlsCellsRead::Unknown;  // FILEPASS: the records that follow are encrypted
       case 0x0022: g.date1904 = u16(r.data, 0) != 0; break;  // DATEMODE
-      case 0x0042: g.codePage = u16(r.data, 0); break;  // CODEPAGE: BIFF5's texts are in it
-      case 0x00FC: {  // SST: its count of distinct texts, and the texts when every cell is held
+      case 0x0042:  // CODEPAGE: BIFF5's texts are in it (BIFF8 spells its own)
+        g.codePage = u16(r.data, 0);
+        if (!g.biff8 && !xlsCodePageKnown(g.codePage)) {
+          if (why) *why = unknownCodePage(g.codePage);
+          return XlsCellsRead::Damaged;
+        }
+        break;
+      case 0x00FC: {  // SST: its count of distinct texts, and the texts
         g.sharedTexts = u32(r.data, 4);
-        if (!every) break;
         QList<QByteArray> pieces{r.data};
         while (records.peek() == 0x003C && records.next(&r)) pieces.append(r.data);
         if (!readSharedTexts(pieces, &g)) {
@@ -542,29 +557,30 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
                                                  : codePageText(r.data, 3, r.data.size() > 2 ? quint8(r.data[2]) : 0, g.codePage));
         break;
       case 0x00E0: g.xfFormats.push_back(u16(r.data, 2)); break;  // XF
-      case 0x0085: {  // BOUNDSHEET: worksheets only
+      case 0x0085: {  // BOUNDSHEET: worksheets only, whatever their names (an empty one too)
         if (r.data.size() < 8 || quint8(r.data[5]) != 0) {
-          g.sheets.append({QString(), 0});  // a chart or macro sheet keeps its place in the order
+          g.sheets.append({QString(), 0, false});  // a chart or macro sheet keeps its place in the order
           break;
         }
         const qsizetype count = quint8(r.data[6]);
         const QString name = g.biff8 ? characters(r.data, 8, count, quint8(r.data[7]) & 1)
                                      : codePageText(r.data, 7, count, g.codePage);
-        g.sheets.append({name, u32(r.data, 0)});
+        g.sheets.append({name, u32(r.data, 0), true});
         break;
       }
       default: break;
     }
   }
-  if (every && !ended) {
+  if (alone && !ended) {
     if (why) *why = QStringLiteral("the workbook is damaged: its records end early.");
     return XlsCellsRead::Damaged;
   }
   BookBudget budget;
-  for (const auto& [name, at] : g.sheets) {
-    if (name.isNull()) continue;
+  for (const auto& [name, at, worksheet] : g.sheets) {
+    if (!worksheet) continue;
     XlsSheetCells sheet;
     sheet.name = name;
+    budget.sheetTextBytes = 0;
     if (!readSheet(stream, at, g, &sheet, &budget)) {
       sheets->clear();
       if (!budget.damaged.isEmpty()) {
@@ -576,12 +592,21 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
                : budget.spans > kMaxSpannedPositions
                    ? QStringLiteral("its sheets span more than %1 cell positions in all, more than can be read here.")
                          .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kMaxSpannedPositions))
+               : budget.sheetTextBytes > foreign::kMaxSheetTextBytes
+                   ? QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
+                         .arg(name).arg(foreign::kMaxSheetTextBytes >> 20)
                    : tooMuchText();
       return XlsCellsRead::TooLarge;
     }
     sheets->append(std::move(sheet));
   }
   return XlsCellsRead::Read;
+}
+
+QString xlsCellName(unsigned row, unsigned column) {
+  QString letters;
+  for (unsigned c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
 }
 
 QString tooManyCells() {

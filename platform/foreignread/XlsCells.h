@@ -1,14 +1,16 @@
 #pragma once
-// What FreeXL leaves out of an old workbook: the results a formula cell last showed (the
-// FORMULA records' stored values), true/false cells (BOOLERR records, which it gives as 1 and
-// 0), rich texts (RSTRING records, which it gives blank), the whole value of a number shown as
-// a date or time (FreeXL gives a time of day alone) and where the cells are. Read here from the
-// file's own records, inside the helper and under its limits. Some whole books FreeXL refuses
-// (a long shared text over CONTINUE records, a cell past the sheet's recorded extent, an Excel
-// 95 book without its code page): those are read from the records alone, every cell.
+// An old workbook's cells read from the file's own records, inside the helper and under its
+// limits: what FreeXL leaves out (the results a formula cell last showed, true/false cells,
+// which it gives as 1 and 0, rich texts, which it gives blank, the whole value of a number shown
+// as a date or time, of which it gives a time of day alone), where the cells are, and every
+// other cell's text, to set beside FreeXL's: where a damaged book leads FreeXL astray (a stray
+// record, a text that claims more than its record holds) the two part. Some whole books FreeXL
+// refuses (a long shared text over CONTINUE records, a cell past the sheet's recorded extent, an
+// Excel 95 book without its code page): those are read from the records alone.
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "platform/db/Workbook.h"
@@ -18,6 +20,7 @@ namespace foreignread {
 struct XlsCell {
   QString text;
   db::CellKind kind = db::CellKind::Plain;
+  bool freexlReads = false;  // a text or plain number, which FreeXL gives the same unless the book is damaged
 };
 
 struct XlsSheetCells {
@@ -29,6 +32,7 @@ struct XlsSheetCells {
   std::vector<quint32> filled;
   unsigned rows = 0, columns = 0;  // the extent of the cells found
   unsigned extentRows = 0;         // the rows the sheet says it spans (DIMENSIONS)
+  QStringList damage;  // what of its records does not hold together, read as far as it goes
 };
 
 enum class XlsCellsRead {
@@ -38,12 +42,16 @@ enum class XlsCellsRead {
   Damaged,   // records that FreeXL cannot read either: *why says what
 };
 
-// The cells of each worksheet in the workbook's order (charts and macro sheets left out). The
-// cells of the whole book are counted before any is held. With every set, every cell's text is
-// held (the shared texts, labels and plain numbers too), and a book whose records end early is
-// damaged: the cells are then all there are.
+// The cells of each worksheet in the workbook's order (charts and macro sheets left out, a
+// worksheet of any name kept). The cells of the whole book are counted before any is held. With
+// alone set the records are all there is to the book: one whose records end early, or whose
+// sheet is not where the book says, is damaged. An Excel 95 book in a code page no table here
+// knows is damaged (*why names the code page), FreeXL or not.
 XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why = nullptr,
-                          bool every = false);
+                          bool alone = false);
+
+// "A1", "IV65536".
+QString xlsCellName(unsigned row, unsigned column);
 
 // The reasons a workbook is too large to hand back, as the helper says them.
 QString tooManyCells();

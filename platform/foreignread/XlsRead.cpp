@@ -1,7 +1,9 @@
 // Old Excel workbooks (".xls") through FreeXL: every sheet's cells as text, rows and columns
 // within the format's own limits, the text within the bounds the callers hold. The cells FreeXL
 // leaves out or gives as numbers (formula results, true/false, rich texts) come from the file's
-// records, and so does every cell of a whole book FreeXL refuses.
+// records, and so does every cell of a whole book FreeXL refuses. Where FreeXL and the records
+// part on a cell, the book is damaged: the fuller reading that stays within its records is
+// taken, and the helper says so on standard output (and still ends well).
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -24,9 +26,14 @@ namespace {
 constexpr unsigned kXlsRows = 65536;
 constexpr unsigned kXlsColumns = 256;
 
-XlsCell cellOf(const void* handle, unsigned r, unsigned short c) {
+// comparable: a text or plain number (or nothing), which the records give the same.
+XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparable = nullptr) {
   FreeXL_CellValue v;
+  if (comparable) *comparable = true;
   if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) return {};
+  if (comparable)
+    *comparable = v.type == FREEXL_CELL_NULL || v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE ||
+                  v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT;
   switch (v.type) {
     case FREEXL_CELL_INT: return {QString::number(v.value.int_value)};
     case FREEXL_CELL_DOUBLE: return {db::numberText(v.value.double_value)};
@@ -92,9 +99,10 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     return true;
   };
   stream << quint32(count);
-  // FreeXL's sheets are the worksheets the records list, in the same order: matched by place,
-  // since an old workbook's names are decoded from its code page there and not here.
+  // FreeXL's sheets are the worksheets the records list, in the same order: matched by place.
   const bool byPlace = known == XlsCellsRead::Read && extras.size() == qsizetype(count);
+  // Where FreeXL and the records part, the book is damaged: said once it is read.
+  QStringList damage;
   // What the caller will hold, counted as it is written: a sheet with one long text named by
   // every cell unpacks far beyond the file's size.
   qint64 bookBytes = 0, bookCells = 0;
@@ -105,9 +113,12 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     return code;
   };
   for (unsigned short s = 0; s < count; ++s) {
-    QString name = handle ? QString() : extras[s].name;
+    // The records' names where the sheets are matched by place: they are decoded from the
+    // book's code page as its texts are.
+    QString name = handle && !byPlace ? QString() : extras[s].name;
     const char* text = nullptr;
-    if (handle && freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text) name = QString::fromUtf8(text);
+    if (handle && !byPlace && freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text)
+      name = QString::fromUtf8(text);
     stream << name;
     if (namesOnly || (handle && freexl_select_active_worksheet(handle, s) != FREEXL_OK)) {
       stream << quint32(0) << foreign::kWorkbookSheetEnd;
@@ -129,9 +140,26 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     QStringList row;
     QByteArray kinds;
     QList<QPair<qint32, QString>> formats;
+    QStringList parted;  // the cells of this sheet where FreeXL and the records part
+    if (own) parted = own->damage;
     auto take = [&](unsigned r, unsigned c) {
       const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
-      XlsCell cell = own && found != own->cells.cend() ? found.value() : handle ? cellOf(handle, r, c) : XlsCell{};
+      const bool recorded = own && found != own->cells.cend();
+      XlsCell cell = recorded ? found.value() : XlsCell{};
+      if (handle && (!recorded || cell.freexlReads)) {
+        // FreeXL's text where the records have none; where both have one and they part (a
+        // stray record, a text that claims more than its record holds), the records', which
+        // never read past a record, unless they hold nothing there.
+        bool comparable = true;
+        const XlsCell theirs = cellOf(handle, r, c, &comparable);
+        if (!recorded) {
+          cell = theirs;
+        } else if (comparable && (theirs.text.size() != cell.text.size() ||
+                                  (theirs.text != cell.text && db::workbook::readsAsNumber(cell.text)))) {
+          parted << xlsCellName(r, c);
+          if (cell.text.isEmpty()) cell = theirs;
+        }
+      }
       if (cell.text.size() > foreign::kMaxCellCharacters)
         return stop(foreign::kExitRefused,
                     QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
@@ -187,9 +215,23 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
       }
     }
     stream << foreign::kWorkbookSheetEnd;
+    if (!parted.isEmpty()) {
+      const int shown = 5;
+      QString where = parted.mid(0, shown).join(QStringLiteral(", "));
+      if (parted.size() > shown) where += QStringLiteral(" and %1 more").arg(parted.size() - shown);
+      damage << QStringLiteral("its sheet \"%1\" at %2").arg(name, where);
+    }
   }
   if (handle) freexl_close(handle);
-  return stream.status() == QDataStream::Ok && flush() && save.commit() ? 0 : 1;
+  if (stream.status() != QDataStream::Ok || !flush() || !save.commit()) return 1;
+  // Read, but not whole: the caller hears of it.
+  if (!damage.isEmpty())
+    std::fputs(QStringLiteral("the workbook is damaged: %1; those cells are read as far as its records hold them.")
+                   .arg(damage.join(QStringLiteral("; ")))
+                   .toUtf8()
+                   .constData(),
+               stdout);
+  return 0;
 }
 
 }  // namespace foreignread

@@ -15,16 +15,17 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RunPython.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XlsBooks.h"
 
 using testing_support::runPython;
 
 namespace {
 
-QString cellName(int row, int column) {
-  QString letters;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-  return letters + QString::number(row + 1);
-}
+using testing_support::cellName;
+using testing_support::kBiff;
+using testing_support::kXlrdTyped;
+using testing_support::oursTyped;
+using testing_support::readAndSaveAsXlrd;
 
 // Every filled cell of a sheet as "A1=text/kind".
 QStringList cellsOf(const db::Sheet& s) {
@@ -563,138 +564,6 @@ wb.save(sys.argv[1])
   }
 }
 
-// Python that lays out a workbook stream record by record as Excel and Gnumeric write them, and
-// stores it in a compound file (xlwt's). book() writes the globals: BOF, CODEPAGE unless None,
-// sixteen cell formats, the sheets' BOUNDSHEET records, the shared texts, EOF.
-const char* kBiff = R"(
-import sys, struct
-from xlwt.CompoundDoc import XlsDoc
-def rec(i, d=b''): return struct.pack('<HH', i, len(d)) + d
-def cell(row, col, xf=15): return struct.pack('<HHH', row, col, xf)
-def dims(rows, cols, biff8=True):
-    return rec(0x0200, struct.pack('<IIHHH', 0, rows, 0, cols, 0) if biff8 else struct.pack('<HHHHH', 0, rows, 0, cols, 0))
-def sheet(body, dimension, biff8=True):
-    bof = struct.pack('<HHHHII', 0x0600, 0x0010, 0, 0, 0, 0) if biff8 else struct.pack('<HHHH', 0x0500, 0x0010, 0, 0)
-    return rec(0x0809, bof) + dimension + body + rec(0x000A)
-def text8(s, wide):
-    return struct.pack('<HB', len(s), int(wide)) + s.encode('utf-16-le' if wide else 'latin-1')
-def formula(row, col, result): return rec(0x0006, cell(row, col) + result + struct.pack('<HIH', 0, 0, 3) + b'\x1e\x02\x00')
-TEXT_RESULT = struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF)
-def sst(strings, limit=8224):
-    # [(text, wide, runs)], laid out as Excel does: a text's head is never split, its characters
-    # go on in a CONTINUE record that begins with their width, its runs go on bare.
-    recs, cur = [], bytearray(struct.pack('<II', len(strings), len(strings)))
-    def flush():
-        recs.append(bytes(cur)); cur.clear()
-    for text, wide, runs in strings:
-        head = struct.pack('<HB', len(text), int(wide) | (8 if runs else 0)) + (struct.pack('<H', len(runs)) if runs else b'')
-        if limit - len(cur) < len(head) + 2: flush()
-        cur += head
-        while text:
-            n = min(len(text), (limit - len(cur)) // (2 if wide else 1))
-            cur += text[:n].encode('utf-16-le' if wide else 'latin-1'); text = text[n:]
-            if text:
-                flush(); cur += struct.pack('<B', int(wide))
-        for a, b in runs:
-            if limit - len(cur) < 4: flush()
-            cur += struct.pack('<HH', a, b)
-    flush()
-    return b''.join(rec(0x00FC if i == 0 else 0x003C, r) for i, r in enumerate(recs))
-def book(sheets, biff8=True, codepage=1200, shared=b''):
-    def globals_(positions):
-        g = rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0, 0, 0, 0) if biff8 else struct.pack('<HHHH', 0x0500, 0x0005, 0, 0))
-        if codepage is not None: g += rec(0x0042, struct.pack('<H', codepage))
-        for i in range(16):
-            style = 0xFFF5 if i < 15 else 1
-            g += rec(0x00E0, struct.pack('<HHHBBBBIIH', 0, 0, style, 0x20, 0, 0, 0, 0, 0, 0x20C0) if biff8 else
-                     struct.pack('<HHHHHHHH', 0, 0, style, 0x20, 0, 0, 0, 0))
-        for (name, _), at in zip(sheets, positions):
-            g += rec(0x0085, struct.pack('<IBBBB', at, 0, 0, len(name), 0) + name.encode('latin-1') if biff8 else
-                     struct.pack('<IBBB', at, 0, 0, len(name)) + name.encode('cp1252'))
-        return g + shared + rec(0x000A)
-    at = len(globals_([0] * len(sheets)))
-    positions = []
-    for _, s in sheets:
-        positions.append(at); at += len(s)
-    return globals_(positions) + b''.join(s for _, s in sheets)
-def save(data): XlsDoc().save(sys.argv[1], data)
-)";
-
-// xlrd's reading of every filled cell as "Sheet: A1=value ..." (true/false as TRUE/FALSE, whole
-// numbers without ".0"); sys.argv[2], when given, is the code page an Excel 95 book is read in.
-const char* kXlrdTyped = R"(
-import sys, xlrd
-b = xlrd.open_workbook(sys.argv[1], encoding_override=sys.argv[2] if len(sys.argv) > 2 else None)
-for s in b.sheets():
-    cells = []
-    for r in range(s.nrows):
-        for c in range(s.row_len(r)):
-            x = s.cell(r, c)
-            v = x.value
-            if x.ctype == xlrd.XL_CELL_BOOLEAN: v = 'TRUE' if v else 'FALSE'
-            elif isinstance(v, float): v = repr(v)[:-2] if repr(v).endswith('.0') else repr(v)
-            if v != '': cells.append('%s%d=%s' % (xlrd.formula.colname(c), r + 1, v))
-    print(s.name + ': ' + ' '.join(cells))
-)";
-
-// The same of a saved ".xlsx", by openpyxl.
-const char* kOpenpyxlTyped = R"(
-import sys, openpyxl
-b = openpyxl.load_workbook(sys.argv[1])
-for s in b.worksheets:
-    cells = []
-    for row in s.iter_rows():
-        for x in row:
-            v = x.value
-            if v is None or v == '': continue
-            if isinstance(v, bool): v = 'TRUE' if v else 'FALSE'
-            elif isinstance(v, float): v = repr(v)[:-2] if repr(v).endswith('.0') else repr(v)
-            cells.append('%s=%s' % (x.coordinate, v))
-    print(s.title + ': ' + ' '.join(cells))
-)";
-
-// Ours as kXlrdTyped prints it.
-QString oursTyped(const db::Sheets& sheets) {
-  QStringList lines;
-  for (const db::Sheet& s : sheets) {
-    QStringList cells;
-    for (qint64 i = 0; i < s.cells.size(); ++i)
-      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
-    lines << s.name + ": " + cells.join(' ');
-  }
-  return lines.join('\n');
-}
-
-// Where two readings part, a few characters either side, or nothing when they agree: a long
-// text's difference says where it lies without printing the whole book.
-QString firstDifference(const QString& ours, const QString& theirs) {
-  if (ours == theirs) return QString();
-  qsizetype at = 0;
-  while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
-  return QStringLiteral("from character %1 of %2 (theirs %3): ours \"%4\", theirs \"%5\"")
-      .arg(at).arg(ours.size()).arg(theirs.size()).arg(ours.mid(std::max<qsizetype>(0, at - 20), 60),
-                                                     theirs.mid(std::max<qsizetype>(0, at - 20), 60));
-}
-
-// A book made by the Python given (after kBiff) read as xlrd reads it, then saved unedited as
-// ".xlsx" and read back by openpyxl the same. Gives xlrd's reading, so a case can check it.
-QString readAndSaveAsXlrd(const QString& dir, const QString& make, const QStringList& args = {},
-                          const QString& codePage = QString()) {
-  const QString xls = dir + "/book.xls";
-  QFile::remove(xls);
-  runPython(QString::fromLatin1(kBiff) + make, QStringList{xls} + args);
-  const QString theirs = runPython(kXlrdTyped, codePage.isEmpty() ? QStringList{xls} : QStringList{xls, codePage});
-  db::Sheets sheets;
-  QString error;
-  EXPECT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
-  EXPECT_EQ(firstDifference(oursTyped(sheets), theirs), QString()) << "read";
-  const QString saved = db::workbookSaveTarget(xls);
-  QFile::remove(saved);
-  EXPECT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
-  EXPECT_EQ(firstDifference(runPython(kOpenpyxlTyped, {saved}), theirs), QString()) << "saved unedited";
-  return theirs;
-}
-
 // Rich-text cells (RSTRING records: the text, then its formatting runs), as Gnumeric writes them
 // into an Excel 95 book and as a BIFF8 book may hold them: FreeXL gives them blank.
 TEST(XlsBooksFreeXlLeaves, RichTextCellsReadAndSaveAsXlrdReadsThem) {
@@ -721,23 +590,28 @@ save(book([('Rich', sheet(body, dims(10, 2, biff8), biff8))], biff8, 1200 if bif
 
 // A shared text of 12,000 characters, two bytes a character, goes on over CONTINUE records, each
 // piece after a byte that gives its width again, its formatting runs after it bare; short texts
-// (and a long one of one byte a character) are around it, each named by a cell. FreeXL refuses
-// such books whole; xlrd reads all 200 cells.
+// (and a long one of one byte a character) are around it, each named by a cell. Where a piece
+// holds only characters of one byte, Excel writes it so: the width changes at the break (one byte
+// a character before it, two after, with an omega past it, and one again). FreeXL refuses such
+// books whole; xlrd reads all 200 cells.
 TEST(XlsBooksFreeXlLeaves, ALongSharedTextOverContinueRecordsIsReadWithEveryCell) {
   const char* make = R"(
 kind = sys.argv[2].split()
 latin = ''.join('abcdefghijklmnopqrstuvwxyzé'[(i * 7) % 27] for i in range(12000))
 wide = latin[:6000] + 'Ωλ' + latin[6002:]
+if 'mixed' in kind:
+    # One byte a character up to the first break, two after it (an omega past the break).
+    wide = latin[:10000] + 'Ω' + latin[10001:]
 strings = [('Item %d' % i, False, []) for i in range(199 - ('latin' in kind))]
 if 'latin' in kind: strings.insert(60, (latin, False, []))
-strings.insert(int(sys.argv[3]), (wide, True, [(0, 1), (5000, 2), (11999, 3)] if 'runs' in kind else []))
+strings.insert(int(sys.argv[3]), (wide, None if 'mixed' in kind else True, [(0, 1), (5000, 2), (11999, 3)] if 'runs' in kind else []))
 body = b''.join(rec(0x00FD, cell(i // 2, i % 2) + struct.pack('<I', i)) for i in range(200))
 save(book([('Shared', sheet(body, dims(100, 2)))], shared=sst(strings)))
 )";
   const struct {
     const char* kind;
     int at;  // the long text's place in the table
-  } cases[] = {{"wide", 100}, {"wide", 0}, {"wide runs", 100}, {"latin wide", 120}};
+  } cases[] = {{"wide", 100}, {"wide", 0}, {"wide runs", 100}, {"latin wide", 120}, {"mixed", 100}, {"mixed runs", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.at));
     QTemporaryDir dir;

@@ -431,10 +431,21 @@ TEST_F(ForeignReader, HelperRunsUnderItsAddressSpaceBound) {
   EXPECT_EQ(limits, "Max address space 1342177280 1342177280 bytes");
 }
 
+// The processor time a process has used, in the kernel's clock ticks; -1 once it is gone.
+qint64 ticksOf(const QString& pid) {
+  QFile stat("/proc/" + pid + "/stat");
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return after.size() < 13 ? -1 : after.at(11).toLongLong() + after.at(12).toLongLong();
+}
+
 // A busy machine lets a helper run seldom and late; a helper at work is still not taken for one
-// that waits. Here it is held stopped for most of its first seconds, as an overloaded machine
-// would hold it back, until the clock is past its limit; its read needs less than its processor
-// limit and ends well.
+// that waits. Here it is held stopped from the moment it appears, as an overloaded machine
+// would hold it back, and every two seconds let run only until it has used some processor
+// time, until the clock is past its limit; its read needs less than its processor limit and
+// ends well. (Let run freely for its first seconds, a read once ended before the clock had
+// passed the limit.)
 TEST_F(ForeignReader, AHelperHeldBackByABusyMachineIsNotTakenForOneThatWaits) {
   QStringList names;
   for (int i = 0; i < kHeldBackRecords; ++i) names << QString("part %1").arg(i);
@@ -447,17 +458,26 @@ TEST_F(ForeignReader, AHelperHeldBackByABusyMachineIsNotTakenForOneThatWaits) {
   QElapsedTimer clock;
   std::atomic<bool> finished{false};
   std::thread holder([&] {
-    const auto sendAll = [](int signal) {
-      for (const QString& pid : runningHelpers()) ::kill(pid.toInt(), signal);
-    };
-    // Stopped for nearly two seconds, then let run a twentieth: never idle as long as the limit.
-    while (!finished && clock.elapsed() < heldMs) {
-      sendAll(SIGSTOP);
-      for (int i = 0; i < 19 && !finished; ++i) QThread::msleep(100);
-      sendAll(SIGCONT);
-      QThread::msleep(50);
+    QString helper;
+    while (!finished && helper.isEmpty()) {
+      helper = runningHelpers().value(0);
+      if (helper.isEmpty()) QThread::usleep(200);
     }
-    sendAll(SIGCONT);
+    if (helper.isEmpty()) return;
+    ::kill(helper.toInt(), SIGSTOP);
+    // Stopped for nearly two seconds, then let run until its processor time moves: never idle
+    // as long as the limit, never at work for long.
+    while (!finished && clock.elapsed() < heldMs) {
+      for (int i = 0; i < 19 && !finished; ++i) QThread::msleep(100);
+      const qint64 before = ticksOf(helper);
+      ::kill(helper.toInt(), SIGCONT);
+      QElapsedTimer running;
+      running.start();
+      while (!finished && before >= 0 && ticksOf(helper) == before && running.elapsed() < testing_support::kPatientMs)
+        QThread::usleep(500);
+      ::kill(helper.toInt(), SIGSTOP);
+    }
+    ::kill(helper.toInt(), SIGCONT);
   });
   clock.start();
   const foreign::Outcome outcome = foreign::run(job);

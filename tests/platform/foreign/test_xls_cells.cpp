@@ -66,7 +66,11 @@ TEST(XlsCells, StoredResultsAndTrueFalseCellsAreRead) {
   ASSERT_EQ(testing_support::runProgram("/usr/bin/python3", {"-c", kMake, file}, nullptr, &err), 0) << err.toStdString();
   QList<foreignread::XlsSheetCells> sheets;
   ASSERT_EQ(foreignread::readXlsCells(file, &sheets), foreignread::XlsCellsRead::Read);
-  EXPECT_EQ(summary(sheets), "One: 0,0=41.5/0 1,0=Bergen/0 2,0=TRUE/3 3,1=FALSE/3; Two: ");
+  ASSERT_EQ(sheets.size(), 2);
+  EXPECT_EQ(summary(sheets.mid(0, 1)), "One: 0,0=41.5/0 1,0=Bergen/0 2,0=TRUE/3 3,1=FALSE/3");
+  // The texts FreeXL reads too, to set beside its own.
+  EXPECT_EQ(sheets[1].cells.value(foreignread::xlsCellKey(0, 0)).text, "x");
+  EXPECT_EQ(sheets[1].cells.value(foreignread::xlsCellKey(1, 0)).text, QString::fromUtf8("Ωλ").repeated(5000));
 }
 
 // Bytes flipped, runs repeated or cut, sizes and sector numbers planted: every read ends, whether
