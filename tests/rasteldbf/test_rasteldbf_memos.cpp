@@ -27,28 +27,11 @@ using testing_support::writeFile;
 
 namespace {
 
-struct Memo {
-  const char* what;
-  QByteArray stored;  // Windows-1252 bytes
-  bool newLine;       // Enter before the typed "X"
-  QByteArray expected;
-};
-
-const QList<Memo>& memos() {
-  static const QList<Memo> all = {
-      {"CR LF", "short memo\r\nline two", false, "short memo\r\nline twoX"},
-      {"lone CR", "one\rtwo", false, "one\rtwoX"},
-      {"LF", "one\ntwo", false, "one\ntwoX"},
-      {"no-break spaces and a tab", "a\xA0" "b\tc\r\nd\xA0", false, "a\xA0" "b\tc\r\nd\xA0X"},
-      {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\nX"},
-      {"a line typed into lone CRs", "p\rq\rr", true, "p\rq\rr\rX"},
-  };
-  return all;
-}
+const QList<MemoEdit>& memos() { return memoEdits(); }
 
 QString writeMemoTable(const QString& folder, const QString& name, bool fox) {
   QList<QByteArray> texts;
-  for (const Memo& m : memos()) texts << m.stored;
+  for (const MemoEdit& m : memos()) texts << m.stored;
   return dbf_testing::writeMemoTable(folder, name, fox, texts);
 }
 

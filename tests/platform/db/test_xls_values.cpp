@@ -87,17 +87,6 @@ for i in range(b.nsheets):
     b.unload_sheet(i)
 )";
 
-QString oursAsXlrd(const db::Sheets& sheets) {
-  QStringList lines;
-  for (const db::Sheet& s : sheets) {
-    QStringList cells;
-    for (qint64 i = 0; i < s.cells.size(); ++i)
-      cells << cellName(s.cells.rowAt(i), s.cells.columnAt(i)) + "=" + s.textAt(i);
-    lines << s.name + ": " + cells.join(' ');
-  }
-  return lines.join('\n');
-}
-
 // One cell a row in column A, each with its number format; formats given as "builtinN" are
 // the built-in format N of another locale, which a file names by number alone.
 const char* kMakeTimes = R"(
@@ -306,7 +295,7 @@ XlsDoc().save(sys.argv[1], book([size, size + len(first)]) + first + second)
   runPython(make, {xls});
   const QString theirs = runPython(kXlrdCells, {xls});
   ASSERT_EQ(theirs, QString::fromUtf8("売上: A1=7.5 A2=東京 A3=42\nNotes: A1=3.25"));
-  EXPECT_EQ(oursAsXlrd(read(xls)), theirs);
+  EXPECT_EQ(testing_support::oursTyped(read(xls)), theirs);
 }
 
 // An Excel 95 book (BIFF5) in code page 1251 whose sheets are named in Cyrillic, each cell of a

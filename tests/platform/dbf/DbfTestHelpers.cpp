@@ -187,4 +187,16 @@ QJsonObject dbfread(const QString& path, const QString& encoding) {
   return QJsonDocument::fromJson(out).object();
 }
 
+const QList<MemoEdit>& memoEdits() {
+  static const QList<MemoEdit> all = {
+      {"CR LF", "short memo\r\nline two", false, "short memo\r\nline twoX"},
+      {"lone CR", "one\rtwo", false, "one\rtwoX"},
+      {"LF", "one\ntwo", false, "one\ntwoX"},
+      {"no-break spaces and a tab", "a\xA0" "b\tc\r\nd\xA0", false, "a\xA0" "b\tc\r\nd\xA0X"},
+      {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\nX"},
+      {"a line typed into lone CRs", "p\rq\rr", true, "p\rq\rr\rX"},
+  };
+  return all;
+}
+
 }  // namespace dbf_testing

@@ -48,6 +48,16 @@ QString longMemo(qint64 bytes);
 // it is Windows-1252 (FoxPro by its code page byte, dBase III by a name only that code page
 // reads). Returns the table's path.
 QString writeMemoTable(const QString& folder, const QString& name, bool fox, const QList<QByteArray>& memos);
+// Memos of every kind of line end, no-break spaces and a tab (Windows-1252 bytes), with what
+// each must hold once "X" is typed at its end (after Enter where newLine says so): every byte
+// not typed kept, a typed line ending as the memo's own lines do.
+struct MemoEdit {
+  const char* what;
+  QByteArray stored;
+  bool newLine;
+  QByteArray expected;
+};
+const QList<MemoEdit>& memoEdits();
 // Whether the table on disk still holds its long memo whole: the table and memo files as
 // `table` and `memo` (their bytes before), and for Visual FoxPro what dbfread reads. dbfread takes
 // minutes over a 5 MB dBase III memo (it joins the memo block by block): there the bytes speak.

@@ -268,22 +268,10 @@ TEST(DatabaseMemos, CopyTakesTheWholeMemoOrNothing) {
 // a letter typed at its end (or a new line and a letter) is the one change dbfread reads, every
 // line end and character not typed kept, a typed line ending as the memo's own lines do.
 TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
-  const struct Memo {
-    const char* what;
-    QByteArray stored;  // Windows-1252 bytes
-    bool newLine;       // Enter before the letter
-    QByteArray expected;
-  } memos[] = {
-      {"CR LF", "short memo\r\nline two", false, "short memo\r\nline twoX"},
-      {"lone CR", "one\rtwo", false, "one\rtwoX"},
-      {"LF", "one\ntwo", false, "one\ntwoX"},
-      {"no-break spaces and a tab", "a\xA0" "b\tc\r\nd\xA0", false, "a\xA0" "b\tc\r\nd\xA0X"},
-      {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\nX"},
-      {"a line typed into lone CRs", "p\rq\rr", true, "p\rq\rr\rX"},
-  };
-  const int count = int(std::size(memos));
+  const QList<dbf_testing::MemoEdit>& memos = dbf_testing::memoEdits();
+  const int count = int(memos.size());
   QList<QByteArray> texts;
-  for (const Memo& m : memos) texts << m.stored;
+  for (const dbf_testing::MemoEdit& m : memos) texts << m.stored;
   for (const bool fox : {false, true}) {
     SCOPED_TRACE(fox ? "FoxPro" : "dBase III");
     VardexSession session;
