@@ -278,8 +278,12 @@ void DatabaseTab::cellRefused(const QModelIndex& at, const QString& reason, cons
     why = reason.isEmpty() ? writeFailure(modelSaid) : reason;
   } else if (cdsModel_ && at.model() == cdsModel_ && ClientDataSet3_) {
     grid = Grid2_;
-    why = reason.isEmpty() ? tr("The change could not be written to %1. %2").arg(ClientDataSet3_->path(), modelSaid)
-                           : reason;
+    // Text the grid could not take as a number is told with what the field holds, as the
+    // file's own refusals are.
+    const cds::FieldDef& field = ClientDataSet3_->fields()[at.column()];
+    why = tr("The change could not be written to %1. %2")
+              .arg(ClientDataSet3_->path(),
+                   reason.isEmpty() ? modelSaid : reason + QLatin1Char(' ') + common::ruleText(field.name, cds::fieldRule(field)));
   }
   if (!grid) return;
   host_.showStatus(why);

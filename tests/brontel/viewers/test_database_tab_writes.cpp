@@ -136,6 +136,9 @@ TEST_F(DatabaseWrites, AValueOutsideItsFieldIsRefusedWithTheFileFieldAndRange) {
        "The change could not be written to " + records + ". Small holds whole numbers from -32768 to 32767."},
       {records, "Grid2", 1, "abc",
        "The change could not be written to " + records + ". Qty holds whole numbers from -2147483648 to 2147483647."},
+      {records, "Grid2", 0, "abc",
+       "The change could not be written to " + records +
+           ". \"abc\" is not a number. Small holds whole numbers from -32768 to 32767."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString() + " " + c.typed);
