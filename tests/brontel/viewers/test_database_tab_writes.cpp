@@ -128,10 +128,13 @@ TEST_F(DatabaseWrites, AValueOutsideItsFieldIsRefusedWithTheFileFieldAndRange) {
     int column;
     const char* typed;
     QString said;
+    Qt::Key leave = Qt::Key_Return;  // Tab leaves the cell for the next, whose memo is read
   } cases[] = {
       {paradox, "Grid1", 2, "5000000000",
        "\"" + paradox + "\" could not be saved: Qty holds whole numbers from -2147483647 to 2147483647."},
       {paradox, "Grid1", 0, "elevenchars", "\"" + paradox + "\" could not be saved: Name holds at most 10 characters."},
+      {paradox, "Grid1", 0, "elevenchars", "\"" + paradox + "\" could not be saved: Name holds at most 10 characters.",
+       Qt::Key_Tab},
       {records, "Grid2", 0, "70000",
        "The change could not be written to " + records + ". Small holds whole numbers from -32768 to 32767."},
       {records, "Grid2", 1, "abc",
@@ -154,7 +157,7 @@ TEST_F(DatabaseWrites, AValueOutsideItsFieldIsRefusedWithTheFileFieldAndRange) {
     ASSERT_TRUE(editor()) << "no editor opened on the cell";
     editor()->selectAll();
     QTest::keyClicks(editor(), c.typed);
-    QTest::keyClick(editor(), Qt::Key_Return);
+    QTest::keyClick(editor(), c.leave);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
         << "awaited: a box saying why the value was refused";
     EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.said.toStdString());
