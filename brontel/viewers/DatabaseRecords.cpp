@@ -2,6 +2,7 @@
 // and picture window of the selected row.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -264,22 +265,35 @@ void DatabaseTab::storePendingPicture() {
   if (!FDTable1_->setValue(p.row, p.column, p.bytes)) host_.showStatus(writeFailure(FDTable1_->errorString()));
 }
 
+QString DatabaseTab::tableFile() const {
+  if (!FDConnection1_) return state_.DATABASE_FILE;
+  const QString database = FDConnection1_->database();
+  // A Paradox connection is made for a folder, whose files are its tables.
+  if (FDTable1_ && QFileInfo(database).isDir()) return QDir(database).filePath(FDTable1_->name());
+  return database;
+}
+
 QString DatabaseTab::writeFailure(const QString& reason) const {
-  const QString file = FDConnection1_ ? FDConnection1_->database() : state_.DATABASE_FILE;
+  const QString file = tableFile();
+  // Sources that write through the helper program name the file themselves.
+  if (reason.contains(QLatin1Char('"') + file + QLatin1Char('"'))) return reason;
   return tr("The change could not be written to %1. %2").arg(file, reason);
 }
 
-void DatabaseTab::cellRefused(const QModelIndex& at, const QString& reason) {
+void DatabaseTab::cellRefused(const QModelIndex& at, const QString& reason, const QString& modelSaid) {
   QTableView* grid = nullptr;
   QString why;
   if (FDTable1_ && at.model() == FDTable1_.get()) {
     grid = Grid1_;
-    why = reason.isEmpty() ? writeFailure(FDTable1_->errorString()) : reason;
+    why = reason.isEmpty() ? writeFailure(modelSaid) : reason;
   } else if (cdsModel_ && at.model() == cdsModel_ && ClientDataSet3_) {
     grid = Grid2_;
-    why = reason.isEmpty()
-              ? tr("The change could not be written to %1. %2").arg(ClientDataSet3_->path(), ClientDataSet3_->errorString())
-              : reason;
+    // Text the grid could not take as a number is told with what the field holds, as the
+    // file's own refusals are.
+    const cds::FieldDef& field = ClientDataSet3_->fields()[at.column()];
+    why = tr("The change could not be written to %1. %2")
+              .arg(ClientDataSet3_->path(),
+                   reason.isEmpty() ? modelSaid : reason + QLatin1Char(' ') + common::ruleText(field.name, cds::fieldRule(field)));
   }
   if (!grid) return;
   host_.showStatus(why);

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -207,19 +208,27 @@ void TableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     typed = common::keepUntyped(stored, editor->property(kOpenedWith).toString(), now.toString(),
                                 common::dominantLineEnd(stored, QStringLiteral("\n")));
   }
-  if (model->setData(index, typed, Qt::EditRole)) return;
-  refuse(index, now, QString());
+  {
+    // A source that writes through the helper program lets events run while it waits, the
+    // editor's own queued commit and close among them: closed then, the editor would be deleted
+    // under the view that is committing it. It closes once this write has ended.
+    const QSignalBlocker held(const_cast<TableCellDelegate*>(this));
+    if (model->setData(index, typed, Qt::EditRole)) return;
+  }
+  // Read now: what runs before the refusal is told (a new row's memo read) may replace it.
+  refuse(index, now, QString(), model->property("errorString").toString());
 }
 
-void TableCellDelegate::refuse(const QModelIndex& index, const QVariant& typed, const QString& why) const {
+void TableCellDelegate::refuse(const QModelIndex& index, const QVariant& typed, const QString& why,
+                               const QString& modelSaid) const {
   keptAt_ = index;
   kept_ = typed;
   // After the editor has closed: the owner answers with a box, and the box must not come up in
   // the middle of the view's own handling of the editor.
   QMetaObject::invokeMethod(
       const_cast<TableCellDelegate*>(this),
-      [self = const_cast<TableCellDelegate*>(this), at = keptAt_, why] {
-        if (at.isValid()) emit self->refused(at, why);
+      [self = const_cast<TableCellDelegate*>(this), at = keptAt_, why, modelSaid] {
+        if (at.isValid()) emit self->refused(at, why, modelSaid);
       },
       Qt::QueuedConnection);
 }

@@ -16,7 +16,8 @@ namespace brontel {
 // what it holds.
 //
 // A value the model refuses is not dropped: refused() tells the grid's owner (queued, once the
-// editor has closed; why is empty when the model's own error says it), and the editor opened next
+// editor has closed; why is empty when the model's own error says it, and modelSaid is that error
+// as it stood at the refusal, from the model's "errorString" property), and the editor opened next
 // on that cell starts from what was typed, so the user can try again.
 class TableCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -46,13 +47,14 @@ class TableCellDelegate : public QStyledItemDelegate {
   static bool parseNumber(const QString& text, QVariant* value);
 
  signals:
-  void refused(const QModelIndex& index, const QString& why);
+  void refused(const QModelIndex& index, const QString& why, const QString& modelSaid);
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
-  void refuse(const QModelIndex& index, const QVariant& typed, const QString& why) const;
+  void refuse(const QModelIndex& index, const QVariant& typed, const QString& why,
+              const QString& modelSaid = QString()) const;
 
   mutable QPersistentModelIndex keptAt_;
   mutable QVariant kept_;

@@ -62,7 +62,7 @@ class DatabaseTab : public QWidget {
   void reportFailure(const QString& path);
   // Closes the open table and record file (their changes are written).
   void closeTable();
-  // Closing the main window, for a value typed into a cell of the table grid and not yet
+  // Closing the main window, for a value typed into a cell of a grid and not yet
   // confirmed: while held, the editor keeps it unwritten though a question takes the keyboard
   // from it. settleTypedCell asks about it: Yes writes it now (false when the file refuses it), No
   // lets it go with the window, Cancel (false) keeps it in its editor.
@@ -135,7 +135,7 @@ class DatabaseTab : public QWidget {
   void readStopped(const QString& why);
   // A value typed into a grid that the file refused (why is empty when the file's own error
   // says it): said, and the editor opened again with it.
-  void cellRefused(const QModelIndex& at, const QString& why);
+  void cellRefused(const QModelIndex& at, const QString& why, const QString& modelSaid);
   // Brings up the memo window beside the grid; the keyboard stays where it was.
   void showMemoBeside();
   // The memo window again from the current cell of the grid showing, after its row changed.
@@ -144,8 +144,10 @@ class DatabaseTab : public QWidget {
   // The whole picture of a cell of Grid1's table (its page holds the head only).
   void showWholePicture(int row, int column);
   QString writeFailure(const QString& reason) const;
-  // The cell editor of Grid1 that holds typed keys, or null.
-  QWidget* typedCellEditor() const;
+  // The grid showing (Grid1 or Grid2) when its current cell's editor holds typed keys, or null.
+  QTableView* typedGrid() const;
+  // The file of the open table (a Paradox connection is made for the table's folder).
+  QString tableFile() const;
   QList<QAbstractItemDelegate*> cellDelegates() const;
 
   TabHost& host_;

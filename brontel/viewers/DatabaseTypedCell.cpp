@@ -10,6 +10,8 @@
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
 #include "brontel/viewers/DatabaseTab.h"
+#include "platform/cds/Dataset.h"
+#include "platform/cds/TableModel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Prompter.h"
 
@@ -42,37 +44,46 @@ QVariant editorValue(const QWidget* editor) {
 }  // namespace
 
 QList<QAbstractItemDelegate*> DatabaseTab::cellDelegates() const {
-  QList<QAbstractItemDelegate*> out{Grid1_->itemDelegate()};
-  if (QAbstractItemDelegate* d = Grid1_->itemDelegateForIndex(Grid1_->currentIndex()); d && !out.contains(d)) out << d;
-  const int columns = Grid1_->model() ? Grid1_->model()->columnCount() : 0;
-  for (int c = 0; c < columns; ++c)
-    if (QAbstractItemDelegate* d = Grid1_->itemDelegateForColumn(c); d && !out.contains(d)) out << d;
+  QList<QAbstractItemDelegate*> out;
+  for (QTableView* grid : {Grid1_, Grid2_}) {
+    if (!out.contains(grid->itemDelegate())) out << grid->itemDelegate();
+    if (QAbstractItemDelegate* d = grid->itemDelegateForIndex(grid->currentIndex()); d && !out.contains(d)) out << d;
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+      if (QAbstractItemDelegate* d = grid->itemDelegateForColumn(c); d && !out.contains(d)) out << d;
+  }
   return out;
 }
 
-QWidget* DatabaseTab::typedCellEditor() const {
-  if (!FDTable1_ || Grid1_->model() != FDTable1_.get()) return nullptr;
-  const QModelIndex at = Grid1_->currentIndex();
-  QWidget* editor = at.isValid() ? Grid1_->indexWidget(at) : nullptr;
+QTableView* DatabaseTab::typedGrid() const {
+  // The grid showing: a database's table, or a record file.
+  QTableView* grid = nullptr;
+  if (FDTable1_ && Grid1_->model() == FDTable1_.get()) grid = Grid1_;
+  else if (cdsModel_ && Grid2_->model() == cdsModel_ && ClientDataSet3_ && ClientDataSet3_->isOpen()) grid = Grid2_;
+  if (!grid) return nullptr;
+  const QModelIndex at = grid->currentIndex();
+  QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
   if (!editor || !typedInto(editor)) return nullptr;
   // Typed back to what the file holds: nothing to write.
   const QVariant typed = editorValue(editor);
   if (typed.isValid() && typed.toString() == at.data(Qt::EditRole).toString()) return nullptr;
-  return editor;
+  return grid;
 }
 
 void DatabaseTab::holdTypedCell(bool on) {
   // An editor writes its value when it loses the keyboard, and a question box takes it: while
-  // the close asks, the grid's editors keep what was typed unwritten.
+  // the close asks, the grids' editors keep what was typed unwritten.
   for (QAbstractItemDelegate* d : cellDelegates()) d->blockSignals(on);
 }
 
 bool DatabaseTab::settleTypedCell(const QString& when) {
-  QWidget* editor = typedCellEditor();
-  if (!editor) return true;
-  const QModelIndex at = Grid1_->currentIndex();
-  const QString column = FDTable1_->headerData(at.column(), Qt::Horizontal, Qt::DisplayRole).toString();
-  const QString file = FDConnection1_ ? FDConnection1_->database() : state_.DATABASE_FILE;
+  QTableView* grid = typedGrid();
+  if (!grid) return true;
+  const QModelIndex at = grid->currentIndex();
+  QWidget* editor = grid->indexWidget(at);
+  QAbstractItemModel* model = grid->model();
+  const QString column = model->headerData(at.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+  const QString file = grid == Grid1_ ? tableFile() : ClientDataSet3_->path();
   // The user sees the cell the question is about.
   host_.showTab(TabHost::Tab::Database);
   const QMessageBox::StandardButton answer = ui::question(
@@ -84,18 +95,22 @@ bool DatabaseTab::settleTypedCell(const QString& when) {
   if (answer == QMessageBox::No) return true;  // the editor goes with the window, unwritten
   if (answer != QMessageBox::Yes) return false;
   // Written as Enter writes it; a value the file refuses is said by the grid, and the close waits.
-  QAbstractItemDelegate* cells = Grid1_->itemDelegateForIndex(at);
+  QAbstractItemDelegate* cells = grid->itemDelegateForIndex(at);
   const bool held = cells->signalsBlocked();
   cells->blockSignals(false);
   bool written = false;
-  const QMetaObject::Connection watch = connect(
-      FDTable1_.get(), &QAbstractItemModel::dataChanged, this,
-      [&written, at](const QModelIndex& from, const QModelIndex& to) {
+  // A table tells of the changed cell; a record file's grid is read again after a post.
+  const QMetaObject::Connection changed = connect(
+      model, &QAbstractItemModel::dataChanged, this, [&written, at](const QModelIndex& from, const QModelIndex& to) {
         written = written || (at.row() >= from.row() && at.row() <= to.row() && at.column() >= from.column() &&
                               at.column() <= to.column());
       });
+  const QMetaObject::Connection reset =
+      grid == Grid2_ ? connect(model, &QAbstractItemModel::modelReset, this, [&written] { written = true; })
+                     : QMetaObject::Connection();
   emit cells->commitData(editor);
-  disconnect(watch);
+  disconnect(changed);
+  disconnect(reset);
   if (written) emit cells->closeEditor(editor, QAbstractItemDelegate::NoHint);
   cells->blockSignals(held);
   return written;

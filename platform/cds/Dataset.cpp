@@ -260,6 +260,16 @@ void Dataset::setValue(int pos, const QVariant& v) {
   }
 }
 
+bool Dataset::setGivenValue(int pos, const QVariant& v) {
+  checkPos(pos);
+  QVariant fitted;
+  QString why;
+  if (!fitField(fields()[pos], v, &fitted, &why)) return fail(why);
+  if (state_ == State::Browse && !edit()) return false;
+  setValue(pos, fitted);
+  return true;
+}
+
 QVariant Dataset::valueAt(int index, int pos) {
   checkPos(pos);
   ensureOrder();

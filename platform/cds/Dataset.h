@@ -74,6 +74,10 @@ class Dataset {
   QVariant value(const QString& name) const { return value(requireIndex(name)); }
   void setValue(int pos, const QVariant& v);
   void setValue(const QString& name, const QVariant& v) { setValue(requireIndex(name), v); }
+  // A value given by a user (typed into a grid): set only when the field can hold it as it
+  // stands, else false and errorString() names the field and what it holds; the record is left
+  // as it was.
+  bool setGivenValue(int pos, const QVariant& v);
   bool isNull(int pos) const { return value(pos).isNull(); }
   QString asString(int pos) const;
   qint64 asInteger(int pos) const { return value(pos).toLongLong(); }

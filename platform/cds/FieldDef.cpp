@@ -2,41 +2,72 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <limits>
 
 namespace cds {
 
 namespace {
 
-struct TypeName {
+using Form = common::FieldRule::Form;
+constexpr qint64 kLeast64 = std::numeric_limits<qint64>::min();
+constexpr qint64 kMost64 = std::numeric_limits<qint64>::max();
+
+// Each type once: its name in files and the designer, and what a field of it holds (a String's
+// length is its size).
+struct TypeInfo {
   FieldType type;
   const char* name;
+  common::FieldRule rule;
 };
 
-constexpr TypeName kTypeNames[] = {
-    {FieldType::AutoInc, "AutoInc"},   {FieldType::String, "String"},
-    {FieldType::Memo, "Memo"},         {FieldType::Boolean, "Boolean"},
-    {FieldType::SmallInt, "SmallInt"}, {FieldType::Integer, "Integer"},
-    {FieldType::LargeInt, "LargeInt"}, {FieldType::Float, "Float"},
-    {FieldType::Date, "Date"},         {FieldType::DateTime, "DateTime"},
-    {FieldType::Blob, "Blob"},         {FieldType::Variant, "Variant"},
-    {FieldType::Graphic, "Graphic"},
+constexpr TypeInfo kTypes[] = {
+    {FieldType::AutoInc, "AutoInc", {Form::Whole, -2147483648LL, 2147483647LL, 0}},
+    {FieldType::String, "String", {Form::Text, kLeast64, kMost64, 0}},
+    {FieldType::Memo, "Memo", {Form::Any, kLeast64, kMost64, 0}},
+    {FieldType::Boolean, "Boolean", {Form::Logical, kLeast64, kMost64, 0}},
+    {FieldType::SmallInt, "SmallInt", {Form::Whole, -32768, 32767, 0}},
+    {FieldType::Integer, "Integer", {Form::Whole, -2147483648LL, 2147483647LL, 0}},
+    {FieldType::LargeInt, "LargeInt", {Form::Whole, kLeast64, kMost64, 0}},
+    {FieldType::Float, "Float", {Form::Real, kLeast64, kMost64, 0}},
+    {FieldType::Date, "Date", {Form::Date, kLeast64, kMost64, 0}},
+    {FieldType::DateTime, "DateTime", {Form::DateTime, kLeast64, kMost64, 0}},
+    {FieldType::Blob, "Blob", {Form::Any, kLeast64, kMost64, 0}},
+    {FieldType::Variant, "Variant", {Form::Any, kLeast64, kMost64, 0}},
+    {FieldType::Graphic, "Graphic", {Form::Any, kLeast64, kMost64, 0}},
 };
 
 }  // namespace
 
 QString typeName(FieldType type) {
-  for (const auto& t : kTypeNames)
+  for (const auto& t : kTypes)
     if (t.type == type) return QString::fromLatin1(t.name);
   return QString();
 }
 
 bool typeFromName(const QString& name, FieldType* type) {
-  for (const auto& t : kTypeNames) {
+  for (const auto& t : kTypes) {
     if (name == QLatin1String(t.name)) {
       *type = t.type;
       return true;
     }
   }
+  return false;
+}
+
+common::FieldRule fieldRule(const FieldDef& field) {
+  for (const auto& t : kTypes) {
+    if (t.type != field.type) continue;
+    common::FieldRule rule = t.rule;
+    if (field.type == FieldType::String) rule.length = qMax(0, field.size);
+    return rule;
+  }
+  return {};
+}
+
+bool fitField(const FieldDef& field, const QVariant& value, QVariant* fitted, QString* why) {
+  const common::FieldRule rule = fieldRule(field);
+  if (common::fitValue(rule, value, fitted)) return true;
+  *why = common::ruleText(field.name, rule);
   return false;
 }
 

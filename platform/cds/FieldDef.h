@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/fieldrule.h"
+
 namespace cds {
 
 enum class FieldType {
@@ -34,6 +36,12 @@ QString typeName(FieldType type);
 bool typeFromName(const QString& name, FieldType* type);
 
 bool isTextType(FieldType type);
+
+// What a field holds: the range of its type, a String's size.
+common::FieldRule fieldRule(const FieldDef& field);
+// A value given for a field (typed into a grid) as the field's type; false with *why, naming the
+// field and what it holds, when the value is outside it. Nothing is rounded, cut or wrapped.
+bool fitField(const FieldDef& field, const QVariant& value, QVariant* fitted, QString* why);
 
 // The value as it is stored for a field: strings cut to size, "" becomes null, booleans and
 // numbers normalised, dates as ISO text.

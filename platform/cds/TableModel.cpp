@@ -24,8 +24,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || dataset_->isReadOnly()) return false;
   if (!dataset_->moveTo(index.row())) return false;
-  dataset_->setValue(index.column(), value);
-  if (!dataset_->post()) return false;
+  // What a user types is refused, with the field's range, when the field cannot hold it: a
+  // number is never wrapped, rounded or taken as 0.
+  if (!dataset_->setGivenValue(index.column(), value)) return false;
+  if (!dataset_->post()) {
+    // A value the file did not take is not written later by a close either (errorString()
+    // still says why).
+    dataset_->cancel();
+    return false;
+  }
   // A post can move the record in a sorted order.
   beginResetModel();
   endResetModel();

@@ -9,6 +9,8 @@ namespace cds {
 // Editing a cell posts that record at once.
 class TableModel : public QAbstractTableModel {
   Q_OBJECT
+  // Why the last edit was refused (the dataset's error), for views that tell it later.
+  Q_PROPERTY(QString errorString READ errorString)
  public:
   explicit TableModel(Dataset* dataset, QObject* parent = nullptr);
 
@@ -18,6 +20,8 @@ class TableModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  QString errorString() const { return dataset_->errorString(); }
 
   // Call after the dataset changed behind the model's back.
   void reload();

@@ -26,6 +26,8 @@ struct Row {
 // the memory of a few screenfuls. An edit goes straight to the source by the row's key.
 class Table : public QAbstractTableModel {
   Q_OBJECT
+  // For views that tell a refused edit later: the reason as it stood when the edit was refused.
+  Q_PROPERTY(QString errorString READ errorString)
  public:
   static constexpr int kPageRows = 128;
   static constexpr int kMaxPages = 32;

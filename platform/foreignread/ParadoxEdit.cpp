@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/fieldrule.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/ParadoxDoc.h"
 #include "platform/foreignread/StagedOut.h"
@@ -27,9 +28,41 @@ constexpr qint32 kUpdate = 0;
 constexpr qint32 kAppend = 1;
 constexpr qint32 kDelete = 2;
 
-// Puts one value into a value pxlib handed out; false for kinds that are not written here.
+using Form = common::FieldRule::Form;
+
+// What each kind of field written here holds. Paradox keeps the least value of a Short or Long
+// for an empty field, so it is no number the field can hold; an Alpha field's length is its own.
+struct WrittenKind {
+  char type;
+  common::FieldRule rule;
+};
+constexpr WrittenKind kWritten[] = {
+    {pxfAlpha, {Form::Text, 0, 0, 0}},
+    {pxfShort, {Form::Whole, -32767, 32767, 0}},
+    {pxfLong, {Form::Whole, -2147483647, 2147483647, 0}},
+    {pxfAutoInc, {Form::Whole, -2147483647, 2147483647, 0}},
+    {pxfNumber, {Form::Real, 0, 0, 0}},
+    {pxfCurrency, {Form::Real, 0, 0, 0}},
+    {pxfLogical, {Form::Logical, 0, 0, 0}},
+    {pxfDate, {Form::Date, 0, 0, 0}},
+};
+
+// The rule of a field; false for kinds not written here (times, BCD numbers, memos, bytes).
+bool ruleOf(const pxfield_t& field, common::FieldRule* rule) {
+  for (const WrittenKind& k : kWritten)
+    if (k.type == field.px_ftype) {
+      *rule = k.rule;
+      if (field.px_ftype == pxfAlpha) rule->length = field.px_flen;
+      return true;
+    }
+  return false;
+}
+
+QString fieldName(const pxfield_t& field) { return QString::fromLatin1(field.px_fname); }
+
+// Puts one value, already fitted to its field's rule (see ruleOf), into a value pxlib handed out.
 bool putValue(pxdoc_t* doc, char type, pxval_t* v, const QVariant& value) {
-  if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+  if (value.isNull()) {
     if (type == pxfAlpha && v->value.str.val) {
       doc->free(doc, v->value.str.val);
       v->value.str.val = nullptr;
@@ -38,7 +71,6 @@ bool putValue(pxdoc_t* doc, char type, pxval_t* v, const QVariant& value) {
     v->isnull = 1;
     return true;
   }
-  bool ok = true;
   switch (type) {
     case pxfAlpha: {
       const QByteArray text = value.toString().toUtf8();
@@ -51,32 +83,41 @@ bool putValue(pxdoc_t* doc, char type, pxval_t* v, const QVariant& value) {
       break;
     }
     case pxfDate: {
-      const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                         : QDate::fromString(value.toString().left(10), Qt::ISODate);
-      if (!d.isValid()) return false;
+      const QDate d = value.toDate();
       v->value.lval = long(PX_GregorianToSdn(d.year(), d.month(), d.day())) - 1721425;
       break;
     }
-    case pxfLogical: {
-      const QString t = value.toString().toLower();
-      v->value.lval = (value.typeId() == QMetaType::Bool ? value.toBool()
-                                                          : t == QLatin1String("true") || t == QLatin1String("1"))
-                          ? 1
-                          : 0;
-      break;
-    }
-    case pxfShort: case pxfLong: case pxfAutoInc:
-      v->value.lval = long(value.toLongLong(&ok));
-      if (type == pxfShort && (v->value.lval < -32767 || v->value.lval > 32767)) ok = false;
-      break;
-    case pxfNumber: case pxfCurrency:
-      v->value.dval = value.toDouble(&ok);
-      break;
-    default:
-      return false;
+    case pxfLogical: v->value.lval = value.toBool() ? 1 : 0; break;
+    case pxfShort: case pxfLong: case pxfAutoInc: v->value.lval = long(value.toLongLong()); break;
+    case pxfNumber: case pxfCurrency: v->value.dval = value.toDouble(); break;
+    default: return false;
   }
-  if (ok) v->isnull = 0;
-  return ok;
+  v->isnull = 0;
+  return true;
+}
+
+// Puts the values of one edit into a record's values; on a value its field cannot hold, says
+// why (naming the field) and gives the exit code of the refusal.
+bool putValues(pxdoc_t* doc, const QVector<pxfield_t>& fields, pxval_t** vals, const QMap<qint32, QVariant>& values,
+               int* refused) {
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const pxfield_t& field = fields[it.key()];
+    common::FieldRule rule;
+    if (!ruleOf(field, &rule)) {
+      *refused = refuse(QStringLiteral("The field \"%1\" cannot be changed here.").arg(fieldName(field)).toUtf8().constData());
+      return false;
+    }
+    QVariant fitted;
+    if (!common::fitValue(rule, it.value(), &fitted)) {
+      *refused = refuse(common::ruleText(fieldName(field), rule).toUtf8().constData());
+      return false;
+    }
+    if (!putValue(doc, field.px_ftype, vals[it.key()], fitted)) {
+      *refused = refuse("the value does not fit the field.");
+      return false;
+    }
+  }
+  return true;
 }
 
 // For a run by hand: what went wrong, on standard error.
@@ -163,18 +204,14 @@ int editParadox(const QString& file, const QString& edits) {
           vals[c]->type = doc.fields()[c].px_ftype;
         }
         ParadoxDoc::Values owned(doc.get(), vals, &doc.fields());
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-          if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals[it.key()], it.value()))
-            return refuse("the value does not fit the field.");
+        if (int refused = 0; !putValues(doc.get(), doc.fields(), vals, values, &refused)) return refused;
         if (PX_insert_record(doc.get(), vals) < 0) return recordFailed();
         continue;
       }
       if (!exists) return refuse("the record is gone.");
       ParadoxDoc::Values vals = doc.retrieve(record);
       if (!vals) return refuse();
-      for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!putValue(doc.get(), doc.fields()[it.key()].px_ftype, vals.at(it.key()), it.value()))
-          return refuse("the value does not fit the field.");
+      if (int refused = 0; !putValues(doc.get(), doc.fields(), vals.data(), values, &refused)) return refused;
       if (PX_update_record(doc.get(), vals.data(), record) < 0) return recordFailed();
     }
     if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));

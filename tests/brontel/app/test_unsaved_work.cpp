@@ -24,6 +24,7 @@
 #include "brontel/viewers/DocumentsTab.h"
 #include "brontel/viewers/PhotosTab.h"
 #include "brontel/viewers/TRastel1.h"
+#include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RunPython.h"
@@ -186,6 +187,45 @@ struct Work {
     QTest::keyClicks(editor, text);
   }
 
+  // The Database tab over a record file of two items, Name and Qty (a whole number of 32 bits).
+  QString recordFile() {
+    const QString path = w.path("stock.cds");
+    cds::Dataset d({{"Name", cds::FieldType::String, 10}, {"Qty", cds::FieldType::Integer, 0}});
+    EXPECT_TRUE(d.open(path));
+    for (const auto& [name, qty] : {std::pair{"bolt", 5}, std::pair{"nut", 7}}) {
+      d.append();
+      d.setValue(0, name);
+      d.setValue(1, qty);
+      EXPECT_TRUE(d.post());
+    }
+    return path;
+  }
+  // The records as cdsdump prints them, one line each.
+  QString recordsOnDisk() {
+    QByteArray out;
+    EXPECT_EQ(runProgram(testing_support::binPath("cdsdump"), {w.path("stock.cds")}, &out), 0);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    return QString::fromUtf8(lines.mid(lines.indexOf("records 2") + 1).join(" | "));
+  }
+  QTableView* records() { return w.find<QTableView>("Grid2"); }
+  QWidget* recordEditor() { return records()->indexWidget(records()->currentIndex()); }
+  // The second item's quantity typed over and not confirmed.
+  void typeIntoRecordCell(const QString& text) {
+    activate(w.window.get());
+    clickTab(w.window->database());
+    w.prompter.files = {recordFile()};
+    QTest::mouseClick(w.find<QPushButton>("DBOpenBtn"), Qt::LeftButton);
+    ASSERT_TRUE(records()->isVisible());
+    activate(w.window.get());
+    QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, records()->visualRect(records()->model()->index(1, 1)).center());
+    ASSERT_EQ(QApplication::focusWidget(), records());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "no editor opened on the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+  }
+
   // The albums and lists of the organizer file as python3's sqlite3 reads it: "group/name ...".
   QString listsOnDisk() {
     return runPython("import sys, sqlite3\n"
@@ -230,6 +270,13 @@ const QString kListQuestion =
 
 QString cellQuestion(Work& x) {
   return "The value typed into row 2, column \"name\" of " + x.w.path("stock.sdb") +
+         " is not saved.\n\nSave it before Brontel closes?";
+}
+
+const QString kRecords = QStringLiteral("bolt\t5 | nut\t7");
+
+QString recordCellQuestion(Work& x) {
+  return "The value typed into row 2, column \"Qty\" of " + x.w.path("stock.cds") +
          " is not saved.\n\nSave it before Brontel closes?";
 }
 
@@ -370,6 +417,29 @@ const Holder kHolders[] = {
      [](Work& x) {
        EXPECT_FALSE(x.mainWindowOpen());
        EXPECT_EQ(x.itemsOnDisk(), "bolt washer");
+     },
+     {},
+     {}},
+    {"Database, a record file's cell typed and not confirmed, Exit",
+     [](Work& x) { x.typeIntoRecordCell("9"); },
+     [](Work& x) {
+       x.questionsTakeTheKeyboard();
+       x.exitProgram();
+     },
+     recordCellQuestion,
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       EXPECT_EQ(x.recordsOnDisk(), kRecords) << "what was typed was written though the close was called off";
+       ASSERT_TRUE(x.recordEditor()) << "the cell's editor closed";
+       EXPECT_EQ(qobject_cast<QLineEdit*>(x.recordEditor())->text(), "9");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.recordsOnDisk(), kRecords);
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.recordsOnDisk(), "bolt\t5 | nut\t9");
      },
      {},
      {}},
@@ -559,4 +629,32 @@ TEST(UnsavedWork, ExitAsksAboutATypedCellAndANewListInOnePass) {
   EXPECT_FALSE(x.mainWindowOpen());
   EXPECT_EQ(x.itemsOnDisk(), "bolt washer");
   EXPECT_EQ(x.listsOnDisk(), "Photo Albums/Holiday");
+}
+
+// Yes for a typed record-file cell whose value the field cannot hold: the box says why, the close
+// is called off, the file keeps every byte and the editor comes back with what was typed.
+TEST(UnsavedWork, AYesForATypedValueTheFieldCannotHoldCallsTheCloseOff) {
+  Work x;
+  x.start();
+  x.typeIntoRecordCell("5000000000");
+  const QByteArray before = readFile(x.w.path("stock.cds"));
+  x.questionsTakeTheKeyboard();
+  x.w.prompter.messages.clear();
+  x.w.prompter.answers = {QMessageBox::Yes};
+  x.exitProgram();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x.w.prompter.messages.size() >= 2; }, testing_support::kPatientMs))
+      << "awaited: the question and the refusal; said: " << x.w.prompter.texts().join(" / ").toStdString();
+  EXPECT_EQ(x.w.prompter.messages[0].text, recordCellQuestion(x));
+  EXPECT_EQ(x.w.prompter.messages[1].text.toStdString(),
+            ("The change could not be written to " + x.w.path("stock.cds") +
+             ". Qty holds whole numbers from -2147483648 to 2147483647.").toStdString());
+  EXPECT_TRUE(x.mainWindowOpen()) << "the main window closed though the value was refused";
+  EXPECT_TRUE(readFile(x.w.path("stock.cds")) == before) << "the refused value reached the file";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return x.recordEditor() != nullptr; }, testing_support::kPatientMs))
+      << "awaited: the editor back";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(x.recordEditor())->text(), "5000000000");
+  x.w.prompter.answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No};
+  x.exitProgram();
+  EXPECT_FALSE(x.mainWindowOpen());
+  EXPECT_TRUE(readFile(x.w.path("stock.cds")) == before) << "closing wrote the refused value";
 }

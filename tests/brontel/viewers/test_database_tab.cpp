@@ -24,7 +24,11 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QTest>
+#include <atomic>
 #include <optional>
+#include <signal.h>
+#include <unistd.h>
+#include <thread>
 
 #include "brontel/browse/FoldersTab.h"
 #include "brontel/viewers/DatabaseTab.h"
@@ -33,6 +37,8 @@
 #include "platform/cds/Dataset.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Table.h"
+#include "platform/foreign/Reader.h"
+#include "platform/ui/ForeignWait.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/EndlessViews.h"
 #include "tests/support/MakeMdb.h"
@@ -199,6 +205,78 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(table->value(0, 0).toString(), "bolt");
   EXPECT_EQ(table->value(1, 0).toString(), "washer");
   EXPECT_EQ(table->value(1, 1).toInt(), 6);
+}
+
+// The helper programs this process has started and that still run.
+QStringList runningHelpers() {
+  QStringList found;
+  const QByteArray parent = QByteArray::number(qint64(getpid()));
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    if (line.contains("(foreignread)") && line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) == parent)
+      found << pid;
+  }
+  return found;
+}
+
+// A wait screen that counts how often it came up.
+struct CountingScreen : foreign::WaitScreen {
+  static inline std::atomic<int> shown{0};
+  void show(const QString&, const std::function<void()>&, bool) override { ++shown; }
+};
+
+// An edit confirmed with Enter and at once the row left, as a quick user does, while the helper
+// that writes the table takes long: the grid's editor is committed and closed once, and lives
+// until its own handling has ended (the wait lets other events run, the editor's queued commit
+// among them).
+TEST_F(DatabaseFixture, AnEditLeftAtOnceWhileTheHelperIsSlowWritesOnceAndKeepsTheEditorAlive) {
+  const QString file = path("parts.db");
+  testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
+  ASSERT_TRUE(tab->OpenDatabaseFile(file)) << tab->lastError().toStdString();
+  auto* grid = find<QTableView>("Grid1");
+  const QModelIndex cell = grid->model()->index(1, 0);
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  grid->setFocus();
+  grid->setCurrentIndex(cell);
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, "washer");
+  // Every helper started is held stopped until the wait screen is up, as a busy machine holds
+  // it back: the edit's helper takes longer than the moment the grid waits without events.
+  CountingScreen::shown = 0;
+  foreign::setWaitScreenFactory([] { return std::make_unique<CountingScreen>(); });
+  std::atomic<bool> ended{false};
+  std::thread holder([&] {
+    while (!ended && CountingScreen::shown == 0)
+      for (const QString& pid : runningHelpers()) ::kill(pid.toInt(), SIGSTOP);
+    for (const QString& pid : runningHelpers()) ::kill(pid.toInt(), SIGCONT);
+  });
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClick(grid, Qt::Key_Up);
+  ended = true;
+  holder.join();
+  ui::installForeignWaitScreen();
+  EXPECT_GE(CountingScreen::shown, 1) << "the helper never waited, so this shows nothing";
+  EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join(" / ").toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->data(cell).toString() == "washer"; },
+                              testing_support::kPatientMs))
+      << "the grid shows " << grid->model()->data(cell).toString().toStdString() << "; said: "
+      << w.prompter.texts().join(" / ").toStdString();
+  EXPECT_FALSE(grid->indexWidget(cell)) << "the editor stayed open";
+
+  db::Refusal why;
+  auto again = db::connect({"DriverID=ODBC", "Database=" + QFileInfo(file).path()}, &why);
+  ASSERT_TRUE(again) << why.message.toStdString();
+  QString error;
+  auto table = again->open("parts.db", &error);
+  ASSERT_TRUE(table) << error.toStdString();
+  EXPECT_EQ(table->value(1, 0).toString(), "washer");
+  EXPECT_EQ(table->value(0, 0).toString(), "bolt");
 }
 
 // A view whose pages take seconds shows its rows after the wait window; one that never ends

@@ -20,6 +20,7 @@
 #include "platform/cds/Dataset.h"
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MakeParadox.h"
 #include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
@@ -40,8 +41,8 @@ struct DatabaseWrites : ::testing::Test {
     w.window->show();
   }
   // Opens the file as the dispatcher does and puts the keyboard in the grid at a cell.
-  void openAt(const QString& file, int row, int column, const char* gridName = "Grid1") {
-    w.window->ProcessFile(file);
+  void openAt(const QString& file, int row, int column, const char* gridName = "Grid1", bool open = true) {
+    if (open) w.window->ProcessFile(file);
     grid = w.find<QTableView>(gridName);
     ASSERT_TRUE(grid && grid->isVisible());
     grid->setCurrentIndex(grid->model()->index(row, column));
@@ -105,6 +106,71 @@ TEST_F(DatabaseWrites, AnEditTheFileCannotTakeIsSaidAndKeptForAnotherTry) {
   EXPECT_EQ(sqlite(file, "SELECT name FROM items ORDER BY rowid;").toStdString(), "bolt\nwasher")
       << w.prompter.texts().join("\n").toStdString();
   EXPECT_EQ(w.prompter.messages.size(), 1);
+}
+
+// A value typed into a cell that its field cannot hold, Enter: a box says why, naming the file,
+// the field and what it holds, as the status line does; the file keeps every byte, and the
+// editor comes back with what was typed. A Paradox table through the helper program, a record
+// file in its own grid.
+TEST_F(DatabaseWrites, AValueOutsideItsFieldIsRefusedWithTheFileFieldAndRange) {
+  const QString paradox = w.path("kinds.db");
+  testing_support::makeParadoxKinds(paradox);
+  const QString records = w.path("stock.cds");
+  {
+    cds::Dataset d({{"Small", cds::FieldType::SmallInt, 0}, {"Qty", cds::FieldType::Integer, 0}});
+    ASSERT_TRUE(d.open(records));
+    d.append();
+    d.setValue(0, 5);
+    ASSERT_TRUE(d.post());
+  }
+  const struct {
+    QString file;
+    const char* grid;
+    int column;
+    const char* typed;
+    QString said;
+    Qt::Key leave = Qt::Key_Return;  // Tab leaves the cell for the next, whose memo is read
+  } cases[] = {
+      {paradox, "Grid1", 2, "5000000000",
+       "\"" + paradox + "\" could not be saved: Qty holds whole numbers from -2147483647 to 2147483647."},
+      {paradox, "Grid1", 0, "elevenchars", "\"" + paradox + "\" could not be saved: Name holds at most 10 characters."},
+      {paradox, "Grid1", 0, "elevenchars", "\"" + paradox + "\" could not be saved: Name holds at most 10 characters.",
+       Qt::Key_Tab},
+      {records, "Grid2", 0, "70000",
+       "The change could not be written to " + records + ". Small holds whole numbers from -32768 to 32767."},
+      {records, "Grid2", 1, "abc",
+       "The change could not be written to " + records + ". Qty holds whole numbers from -2147483648 to 2147483647."},
+      {records, "Grid2", 0, "abc",
+       "The change could not be written to " + records +
+           ". \"abc\" is not a number. Small holds whole numbers from -32768 to 32767."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString() + " " + c.typed);
+    w.prompter.messages.clear();
+    const QByteArray before = testing_support::readFile(c.file);
+    // The main window hands no ".db" file to the tab; the tab's own Open does.
+    if (c.file.endsWith(".db")) {
+      ASSERT_TRUE(w.window->database()->OpenDatabaseFile(c.file));
+      w.window->setActiveTab(w.window->database());
+    }
+    openAt(c.file, 0, c.column, c.grid, !c.file.endsWith(".db"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(editor()) << "no editor opened on the cell";
+    editor()->selectAll();
+    QTest::keyClicks(editor(), c.typed);
+    QTest::keyClick(editor(), c.leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
+        << "awaited: a box saying why the value was refused";
+    EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.said.toStdString());
+    EXPECT_EQ(w.window->Label1()->text().toStdString(), c.said.toStdString());
+    EXPECT_TRUE(testing_support::readFile(c.file) == before) << "the refused value reached the file";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, testing_support::kPatientMs))
+        << "awaited: the editor back";
+    EXPECT_EQ(editor()->text().toStdString(), c.typed);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    w.window->database()->closeTable();
+    EXPECT_TRUE(testing_support::readFile(c.file) == before) << "closing wrote the refused value";
+  }
 }
 
 // A cell that shows only the head of a text too long to edit opens no editor, whatever is typed

@@ -10,6 +10,7 @@
 
 #include "platform/cds/Dataset.h"
 #include "platform/cds/Store.h"
+#include "platform/cds/TableModel.h"
 #include "tests/support/CutOffSave.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/StoredCells.h"
@@ -524,5 +525,104 @@ TEST(Store, AnInsertOnAFullDiskGivesTheDisksReason) {
       EXPECT_EQ(row[0].toLongLong(), 2);
     }
     EXPECT_EQ(store.count({}, &error), 2);
+  }
+}
+
+// A record of every kind of field a user types into, as the grid hands values over: text from a
+// line editor, numbers from a number editor. A value outside its field is refused with the
+// field's name and what it holds, and the file keeps every byte; a value at the edge is written
+// as it stands and read back so by cdsdump.
+TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("typed.cds");
+  const FieldDefs fields = {{"Small", FieldType::SmallInt, 0}, {"Qty", FieldType::Integer, 0},
+                            {"Big", FieldType::LargeInt, 0},   {"Price", FieldType::Float, 0},
+                            {"Done", FieldType::Boolean, 0},   {"Born", FieldType::Date, 0},
+                            {"Seen", FieldType::DateTime, 0},  {"Code", FieldType::String, 5},
+                            {"Id", FieldType::AutoInc, 0}};
+  {
+    Dataset d(fields);
+    ASSERT_TRUE(d.open(path));
+    d.append();
+    d.setValue("Qty", 7);
+    ASSERT_TRUE(d.post());
+    d.append();  // a second record, empty but for its number
+    ASSERT_TRUE(d.post());
+  }
+  const char* small = "Small holds whole numbers from -32768 to 32767.";
+  const char* qty = "Qty holds whole numbers from -2147483648 to 2147483647.";
+  const char* big = "Big holds whole numbers from -9223372036854775808 to 9223372036854775807.";
+  const struct {
+    int row;
+    int column;
+    QVariant typed;
+    const char* said;
+  } refused[] = {
+      {0, 0, qlonglong(70000), small},
+      {0, 0, qlonglong(-32769), small},
+      {0, 0, 2.5, small},
+      {0, 1, qlonglong(5000000000), qty},
+      {0, 1, qlonglong(-2147483649), qty},
+      {0, 1, 2.5, qty},
+      {0, 1, QString("2.5"), qty},
+      {1, 1, QString("abc"), qty},
+      {1, 1, QString("5000000000"), qty},
+      {0, 2, QString("9223372036854775808"), big},
+      {0, 2, QString("-9223372036854775809"), big},
+      {0, 2, 1e19, big},
+      {0, 2, 0.5, big},
+      {1, 3, QString("cheap"), "Price holds numbers."},
+      {1, 3, QString("inf"), "Price holds numbers."},
+      {1, 4, QString("maybe"), "Done holds True or False."},
+      {1, 4, qlonglong(2), "Done holds True or False."},
+      {1, 5, QString("2024-02-30"), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
+      {1, 5, QString("yesterday"), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
+      {1, 5, QDate(10000, 1, 1), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
+      {1, 6, QString("2024-02-29 25:00:00"),
+       "Seen holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59."},
+      {1, 7, QString("sixsix"), "Code holds at most 5 characters."},
+  };
+  const QByteArray before = testing_support::readFile(path);
+  Dataset d;
+  ASSERT_TRUE(d.open(path));
+  TableModel model(&d);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(fields[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
+    EXPECT_FALSE(model.setData(model.index(c.row, c.column), c.typed));
+    EXPECT_EQ(d.errorString().toStdString(), c.said);
+    EXPECT_FALSE(d.isModified());
+  }
+  d.close();
+  EXPECT_TRUE(testing_support::readFile(path) == before) << "a refused value reached the file";
+
+  const struct {
+    int column;
+    QVariant typed;
+    const char* dumped;  // the cell as cdsdump prints it
+  } taken[] = {
+      {0, qlonglong(-32768), "-32768"},
+      {0, QString("32767"), "32767"},
+      {1, qlonglong(2147483647), "2147483647"},
+      {1, qlonglong(-2147483648), "-2147483648"},
+      {1, 3.0, "3"},
+      {2, QString("-9223372036854775808"), "-9223372036854775808"},
+      {3, QString("0.1"), "0.1"},
+      {4, QString("False"), "0"},
+      {5, QString("9999-12-31"), "9999-12-31"},
+      {6, QString("2024-02-29 13:45:59"), "2024-02-29T13:45:59.000"},
+      {7, QString("fives"), "fives"},
+      {1, QString(""), "\\N"},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(fields[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
+    ASSERT_TRUE(d.open(path));
+    TableModel again(&d);
+    ASSERT_TRUE(again.setData(again.index(1, c.column), c.typed)) << d.errorString().toStdString();
+    d.close();
+    QByteArray out;
+    ASSERT_EQ(testing_support::runProgram(testing_support::binPath("cdsdump"), {path}, &out), 0);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1 + fields.size() + 1 + 2);
+    EXPECT_EQ(lines.last().split('\t').value(c.column).toStdString(), c.dumped);
   }
 }

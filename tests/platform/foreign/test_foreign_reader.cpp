@@ -349,6 +349,91 @@ TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
   EXPECT_EQ(t->value(0, 1), held);
 }
 
+// Every field the grid writes refuses a value outside its kind, naming the field and what it
+// holds, and the table keeps every byte; a value at the edge of its field is written as it
+// stands, and pxlib reads it back so.
+TEST_F(ForeignReader, AParadoxValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
+  const QString file = path("kinds.db");
+  testing_support::makeParadoxKinds(file);
+  QString error;
+  auto t = openParadox(file, &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  const char* small = "Small holds whole numbers from -32767 to 32767.";
+  const char* qty = "Qty holds whole numbers from -2147483647 to 2147483647.";
+  const char* count = "Count holds whole numbers from -2147483647 to 2147483647.";
+  const char* born = "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day).";
+  const struct {
+    int column;
+    QVariant typed;
+    const char* said;
+  } refused[] = {
+      {0, QString("elevenchars"), "Name holds at most 10 characters."},
+      {1, qlonglong(32768), small},
+      {1, qlonglong(-32768), small},
+      {1, 2.5, small},
+      {2, qlonglong(5000000000), qty},
+      {2, qlonglong(-2147483648), qty},
+      {2, 2.5, qty},
+      {2, QString("abc"), qty},
+      {7, qlonglong(2147483648), count},
+      {7, 0.5, count},
+      {3, QString("cheap"), "Price holds numbers."},
+      {4, QString("nan"), "Cost holds numbers."},
+      {5, QString("maybe"), "Done holds True or False."},
+      {6, QString("2023-02-29"), born},
+      {6, QString("29.02.2024"), born},
+      {8, QString("09:00:00"), "The field \"Start\" cannot be changed here."},
+  };
+  const QByteArray before = readFile(file);
+  for (const auto& c : refused) {
+    SCOPED_TRACE(t->columns()[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
+    EXPECT_FALSE(t->setData(t->index(0, c.column), c.typed));
+    EXPECT_EQ(t->errorString().toStdString(), ("\"" + file + "\" could not be saved: ").toStdString() + c.said);
+    EXPECT_TRUE(readFile(file) == before) << "a refused value reached the file";
+  }
+
+  const struct {
+    int column;
+    QVariant typed;
+  } taken[] = {
+      {0, QString("tenletters")}, {1, qlonglong(-32767)}, {1, QString("32767")},
+      {2, qlonglong(-2147483647)}, {2, 4.0}, {3, QString("0.1")}, {4, -2.5},
+      {5, QString("false")}, {6, QString("0001-01-01")}, {7, qlonglong(2147483647)},
+  };
+  for (const auto& c : taken)
+    ASSERT_TRUE(t->setData(t->index(0, c.column), c.typed)) << t->errorString().toStdString();
+  pxdoc_t* doc = PX_new();
+  ASSERT_EQ(PX_open_file(doc, QFile::encodeName(file).constData()), 0);
+  PX_set_targetencoding(doc, "UTF-8");
+  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
+  ASSERT_TRUE(PX_get_record(doc, 0, data));
+  char* text = nullptr;
+  ASSERT_GT(PX_get_data_alpha(doc, data, 10, &text), 0);
+  EXPECT_STREQ(text, "tenletters");
+  doc->free(doc, text);
+  short small16 = 0;
+  long qty32 = 0, born32 = 0, count32 = 0;
+  double price = 0, cost = 0;
+  char done = 1;
+  ASSERT_GT(PX_get_data_short(doc, data + 10, 2, &small16), 0);
+  ASSERT_GT(PX_get_data_long(doc, data + 12, 4, &qty32), 0);
+  ASSERT_GT(PX_get_data_double(doc, data + 16, 8, &price), 0);
+  ASSERT_GT(PX_get_data_double(doc, data + 24, 8, &cost), 0);
+  ASSERT_GT(PX_get_data_byte(doc, data + 32, 1, &done), 0);
+  ASSERT_GT(PX_get_data_long(doc, data + 33, 4, &born32), 0);
+  ASSERT_GT(PX_get_data_long(doc, data + 37, 4, &count32), 0);
+  EXPECT_EQ(small16, 32767);
+  EXPECT_EQ(qty32, 4);
+  EXPECT_EQ(price, 0.1);
+  EXPECT_EQ(cost, -2.5);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(born32 + 1721425, PX_GregorianToSdn(1, 1, 1));
+  EXPECT_EQ(count32, 2147483647);
+  free(data);
+  PX_close(doc);
+  PX_delete(doc);
+}
+
 // A wait screen that records how it was shown and presses Stop at once.
 struct StoppingScreen : foreign::WaitScreen {
   static inline int shown = 0;

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <limits>
+
+namespace common {
+
+// What a field of a file holds, as both the check of a value and the message that refuses one
+// read it: the formats that write values describe each kind of field once, as one of these.
+struct FieldRule {
+  enum class Form {
+    Whole,     // whole numbers from min to max
+    Real,      // any finite number
+    Logical,   // True or False
+    Date,      // a day from 0001-01-01 to 9999-12-31
+    Time,      // a time of day
+    DateTime,  // a day and a time of day
+    Text,      // text of at most length characters (0: any length)
+    Any,       // whatever is given (memos, pictures)
+  };
+  Form form = Form::Any;
+  qint64 min = std::numeric_limits<qint64>::min();
+  qint64 max = std::numeric_limits<qint64>::max();
+  int length = 0;
+};
+
+// The value given for a field (typed text, a number, a date...) in the form its rule holds: a
+// whole number as qlonglong, a real as double, a logical as bool, a date as QDate, a time as
+// QTime, a date and time as QDateTime, a text as QString. Null and empty text stay null. False
+// when the value is outside the rule: never rounded, cut or wrapped into it.
+bool fitValue(const FieldRule& rule, const QVariant& value, QVariant* fitted);
+
+// Why a value was refused, naming the field: "Qty holds whole numbers from -2147483648 to
+// 2147483647."
+QString ruleText(const QString& field, const FieldRule& rule);
+
+}  // namespace common
