@@ -509,6 +509,9 @@ void TMDIChild4::FormActivate() {
   // edited (the grid-edit button's tooltip says why).
   if (!readOnlyReason().isEmpty())
     host_.setStatusPanel(0, common::fileNameOf(file_) + QStringLiteral(" - read-only: ") + readOnlyReason());
+  // A file read though damaged says so first (the last panel still says why it is read-only).
+  if (const QString note = connection_ ? connection_->note() : QString(); !note.isEmpty())
+    host_.setStatusPanel(0, note);
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
   // A workbook whose saved changes are read from the ".xlsx" beside it says so.
