@@ -479,6 +479,11 @@ void TMDIChild4::FormShow() {
   showCaption();
   QString ignored;  // a table that cannot be opened leaves the grid empty
   openTable(tableName_, &ignored);
+  // A file read though damaged is said once, in a box after the first paint: at the default
+  // width the status bar has room for the start of it only (it says it while the window is in
+  // front, as far as it fits).
+  if (const QString note = connection_->note(); !note.isEmpty())
+    QMetaObject::invokeMethod(this, [this, note] { report(note); }, Qt::QueuedConnection);
   GetTables();
   GetIndexes();
   InitColors();
