@@ -93,7 +93,13 @@ TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
   column->addWidget(TMSGrid1_, 1);
   auto* status = makeNamed<QStatusBar>(this, "StatusBar1");
   Label1_ = makeNamed<QLabel>(status, "Label1");
-  status->addWidget(Label1_, 1);
+  status->addWidget(Label1_);
+  // The note takes the room the path leaves, and never widens the window: cut short there, it
+  // is whole in its tooltip. Its sheet names come from the file: never read as markup.
+  Label2_ = makeNamed<QLabel>(status, "Label2");
+  Label2_->setTextFormat(Qt::PlainText);
+  Label2_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  status->addWidget(Label2_, 1);
   column->addWidget(status);
 
   connect(sheet_, &SheetModel::dataChanged, this, [this] { edited_ = true; });
@@ -147,6 +153,8 @@ bool TRastel1::LoadWorkbook(const QString& path) {
   CMBDATATBL_->clear();
   CMBDATATBL_->addItems(session_.sheetNames());
   Label1_->setText(path);
+  Label2_->setText(session_.note());
+  Label2_->setToolTip(session_.note());
   // The combo names the sheet the grid shows, so a save writes it under its own name.
   CMBDATATBL_->setCurrentIndex(0);
   showSheet(session_.sheets().first(), 0);

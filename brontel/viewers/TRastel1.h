@@ -78,6 +78,7 @@ class TRastel1 : public QWidget {
   QTableView* TMSGrid1_;
   SheetModel* sheet_;
   QLabel* Label1_;
+  QLabel* Label2_;  // what the workbook's reading says of it (a damaged ".xls"), beside its path
   QString lastError_;
   int shownPosition_ = -1;  // the entry of CMBDATATBL whose sheet the grid holds
   bool edited_ = false;

@@ -53,14 +53,16 @@ bool WorkbookSession::writeWorkFiles(const QString& workbook, bool stoppable) {
 
 bool WorkbookSession::load(const QString& path, QString* error) {
   sheets_.clear();
+  note_.clear();
   // Reading and the work files both take long for a large workbook: under the wait window.
   // Reading needs no write: the workbook is shown whether or not its work files could be made.
   bool ok = false;
   const bool ran = foreign::runAside(QCoreApplication::translate("brontel", "Reading \"%1\"...").arg(path), [&] {
-    ok = db::readWorkbook(path, &sheets_, error) && writeWorkFiles(path, true);
+    ok = db::readWorkbook(path, &sheets_, error, &note_) && writeWorkFiles(path, true);
   });
   if (ran) return ok;
   sheets_.clear();
+  note_.clear();
   *error = foreign::stoppedMessage(path);
   return false;
 }

@@ -30,6 +30,9 @@ class WorkbookSession {
   // written (Temp is full) is left out, and a save takes that sheet as it was read.
   bool load(const QString& path, QString* error);
   const db::Sheets& sheets() const { return sheets_; }
+  // What the last load says of a workbook it read though damaged (see db::readWorkbook); empty
+  // for a whole one.
+  const QString& note() const { return note_; }
   QStringList sheetNames() const;
 
   // Where a save of the workbook at path goes: the path itself for ".xlsx"; for ".xls", whose
@@ -57,6 +60,7 @@ class WorkbookSession {
 
   QString temp_;
   db::Sheets sheets_;
+  QString note_;
   Writer writer_ = [](const QString& p, const db::Sheets& s, QString* e, const QString& copyOf) {
     return db::writeWorkbook(p, s, e, nullptr, copyOf);
   };

@@ -55,6 +55,9 @@ class Connection {
   virtual std::unique_ptr<Table> open(const QString& table, QString* error) = 0;
   // The database file or folder (never the other parameters).
   virtual QString database() const = 0;
+  // What the source says of a file it opened though it is damaged, naming the file ("" when
+  // the file is whole): the user hears of it, the data is shown as far as it reads.
+  virtual QString note() const { return QString(); }
 };
 
 // Connects; null with *why when the source refuses.

@@ -541,7 +541,7 @@ bool readXlsx(const QString& path, Sheets* sheets, bool namesOnly, QString* erro
 // Old workbooks are read by the helper program "foreignread" (FreeXL never runs in a program
 // with windows), which hands the sheets back as a stream of cell texts within the bounds on
 // text; what arrives is held to the same bounds.
-bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
+bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error, QString* note) {
   foreign::TempFolder dir;
   const QString out = dir.filePath(QStringLiteral("sheets.bin"));
   foreign::Job job;
@@ -633,6 +633,9 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
     *error = damaged;
     return false;
   }
+  // A book read though damaged: what the helper says of it, for the user to hear.
+  if (note && !outcome.reason.isEmpty())
+    *note = workbook::tr("%1: %2").arg(QFileInfo(path).fileName(), outcome.reason);
   return true;
 }
 
@@ -641,8 +644,9 @@ bool isZip(const QString& path) {
   return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
 }
 
-bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error) {
+bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error, QString* note = nullptr) {
   sheets->clear();
+  if (note) note->clear();
   if (!QFileInfo(path).isFile()) {
     *error = workbook::tr("The file \"%1\" does not exist.").arg(path);
     return false;
@@ -650,13 +654,16 @@ bool readAny(const QString& path, Sheets* sheets, bool namesOnly, QString* error
   // A workbook may take long to read and unpack: never as plain work on the windows' thread.
   bool ok = false;
   const bool ran = foreign::runAside(workbook::tr("Reading \"%1\"...").arg(path), [&] {
-    ok = isZip(path) ? readXlsx(path, sheets, namesOnly, error) : readXls(path, sheets, namesOnly, error);
+    ok = isZip(path) ? readXlsx(path, sheets, namesOnly, error) : readXls(path, sheets, namesOnly, error, note);
   });
   if (!ran) {
     ok = false;
     *error = foreign::stoppedMessage(path);
   }
-  if (!ok) sheets->clear();
+  if (!ok) {
+    sheets->clear();
+    if (note) note->clear();
+  }
   return ok;
 }
 
@@ -670,8 +677,8 @@ QString cellTextRefusal(const QString& text) {
       .arg(cellLimitText(), QLocale(QLocale::English, QLocale::UnitedStates).toString(text.size()));
 }
 
-bool readWorkbook(const QString& path, Sheets* sheets, QString* error) {
-  return readAny(path, sheets, false, error);
+bool readWorkbook(const QString& path, Sheets* sheets, QString* error, QString* note) {
+  return readAny(path, sheets, false, error, note);
 }
 
 bool readSheetNames(const QString& path, QStringList* names, QString* error) {

@@ -69,7 +69,10 @@ QString cellTextRefusal(const QString& text);
 // Reads every sheet in the workbook's order. The format is told by content: a zip is read as
 // ".xlsx" (its parts read in pieces, each sheet within the format's limits and this program's
 // bounds on cells and unpacked bytes), anything else through FreeXL as ".xls".
-bool readWorkbook(const QString& path, Sheets* sheets, QString* error);
+// An ".xls" read though damaged (a cell's records hold less than they claim) is read as far as
+// its records go; *note (when given) then says so, naming the file and the cells:
+// "book.xls: the workbook is damaged: its sheet "Data" at A2; ...". Empty for a whole book.
+bool readWorkbook(const QString& path, Sheets* sheets, QString* error, QString* note = nullptr);
 // Only the sheet names, in order.
 bool readSheetNames(const QString& path, QStringList* names, QString* error);
 

@@ -253,8 +253,8 @@ class SheetTable : public Table {
 
 class WorkbookConnection : public Connection {
  public:
-  WorkbookConnection(QString path, Sheets sheets, bool headerRow, bool writable)
-      : path_(std::move(path)), sheets_(std::move(sheets)), headerRow_(headerRow) {
+  WorkbookConnection(QString path, Sheets sheets, bool headerRow, bool writable, QString note)
+      : path_(std::move(path)), sheets_(std::move(sheets)), headerRow_(headerRow), note_(std::move(note)) {
     if (writable) state_ = std::make_shared<WorkbookState>(WorkbookState{path_, sheets_});
   }
   QStringList tables() override {
@@ -278,11 +278,13 @@ class WorkbookConnection : public Connection {
     return nullptr;
   }
   QString database() const override { return path_; }
+  QString note() const override { return note_; }
 
  private:
   QString path_;
   Sheets sheets_;
   bool headerRow_ = false;
+  QString note_;  // a damaged ".xls" read as far as its records go
   std::shared_ptr<WorkbookState> state_;
 };
 
@@ -291,12 +293,13 @@ class WorkbookConnection : public Connection {
 std::unique_ptr<Connection> connectWorkbook(const Params& params, Refusal* why) {
   const QString path = params.value(QStringLiteral("Database"));
   Sheets sheets;
-  if (!readWorkbook(path, &sheets, &why->message)) return nullptr;
+  QString note;
+  if (!readWorkbook(path, &sheets, &why->message, &note)) return nullptr;
   const QString names = params.value(QStringLiteral("FirstRowNames")).toUpper();
   const bool headerRow = names == u"YES" || names == u"1" || names == u"TRUE";
   const QString writable = params.value(QStringLiteral("Writable")).toUpper();
   return std::make_unique<WorkbookConnection>(path, std::move(sheets), headerRow,
-                                              writable == u"YES");
+                                              writable == u"YES", std::move(note));
 }
 
 }  // namespace db

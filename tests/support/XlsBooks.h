@@ -158,5 +158,24 @@ inline QString readAndSaveAsXlrd(const QString& dir, const QString& make, const 
   return theirs;
 }
 
+// Damaged books, each with five cells on its one worksheet: A1 a number, A2 a text, A3 40000,
+// B4 true, AE301 a text. sys.argv[2]: "stray" (a CONTINUE record between A2 and A3), "unnamed"
+// (the worksheet's name is empty), "long" (A2 a text that claims 65,283 characters and holds 3);
+// any other word: the same book whole (A2 "Bergen").
+inline const char* kMakeDamaged = R"(
+kind = sys.argv[2]
+a2 = rec(0x0204, cell(1, 0) + struct.pack('<HB', 65283, 0) + b'abc') if kind == 'long' else rec(0x0204, cell(1, 0) + text8('Bergen', False))
+body = rec(0x0203, cell(0, 0) + struct.pack('<d', 1.5)) + a2
+if kind == 'stray':
+    body += rec(0x003C, b'\x01' + b'stray piece')
+body += (rec(0x027E, cell(2, 0) + struct.pack('<I', (40000 << 2) | 2)) + rec(0x0205, cell(3, 1) + struct.pack('<BB', 1, 0)) +
+         rec(0x0204, cell(300, 30) + text8('far', False)))
+save(book([('' if kind == 'unnamed' else 'Data', sheet(body, dims(301, 31)))]))
+)";
+
+// One of those books at xls (made as kMakeDamaged says).
+inline void makeDamagedBook(const QString& xls, const QString& kind) {
+  runPython(QString::fromLatin1(kBiff) + kMakeDamaged, {xls, kind});
+}
 
 }  // namespace testing_support

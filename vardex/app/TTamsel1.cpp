@@ -201,6 +201,8 @@ void TTamsel1::buildControls() {
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    // Panels show names from files (paths, sheet names): never read as markup.
+    panel->setTextFormat(Qt::PlainText);
     // The first panel takes the room the others leave: a long text there never pushes the
     // others (the date last) past the window's edge at its default width.
     if (i == 0) panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -479,6 +479,11 @@ void TMDIChild4::FormShow() {
   showCaption();
   QString ignored;  // a table that cannot be opened leaves the grid empty
   openTable(tableName_, &ignored);
+  // A file read though damaged is said once, in a box after the first paint: at the default
+  // width the status bar has room for the start of it only (it says it while the window is in
+  // front, as far as it fits).
+  if (const QString note = connection_->note(); !note.isEmpty())
+    QMetaObject::invokeMethod(this, [this, note] { report(note); }, Qt::QueuedConnection);
   GetTables();
   GetIndexes();
   InitColors();
@@ -509,6 +514,9 @@ void TMDIChild4::FormActivate() {
   // edited (the grid-edit button's tooltip says why).
   if (!readOnlyReason().isEmpty())
     host_.setStatusPanel(0, common::fileNameOf(file_) + QStringLiteral(" - read-only: ") + readOnlyReason());
+  // A file read though damaged says so first (the last panel still says why it is read-only).
+  if (const QString note = connection_ ? connection_->note() : QString(); !note.isEmpty())
+    host_.setStatusPanel(0, note);
   if (fileSize_ >= 1) host_.setStatusPanel(2, textwindow::formatDocFileSize(fileSize_));
   host_.setStatusPanel(3, QStringLiteral("Record Count - %1").arg(grid_->source() ? grid_->source()->count() : 0));
   // A workbook whose saved changes are read from the ".xlsx" beside it says so.

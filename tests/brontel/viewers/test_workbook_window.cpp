@@ -24,6 +24,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunPython.h"
 #include "tests/support/Waits.h"
+#include "tests/support/XlsBooks.h"
 
 using namespace brontel;
 using brontel_tests::StartedWindow;
@@ -433,6 +434,37 @@ TEST_F(WorkbookFixture, OldFormatWorkbookIsSavedAsXlsxBesideIt) {
   EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), saved);
   EXPECT_EQ(readFile(file), before);
   EXPECT_EQ(pricesIn(saved), "tea 4");
+}
+
+// A damaged ".xls" is shown as far as its records go, and the status line beside its path says
+// so, naming the file and the cells; a whole workbook shown after it says nothing, whether it
+// comes from the Database tab or from Open.
+TEST_F(WorkbookFixture, ADamagedOldWorkbookIsShownAndTheStatusLineSaysSo) {
+  const QString damaged = path("damaged.xls"), whole = path("whole.xls");
+  testing_support::makeDamagedBook(damaged, "long");
+  testing_support::makeDamagedBook(whole, "whole");
+  const QString says = "damaged.xls: the workbook is damaged: its sheet \"Data\" at A2; those cells are read as far "
+                       "as its records hold them.";
+  auto* note = win->findChild<QLabel*>("Label2");
+  ASSERT_TRUE(note);
+  w.window->ProcessFile(damaged);
+  ASSERT_TRUE(win->isVisible());
+  EXPECT_EQ(cell(1, 0), "abc");
+  EXPECT_EQ(win->findChild<QLabel*>("Label1")->text(), damaged);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), says);
+  EXPECT_EQ(note->toolTip(), says) << "cut short on a narrow window, it is whole in the tooltip";
+
+  prompter->files << whole;
+  click("TOpenBtn");
+  EXPECT_EQ(cell(1, 0), "Bergen");
+  EXPECT_EQ(note->text(), QString()) << "a whole workbook says nothing";
+
+  prompter->files << damaged;
+  click("TOpenBtn");
+  EXPECT_EQ(cell(1, 0), "abc");
+  EXPECT_EQ(note->text(), says);
+  EXPECT_TRUE(prompter->messages.isEmpty()) << prompter->texts().join('|').toStdString();
 }
 
 // An ".xls" beside another workbook of its name (an ".xlsx" with formulas that this program did

@@ -154,23 +154,10 @@ TEST(XlsCodePages, MacintoshCodePagesReadAsXlrdReadsThemAndAnUnknownOneIsSaid) {
                                 "table for.");
 }
 
-// Damaged books, each with five cells on its one worksheet: A1 a number, A2 a text, A3 40000,
-// B4 true, AE301 a text. sys.argv[2]: "stray" (a CONTINUE record between A2 and A3), "unnamed"
-// (the worksheet's name is empty), "long" (A2 a text that claims 65,283 characters and holds 3).
-const char* kMakeDamaged = R"(
-kind = sys.argv[2]
-a2 = rec(0x0204, cell(1, 0) + struct.pack('<HB', 65283, 0) + b'abc') if kind == 'long' else rec(0x0204, cell(1, 0) + text8('Bergen', False))
-body = rec(0x0203, cell(0, 0) + struct.pack('<d', 1.5)) + a2
-if kind == 'stray':
-    body += rec(0x003C, b'\x01' + b'stray piece')
-body += (rec(0x027E, cell(2, 0) + struct.pack('<I', (40000 << 2) | 2)) + rec(0x0205, cell(3, 1) + struct.pack('<BB', 1, 0)) +
-         rec(0x0204, cell(300, 30) + text8('far', False)))
-save(book([('' if kind == 'unnamed' else 'Data', sheet(body, dims(301, 31)))]))
-)";
-
 // Every cell reads as xlrd reads it, and saves so; where the book leads FreeXL astray (the text that claims more
-// than its record), the helper says the book is damaged and at which cells, and nothing where
-// FreeXL and the records agree (the stray record, which FreeXL passes over here).
+// than its record), the helper says the book is damaged and at which cells, and the reader hands
+// that on naming the file; nothing where FreeXL and the records agree (the stray record, which
+// FreeXL passes over here).
 TEST(XlsDamagedBooks, EveryCellReadsAsXlrdReadsItAndTheDamageIsSaid) {
   const struct {
     const char* kind;
@@ -186,13 +173,15 @@ TEST(XlsDamagedBooks, EveryCellReadsAsXlrdReadsItAndTheDamageIsSaid) {
     SCOPED_TRACE(c.kind);
     QTemporaryDir dir;
     const QString xls = dir.filePath("damaged.xls");
-    runPython(QString::fromLatin1(kBiff) + kMakeDamaged, {xls, c.kind});
+    testing_support::makeDamagedBook(xls, c.kind);
     EXPECT_EQ(runPython(kXlrdTyped, {xls}), QString::fromUtf8(c.cells)) << "xlrd's reading";
     db::Sheets sheets;
-    QString error;
-    ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error)) << error.toStdString();
+    QString error, note = "left from before";
+    ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error, &note)) << error.toStdString();
     EXPECT_EQ(oursTyped(sheets), QString::fromUtf8(c.cells));
     EXPECT_EQ(helperSays(xls, dir.path()), QString::fromUtf8(c.says));
+    // The reader hands on what the helper says, naming the file, for the windows to show.
+    EXPECT_EQ(note, *c.says ? "damaged.xls: " + QString::fromUtf8(c.says) : QString());
     // Saved unedited, every cell stays; the sheet with no name gets the stand-in the format needs.
     const QString saved = db::workbookSaveTarget(xls);
     ASSERT_TRUE(db::writeWorkbook(saved, sheets, &error)) << error.toStdString();
