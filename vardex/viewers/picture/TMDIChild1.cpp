@@ -480,9 +480,17 @@ bool TMDIChild1::savePicture() {
   // The default extension first, so the question is asked about the file really written.
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext;
   if (QFileInfo::exists(chosen) &&
-      ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
+      ui::question(this, applicationTitle(), replaceQuestion(chosen, chosenFilter)) != QMessageBox::Yes)
     return false;
   return SavePictureAs(chosen, chosenFilter);
+}
+
+QString TMDIChild1::replaceQuestion(const QString& name, const QString& chosenFilter) const {
+  const QString replace = QStringLiteral("Do You want to Replace File - %1?").arg(name);
+  const QString lost = picture::lostBySaving(picture(), name, saveFormat(name, chosenFilter));
+  if (lost.isEmpty()) return replace;
+  return QStringLiteral("%1 is replaced by the picture shown, and %2.\n\n").arg(common::fileNameOf(name), lost) +
+         replace;
 }
 
 QString TMDIChild1::saveFormat(const QString& name, const QString& chosenFilter) {

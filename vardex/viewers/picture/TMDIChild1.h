@@ -117,6 +117,9 @@ class TMDIChild1 : public QWidget, public UnsavedWork {
   bool SavePictureAs(const QString& name, const QString& chosenFilter = {});
   // The format picture::write is given for a name chosen under a filter of saveFilters().
   static QString saveFormat(const QString& name, const QString& chosenFilter);
+  // The question before the picture replaces the file at name: what that file holds and the
+  // picture cannot keep in the chosen format (an edited raster's samples) is named first.
+  QString replaceQuestion(const QString& name, const QString& chosenFilter) const;
   void AddPictBtnClick();
   void HelpwithPictureEditing1Click();
   void HelpTableofContents1Click();
