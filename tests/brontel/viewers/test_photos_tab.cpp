@@ -761,7 +761,7 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     const QString question = QStringLiteral("%1 is replaced by the picture shown, and %2 will be lost: the picture is "
                                             "saved as 8-bit colour.\n\nDo you want to replace it?")
                                  .arg(c.name, c.lost);
-    EXPECT_EQ(w.prompter.texts().last(), question);
+    EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
     EXPECT_TRUE(readFile(path) == c.file) << "No changed the file";
     EXPECT_TRUE(w.window->NEEDSAVE_FLG);
 
@@ -769,7 +769,7 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     w.prompter.answers << QMessageBox::Yes;
     click("SavePicBtn");
     ASSERT_EQ(w.prompter.messages.size(), asked + 2);
-    EXPECT_EQ(w.prompter.texts().last(), question);
+    EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
     EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
     EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
     EXPECT_FALSE(w.window->NEEDSAVE_FLG);

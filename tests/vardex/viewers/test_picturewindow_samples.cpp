@@ -75,9 +75,11 @@ TEST(PictureWindowSamples, AnUneditedRasterSavedOverItselfKeepsItsSamples) {
       s.prompter.files = {path};
       s.prompter.answers = {QMessageBox::Yes};
       save(s, w, via);
-      EXPECT_EQ(s.prompter.texts(), QStringList{"Do You want to Replace File - " + path + "?"});
+      EXPECT_EQ(s.prompter.texts().join(" | ").toStdString(), ("Do You want to Replace File - " + path + "?").toStdString());
       if (r.sameBytes) EXPECT_TRUE(readFile(path) == r.file) << "saved unedited over itself, the file changed";
       EXPECT_EQ(testing_support::imageMagickWholeSamples(path), samples) << "saved unedited, the samples changed";
+      EXPECT_EQ(testing_support::tiffSampleFormat(readFile(path)), testing_support::tiffSampleFormat(r.file))
+          << "saved unedited, the samples are no longer of their kind";
       qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
     }
   }
@@ -103,14 +105,14 @@ TEST(PictureWindowSamples, AnEditedRasterSavedOverItselfSaysWhatGoes) {
       s.prompter.files = {path};
       s.prompter.answers = {QMessageBox::No};
       save(s, w, via);
-      EXPECT_EQ(s.prompter.texts(), QStringList{question});
+      EXPECT_EQ(s.prompter.texts().join(" | ").toStdString(), question.toStdString());
       EXPECT_TRUE(readFile(path) == r.file) << "No changed the file";
 
       s.prompter.messages.clear();
       s.prompter.files = {path};
       s.prompter.answers = {QMessageBox::Yes};
       save(s, w, via);
-      EXPECT_EQ(s.prompter.texts(), QStringList{question});
+      EXPECT_EQ(s.prompter.texts().join(" | ").toStdString(), question.toStdString());
       EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
       EXPECT_EQ(rgb(picture::read(path)), rgb(w->picture()));
       s.prompter.answers = {QMessageBox::No};  // closing: the edits are not saved again
