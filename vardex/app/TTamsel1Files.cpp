@@ -120,9 +120,12 @@ void TTamsel1::SaveActiveFileAs() {
     // The default extension first, so the question is asked about the file really written.
     name = withDefaultExtension(name, ext);
     auto* window = qobject_cast<TMDIChild1*>(child);
-    const QString question = window ? window->replaceQuestion(name, chosenFilter)
-                                    : QStringLiteral("Do You want to Replace File - %1?").arg(name);
-    if (QFileInfo::exists(name) && ui::question(this, applicationTitle(), question) != QMessageBox::Yes) return;
+    const bool replace = window ? window->mayReplace(this, name, chosenFilter)
+                                : !QFileInfo::exists(name) ||
+                                      ui::question(this, applicationTitle(),
+                                                   QStringLiteral("Do You want to Replace File - %1?").arg(name)) ==
+                                          QMessageBox::Yes;
+    if (!replace) return;
     // The picture window saves its own (possibly edited) picture when it can; otherwise the
     // picture on disk is written again in the format the new name asks for.
     if (window) {

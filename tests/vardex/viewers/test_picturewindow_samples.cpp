@@ -1,7 +1,8 @@
 // Rasters of floating-point and signed 16-bit samples (elevations, depths) in the picture window:
 // shown scaled to 8 bits, saved unedited over their own file they keep their samples; edited,
 // the window's Save and the main window's Save As name the samples that go before the file is
-// replaced, No leaves it byte for byte and Yes writes the picture shown as 8-bit colour.
+// replaced, No (the default) leaves it byte for byte and Yes writes the picture shown as 8-bit
+// colour.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -101,12 +102,15 @@ TEST(PictureWindowSamples, AnEditedRasterSavedOverItselfSaysWhatGoes) {
       const QString question = QStringLiteral("%1 is replaced by the picture shown, and %2 will be lost: the picture is "
                                               "saved as 8-bit colour.\n\nDo You want to Replace File - %3?")
                                    .arg(r.name, r.lost, path);
-      s.prompter.messages.clear();
-      s.prompter.files = {path};
-      s.prompter.answers = {QMessageBox::No};
-      save(s, w, via);
-      EXPECT_EQ(s.prompter.texts().join(" | ").toStdString(), question.toStdString());
-      EXPECT_TRUE(readFile(path) == r.file) << "No changed the file";
+      for (const bool pressNo : {true, false}) {  // else Return: the default button
+        s.prompter.messages.clear();
+        s.prompter.files = {path};
+        s.prompter.answers.clear();
+        if (pressNo) s.prompter.answers << QMessageBox::No;
+        save(s, w, via);
+        EXPECT_EQ(s.prompter.texts().join(" | ").toStdString(), question.toStdString());
+        EXPECT_TRUE(readFile(path) == r.file) << (pressNo ? "No" : "the default button") << " changed the file";
+      }
 
       s.prompter.messages.clear();
       s.prompter.files = {path};
