@@ -243,11 +243,22 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
 }
 
 QString lostBySaving(const QImage& image, const QString& path, const QString& format) {
-  const int bits = codecs::floatSampleBits(path);
-  if (bits == 0) return {};
   const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format.toLower();
-  if ((f == "tif" || f == "tiff") && !codecs::keptFloatFile(image).isEmpty()) return {};
-  return QStringLiteral("its floating-point samples (%1 bits each) will be lost: the picture is saved as 8-bit colour")
+  const bool tiff = f == "tif" || f == "tiff";
+  QString kind;
+  int bits = codecs::floatSampleBits(path);
+  if (bits > 0) {
+    if (tiff && !codecs::keptFloatFile(image).isEmpty()) return {};
+    kind = QStringLiteral("floating-point");
+  } else {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !codecs::isSignedGreyTiff(&file)) return {};
+    if (tiff && codecs::holdsSignedSamples(image)) return {};
+    kind = QStringLiteral("signed");
+    bits = 16;
+  }
+  return QStringLiteral("its %1 samples (%2 bits each) will be lost: the picture is saved as 8-bit colour")
+      .arg(kind)
       .arg(bits);
 }
 

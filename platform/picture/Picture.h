@@ -29,8 +29,8 @@ bool write(const QImage& image, const QString& path, QString* error = nullptr,
 
 // What saving the picture in `format` (empty: the one the path's extension names) over the
 // existing file at path loses of what that file holds, in words that follow the file's name
-// ("its floating-point samples (32 bits each) will be lost: ..."); empty when nothing is lost. A floating-point
-// TIFF keeps its samples while the picture still shows what was read from it.
+// ("its floating-point samples (32 bits each) will be lost: ..."); empty when nothing is lost. A TIFF of
+// floating-point or signed samples keeps them while the picture still shows what was read from it.
 QString lostBySaving(const QImage& image, const QString& path, const QString& format = {});
 
 // The extensions (lower case, no dot) read and written.

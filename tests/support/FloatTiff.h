@@ -58,4 +58,11 @@ inline QString imageMagickSampleFormat(const QString& path) {
   return out.contains("quantum:format: floating-point") ? QStringLiteral("floating-point") : QString();
 }
 
+// ImageMagick's depth and colour space of a picture: "8 sRGB" for 8-bit colour.
+inline QString imageMagickDepthAndColours(const QString& path) {
+  QByteArray out;
+  runProgram("identify", {"-format", "%z %[colorspace]", path}, &out);
+  return QString::fromLatin1(out).trimmed();
+}
+
 }  // namespace testing_support

@@ -119,13 +119,16 @@ void TTamsel1::SaveActiveFileAs() {
     if (name.trimmed().isEmpty()) return;
     // The default extension first, so the question is asked about the file really written.
     name = withDefaultExtension(name, ext);
-    if (QFileInfo::exists(name) &&
-        ui::question(this, applicationTitle(),
-                     QStringLiteral("Do You want to Replace File - %1?").arg(name)) != QMessageBox::Yes)
-      return;
+    auto* window = qobject_cast<TMDIChild1*>(child);
+    const bool replace = window ? window->mayReplace(this, name, chosenFilter)
+                                : !QFileInfo::exists(name) ||
+                                      ui::question(this, applicationTitle(),
+                                                   QStringLiteral("Do You want to Replace File - %1?").arg(name)) ==
+                                          QMessageBox::Yes;
+    if (!replace) return;
     // The picture window saves its own (possibly edited) picture when it can; otherwise the
     // picture on disk is written again in the format the new name asks for.
-    if (auto* window = qobject_cast<TMDIChild1*>(child)) {
+    if (window) {
       window->SavePictureAs(name, chosenFilter);
       return;
     }

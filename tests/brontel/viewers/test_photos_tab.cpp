@@ -21,6 +21,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FloatTiff.h"
 #include "tests/support/PagedTiff.h"
+#include "tests/support/SignedTiff.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
 
@@ -725,4 +726,52 @@ TEST_F(PhotosFixture, AFloatingPointTiffKeepsItsSamplesUntilEditedAndSaysSoThen)
             "the picture is saved as 8-bit colour.\n\nDo you want to replace it?");
   EXPECT_TRUE(readFile(elev) == before);
   EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+}
+
+// An edited raster of floating-point or signed 16-bit samples saved over its own file: the
+// question names the samples that go; No leaves the file byte for byte, Yes writes the picture
+// shown as 8-bit colour.
+TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
+  std::vector<float> heights;
+  std::vector<qint16> depths;
+  for (int i = 0; i < 36; ++i) {
+    heights.push_back(float(i + 1));
+    depths.push_back(qint16(i < 6 ? -32768 : -400 + i * 90));
+  }
+  const struct {
+    const char* name;
+    QByteArray file;
+    const char* lost;
+  } cases[] = {
+      {"elev.tif", testing_support::floatRasterTiff(heights, 6, 6), "its floating-point samples (32 bits each)"},
+      {"sea.tif", testing_support::signedRasterTiff(depths, 6, 6), "its signed samples (16 bits each)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = w.path(c.name);
+    testing_support::writeFile(path, c.file);
+    w.window->ProcessFile(path);
+    ASSERT_EQ(tab->picture().size(), QSize(6, 6));
+    click("InvertBtn");
+    const qsizetype asked = w.prompter.messages.size();
+    w.prompter.files << path;
+    w.prompter.answers << QMessageBox::No;
+    click("SavePicBtn");
+    ASSERT_EQ(w.prompter.messages.size(), asked + 1) << w.prompter.texts().join('|').toStdString();
+    const QString question = QStringLiteral("%1 is replaced by the picture shown, and %2 will be lost: the picture is "
+                                            "saved as 8-bit colour.\n\nDo you want to replace it?")
+                                 .arg(c.name, c.lost);
+    EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
+    EXPECT_TRUE(readFile(path) == c.file) << "No changed the file";
+    EXPECT_TRUE(w.window->NEEDSAVE_FLG);
+
+    w.prompter.files << path;
+    w.prompter.answers << QMessageBox::Yes;
+    click("SavePicBtn");
+    ASSERT_EQ(w.prompter.messages.size(), asked + 2);
+    EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
+    EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
+    EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
+    EXPECT_FALSE(w.window->NEEDSAVE_FLG);
+  }
 }

@@ -13,6 +13,7 @@
 #include "tests/support/HeaderBytes.h"
 #include "tests/support/PagedTiff.h"
 #include "tests/support/PixelBytes.h"
+#include "tests/support/SignedTiff.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::pixelBytes;
@@ -79,28 +80,6 @@ TEST(UneditedSave, ABitmapWithAlphaKeepsItsAlphaAndItsKindOfHeader) {
   EXPECT_EQ(le16(picture::encode(art.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32), "bmp"), 28), 24);
 }
 
-// An elevation raster as mapping programs write it: grey, signed 16-bit samples, -32768 where
-// there is no data, one strip. Little- or big-endian.
-QByteArray elevationTiff(const std::vector<qint16>& samples, int w, int h, bool bigEndian) {
-  testing_support::TiffBytes t(bigEndian);
-  const int entries = 10;
-  t.u32(8);
-  t.u16(entries);
-  t.entry(256, 4, uint32_t(w));
-  t.entry(257, 4, uint32_t(h));
-  t.entry(258, 3, 16);
-  t.entry(259, 3, 1);
-  t.entry(262, 3, 1);
-  t.entry(273, 4, 8 + 2 + 12 * entries + 4);
-  t.entry(277, 3, 1);
-  t.entry(278, 4, uint32_t(h));
-  t.entry(279, 4, uint32_t(samples.size() * 2));
-  t.entry(339, 3, 2);  // signed integers
-  t.u32(0);
-  for (const qint16 s : samples) t.u16(quint16(s));
-  return t.out;
-}
-
 // The samples of our own (little-endian, one strip) TIFF, and its sample format.
 std::vector<qint16> ownTiffSamples(const QByteArray& b, int* sampleFormat) {
   const quint32 directory = le32(b, 4);
@@ -133,7 +112,7 @@ TEST(UneditedSave, ASignedElevationTiffReadsInOrderAndSavesItsSamplesBack) {
   for (const bool bigEndian : {false, true}) {
     const std::string kind = bigEndian ? "big-endian" : "little-endian";
     const QString path = dir.filePath(bigEndian ? "dem_mm.tif" : "dem_ii.tif");
-    writeFile(path, elevationTiff(samples, w, h, bigEndian));
+    writeFile(path, testing_support::signedRasterTiff(samples, w, h, bigEndian));
     const QByteArray theirs = magickSamples(path, "gray", 16);
     ASSERT_EQ(theirs.size(), w * h * 2) << kind;
     QString error;
@@ -159,6 +138,16 @@ TEST(UneditedSave, ASignedElevationTiffReadsInOrderAndSavesItsSamplesBack) {
     EXPECT_EQ(sampleFormat, 2) << kind << ": saved without its signed sample format";
     EXPECT_EQ(saved, samples) << kind << ": saved samples differ from those read";
     EXPECT_EQ(magickSamples(path, "gray", 16).toHex().toStdString(), theirs.toHex().toStdString()) << kind;
+    EXPECT_EQ(picture::lostBySaving(read, path), QString()) << kind;
+    // Edited, it is 8-bit colour: the question before the file is replaced says what goes.
+    QImage edited = read.convertToFormat(QImage::Format_ARGB32);
+    edited.invertPixels();
+    EXPECT_EQ(picture::lostBySaving(edited, path),
+              "its signed samples (16 bits each) will be lost: the picture is saved as 8-bit colour")
+        << kind;
+    EXPECT_EQ(picture::lostBySaving(read, path, "png"),
+              "its signed samples (16 bits each) will be lost: the picture is saved as 8-bit colour")
+        << kind << ": as PNG over the TIFF";
     // Saved as another format, the picture is what was shown; no mark of ours goes into the file.
     for (const char* format : {"png", "jpg"})
       EXPECT_FALSE(picture::encode(read, format).contains("picture/")) << kind << " as " << format;

@@ -14,7 +14,17 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
 #include "platform/picture/Picture.h"
+#include "platform/ui/Prompter.h"
+#include "tests/support/FloatTiff.h"
+#include "tests/support/TestFiles.h"
 #include "tests/vardex/app/VardexSession.h"
 #include "vardex/viewers/picture/EffectDialogs.h"
 #include "vardex/viewers/picture/PictureView.h"
@@ -127,4 +137,74 @@ TEST(PictureWindowShot, EveryButtonShowsAtTheDefaultSize) {
   const QString out = QDir::current().filePath("shots");
   QDir().mkpath(out);
   EXPECT_TRUE(main.grab().save(out + "/picture-window-default-size.png"));
+}
+
+namespace {
+
+// The desktop's own message boxes; the save dialog answers with the name given.
+struct RealQuestions : ui::DesktopPrompter {
+  QString name;
+  QString replacingFileName(QWidget*, const QString&, const QString&, const QString&, QString*) override {
+    return name;
+  }
+  int exec(QDialog*) override { return QDialog::Accepted; }
+};
+
+}  // namespace
+
+// The question before an edited elevation raster is saved over its file, as the desktop shows it
+// over the main window at its default size: the whole text inside the box, the box on the screen.
+// No leaves the file as it was.
+TEST(PictureWindowShot, TheQuestionBeforeAnEditedRasterIsReplaced) {
+  VardexSession s;
+  TTamsel1& main = s.start();
+  ASSERT_EQ(main.size(), QSize(740, 626));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << "awaited: the main window on the screen";
+  std::vector<float> heights;
+  for (int i = 0; i < 64 * 48; ++i) heights.push_back(float(i % 64 + i / 64));
+  const QString path = s.path("survey_heights.tif");
+  const QByteArray file = testing_support::floatRasterTiff(heights, 64, 48);
+  testing_support::writeFile(path, file);
+  main.ProcessFile(path);
+  TMDIChild1* w = nullptr;
+  for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+    if (auto* p = qobject_cast<TMDIChild1*>(sub->widget())) w = p;
+  ASSERT_TRUE(w);
+  QSignalSpy shown(w, &TMDIChild1::pictureShown);
+  ASSERT_TRUE(w->loaded() || shown.wait(testing_support::kPatientMs)) << "awaited: the picture shown";
+  w->findChild<QToolButton*>("TInvertBtn")->click();
+
+  RealQuestions desktop;
+  desktop.name = path;
+  ui::setPrompter(&desktop);
+  QString asked;
+  QStringList outside;
+  QImage screen;
+  QTimer answer;
+  answer.setInterval(50);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    answer.stop();
+    asked = box->text();
+    if (!box->screen()->geometry().contains(box->frameGeometry())) outside << "the box reaches past the screen";
+    for (auto* label : box->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty() && (label->width() < label->minimumSizeHint().width() ||
+                                                             label->height() < label->heightForWidth(label->width())))
+        outside << "the text is cut: " + label->text();
+    screen = box->screen()->grabWindow(0).toImage();
+    box->button(QMessageBox::No)->click();
+  });
+  answer.start();
+  w->findChild<QToolButton*>("SaveBtn")->click();
+  answer.stop();
+  ui::setPrompter(&s.prompter);
+  EXPECT_TRUE(asked.contains("its floating-point samples (32 bits each) will be lost")) << asked.toStdString();
+  EXPECT_TRUE(outside.isEmpty()) << outside.join(" | ").toStdString();
+  EXPECT_TRUE(testing_support::readFile(path) == file) << "No changed the file";
+  ASSERT_FALSE(screen.isNull());
+  const QString out = QDir::current().filePath("shots");
+  QDir().mkpath(out);
+  EXPECT_TRUE(screen.save(out + "/picture-window-lost-samples.png"));
+  s.prompter.answers = {QMessageBox::No};
 }

@@ -479,10 +479,20 @@ bool TMDIChild1::savePicture() {
   if (chosen.trimmed().isEmpty()) return false;
   // The default extension first, so the question is asked about the file really written.
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += u'.' + ext;
-  if (QFileInfo::exists(chosen) &&
-      ui::question(this, applicationTitle(), QStringLiteral("Do You want to Replace File - %1?").arg(chosen)) != QMessageBox::Yes)
-    return false;
+  if (!mayReplace(this, chosen, chosenFilter)) return false;
   return SavePictureAs(chosen, chosenFilter);
+}
+
+bool TMDIChild1::mayReplace(QWidget* parent, const QString& name, const QString& chosenFilter) const {
+  if (!QFileInfo::exists(name)) return true;
+  const QString replace = QStringLiteral("Do You want to Replace File - %1?").arg(name);
+  const QString lost = picture::lostBySaving(picture(), name, saveFormat(name, chosenFilter));
+  const QString question =
+      lost.isEmpty() ? replace
+                     : QStringLiteral("%1 is replaced by the picture shown, and %2.\n\n").arg(common::fileNameOf(name), lost) +
+                           replace;
+  return ui::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                      lost.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TMDIChild1::saveFormat(const QString& name, const QString& chosenFilter) {
