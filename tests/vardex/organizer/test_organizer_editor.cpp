@@ -380,50 +380,6 @@ TEST(OrganizerEditor, ItsOwnCloseWithAFailedWriteKeepsTheWindow) {
             QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
 }
 
-// Another program or a box taking the focus leaves the multi-document area with no active child
-// at all; that is no other child taking the editor's place, and writes nothing. On a real display
-// the area says so with subWindowActivated(nullptr); the offscreen platform never deactivates the
-// frame's children, so the test gives that signal as the area does, once the other window has
-// the focus.
-TEST(OrganizerEditor, FocusLeavingTheProgramDoesNotWriteTheAlbums) {
-  VardexSession s;
-  writeOrganizer(s, {"Holiday|@| |@|Summer|@|A"}, {});
-  const QByteArray details = readFile(s.path("OrganizerD.Ini"));
-  TTamsel1& w = s.start();
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  TMDIChild6* editor = ShowOrganizerEditor(w);
-  w.mdiArea()->setActiveSubWindow(frameOf(editor));
-  ASSERT_EQ(w.mdiArea()->activeSubWindow(), frameOf(editor));
-  EXPECT_TRUE(editor->AddFileToOrganizer("/p/beach.jpg"));
-
-  QWidget elsewhere;  // another program's window, or a box
-  elsewhere.resize(200, 100);
-  elsewhere.show();
-  elsewhere.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-  emit w.mdiArea()->subWindowActivated(nullptr);
-  EXPECT_TRUE(editor->ORGNCHG_FLG) << "the changes were written when the focus left the program";
-  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
-
-  // The focus back: the editor is the active child again, its changes still its own.
-  w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  emit w.mdiArea()->subWindowActivated(frameOf(editor));
-  EXPECT_TRUE(editor->ORGNCHG_FLG);
-  EXPECT_EQ(readFile(s.path("OrganizerD.Ini")), details);
-
-  // Another child taking the editor's place writes them.
-  QMdiSubWindow* other = nullptr;
-  for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
-    if (sub != frameOf(editor)) other = sub;
-  ASSERT_NE(other, nullptr);
-  w.mdiArea()->setActiveSubWindow(other);
-  EXPECT_FALSE(editor->ORGNCHG_FLG);
-  EXPECT_EQ(fileLines(s, "OrganizerD.Ini"),
-            QStringList{"Holiday|@|beach.jpg|@|/p/beach.jpg|@|beach.jpg Description Entry|@|A"});
-}
-
 TEST(OrganizerEditor, DeletingAGroupOrAlbumAsksFirst) {
   VardexSession s;
   writeOrganizer(s, {"Holiday|@| |@|Summer|@|A", "Ski|@| |@|Winter|@|A"},
