@@ -15,27 +15,11 @@
 namespace testing_support {
 
 inline QByteArray floatRasterTiff(const std::vector<float>& samples, int w, int h, bool bigEndian = false) {
-  TiffBytes t(bigEndian);
-  const int entries = 10;
-  t.u32(8);
-  t.u16(entries);
-  t.entry(256, 4, quint32(w));
-  t.entry(257, 4, quint32(h));
-  t.entry(258, 3, 32);
-  t.entry(259, 3, 1);
-  t.entry(262, 3, 1);  // black is the least value
-  t.entry(273, 4, 8 + 2 + 12 * entries + 4);
-  t.entry(277, 3, 1);
-  t.entry(278, 4, quint32(h));
-  t.entry(279, 4, quint32(samples.size() * 4));
-  t.entry(339, 3, 3);  // floating point
-  t.u32(0);
-  for (const float f : samples) {
+  return greyRasterTiff(samples, w, h, bigEndian, 3, [](TiffBytes& t, float f) {
     quint32 bits = 0;
     std::memcpy(&bits, &f, 4);
     t.u32(bits);
-  }
-  return t.out;
+  });
 }
 
 // The samples of a grey floating-point TIFF as ImageMagick reads them, rounded to whole numbers

@@ -2,6 +2,7 @@
 // TIFF files written from the format: many pages, small however many pages they hold; and the
 // field writer they and other TIFF fixtures share.
 #include <QByteArray>
+#include <vector>
 
 namespace testing_support {
 
@@ -38,6 +39,31 @@ struct TiffBytes {
   const bool big;
   QByteArray out;
 };
+
+// A raster of one grey sample a pixel as mapping programs write it: one uncompressed strip, in
+// either byte order, each sample `sampleBits` wide and of the given sample format (1 unsigned,
+// 2 signed, 3 floating point); `put` writes one sample's bits.
+template <typename Sample, typename Put>
+QByteArray greyRasterTiff(const std::vector<Sample>& samples, int w, int h, bool bigEndian, int format, Put put) {
+  TiffBytes t(bigEndian);
+  const int entries = 10;
+  const quint32 bytes = quint32(sizeof(Sample));
+  t.u32(8);
+  t.u16(entries);
+  t.entry(256, 4, quint32(w));
+  t.entry(257, 4, quint32(h));
+  t.entry(258, 3, bytes * 8);
+  t.entry(259, 3, 1);
+  t.entry(262, 3, 1);  // black is the least value
+  t.entry(273, 4, 8 + 2 + 12 * entries + 4);
+  t.entry(277, 3, 1);
+  t.entry(278, 4, quint32(h));
+  t.entry(279, 4, quint32(samples.size()) * bytes);
+  t.entry(339, 3, quint32(format));
+  t.u32(0);
+  for (const Sample& s : samples) put(t, s);
+  return t.out;
+}
 
 // A TIFF of `pages` directories, little- or big-endian, every page a 4 by 4 grey picture that
 // shares one strip of pixels; `loopTo` >= 0 makes the last directory point back at that one.
