@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTime>
+#include <QtNumeric>
 #include <cmath>
 
 namespace common {
@@ -67,6 +69,61 @@ bool fitReal(const QVariant& value, QVariant* out) {
   const double d = isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
   if (!ok || !std::isfinite(d)) return false;
   *out = d;
+  return true;
+}
+
+// The digits of a number given for a decimal field: typed text as it stands, a number as the
+// shortest text that reads back as it (0.1, not the 0.1000000000000000055 a double holds).
+bool decimalText(const QVariant& value, QString* text) {
+  if (isText(value)) {
+    *text = value.toString().trimmed();
+  } else if (value.typeId() == QMetaType::ULongLong) {
+    *text = QString::number(value.toULongLong());
+  } else if (isWholeType(value)) {
+    *text = QString::number(value.toLongLong());
+  } else if (isRealType(value) && std::isfinite(value.toDouble())) {
+    *text = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// [+-]digits[.digits] as a count of units of the last decimal. Zeros past the decimals are no
+// decimals ("2.50" fits one); any other digit there, or a count past 64 bits, does not fit.
+bool fitDecimal(const FieldRule& rule, const QVariant& value, QVariant* out) {
+  QString text;
+  if (!decimalText(value, &text)) return false;
+  qsizetype i = 0;
+  const bool negative = !text.isEmpty() && text[0] == u'-';
+  if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) ++i;
+  quint64 magnitude = 0;
+  int digits = 0;
+  int decimals = -1;  // before the point
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    ++digits;
+    if (decimals >= rule.decimals) {
+      if (c != u'0') return false;
+      continue;
+    }
+    if (decimals >= 0) ++decimals;
+    if (qMulOverflow(magnitude, quint64(10), &magnitude) || qAddOverflow(magnitude, quint64(c - u'0'), &magnitude))
+      return false;
+  }
+  if (digits == 0) return false;
+  for (int d = qMax(decimals, 0); d < rule.decimals; ++d)
+    if (qMulOverflow(magnitude, quint64(10), &magnitude)) return false;
+  constexpr quint64 kMost = quint64(std::numeric_limits<qint64>::max());
+  if (magnitude > kMost + (negative ? 1 : 0)) return false;
+  const qint64 n = !negative ? qint64(magnitude) : magnitude > kMost ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+  if (n < rule.min || n > rule.max) return false;
+  *out = qlonglong(n);
   return true;
 }
 
@@ -141,6 +198,7 @@ bool fitValue(const FieldRule& rule, const QVariant& value, QVariant* fitted) {
   switch (rule.form) {
     case Form::Whole: return fitWhole(rule, value, fitted);
     case Form::Real: return fitReal(value, fitted);
+    case Form::Decimal: return fitDecimal(rule, value, fitted);
     case Form::Logical: return fitLogical(value, fitted);
     case Form::Date: return fitDate(value, fitted);
     case Form::Time: return fitTime(value, fitted);
@@ -157,10 +215,27 @@ bool fitValue(const FieldRule& rule, const QVariant& value, QVariant* fitted) {
   return true;
 }
 
+QString unitsText(qint64 units, int decimals) {
+  const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+  QString digits = QString::number(magnitude).rightJustified(decimals + 1, u'0');
+  if (decimals > 0) digits.insert(digits.size() - decimals, u'.');
+  return units < 0 ? u'-' + digits : digits;
+}
+
 QString ruleText(const QString& field, const FieldRule& rule) {
   switch (rule.form) {
     case Form::Whole:
       return ruleTr("%1 holds whole numbers from %2 to %3.").arg(field).arg(rule.min).arg(rule.max);
+    case Form::Decimal: {
+      if (rule.decimals <= 0)
+        return ruleTr("%1 holds whole numbers from %2 to %3.").arg(field).arg(rule.min).arg(rule.max);
+      const QString least = unitsText(rule.min, rule.decimals);
+      const QString most = unitsText(rule.max, rule.decimals);
+      if (rule.decimals == 1)
+        return ruleTr("%1 holds numbers from %2 to %3 with at most 1 decimal.").arg(field, least, most);
+      return ruleTr("%1 holds numbers from %2 to %3 with at most %4 decimals.")
+          .arg(field, least, most, QString::number(rule.decimals));
+    }
     case Form::Real: return ruleTr("%1 holds numbers.").arg(field);
     case Form::Logical: return ruleTr("%1 holds True or False.").arg(field);
     case Form::Date: return ruleTr("%1 holds dates from 0001-01-01 to 9999-12-31 (year-month-day).").arg(field);

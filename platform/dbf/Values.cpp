@@ -115,83 +115,68 @@ QString fail(QString* error, const Field& f, const QString& why) {
   return QString();
 }
 
-// A number as text, checked for its decimals and laid out right-aligned in the field's width.
-bool encodeNumber(const Field& f, QString text, QByteArray* out, QString* error) {
-  text = text.trimmed();
-  if (text.isEmpty()) {
+// What a value is refused with: the field's name and what the field holds.
+bool refuse(QString* error, const Field& f, const common::FieldRule& rule) {
+  if (error) *error = common::ruleText(f.name, rule);
+  return false;
+}
+
+// The value to fit to a field's rule: typed text without the blanks around it.
+QVariant given(const QVariant& value) {
+  if (value.typeId() == QMetaType::QString) return value.toString().trimmed();
+  return value;
+}
+
+// A number laid out right-aligned in the field's width; the rule (numberRule) holds only
+// numbers that fit it.
+bool encodeNumber(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  const common::FieldRule rule = fieldRule(f);
+  QVariant units;
+  if (!common::fitValue(rule, given(value), &units)) return refuse(error, f, rule);
+  if (units.isNull()) {
     *out = QByteArray(f.length, ' ');
     return true;
   }
-  static const QRegularExpression kNumber(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-  const auto m = kNumber.match(text);
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
-    fail(error, f, QStringLiteral("\"%1\" is not a number.").arg(text));
-    return false;
-  }
-  QString whole = m.captured(2);
-  QString fraction = m.captured(3);
-  while (fraction.endsWith(u'0') && fraction.size() > f.decimals) fraction.chop(1);
-  if (fraction.size() > f.decimals) {
-    fail(error, f, QStringLiteral("%1 has more than %2 decimals.").arg(text).arg(f.decimals));
-    return false;
-  }
-  while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
-  if (whole.isEmpty()) whole = QStringLiteral("0");
-  fraction = fraction.leftJustified(f.decimals, u'0');
-  QString digits = whole;
-  if (f.decimals > 0) digits += u'.' + fraction;
-  const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
-  if (m.captured(1) == u"-" && !zero) digits.prepend(u'-');
-  if (digits.size() > f.length) {
-    fail(error, f, QStringLiteral("%1 does not fit in %2 characters.").arg(text).arg(f.length));
-    return false;
-  }
+  const QString digits = common::unitsText(units.toLongLong(), f.decimals);
+  if (digits.size() > f.length) return refuse(error, f, rule);
   *out = digits.rightJustified(f.length, u' ').toLatin1();
   return true;
 }
 
 bool encodeDate(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
-  QDate date;
-  if (value.metaType().id() == QMetaType::QDate) {
-    date = value.toDate();
-  } else {
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty()) {
-      *out = QByteArray(f.length, ' ');
-      return true;
-    }
-    date = QDate::fromString(text, Qt::ISODate);
-    if (!date.isValid()) date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    if (!date.isValid()) {
-      fail(error, f, QStringLiteral("\"%1\" is not a date (yyyy-mm-dd).").arg(text));
-      return false;
-    }
-  }
-  if (!date.isValid() || date.year() < 1 || date.year() > 9999 || f.length != 8) {
+  if (f.length != 8) {
     fail(error, f, QStringLiteral("the date cannot be stored."));
     return false;
   }
-  *out = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+  const common::FieldRule rule = fieldRule(f);
+  QVariant v = given(value);
+  // dBase's own form, yyyymmdd, as well as the ISO one.
+  static const QRegularExpression kStored(QStringLiteral("^\\d{8}$"));
+  if (v.typeId() == QMetaType::QString && kStored.match(v.toString()).hasMatch()) {
+    const QDate stored = QDate::fromString(v.toString(), QStringLiteral("yyyyMMdd"));
+    if (stored.isValid()) v = stored;
+  }
+  QVariant date;
+  if (!common::fitValue(rule, v, &date)) return refuse(error, f, rule);
+  *out = date.isNull() ? QByteArray(f.length, ' ') : date.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
   return true;
 }
 
 bool encodeLogical(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
-  QString text;
-  if (value.metaType().id() == QMetaType::Bool)
-    text = value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
-  else
-    text = value.toString().trimmed().toUpper();
+  const common::FieldRule rule = fieldRule(f);
+  const QString text = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toUpper() : QString();
   char c = 0;
-  if (text.isEmpty() || text == u"?")
+  // dBase's own letters, and "?" for not yet set; else what any logical field takes.
+  if (text == u"?")
     c = ' ';
-  else if (text == u"T" || text == u"Y" || text == u"TRUE" || text == u"YES")
+  else if (text == u"T" || text == u"Y" || text == u"YES")
     c = 'T';
-  else if (text == u"F" || text == u"N" || text == u"FALSE" || text == u"NO")
+  else if (text == u"F" || text == u"N" || text == u"NO")
     c = 'F';
-  if (c == 0 || f.length != 1) {
-    fail(error, f, QStringLiteral("\"%1\" is not a logical value (T or F).").arg(text));
-    return false;
-  }
+  QVariant fitted;
+  if (c == 0 && common::fitValue(rule, given(value), &fitted))
+    c = fitted.isNull() ? ' ' : fitted.toBool() ? 'T' : 'F';
+  if (c == 0 || f.length != 1) return refuse(error, f, rule);
   *out = QByteArray(1, c);
   return true;
 }
@@ -258,76 +243,31 @@ QVariant foxValue(const Field& f, const char* bytes) {
 }
 
 bool encodeFoxNumber(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  const common::FieldRule rule = fieldRule(f);
+  QVariant fitted;
+  if (!common::fitValue(rule, given(value), &fitted)) return refuse(error, f, rule);
   *out = QByteArray(f.length, '\0');
-  const int id = value.metaType().id();
-  QString text = id == QMetaType::Double ? QString::number(value.toDouble(), 'f', f.type == 'Y' ? 4 : 17)
-                                         : value.toString().trimmed();
-  if (value.isNull() || text.isEmpty()) return true;  // zero, as the table's own blank
+  if (fitted.isNull()) return true;  // zero, as the table's own blank
   if (f.type == 'I') {
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
-      fail(error, f, QStringLiteral("\"%1\" is not a whole number from -2147483648 to 2147483647.")
-                         .arg(text));
-      return false;
-    }
-    putLe32(out->data(), quint32(qint32(v)));
-    return true;
-  }
-  if (f.type == 'B') {
-    bool ok = id == QMetaType::Double;
-    const double v = ok ? value.toDouble() : text.toDouble(&ok);  // the C locale's form
-    if (!ok || !std::isfinite(v)) {
-      fail(error, f, QStringLiteral("\"%1\" is not a number.").arg(text));
-      return false;
-    }
+    putLe32(out->data(), quint32(qint32(fitted.toLongLong())));
+  } else if (f.type == 'B') {
+    const double v = fitted.toDouble();
     qint64 bits;
     std::memcpy(&bits, &v, sizeof v);
     putLe64(out->data(), bits);
-    return true;
+  } else {
+    putLe64(out->data(), fitted.toLongLong());  // currency: ten-thousandths
   }
-  // Currency: exact to four decimals, as the table stores it.
-  static const QRegularExpression kAmount(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-  const auto m = kAmount.match(text);
-  QString fraction = m.captured(3);
-  while (fraction.size() > 4 && fraction.endsWith(u'0')) fraction.chop(1);
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()) || fraction.size() > 4 ||
-      m.captured(2).size() > 15) {
-    fail(error, f, QStringLiteral("\"%1\" is not an amount with at most 4 decimals.").arg(text));
-    return false;
-  }
-  qint64 v = m.captured(2).toLongLong() * 10000 + fraction.leftJustified(4, u'0').toLongLong();
-  if (m.captured(1) == u"-") v = -v;
-  putLe64(out->data(), v);
   return true;
 }
 
 bool encodeFoxDateTime(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
+  const common::FieldRule rule = fieldRule(f);
+  QVariant fitted;
+  if (!common::fitValue(rule, given(value), &fitted)) return refuse(error, f, rule);
   *out = QByteArray(f.length, '\0');
-  QDateTime t;
-  const int id = value.metaType().id();
-  if (id == QMetaType::QDateTime) {
-    t = value.toDateTime();
-  } else if (id == QMetaType::QDate) {
-    t = QDateTime(value.toDate(), QTime(0, 0));
-  } else {
-    const QString text = value.toString().trimmed();
-    if (value.isNull() || text.isEmpty()) return true;
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
-                               "yyyy-MM-dd"}) {
-      t = QDateTime::fromString(text, QString::fromLatin1(format));
-      if (t.isValid()) break;
-    }
-    if (!t.isValid()) {
-      fail(error, f,
-           QStringLiteral("\"%1\" is not a date and time (yyyy-mm-dd hh:mm:ss).").arg(text));
-      return false;
-    }
-  }
-  if (!t.isValid() || t.date().year() < 1 || t.date().year() > 9999) {
-    fail(error, f, QStringLiteral("the date and time cannot be stored."));
-    return false;
-  }
+  if (fitted.isNull()) return true;
+  const QDateTime t = fitted.toDateTime();
   putLe32(out->data(), quint32(t.date().toJulianDay()));
   putLe32(out->data() + 4, quint32(t.time().msecsSinceStartOfDay()));
   return true;
@@ -357,7 +297,70 @@ QVariant dbase7Value(const Field& f, const char* bytes) {
   return QDateTime(date, QTime(0, 0).addMSecs(int(ms % 86400000)));
 }
 
+// The most a count of this many digits reaches, or what 64 bits hold past 18 digits (the engine
+// reads no whole number larger).
+qint64 nines(int digits) {
+  if (digits > 18) return std::numeric_limits<qint64>::max();
+  qint64 n = 0;
+  for (int i = 0; i < digits; ++i) n = n * 10 + 9;
+  return n;
+}
+
+// What a number field's width holds as the engine lays it out: a sign and a point take a
+// character each, and the whole part has at least one digit.
+common::FieldRule numberRule(const Field& f) {
+  common::FieldRule rule;
+  rule.form = common::FieldRule::Form::Decimal;
+  rule.decimals = f.decimals;
+  const int whole = f.decimals > 0 ? f.length - f.decimals - 1 : f.length;
+  rule.max = whole >= 1 ? nines(whole + f.decimals) : 0;
+  rule.min = whole >= 2 ? -nines(whole - 1 + f.decimals) : 0;
+  return rule;
+}
+
 }  // namespace
+
+common::FieldRule fieldRule(const Field& f) {
+  using Form = common::FieldRule::Form;
+  common::FieldRule rule;
+  if (f.isFoxBinaryNumber()) {
+    switch (f.type) {
+      case 'I':
+        rule.form = Form::Whole;
+        rule.min = std::numeric_limits<qint32>::min();
+        rule.max = std::numeric_limits<qint32>::max();
+        break;
+      case 'Y':
+        rule.form = Form::Decimal;  // ten-thousandths, all 64 bits of them
+        rule.decimals = 4;
+        break;
+      case 'B':
+        rule.form = Form::Real;
+        break;
+      default:
+        rule.form = Form::DateTime;
+        break;
+    }
+    return rule;
+  }
+  if (f.usesMemoFile()) return rule;
+  switch (f.type) {
+    case 'N':
+    case 'F':
+      return numberRule(f);
+    case 'D':
+      rule.form = Form::Date;
+      break;
+    case 'L':
+      rule.form = Form::Logical;
+      break;
+    default:
+      rule.form = Form::Text;
+      rule.length = f.length;
+      break;
+  }
+  return rule;
+}
 
 QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
   if (f.isFoxBinaryNumber()) return foxText(f, bytes);
@@ -484,20 +487,18 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
                          : encodeFoxNumber(f, value, out, error);
   switch (f.type) {
     case 'N':
-    case 'F': {
-      QString text;
-      if (value.metaType().id() == QMetaType::Double)
-        text = QString::number(value.toDouble(), 'f', f.decimals);
-      else
-        text = value.toString();
-      return encodeNumber(f, text, out, error);
-    }
+    case 'F':
+      return encodeNumber(f, value, out, error);
     case 'D':
       return encodeDate(f, value, out, error);
     case 'L':
       return encodeLogical(f, value, out, error);
     default: {
-      const QString text = value.toString();
+      // Trailing blanks are padding anyway; anything else past the width would be cut off.
+      QString text = value.toString();
+      while (text.endsWith(u' ')) text.chop(1);
+      const common::FieldRule rule = fieldRule(f);
+      if (text.size() > rule.length) return refuse(error, f, rule);
       QByteArray bytes;
       if (!cp.encode(text, &bytes)) {
         fail(error, f,
@@ -505,11 +506,11 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
                  .arg(text, QString::fromLatin1(cp.name())));
         return false;
       }
-      // Trailing blanks are padding anyway; anything else past the width would be cut off.
-      while (bytes.size() > f.length && bytes.endsWith(' ')) bytes.chop(1);
+      // A code page of more than a byte a character fits fewer characters in the width.
       if (bytes.size() > f.length) {
         fail(error, f,
-             QStringLiteral("the text is %1 bytes long, the field holds %2.")
+             QStringLiteral("in %1 the text takes %2 bytes, the field holds %3.")
+                 .arg(cp.displayName())
                  .arg(bytes.size())
                  .arg(f.length));
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/fieldrule.h"
 #include "platform/dbf/CodePage.h"
 #include "platform/dbf/Format.h"
 
@@ -32,9 +33,15 @@ ValueReader valueReaderFor(const Field& f);
 quint32 memoBlock(const Field& f, const char* bytes);
 QByteArray memoBlockBytes(const Field& f, quint32 block);
 
+// What a field of each kind written here holds: the check of a value and the words that
+// refuse one. Memos hold any text (the code page decides), numbers what their width and
+// decimals lay out, Visual FoxPro's currency ten-thousandths in 64 bits.
+common::FieldRule fieldRule(const Field& f);
+
 // The field's bytes (exactly f.length) for a value given as typed value or as the text the
 // grid shows. A null or empty value writes a blank field. Returns false with a message
-// naming the field when the value does not fit its width, decimals or type, or the code page.
+// naming the field when the value is outside its rule (fieldRule: never rounded, cut or wrapped
+// into it) or the code page.
 bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
                  QString* error);
 

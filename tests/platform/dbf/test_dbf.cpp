@@ -275,15 +275,15 @@ TEST_F(DbfTable, AppendWritesRecordEndMarkAndCountByteForByte) {
     ASSERT_TRUE(t.open(path, fixedClock()));
     quint32 number = 0;
     ASSERT_TRUE(t.appendRecord(
-        {{0, QStringLiteral("New")}, {2, 12.345}, {3, QDate(2026, 1, 31)}, {4, true}}, &number))
+        {{0, QStringLiteral("New")}, {2, 12.34}, {3, QDate(2026, 1, 31)}, {4, true}}, &number))
         << t.errorString().toStdString();
     EXPECT_EQ(number, 3u);
     EXPECT_EQ(t.recordCount(), 4u);
-    EXPECT_EQ(textOf(t, 3, "PRICE"), "12.35");
+    EXPECT_EQ(textOf(t, 3, "PRICE"), "12.34");
   }
   TableSpec expected = sampleSpec();
   expected.date = fixedToday();
-  expected.records << record(expected, {"New", "", right("12.35", 8), "20260131", "T", ""});
+  expected.records << record(expected, {"New", "", right("12.34", 8), "20260131", "T", ""});
   EXPECT_EQ(readFile(path), buildTable(expected));
 }
 
@@ -454,7 +454,9 @@ TEST_F(DbfTable, ValuesAreCheckedAgainstWidthDecimalsAndTypeBeforeWriting) {
       EXPECT_EQ(out, QByteArray(c.bytes));
     } else {
       EXPECT_FALSE(ok);
-      EXPECT_TRUE(error.startsWith(c.field->name + u':')) << error.toStdString();
+      // What the field holds, or why the value cannot go in at all, after its name.
+      EXPECT_TRUE(error.startsWith(c.field->name + QStringLiteral(" holds ")) || error.startsWith(c.field->name + u':'))
+          << error.toStdString();
     }
   }
 }
