@@ -46,6 +46,7 @@
 #include "tests/support/MakeZip.h"
 #include "tests/support/Sqlite3.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunningHelpers.h"
 #include "tests/support/Waits.h"
 
 using namespace brontel;
@@ -54,6 +55,8 @@ using testing_support::readFile;
 using testing_support::runProgram;
 
 namespace {
+
+using testing_support::runningHelpers;
 
 using testing_support::sqlite;
 
@@ -205,20 +208,6 @@ TEST_F(DatabaseFixture, ParadoxTableTakesAnEditTypedIntoTheGrid) {
   EXPECT_EQ(table->value(0, 0).toString(), "bolt");
   EXPECT_EQ(table->value(1, 0).toString(), "washer");
   EXPECT_EQ(table->value(1, 1).toInt(), 6);
-}
-
-// The helper programs this process has started and that still run.
-QStringList runningHelpers() {
-  QStringList found;
-  const QByteArray parent = QByteArray::number(qint64(getpid()));
-  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    if (line.contains("(foreignread)") && line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) == parent)
-      found << pid;
-  }
-  return found;
 }
 
 // A wait screen that counts how often it came up.

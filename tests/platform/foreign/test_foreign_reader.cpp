@@ -37,6 +37,7 @@
 #include "tests/support/MakeParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/RunningHelpers.h"
 #include "tests/support/Waits.h"
 
 using testing_support::readFile;
@@ -44,6 +45,8 @@ using testing_support::runProgram;
 using testing_support::writeFile;
 
 namespace {
+
+using testing_support::runningHelpers;
 
 class ForeignReader : public ::testing::Test {
  protected:
@@ -477,20 +480,6 @@ TEST_F(ForeignReader, StopEndsAReadThatNeverAnswers) {
   EXPECT_FALSE(foreign::runAside("Reading", [&] { aside = foreign::run(job); }));
   EXPECT_EQ(aside.status, foreign::Outcome::Stopped);
   EXPECT_LT(clock.elapsed(), 30000) << "the helper ran on to its limit";
-}
-
-// The helper programs this test has running now.
-QStringList runningHelpers() {
-  QStringList found;
-  const QByteArray parent = QByteArray::number(qint64(getpid()));
-  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    if (line.contains("(foreignread)") && line.mid(line.lastIndexOf(')') + 2).split(' ').value(1) == parent)
-      found << pid;
-  }
-  return found;
 }
 
 // The helper's own limits, read from the kernel while it runs: its address space is bounded.
