@@ -39,7 +39,7 @@ QString picturesLostQuestion(const QString& path, const QImage& shown) {
   const QString name = QFileInfo(path).fileName();
   const QString replace = QStringLiteral("\n\nDo you want to replace it?");
   if (n.count < 2 && !n.moreThan)
-    return QStringLiteral("%1 is replaced by the picture shown, and %2.").arg(name, samples) + replace;
+    return picture::replacedLosing(path, samples) + replace;
   const QString ext = GetPictureExt(path);
   const QString kind = ext == QLatin1String("gif") || ext == QLatin1String("png") ? QStringLiteral("frames")
                        : ext == QLatin1String("tif") || ext == QLatin1String("tiff") ? QStringLiteral("pages")

@@ -9,6 +9,9 @@ namespace brontel {
 // sheet reaching the format's far corner shows at once and costs what it holds.
 class SheetModel : public QAbstractTableModel {
   Q_OBJECT
+  // Why the last value refused by setData was refused (a text longer than a cell holds), as the
+  // grid's cell editor reads it from every model it writes to.
+  Q_PROPERTY(QString errorString READ errorString)
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -23,8 +26,7 @@ class SheetModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Why the last value refused by setData was refused (a text longer than a cell holds).
-  QString refusal() const { return refusal_; }
+  QString errorString() const { return refusal_; }
   bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
   bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 

@@ -86,9 +86,10 @@ TRastel1::TRastel1(TabHost& host, DatabaseTab& tab)
   auto* cells = new TableCellDelegate(TMSGrid1_);
   TMSGrid1_->setItemDelegate(cells);
   // A value the sheet refuses is said; the cell's next editor starts from what was typed.
-  connect(cells, &TableCellDelegate::refused, this, [this](const QModelIndex&, const QString& why) {
-    failWith(why.isEmpty() ? sheet_->refusal() : why);
-  });
+  connect(cells, &TableCellDelegate::refused, this,
+          [this](const QModelIndex&, const QString& why, const QString& sheetSaid) {
+            failWith(why.isEmpty() ? sheetSaid : why);
+          });
   TMSGrid1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   column->addWidget(TMSGrid1_, 1);
   auto* status = makeNamed<QStatusBar>(this, "StatusBar1");

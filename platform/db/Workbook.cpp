@@ -174,8 +174,6 @@ QString tooLargeToRead(const QString& path, const QString& why) {
   return workbook::tr("\"%1\" is too large to read here: %2").arg(path, why);
 }
 
-QString longCell() { return cellLimitText(); }
-
 struct XlsxParts {
   TextPool sharedTexts;
   QVector<TextPool::Handle> shared;  // by shared string position
@@ -214,7 +212,7 @@ bool readShared(QXmlStreamReader& r, XlsxParts* parts, QString* why, bool* tooLa
       } else if (inSi && !inRph && workbook::isMain(r, "t")) {
         current += workbook::decodeCellText(r.readElementText());
         if (current.size() > Sheet::kMaxCellCharacters) {
-          *why = workbook::tr("it holds a text of more than %1 characters, more than a cell holds.").arg(longCell());
+          *why = workbook::tr("it holds a text of more than %1 characters, more than a cell holds.").arg(cellLimitText());
           return false;
         }
       }
@@ -386,7 +384,7 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       }
       if (value.size() > Sheet::kMaxCellCharacters)
         return refuse(workbook::tr("The sheet \"%1\" is damaged: its cell \"%2\" holds more than %3 characters.")
-                          .arg(sheet->name, cellName(rowIndex, col), longCell()));
+                          .arg(sheet->name, cellName(rowIndex, col), cellLimitText()));
       QString why;
       if (!budget->add(characters, sheet->name, &why)) {
         *tooLarge = true;

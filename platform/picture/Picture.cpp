@@ -262,6 +262,11 @@ QString lostBySaving(const QImage& image, const QString& path, const QString& fo
       .arg(bits);
 }
 
+QString replacedLosing(const QString& path, const QString& lost) {
+  if (lost.isEmpty()) return {};
+  return QStringLiteral("%1 is replaced by the picture shown, and %2.").arg(QFileInfo(path).fileName(), lost);
+}
+
 QStringList readableExtensions() {
   return {"jpg", "jpe", "jpeg", "jp2", "j2k", "tiff", "tif", "bmp", "ico", "tga", "png", "gif",
           "wmf", "icns", "psd", "hdp", "jxr", "wdp", "wmp", "pcx", "dcx", "pxm", "ppm", "pgm", "pbm",

@@ -32,6 +32,10 @@ bool write(const QImage& image, const QString& path, QString* error = nullptr,
 // ("its floating-point samples (32 bits each) will be lost: ..."); empty when nothing is lost. A TIFF of
 // floating-point or signed samples keeps them while the picture still shows what was read from it.
 QString lostBySaving(const QImage& image, const QString& path, const QString& format = {});
+// That loss as the sentence a question before the save begins with, naming the file: "elev.tif is
+// replaced by the picture shown, and its floating-point samples ... will be lost: ...". Empty
+// when nothing is lost.
+QString replacedLosing(const QString& path, const QString& lost);
 
 // The extensions (lower case, no dot) read and written.
 QStringList readableExtensions();

@@ -142,6 +142,13 @@ TEST(XlsCodePages, MacintoshCodePagesReadAsXlrdReadsThemAndAnUnknownOneIsSaid) {
     EXPECT_EQ(testing_support::readAndSaveAsXlrd(dir.path(), kMakeMacBook,
                                                  {QString::number(c.codePage), c.codec, QString::fromUtf8(c.texts)}),
               QString::fromUtf8(c.expected));
+    // FreeXL drops what it cannot decode in these code pages: that is no damage of the book.
+    const QString xls = dir.filePath("mac.xls");
+    runPython(QString::fromLatin1(kBiff) + kMakeMacBook, {xls, QString::number(c.codePage), c.codec, QString::fromUtf8(c.texts)});
+    db::Sheets sheets;
+    QString error, note;
+    ASSERT_TRUE(db::readWorkbook(xls, &sheets, &error, &note)) << error.toStdString();
+    EXPECT_EQ(note, QString()) << "a whole book in a Mac code page is said to be damaged";
   }
   // Mac Hebrew: no table here knows it (nor does xlrd).
   QTemporaryDir dir;

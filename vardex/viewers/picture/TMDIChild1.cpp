@@ -487,10 +487,7 @@ bool TMDIChild1::mayReplace(QWidget* parent, const QString& name, const QString&
   if (!QFileInfo::exists(name)) return true;
   const QString replace = QStringLiteral("Do You want to Replace File - %1?").arg(name);
   const QString lost = picture::lostBySaving(picture(), name, saveFormat(name, chosenFilter));
-  const QString question =
-      lost.isEmpty() ? replace
-                     : QStringLiteral("%1 is replaced by the picture shown, and %2.\n\n").arg(common::fileNameOf(name), lost) +
-                           replace;
+  const QString question = lost.isEmpty() ? replace : picture::replacedLosing(name, lost) + "\n\n" + replace;
   return ui::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
                       lost.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) == QMessageBox::Yes;
 }
