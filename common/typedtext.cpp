@@ -17,17 +17,20 @@ QString withLineEnds(QString text, const QString& lineEnd) {
 
 }  // namespace
 
+TypedPart typedPart(const QString& before, const QString& after) {
+  const qsizetype shorter = std::min(before.size(), after.size());
+  TypedPart part;
+  while (part.head < shorter && before[part.head] == after[part.head]) ++part.head;
+  while (part.tail < shorter - part.head &&
+         before[before.size() - 1 - part.tail] == after[after.size() - 1 - part.tail])
+    ++part.tail;
+  return part;
+}
+
 QString keepUntyped(const QString& stored, const QString& shownBefore, const QString& shownAfter,
                     const QString& newLineEnd) {
   if (shownAfter == shownBefore) return stored;
-  // The typed part: what lies between the common head and the common tail of before and after.
-  const qsizetype shorter = std::min(shownBefore.size(), shownAfter.size());
-  qsizetype head = 0;
-  while (head < shorter && shownBefore[head] == shownAfter[head]) ++head;
-  qsizetype tail = 0;
-  while (tail < shorter - head &&
-         shownBefore[shownBefore.size() - 1 - tail] == shownAfter[shownAfter.size() - 1 - tail])
-    ++tail;
+  const auto [head, tail] = typedPart(shownBefore, shownAfter);
   const qsizetype replacedEnd = shownBefore.size() - tail;
 
   // Where those two places of the box's text lie in the stored text: a CR LF is one character

@@ -9,6 +9,15 @@ namespace common {
 // CR LFs, lone CRs and no-break spaces. What the user typed is the difference between the box's
 // text when it was filled and now; only that part of the stored text changes.
 
+// What an edit typed: the box's text before and after it share `head` characters at the start
+// and `tail` at the end; what lies between is typed (replacing what lay between before). The
+// longest head first, then the longest tail that leaves it alone.
+struct TypedPart {
+  qsizetype head = 0;
+  qsizetype tail = 0;
+};
+TypedPart typedPart(const QString& before, const QString& after);
+
 // The stored text after an edit: `shownBefore` is what the box gave back right after it was
 // filled with `stored`, `shownAfter` what it holds now. Everything outside the typed part keeps
 // its characters and line ends; a line break typed becomes `newLineEnd`. A box that changed

@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include "platform/db/SqlSourceCells.h"
+#include "platform/db/SqlSourceRefusals.h"
+#include "platform/db/SqlSourceColumns.h"
+#include "platform/db/SqliteBind.h"
 #include "platform/db/SqliteDeadline.h"
 #include "platform/db/ViewCursor.h"
 #include "platform/foreign/Reader.h"
@@ -90,47 +93,6 @@ bool ensureWritable(const QString& connection, const QString& path, QSqlError* e
   db.setDatabaseName(sqliteName(path, false));
   if (db.open()) followForeignKeys(db);
   return false;
-}
-
-// Why a SQLite file could not be opened, in the user's words rather than the library's.
-QString sqliteRefusal(const QSqlError& e) {
-  const int code = e.nativeErrorCode().toInt() & 0xff;  // the primary code of an extended one
-  switch (code) {
-    case 26: return QCoreApplication::translate("db", "It is not a SQLite database.");
-    case 11: return QCoreApplication::translate("db", "It is damaged: its table list cannot be read.");
-    case 5:
-    case 6: return QCoreApplication::translate("db", "Another program holds it locked.");
-    case 14:
-    case 23: return QCoreApplication::translate("db", "It cannot be read (no access).");
-    default: return QCoreApplication::translate("db", "It could not be read as a SQLite database.");
-  }
-}
-
-// Why a change could not be written to a SQLite file, in the user's words rather than the
-// library's: code is SQLite's result code (primary or extended), message its own words.
-QString sqliteWriteRefusal(int code, const QString& message) {
-  const QString collation = unknownCollation(message);
-  if (!collation.isEmpty())
-    return QCoreApplication::translate("db", "The change needs the collation \"%1\", which only the program that "
-                                             "made the file has.")
-        .arg(collation);
-  switch (code & 0xff) {
-    case 13: return QCoreApplication::translate("db", "The disk is full.");
-    case 10: return QCoreApplication::translate("db", "The disk could not be written to (it may be full).");
-    case 8:
-    case 14:
-    case 23: return QCoreApplication::translate("db", "The file cannot be written to (no access, or it is read-only).");
-    case 5:
-    case 6: return QCoreApplication::translate("db", "Another program holds it locked.");
-    case 11:
-    case 26: return QCoreApplication::translate("db", "The file is damaged.");
-    case 18: return QCoreApplication::translate("db", "The value is too large for the file.");
-    // The rule in the file's own words: SQLite names the constraint, a trigger says what its
-    // author wrote.
-    case 19: return QCoreApplication::translate("db", "The value breaks a rule of the table: %1").arg(message);
-    case 20: return QCoreApplication::translate("db", "The value does not fit the column's type: %1").arg(message);
-    default: return QCoreApplication::translate("db", "The file refused the change.");
-  }
 }
 
 bool onWindowThread() {
@@ -325,27 +287,8 @@ class SqlTable : public Table {
       // Shown, empty, with its reason, so the file's other tables can still be chosen.
       if (!identity_.unreadable.isEmpty()) stopReading(identity_.unreadable);
       markCutCells();
-      // Every column a row holds, those the file computes itself too; each is read by its name,
-      // so no value ever stands under another column's name.
-      QSqlQuery info(db);
-      if (!info.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted(name())))) {
-        *error = info.lastError().text();
-        return false;
-      }
-      while (info.next()) {
-        const int hidden = info.value(6).toInt();
-        // A virtual table's hidden columns are its module's arguments, not values of its rows.
-        if (hidden == 1) continue;
-        Column c;
-        c.name = info.value(1).toString();
-        c.kind = kindFromDeclaredType(info.value(2).toString(), &c.size);
-        if (hidden == 2 || hidden == 3)
-          c.notEdited = QCoreApplication::translate("db", "The column \"%1\" is computed by the file from the row's "
-                                                          "other values: it cannot be edited.")
-                            .arg(c.name);
-        cols << c;
-        selected_ << quoted(c.name);
-      }
+      if (!readSqliteColumns(db, name(), &cols, &affinities_, error)) return false;
+      for (const Column& c : cols) selected_ << quoted(c.name);
       // A view's columns may share a name; its rows are read as the view gives them.
       if (isView_) selected_ = QStringList{QStringLiteral("*")};
       // Rows that cannot be named (a view's) are read in their own order by a cursor of their own.
@@ -484,8 +427,12 @@ class SqlTable : public Table {
     if (!ensureWritable(connection_, path_, &why))
       return fail(sqliteWriteRefusal(why.nativeErrorCode().toInt(), why.databaseText()));
     QMap<QString, QVariant> named;
-    for (auto it = values.begin(); it != values.end(); ++it)
-      named.insert(columns()[it.key()].name, storedValue(it.key(), it.value()));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      if (const QString why = valueRefusal(it.key(), it.value()); !why.isEmpty()) return fail(why);
+      QVariant stored;
+      if (!keptBytes(key, it.key(), it.value(), &stored)) return false;
+      named.insert(columns()[it.key()].name, stored);
+    }
     int code = 0;
     QString error;
     const int changed =
@@ -510,6 +457,11 @@ class SqlTable : public Table {
       if (!which.isEmpty()) refusal += QStringLiteral(" (%1)").arg(which);
     }
     return fail(refusal);
+  }
+
+  QString valueRefusal(int column, const QVariant& value) const override {
+    if (engine_ != SqlConnection::Engine::Sqlite || column < 0 || column >= affinities_.size()) return QString();
+    return sqliteNumberRefusal(columns()[column].name, affinities_[column], value);
   }
 
   // The whole value of a cell whose page holds its head, read now by the row's identity (a
@@ -538,6 +490,23 @@ class SqlTable : public Table {
                    kind != Kind::Memo
                ? QVariant()
                : value;
+  }
+
+  // What is written for a value typed into a cell: a text typed over a stored text that is no
+  // UTF-8 keeps the bytes of every character the user did not type (the cell showed each stray
+  // byte as a replacement character, which written back would replace it for good).
+  bool keptBytes(const QVariant& key, int column, const QVariant& value, QVariant* stored) const {
+    *stored = storedValue(column, value);
+    if (stored->typeId() != QMetaType::QString || stored->toString().isNull()) return true;
+    QByteArray bytes;
+    bool isText = false;
+    QString error;
+    if (!selectSqliteText(QSqlDatabase::database(connection_, false), name(), identity_, key, columns()[column].name,
+                          &bytes, &isText, &error))
+      return fail(error);
+    if (isText && !isUtf8(bytes))
+      *stored = QVariant::fromValue(SqliteTextBytes{textTypedOver(bytes, stored->toString())});
+    return true;
   }
 
   QString stoppedMessage(int limitMs) const {
@@ -699,6 +668,7 @@ class SqlTable : public Table {
   SqlConnection::Engine engine_;
   QString path_;
   RowIdentity identity_;  // SQLite tables
+  QVector<Affinity> affinities_;  // SQLite: by column
   QStringList selected_;  // SQLite: the columns as a page selects them (quoted names; "*" for a view)
   QFutureWatcher<ApartResult> counting_;
   std::shared_ptr<std::atomic<bool>> cancelCount_ = std::make_shared<std::atomic<bool>>(false);

@@ -6,11 +6,66 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include "common/typedtext.h"
 #include "platform/db/SqliteDeadline.h"
 
 namespace db {
 
 namespace {
+
+// The length of the UTF-8 character at p (1 to 4 bytes) and its code point; 0 when the bytes
+// there are no character (a stray byte, a cut or overlong sequence, a surrogate).
+int utf8Character(const uchar* p, qsizetype left, char32_t* code) {
+  const uchar c = p[0];
+  if (c < 0x80) {
+    *code = c;
+    return 1;
+  }
+  int n = 0;
+  char32_t cp = 0, least = 0;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F, least = 0x80;
+  else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, least = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07, least = 0x10000;
+  else return 0;
+  if (left < n) return 0;
+  for (int i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  *code = cp;
+  return n;
+}
+
+// Stored text as it is shown; `at` (optional) gets, for each character of the result, the
+// offset of the bytes it stands for, and the whole size last.
+QString decodeStored(const char* bytes, qsizetype size, QVector<qsizetype>* at) {
+  QString text;
+  text.reserve(size);
+  if (at) at->clear();
+  const auto* p = reinterpret_cast<const uchar*>(bytes);
+  for (qsizetype i = 0; i < size;) {
+    char32_t code = 0;
+    const int n = utf8Character(p + i, size - i, &code);
+    if (n == 0) {
+      if (at) at->append(i);
+      text += QChar(QChar::ReplacementCharacter);
+      ++i;
+      continue;
+    }
+    if (at) at->append(i);
+    if (QChar::requiresSurrogates(code)) {
+      if (at) at->append(i);  // the low half stands for the same bytes
+      text += QChar(QChar::highSurrogate(code));
+      text += QChar(QChar::lowSurrogate(code));
+    } else {
+      text += QChar(char16_t(code));
+    }
+    i += n;
+  }
+  if (at) at->append(size);
+  return text;
+}
 
 // A cell as Qt's SQLite driver makes it; a long text or blob gives its head only, and *whole
 // gets its size in bytes (-1 when the value is whole).
@@ -31,25 +86,43 @@ QVariant cell(sqlite3_stmt* s, int i, bool headOnly, qint64* whole) {
       return QVariant(QByteArray(bytes, size));
     }
     default: {
-      if (headOnly) {
-        // The size as stored (UTF-8): a long text is never turned into a string whole.
-        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        const qint64 size = sqlite3_column_bytes(s, i);
-        if (size > Table::kCellHeadBytes) {
-          qint64 end = Table::kCellHeadBytes;
-          // Never a character cut in two.
-          while (end > 0 && (quint8(utf8[end]) & 0xC0) == 0x80) --end;
-          *whole = size;
-          return QVariant(QString::fromUtf8(utf8, end) + QChar(0x2026));
-        }
+      // The bytes as stored, decoded here: one replacement character for each byte that is no
+      // part of a UTF-8 character, as the edit that keeps those bytes counts them.
+      const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+      const qint64 size = sqlite3_column_bytes(s, i);
+      if (headOnly && size > Table::kCellHeadBytes) {
+        // A long text is never turned into a string whole.
+        qint64 end = Table::kCellHeadBytes;
+        // Never a character cut in two.
+        while (end > 0 && (quint8(utf8[end]) & 0xC0) == 0x80) --end;
+        *whole = size;
+        return QVariant(decodeStored(utf8, end, nullptr) + QChar(0x2026));
       }
-      const auto* text = static_cast<const QChar*>(sqlite3_column_text16(s, i));
-      return QVariant(QString(text, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar))));
+      return QVariant(decodeStored(utf8, size, nullptr));
     }
   }
 }
 
 }  // namespace
+
+bool isUtf8(const QByteArray& bytes) {
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  char32_t code = 0;
+  for (qsizetype i = 0, n = 0; i < bytes.size(); i += n)
+    if ((n = utf8Character(p + i, bytes.size() - i, &code)) == 0) return false;
+  return true;
+}
+
+QByteArray textTypedOver(const QByteArray& stored, const QString& typed) {
+  QVector<qsizetype> at;
+  const QString shown = decodeStored(stored.constData(), stored.size(), &at);
+  auto [head, tail] = common::typedPart(shown, typed);
+  // A character of two halves is kept or typed whole.
+  if (head > 0 && shown[head - 1].isHighSurrogate()) --head;
+  if (tail > 0 && shown[shown.size() - tail].isLowSurrogate()) --tail;
+  return stored.left(at[head]) + typed.mid(head, typed.size() - head - tail).toUtf8() +
+         stored.mid(at[shown.size() - tail]);
+}
 
 sqlite3* sqliteHandle(const QSqlDatabase& database) {
   const QVariant v = database.isValid() && database.driver() ? database.driver()->handle() : QVariant();

@@ -16,7 +16,16 @@ class SqliteDeadline;
 // The SQLite connection behind a QSQLITE database (null when it has none).
 sqlite3* sqliteHandle(const QSqlDatabase& database);
 
-// A cell as Qt's SQLite driver gives it, whole.
+// Whether stored text bytes are UTF-8 throughout.
+bool isUtf8(const QByteArray& bytes);
+
+// The bytes to store for a text typed over stored text bytes that are no UTF-8 (a cell shows
+// each stray byte as a replacement character): every character the user did not type keeps
+// the bytes it was read from, and only what was typed is written as UTF-8.
+QByteArray textTypedOver(const QByteArray& stored, const QString& typed);
+
+// A cell as Qt's SQLite driver gives it, whole, but for a text that is no UTF-8: each byte that
+// is no part of a character shows as one replacement character, never as something else.
 QVariant sqliteCell(sqlite3_stmt* statement, int column);
 
 // The values of the row a SQLite statement stands on, as a page holds them: `columns` of them

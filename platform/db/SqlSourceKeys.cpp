@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
 
 #include "platform/db/Column.h"
@@ -315,7 +316,7 @@ int updateSqliteRow(const QSqlDatabase& db, const QString& table, const RowIdent
     *error = QString::fromUtf8(sqlite3_errmsg(h));
   } else {
     int at = 1;
-    for (const QVariant& v : values) bindLikeQt(s, at++, v);
+    for (const QVariant& v : values) bindStored(s, at++, v);
     if (!bindKey(s, at, id, key)) {
       *error = keyWords("The row cannot be named.");
     } else {
@@ -343,8 +344,11 @@ int updateSqliteRow(const QSqlDatabase& db, const QString& table, const RowIdent
   return 1;
 }
 
-bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
-                       const QString& column, QVariant* out, QString* error) {
+namespace {
+
+// Runs `SELECT column` for the one row of key and hands the statement on that row to take.
+bool selectOneCell(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
+                   const QString& column, const std::function<void(sqlite3_stmt*)>& take, QString* error) {
   sqlite3* h = sqliteHandle(db);
   if (!h) {
     *error = keyWords("The database is not open.");
@@ -359,7 +363,7 @@ bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowId
     if (!bindKey(s, 1, id, key)) {
       *error = keyWords("The row cannot be named.");
     } else if (sqlite3_step(s) == SQLITE_ROW) {
-      *out = sqliteCell(s, 0);
+      take(s);
       ok = true;
     } else {
       *error = sqlite3_errcode(h) == SQLITE_DONE || sqlite3_errcode(h) == SQLITE_OK
@@ -371,6 +375,31 @@ bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowId
   }
   sqlite3_finalize(s);
   return ok;
+}
+
+}  // namespace
+
+bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
+                       const QString& column, QVariant* out, QString* error) {
+  return selectOneCell(db, table, id, key, column, [out](sqlite3_stmt* s) { *out = sqliteCell(s, 0); }, error);
+}
+
+bool selectSqliteText(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
+                      const QString& column, QByteArray* bytes, bool* isText, QString* error) {
+  return selectOneCell(
+      db, table, id, key, column,
+      [&](sqlite3_stmt* s) {
+        *isText = sqlite3_column_type(s, 0) == SQLITE_TEXT;
+        if (*isText)
+          *bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+      },
+      error);
+}
+
+void bindStored(sqlite3_stmt* statement, int index, const QVariant& value) {
+  if (value.metaType() != QMetaType::fromType<SqliteTextBytes>()) return bindLikeQt(statement, index, value);
+  const QByteArray& bytes = static_cast<const SqliteTextBytes*>(value.constData())->bytes;
+  sqlite3_bind_text(statement, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace db

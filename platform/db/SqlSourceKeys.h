@@ -51,6 +51,11 @@ int updateSqliteRow(const QSqlDatabase& db, const QString& table, const RowIdent
 bool selectSqliteValue(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
                        const QString& column, QVariant* out, QString* error);
 
+// The bytes a text cell of the row of key holds, as stored (never decoded); *isText false when
+// the cell holds no text. False with *error as selectSqliteValue.
+bool selectSqliteText(const QSqlDatabase& db, const QString& table, const RowIdentity& id, const QVariant& key,
+                      const QString& column, QByteArray* bytes, bool* isText, QString* error);
+
 // Which foreign key refused a change of a row of table, in plain words: the tables the new
 // values must name a row of, and those whose rows refer to the old ones. old holds the row's
 // values before the change, by the name of each column changed. "" when the file declares none.

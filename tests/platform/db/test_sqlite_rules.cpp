@@ -180,8 +180,8 @@ TEST_F(SqliteRules, ATableAsWideAsSqliteAllowsIsReadWholeAndTakesEdits) {
 }
 
 // A value a rule of the file refuses is refused with that rule in the file's own words (the
-// constraint SQLite names, the trigger's message as its author wrote it), and the file keeps
-// what it held.
+// constraint SQLite names, the trigger's message as its author wrote it, what is wrong with a
+// foreign key the file declares), and the file keeps what it held.
 TEST_F(SqliteRules, ARefusedValueSaysWhichRuleOfTheFileRefusedIt) {
   const QString file = path("rules.sdb");
   runPython(
@@ -194,7 +194,16 @@ TEST_F(SqliteRules, ARefusedValueSaysWhichRuleOfTheFileRefusedIt) {
       "          \"BEGIN SELECT RAISE(ABORT, 'notes may not say bad'); END\")\n"
       "c.execute('CREATE TABLE needed (qty INTEGER NOT NULL, note TEXT)')\n"
       "c.execute('CREATE TABLE tags (name TEXT UNIQUE, n INTEGER)')\n"
-      "for t in ('counted', 'checked', 'needed'): c.execute('INSERT INTO %s VALUES (1, \\'x\\'), (2, \\'y\\')' % t)\n"
+      "c.execute('CREATE TABLE keyed (id INTEGER PRIMARY KEY, note TEXT)')\n"
+      // Foreign keys the file declares wrongly: to a parent column that is not unique, and to a
+      // table that is gone.
+      "c.execute('CREATE TABLE p (name TEXT)')\n"
+      "c.execute('CREATE TABLE broken (n INTEGER, pname TEXT REFERENCES p(name))')\n"
+      "c.execute('CREATE TABLE orphan (n INTEGER, ref INTEGER REFERENCES missing(id))')\n"
+      "c.execute(\"INSERT INTO p VALUES ('a'), ('a')\")\n"
+      "c.execute(\"INSERT INTO broken VALUES (1, 'a'), (2, 'a')\")\n"
+      "c.execute('INSERT INTO orphan VALUES (1, NULL), (2, NULL)')\n"
+      "for t in ('counted', 'checked', 'needed', 'keyed'): c.execute('INSERT INTO %s VALUES (1, \\'x\\'), (2, \\'y\\')' % t)\n"
       "c.execute(\"INSERT INTO guarded VALUES ('fine'), ('good')\")\n"
       "c.execute(\"INSERT INTO tags VALUES ('red', 1), ('blue', 2)\")\n"
       "c.commit()\n",
@@ -210,6 +219,9 @@ TEST_F(SqliteRules, ARefusedValueSaysWhichRuleOfTheFileRefusedIt) {
       {"guarded", 0, "a bad idea", "The value breaks a rule of the table: notes may not say bad"},
       {"needed", 0, "", "The value breaks a rule of the table: NOT NULL constraint failed: needed.qty"},
       {"tags", 0, "red", "The value breaks a rule of the table: UNIQUE constraint failed: tags.name"},
+      {"keyed", 0, "abc", "The value does not fit the column's type: datatype mismatch"},
+      {"broken", 1, "b", "The file refused the change: foreign key mismatch - \"broken\" referencing \"p\""},
+      {"orphan", 1, 3, "The file refused the change: no such table: main.missing"},
   };
   auto c = open(db::paramsForFile(file));
   ASSERT_TRUE(c);
