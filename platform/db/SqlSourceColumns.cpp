@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "common/fieldrule.h"
@@ -32,9 +33,11 @@ common::FieldRule wholeRule(Affinity affinity) {
   return rule;
 }
 
+// typed: the number as the user typed it; "" when only its nearest real is known.
 QString notExactly(const QString& typed, const QString& column, Affinity affinity) {
-  return QCoreApplication::translate("db", "\"%1\" cannot be stored exactly. %2")
-      .arg(typed, common::ruleText(column, wholeRule(affinity)));
+  const QString rule = common::ruleText(column, wholeRule(affinity));
+  return typed.isEmpty() ? QCoreApplication::translate("db", "The number cannot be stored exactly. %1").arg(rule)
+                         : QCoreApplication::translate("db", "\"%1\" cannot be stored exactly. %2").arg(typed, rule);
 }
 
 bool holdsNumbers(Affinity affinity) { return affinity != Affinity::Text; }
@@ -89,9 +92,9 @@ QString sqliteNumberRefusal(const QString& column, Affinity affinity, const QVar
         return affinity == Affinity::Real && (n > kExactReal || n < -kExactReal) ? notExactly(typed, column, affinity)
                                                                                   : QString();
       }
-      bool ok = false;
-      const double real = typed.toDouble(&ok);
-      if (ok && !std::isfinite(real))
+      // A real too large for a double, which SQLite would keep as infinity.
+      static const QRegularExpression real(QStringLiteral("^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)[eE][+-]?[0-9]+$"));
+      if (real.match(typed).hasMatch() && std::isinf(std::strtod(typed.toLatin1().constData(), nullptr)))
         return QCoreApplication::translate("db", "\"%1\" is not a number %2 can hold: it holds numbers from %3 to %4.")
             .arg(typed, column, QString::number(-std::numeric_limits<double>::max(), 'g', 17),
                  QString::number(std::numeric_limits<double>::max(), 'g', 17));
@@ -108,11 +111,11 @@ QString sqliteNumberRefusal(const QString& column, Affinity affinity, const QVar
       const double d = value.toDouble();
       if (!std::isfinite(d))
         return QCoreApplication::translate("db", "\"%1\" is not a number %2 can hold.").arg(QString::number(d), column);
-      // A whole real past 64 bits is what became of a whole number too long to be one: a column
-      // of whole numbers would keep it as a real near it.
+      // A whole real at or past 2^63 is what became of a whole number too long for 64 bits (one
+      // that fits comes as one): a column of whole numbers would keep a real near it.
       if ((affinity == Affinity::Integer || affinity == Affinity::Numeric) && d == std::trunc(d) &&
-          (d >= 9223372036854775808.0 || d < -9223372036854775808.0))
-        return notExactly(QString::number(d, 'f', 0), column, affinity);
+          (d >= 9223372036854775808.0 || d <= -9223372036854775808.0))
+        return notExactly(QString(), column, affinity);
       return QString();
     }
     default: return QString();

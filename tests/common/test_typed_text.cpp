@@ -47,7 +47,10 @@ TEST(TypedText, NewLinesTakeTheLineEndTheTextUsesMost) {
     const char* expected;
   };
   const Case cases[] = {{"a\r\nb\r\nc\nd", "\r\n"}, {"a\nb\nc\r\nd", "\n"}, {"a\rb\rc\nd", "\r"},
-                        {"one line", "fallback"}, {"", "fallback"}};
+                        {"one line", "fallback"}, {"", "fallback"},
+                        // A tie goes to CR LF, then to LF.
+                        {"a\r\nb\nc", "\r\n"}, {"a\r\nb\rc", "\r\n"}, {"a\nb\rc", "\n"},
+                        {"a\r\nb\nc\rd", "\r\n"}};
   for (const Case& c : cases)
     EXPECT_EQ(dominantLineEnd(c.text, "fallback"), QString(c.expected)) << c.text.toStdString();
 }

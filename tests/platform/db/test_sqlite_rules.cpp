@@ -179,6 +179,44 @@ TEST_F(SqliteRules, ATableAsWideAsSqliteAllowsIsReadWholeAndTakesEdits) {
             "138|1371998|42");
 }
 
+// In a table wider than one statement reads, a value too long to edit in a later statement's
+// columns is marked on its own cell: a 5 MB text in the middle of the columns the second
+// statement reads (a key of three columns leaves 1,997 to the first) is shown by its head and
+// refused with its reason; its neighbours, and the cell of the same place in the first
+// statement, are whole and take edits.
+TEST_F(SqliteRules, ALongValuePastTheFirstStatementsColumnsIsMarkedOnItsOwnCell) {
+  const QString file = path("widelong.sdb");
+  runPython(
+      "import sqlite3, sys\n"
+      "c = sqlite3.connect(sys.argv[1])\n"
+      "cols = ['c%d' % i for i in range(2000)]\n"
+      "c.execute('CREATE TABLE wide (%s, PRIMARY KEY (c0, c1, c2)) WITHOUT ROWID' % ', '.join(cols))\n"
+      "row = [i for i in range(2000)]\n"
+      "row[1998] = 'x' * (5 << 20)\n"
+      "c.execute('INSERT INTO wide VALUES (%s)' % ', '.join('?' * 2000), row)\n"
+      "c.commit()\n",
+      {file});
+  auto c = open(db::paramsForFile(file));
+  ASSERT_TRUE(c);
+  auto t = table(*c, "wide");
+  ASSERT_TRUE(t);
+  ASSERT_EQ(t->columnCount(), 2000);
+  ASSERT_EQ(t->count(), 1);
+  EXPECT_TRUE(t->isCut(0, 1998));
+  EXPECT_FALSE(t->flags(t->index(0, 1998)) & Qt::ItemIsEditable);
+  EXPECT_EQ(t->cellNotEditedReason(0, 1998).toStdString(),
+            "The value of c1998 is longer than 4 MB: it is shown by its head only and cannot be edited here.");
+  for (int col : {1, 1997, 1999}) {
+    SCOPED_TRACE(col);
+    EXPECT_FALSE(t->isCut(0, col));
+    EXPECT_EQ(t->cellNotEditedReason(0, col).toStdString(), "");
+    ASSERT_TRUE(t->flags(t->index(0, col)) & Qt::ItemIsEditable);
+  }
+  ASSERT_TRUE(t->setData(t->index(0, 1999), 42)) << t->errorString().toStdString();
+  EXPECT_EQ(pythonRows(file, "SELECT c1997, length(c1998), c1999 FROM wide").join(", ").toStdString(),
+            "1997|5242880|42");
+}
+
 // A value a rule of the file refuses is refused with that rule in the file's own words (the
 // constraint SQLite names, the trigger's message as its author wrote it, what is wrong with a
 // foreign key the file declares), and the file keeps what it held.
