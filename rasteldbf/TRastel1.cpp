@@ -173,11 +173,12 @@ void TRastel1::FormShow() {
 }
 
 void TRastel1::TOpenBtnClick() {
-  if (!postPending()) return;
+  // Asked once a table is chosen: a cancelled dialog leaves the edit as it was, unwritten.
   const QString chosen = ui::prompter().openFileName(
       this, QStringLiteral("Open"), DATABSE.isEmpty() ? QString() : DATABSE,
       QStringLiteral("DBase Files (*.dbf *.DBF);;All Files (*)"));
   if (chosen.isEmpty()) return;
+  if (!settlePending(QStringLiteral("before another table is opened"))) return;
   model_->close();
   notice_.clear();
   panels_[2]->clear();
@@ -224,7 +225,7 @@ void TRastel1::HelpBtnClick() {
 void TRastel1::ReturnBtnClick() { close(); }
 
 void TRastel1::closeEvent(QCloseEvent* event) {
-  if (!postPending()) {
+  if (!settlePending(QStringLiteral("before the window closes"))) {
     event->ignore();
     return;
   }
@@ -240,6 +241,29 @@ bool TRastel1::postPending() {
                   .arg(model_->errorString()));
   if (model_->editRow() >= 0) goToRow(model_->editRow());
   return false;
+}
+
+bool TRastel1::settlePending(const QString& when) {
+  // What an open editor holds becomes the row's pending value, as Enter would make it, so the
+  // question covers it and Cancel keeps it in the row.
+  DBGrid1->commitOpenEditor();
+  if (!model_->isModified()) return model_->checkBrowseMode();
+  const int row = model_->editRow();
+  goToRow(row);
+  const QString record = model_->state() == dbf::TableModel::State::Insert
+                             ? QStringLiteral("The new record")
+                             : QStringLiteral("Record %1").arg(model_->recordAt(row) + 1);
+  const QMessageBox::StandardButton answer = ui::question(
+      this, kTitle,
+      QStringLiteral("%1 of %2 has changes that are not saved.\n\nSave them %3?")
+          .arg(record, DATABSE.isEmpty() ? model_->table().path() : DATABSE, when),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::No) {
+    model_->cancel();
+    return true;
+  }
+  if (answer != QMessageBox::Yes) return false;
+  return postPending();
 }
 
 void TRastel1::goToRow(int row) {
@@ -321,7 +345,8 @@ void TRastel1::navigate(DbNavigator::Button button) {
       model_->cancel();
       break;
     case DbNavigator::Refresh:
-      if (postPending() && !model_->refresh()) ui::critical(this, kTitle, model_->errorString());
+      if (settlePending(QStringLiteral("before the table is read again")) && !model_->refresh())
+        ui::critical(this, kTitle, model_->errorString());
       break;
     case DbNavigator::Count:
       break;
@@ -364,7 +389,7 @@ void TRastel1::showNotice(const QString& text) {
   // rather than holding up the first screen.
   QString shown = text;
   if (model_->isOpen() && model_->table().isCodePageSettled()) {
-    shown = QStringLiteral("Text: %1").arg(model_->table().codePage().displayName()) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
+    shown = QStringLiteral("Text: %1").arg(model_->table().codePageText()) + (text.isEmpty() ? QString() : QStringLiteral(" - ") + text);
   }
   panels_[2]->setText(shown);
   panels_[2]->setToolTip(shown);

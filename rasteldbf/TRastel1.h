@@ -56,6 +56,10 @@ class TRastel1 : public QMainWindow {
   bool openTable(const QString& folder, const QString& name);
   // Writes what is being typed; false (after telling the user why) when it cannot be written.
   bool postPending();
+  // Before a step that ends the pending edit (closing, another table, reading the table again):
+  // asks whether to save it (Yes writes it, No drops it, Cancel keeps it and the step does not
+  // happen). `when` names the step in the question. False when the step is not to happen.
+  bool settlePending(const QString& when);
   void navigate(DbNavigator::Button button);
   void goToRow(int row);
   void updateNavigator();

@@ -30,6 +30,17 @@ constexpr Driver kDrivers[] = {
     {0xC9, "CP1251"}, {0xCA, "CP1254"}, {0xCB, "CP1253"},
 };
 
+// Code pages that language-driver bytes name and that iconv has no table for.
+constexpr struct {
+  quint8 id;
+  const char* name;
+} kUnreadable[] = {
+    {0x68, "Kamenický, the Czech DOS code page 895"},
+    {0x69, "Mazovia, the Polish DOS code page 620"},
+    {0x97, "the Mac Eastern European code page 10029"},
+    {0x98, "the Mac Greek code page 10006"},
+};
+
 iconv_t handle(void* h) { return static_cast<iconv_t>(h); }
 bool valid(void* h) { return h != reinterpret_cast<void*>(-1) && h != nullptr; }
 
@@ -39,6 +50,21 @@ QByteArray CodePage::nameFor(quint8 languageDriver) {
   for (const Driver& d : kDrivers)
     if (d.id == languageDriver) return d.name;
   return "CP1252";
+}
+
+QString CodePage::unreadableName(quint8 languageDriver) {
+  if (languageDriver == 0) return QString();
+  for (const Driver& d : kDrivers) {
+    if (d.id != languageDriver) continue;
+    const iconv_t probe = iconv_open("UTF-8", d.name);
+    if (probe == reinterpret_cast<iconv_t>(-1)) return QStringLiteral("code page %1").arg(QString::fromLatin1(d.name));
+    iconv_close(probe);
+    return QString();
+  }
+  for (const auto& u : kUnreadable)
+    if (u.id == languageDriver) return QString::fromUtf8(u.name);
+  return QStringLiteral("the code page of language driver 0x%1")
+      .arg(QString::number(languageDriver, 16).rightJustified(2, u'0').toUpper());
 }
 
 CodePage::CodePage(const QByteArray& iconvName) : name_(iconvName) {}

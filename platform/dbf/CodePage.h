@@ -10,6 +10,9 @@ class CodePage {
  public:
   // The iconv name for a language-driver byte; 0 and unknown bytes mean Windows-1252.
   static QByteArray nameFor(quint8 languageDriver);
+  // The code page a language-driver byte names that this system cannot read (one we have no
+  // table for, or iconv lacks), for the user; "" when the byte names none (0) or one we read.
+  static QString unreadableName(quint8 languageDriver);
 
   // True when no byte has its high bit set: such bytes read the same in every code page we know.
   // Eight bytes at a time, inline: every text value of a table passes here.

@@ -179,6 +179,11 @@ MemoKind memoKindFor(quint8 version, bool hasMemoFields) {
   }
 }
 
+bool versionSettlesMemoKind(quint8 version) {
+  return version == kDbase3Memo || version == kDbase4Memo || version == kDbase7Memo ||
+         memoKindFor(version, true) == MemoKind::FoxPro;
+}
+
 bool isWritableVersion(quint8 version) {
   return version == kDbase3 || version == kDbase3Memo || version == kDbase4Memo ||
          version == kFoxPro2Memo || isVisualFoxProVersion(version);

@@ -111,6 +111,10 @@ int headerBytesWanted(const QByteArray& prefix);
 
 // The memo layout a version byte promises (None when the table has no memo file).
 MemoKind memoKindFor(quint8 version, bool hasMemoFields);
+// Whether the version byte settles the memo layout; where it does not (XBase.pm's 0x84 and
+// 0x85, a 0x03 table with memo fields), memoKindFor's dBase III is a guess the memo file's own
+// blocks may correct (MemoFile::layoutOf).
+bool versionSettlesMemoKind(quint8 version);
 
 // Whether we write back tables of this version.
 bool isWritableVersion(quint8 version);

@@ -49,6 +49,18 @@ QString MemoFile::findBeside(const QString& tablePath, MemoKind kind) {
   return QString();
 }
 
+MemoKind MemoFile::layoutOf(const QString& path, MemoKind guess) {
+  MemoFile probe;
+  QString why;
+  if (!probe.open(path, MemoKind::Dbase4, false, &why)) return guess;
+  // The first memo follows the 512-byte header, or starts the first block past it where the
+  // blocks are larger.
+  const qint64 first = qMax<qint64>(kHeaderSize, probe.blockSize());
+  char head[4];
+  if (first + 8 > probe.size_ || !probe.readAt(first, head, 4)) return guess;
+  return QByteArrayView(head, 4) == QByteArrayView("\xFF\xFF\x08\x00", 4) ? MemoKind::Dbase4 : guess;
+}
+
 bool MemoFile::open(const QString& path, MemoKind kind, bool writable, QString* error) {
   close();
   path_ = path;

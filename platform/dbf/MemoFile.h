@@ -17,6 +17,11 @@ class MemoFile {
   // The memo file for a table path: same base name, extension ".dbt" or ".fpt" in any case.
   static QString findBeside(const QString& tablePath, MemoKind kind);
 
+  // The layout of a ".dbt" whose table's version byte does not settle it, by its first memo
+  // block: dBase IV's start with FF FF 08 00, which no dBase III memo's text does. `guess` when
+  // the file holds no block to tell by (or cannot be read).
+  static MemoKind layoutOf(const QString& path, MemoKind guess);
+
   // False with a reason when no memo can be read from the file. A file that opens may still
   // be damaged in a way that makes writing it unsafe: damage() says why.
   bool open(const QString& path, MemoKind kind, bool writable, QString* error);

@@ -21,11 +21,11 @@ void RowMap::clear() {
   shared_.reset();
   rows_.clear();
   complete_ = true;
-  textGuess_.reset();
+  textFinding_.reset();
 }
 
 void RowMap::settleText(std::optional<TextCheck>& check) {
-  if (check) textGuess_ = check->guess();
+  if (check) textFinding_ = check->finding();
 }
 
 void RowMap::start(const Table& table, quint32 firstChunk) {

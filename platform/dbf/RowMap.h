@@ -36,7 +36,7 @@ class RowMap : public QObject {
   bool isComplete() const { return complete_; }
   // Once the scan is complete: what the character fields' text says of its code page (see
   // TextCheck); nothing before then, or when the scan did not look.
-  std::optional<TextGuess> textGuess() const { return complete_ ? textGuess_ : std::nullopt; }
+  std::optional<TextFinding> textFinding() const { return complete_ ? textFinding_ : std::nullopt; }
   // Blocks until the scan is done and every live record is in the map.
   void waitForComplete();
 
@@ -65,7 +65,7 @@ class RowMap : public QObject {
   QFuture<void> future_;
   std::vector<quint32> rows_;
   bool complete_ = true;
-  std::optional<TextGuess> textGuess_;
+  std::optional<TextFinding> textFinding_;
 };
 
 }  // namespace dbf

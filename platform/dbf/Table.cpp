@@ -67,19 +67,31 @@ void Table::close() {
   memoPointersChecked_ = false;
   memoKind_ = MemoKind::None;
   codePageUndecided_ = false;
+  codePageNote_.clear();
   reading_.clear();
 }
 
 const CodePage& Table::codePage() const {
-  if (codePageUndecided_) settleCodePage(textGuess());
+  if (codePageUndecided_) settleCodePage(textFinding());
   return *codePage_;
 }
 
-void Table::settleCodePage(TextGuess guess) const {
+QString Table::codePageText() const {
+  const QString name = codePage().displayName();
+  return codePageNote_.isEmpty() ? name : QStringLiteral("%1, %2").arg(name, codePageNote_);
+}
+
+void Table::settleCodePage(const TextFinding& found) const {
   if (!codePageUndecided_) return;
   codePageUndecided_ = false;
-  if (guess == TextGuess::Utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
-  if (guess == TextGuess::Dos) codePage_ = std::make_unique<CodePage>("CP437");
+  if (found.guess == TextGuess::Utf8) codePage_ = std::make_unique<CodePage>("UTF-8");
+  if (found.guess == TextGuess::Dos) codePage_ = std::make_unique<CodePage>("CP437");
+  // One code page cannot read both: the UTF-8 text shows as this code page reads its bytes,
+  // which an edit of other text keeps as they are.
+  if (!found.utf8At.isEmpty())
+    codePageNote_ = QStringLiteral("the text mixes UTF-8 (first at %1) with another code page (first "
+                                   "at %2): the UTF-8 text shows as %3")
+                        .arg(found.utf8At, found.otherAt, codePage_->displayName());
 }
 
 bool Table::open(const QString& path, const OpenOptions& options) {
@@ -140,6 +152,16 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   // has to (codePage()), the table reads as Windows-1252, which is the same for ASCII.
   codePage_ = std::make_unique<CodePage>(CodePage::nameFor(header_.languageDriver));
   codePageUndecided_ = header_.languageDriver == 0;
+  // Shown in another code page, its text would be written back in that one: changed bytes in
+  // every value the user typed into.
+  const QString unreadable = CodePage::unreadableName(header_.languageDriver);
+  if (!unreadable.isEmpty()) {
+    codePageNote_ = QStringLiteral("in place of %1").arg(unreadable);
+    if (readOnlyReason_.isEmpty())
+      readOnlyReason_ = QStringLiteral("The table's text is in %1, which cannot be read here: it is "
+                                       "shown as Windows-1252 and opened read-only.")
+                            .arg(unreadable);
+  }
 
   // Its records can be counted and shown, but there is nothing in them to edit.
   if (readOnlyReason_.isEmpty() && header_.fields.isEmpty())
@@ -177,6 +199,8 @@ bool Table::open(const QString& path, const OpenOptions& options) {
   memoKind_ = memoKindFor(header_.version, hasMemo);
   if (memoKind_ != MemoKind::None) {
     const QString memoPath = MemoFile::findBeside(path, memoKind_);
+    if (!memoPath.isEmpty() && !versionSettlesMemoKind(header_.version))
+      memoKind_ = MemoFile::layoutOf(memoPath, memoKind_);
     memo_ = std::make_unique<MemoFile>();
     QString memoError;
     if (memoPath.isEmpty()) {
@@ -464,9 +488,9 @@ TextCheck Table::textCheck() const {
                    memo_ ? memoKind_ : MemoKind::None);
 }
 
-TextGuess Table::textGuess() const {
+TextFinding Table::textFinding() const {
   TextCheck check = textCheck();
-  if (!check.hasText() || header_.recordLength == 0) return TextGuess::Windows1252;
+  if (!check.hasText() || header_.recordLength == 0) return TextFinding();
   // Read in chunks into one buffer: mapping the whole file costs a page fault per page, which
   // is more than the copy.
   const quint32 perChunk = qMax<quint32>(1, (1u << 20) / header_.recordLength);
@@ -474,10 +498,10 @@ TextGuess Table::textGuess() const {
   for (quint32 first = 0; first < header_.recordCount; first += perChunk) {
     const quint32 count = qMin(perChunk, header_.recordCount - first);
     // A table that cannot be read to its end says nothing certain: the usual code page.
-    if (!readRecords(first, count, &chunk)) return TextGuess::Windows1252;
+    if (!readRecords(first, count, &chunk)) return TextFinding();
     if (!check.look(chunk.constData(), count)) break;
   }
-  return check.guess();
+  return check.finding();
 }
 
 bool Table::touchDate() {

@@ -57,10 +57,15 @@ class Table {
   // The table's code page. A table whose header names none is read as UTF-8 when all of its
   // non-ASCII text is valid UTF-8, as DOS code page 437 when its text holds bytes Windows-1252
   // leaves undefined, as Windows-1252 otherwise (see TextCheck: the records' text, and where
-  // that is plain ASCII a sample of the memos'); that look at the whole file is put off until a
-  // value with a high byte is read or a record is written (ASCII reads the same either way), and
-  // done once.
+  // that is plain ASCII every memo's); that look at the whole file is put off until a value with
+  // a high byte is read or a record is written (ASCII reads the same either way), and done once.
+  // A header naming a code page this system cannot read is read as Windows-1252, and the table
+  // is read-only (see readOnlyReason()).
   const CodePage& codePage() const;
+  // How the table's text is read, for the user: the code page's name, and where that reading
+  // shows some of the text wrongly (a code page read in place of another, UTF-8 text mixed with
+  // text of another code page).
+  QString codePageText() const;
   // Whether codePage() answers without that look at the whole file.
   bool isCodePageSettled() const { return !codePageUndecided_; }
   // The look that settles an undecided code page, for a reader that goes through the records
@@ -68,7 +73,7 @@ class Table {
   TextCheck textCheck() const;
   // Settles an undecided code page with the answer of that look made elsewhere; a settled one
   // stays as it is.
-  void settleCodePage(TextGuess guess) const;
+  void settleCodePage(const TextFinding& found) const;
   MemoKind memoKind() const { return memoKind_; }
 
   // Raw records first..first+count-1, back to back; false when they cannot be read.
@@ -104,7 +109,7 @@ class Table {
  private:
   bool fail(const QString& why);
   // What the table's text says of its code page (TextCheck over every record).
-  TextGuess textGuess() const;
+  TextFinding textFinding() const;
   bool writable();
   bool readAt(qint64 offset, char* into, qint64 size) const;
   bool writeAt(qint64 offset, const char* from, qint64 size);
@@ -143,6 +148,8 @@ class Table {
   }
   mutable std::unique_ptr<CodePage> codePage_;
   mutable bool codePageUndecided_ = false;
+  // Where the settled code page shows some text wrongly, for codePageText() ("" when nowhere).
+  mutable QString codePageNote_;
   // How value() reads each field, worked out once at open, since a table is often read whole
   // value by value: straight from its bytes by its type's reader (no null flag, no stored
   // length, no memo), as text in the table's code page or not, or else through every check.

@@ -27,7 +27,7 @@ bool TableModel::open(const QString& path, const OpenOptions& options) {
   if (ok) {
     rows_.start(table_);
     shown_ = qMin(rows_.size(), kBatch);
-    if (rows_.textGuess()) table_.settleCodePage(*rows_.textGuess());
+    if (rows_.textFinding()) table_.settleCodePage(*rows_.textFinding());
   } else {
     error_ = table_.errorString();
   }
@@ -176,7 +176,7 @@ void TableModel::onRowsGrown(int size) {
 }
 
 void TableModel::onScanCompleted() {
-  if (rows_.textGuess()) table_.settleCodePage(*rows_.textGuess());
+  if (rows_.textFinding()) table_.settleCodePage(*rows_.textFinding());
   if (table_.isCodePageSettled()) emit codePageSettled();
 }
 

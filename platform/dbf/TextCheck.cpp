@@ -21,27 +21,18 @@ bool holdsDosOnlyByte(const char* bytes, qsizetype length) {
   return false;
 }
 
-// The length of a memo's head without a multi-byte character its cut left unfinished, so a
-// UTF-8 memo cut short still reads as valid UTF-8.
-qsizetype withoutCutCharacter(const QByteArray& head) {
-  qsizetype i = head.size();
-  int continuation = 0;
-  while (i > 0 && continuation < 3 && (quint8(head[i - 1]) & 0xC0) == 0x80) {
-    --i;
-    ++continuation;
-  }
-  if (i == 0) return head.size();
-  const quint8 lead = quint8(head[i - 1]);
-  const int wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return wanted > continuation + 1 ? i - 1 : head.size();
-}
-
 }  // namespace
 
-void TextCheck::Verdict::see(const char* bytes, qsizetype length) {
+template <typename Where>
+void TextCheck::Verdict::see(const char* bytes, qsizetype length, Where where) {
   if (CodePage::isAscii(bytes, length)) return;
   sawNonAscii = true;
-  if (utf8 && !common::isValidUtf8(QByteArray::fromRawData(bytes, length))) utf8 = false;
+  if (common::isValidUtf8(QByteArray::fromRawData(bytes, length))) {
+    if (utf8At.isEmpty()) utf8At = where();
+  } else {
+    utf8 = false;
+    if (otherAt.isEmpty()) otherAt = where();
+  }
   if (!sawDos && holdsDosOnlyByte(bytes, length)) sawDos = true;
 }
 
@@ -50,15 +41,22 @@ TextGuess TextCheck::Verdict::guess() const {
   return sawDos ? TextGuess::Dos : TextGuess::Windows1252;
 }
 
+namespace {
+
+QString place(quint32 record, const QString& field) {
+  return QStringLiteral("record %1, %2").arg(record + 1).arg(field);
+}
+
+}  // namespace
+
 TextCheck::TextCheck(const QList<Field>& fields, int recordLength, const QString& memoPath,
                      MemoKind memoKind)
     : recordLength_(recordLength), memoPath_(memoPath), memoKind_(memoKind) {
   for (const Field& f : fields) {
-    if (f.type == 'C') character_.append({f.offset, f.length});
+    if (f.type == 'C') character_.append({f.offset, f.length, f.name});
     if (f.isMemo()) memoFields_.append(f);
   }
-  if (!memoFields_.isEmpty() && !memoPath.isEmpty() && memoKind != MemoKind::None)
-    memosLeft_ = kMemoSample;
+  lookAtMemos_ = !memoFields_.isEmpty() && !memoPath.isEmpty() && memoKind != MemoKind::None;
 }
 
 TextCheck::~TextCheck() = default;
@@ -72,13 +70,15 @@ bool TextCheck::look(const char* records, quint32 count) {
   if (!character_.isEmpty() && !CodePage::isAscii(records, qsizetype(count) * recordLength_)) {
     for (quint32 r = 0; r < count && !records_.final(); ++r) {
       const char* raw = records + qsizetype(r) * recordLength_;
-      for (const Span& f : std::as_const(character_)) records_.see(raw + f.offset, f.length);
+      for (const Span& f : std::as_const(character_))
+        records_.see(raw + f.offset, f.length, [&] { return place(seen_ + r, f.name); });
     }
   }
   // The memos matter only while the records have said nothing.
-  if (!records_.sawNonAscii && memosLeft_ > 0) lookAtMemos(records, count);
+  if (!records_.sawNonAscii && lookAtMemos_) lookAtMemos(records, count);
+  seen_ += count;
   if (records_.final()) return false;
-  return !character_.isEmpty() || (memosLeft_ > 0 && !records_.sawNonAscii);
+  return !character_.isEmpty() || (lookAtMemos_ && !records_.sawNonAscii);
 }
 
 void TextCheck::lookAtMemos(const char* records, quint32 count) {
@@ -86,30 +86,35 @@ void TextCheck::lookAtMemos(const char* records, quint32 count) {
     memo_ = std::make_unique<MemoFile>();
     QString why;
     if (!memo_->open(memoPath_, memoKind_, false, &why)) {
-      memosLeft_ = 0;  // an unreadable memo file says nothing
+      lookAtMemos_ = false;  // an unreadable memo file says nothing
       return;
     }
   }
-  QByteArray head;
-  for (quint32 r = 0; r < count && memosLeft_ > 0; ++r) {
+  QByteArray text;
+  for (quint32 r = 0; r < count; ++r) {
     const char* raw = records + qsizetype(r) * recordLength_;
     for (const Field& f : std::as_const(memoFields_)) {
       const quint32 block = memoBlock(f, raw + f.offset);
       if (block == 0) continue;
-      bool cut = false;
       QString why;
-      if (!memo_->readHead(block, kMemoHeadBytes, &head, &cut, &why)) continue;
-      memos_.see(head.constData(), cut ? withoutCutCharacter(head) : head.size());
-      if (--memosLeft_ == 0 || memos_.final()) {
-        memosLeft_ = 0;
+      if (!memo_->read(block, &text, &why)) continue;
+      memos_.see(text.constData(), text.size(), [&] { return place(seen_ + r, f.name); });
+      if (memos_.final()) {
+        lookAtMemos_ = false;
         return;
       }
     }
   }
 }
 
-TextGuess TextCheck::guess() const {
-  return records_.sawNonAscii ? records_.guess() : memos_.guess();
+TextFinding TextCheck::finding() const {
+  const Verdict& v = deciding();
+  TextFinding found{v.guess(), {}, {}};
+  if (!v.utf8At.isEmpty() && !v.otherAt.isEmpty()) {
+    found.utf8At = v.utf8At;
+    found.otherAt = v.otherAt;
+  }
+  return found;
 }
 
 }  // namespace dbf

@@ -127,6 +127,12 @@ QVariant given(const QVariant& value) {
   return value;
 }
 
+bool isMinusZero(const QVariant& v) {
+  if (v.typeId() == QMetaType::QString) return v.toString().startsWith(u'-');
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return std::signbit(v.toDouble());
+  return false;
+}
+
 // A number laid out right-aligned in the field's width; the rule (numberRule) holds only
 // numbers that fit it.
 bool encodeNumber(const Field& f, const QVariant& value, QByteArray* out, QString* error) {
@@ -137,7 +143,10 @@ bool encodeNumber(const Field& f, const QVariant& value, QByteArray* out, QStrin
     *out = QByteArray(f.length, ' ');
     return true;
   }
-  const QString digits = common::unitsText(units.toLongLong(), f.decimals);
+  QString digits = common::unitsText(units.toLongLong(), f.decimals);
+  // dBase keeps a number as its text, so a minus zero the user typed is stored with its sign
+  // (where the width has room for it) rather than silently made positive.
+  if (units.toLongLong() == 0 && isMinusZero(given(value))) digits.prepend(u'-');
   if (digits.size() > f.length) return refuse(error, f, rule);
   *out = digits.rightJustified(f.length, u' ').toLatin1();
   return true;
@@ -212,6 +221,14 @@ QString currencyText(qint64 v) {
       .arg(magnitude % 10000, 4, 10, QChar(u'0'));
 }
 
+// A date and time as the grid shows and edits it: the fraction of a second only where the value
+// has one, so an edit of another part carries it through.
+QString dateTimeText(const QDateTime& t) {
+  if (!t.isValid()) return QString();
+  return t.toString(t.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                         : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QString foxText(const Field& f, const char* bytes) {
   switch (f.type) {
     case 'I':
@@ -220,10 +237,8 @@ QString foxText(const Field& f, const char* bytes) {
       return QString::number(leDouble(bytes), 'g', QLocale::FloatingPointShortest);
     case 'Y':
       return currencyText(le64(bytes));
-    default: {
-      const QDateTime t = foxDateTime(bytes);
-      return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-    }
+    default:
+      return dateTimeText(foxDateTime(bytes));
   }
 }
 
@@ -368,8 +383,7 @@ QString fieldText(const Field& f, const char* bytes, const CodePage& cp) {
     const QVariant v = dbase7Value(f, bytes);
     if (v.typeId() == QMetaType::Double)
       return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (v.typeId() == QMetaType::QDateTime)
-      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
     return v.toString();
   }
   switch (f.type) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QHeaderView>
@@ -263,19 +264,87 @@ TEST_F(Viewer, CancelDropsAnEdit) {
   EXPECT_EQ(readFile(path), before);
 }
 
-TEST_F(Viewer, APendingEditIsPostedBeforeReturnOpenAndClose) {
-  for (const char* how : {"ReturnBtn", "TOpenBtn", "close"}) {
-    SCOPED_TRACE(how);
-    QTemporaryDir here;
-    const QString path = writeSample(here.path());
-    auto w = start({path});
-    typeInto(*w, 0, 0, QStringLiteral("Kept"));  // the editor is still open
-    if (QByteArray(how) == "close")
+// A cell or memo typed into without Enter, then a step that ends the edit (Return, the close
+// box, Open with a table chosen, Refresh): the step asks first. Cancel keeps what was typed in
+// the row and the step does not happen; No drops it; Yes writes it. The file is not touched
+// before the answer, and a cancelled Open dialog asks nothing.
+TEST_F(Viewer, AnUnconfirmedEditAsksBeforeReturnOpenRefreshAndClose) {
+  const struct {
+    const char* how;
+    int column;  // 0: NAME, 5: the NOTES memo
+  } steps[] = {{"ReturnBtn", 0}, {"close", 0}, {"TOpenBtn", 0}, {"nbRefresh", 0}, {"ReturnBtn", 5}, {"TOpenBtn", 5}};
+  for (const auto& step : steps) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+      const QByteArray how(step.how);
+      SCOPED_TRACE(how.toStdString() + (step.column == 5 ? ", memo" : ", cell") + ", answer " +
+                   std::to_string(int(answer)));
+      QTemporaryDir here;
+      prompter.messages.clear();
+      const QString path = writeSample(here.path());
+      const QString memoFile = here.filePath(QStringLiteral("sample.dbt"));
+      const QByteArray table = readFile(path), memos = readFile(memoFile);
+      auto w = start({path});
+      QTableView* g = grid(*w);
+      const QString typed = step.column == 5 ? QStringLiteral("first memo defzz") : QStringLiteral("defzz");
+      if (step.column == 5) {
+        const QModelIndex index = g->model()->index(0, 5);
+        g->setCurrentIndex(index);
+        g->edit(index);
+        QPlainTextEdit* memo = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (memo = g->viewport()->findChild<QPlainTextEdit*>("MemoEditor")) != nullptr; },
+                                    testing_support::kPatientMs))
+            << "awaited: the memo editor";
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, " defzz");
+      } else {
+        typeInto(*w, 0, 0, typed);
+      }
+      if (how == "TOpenBtn") {
+        press(*w, "TOpenBtn");  // the dialog cancelled
+        EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+        EXPECT_TRUE(readFile(path) == table && readFile(memoFile) == memos) << "written when the dialog was cancelled";
+        prompter.files << writeSample(here.path(), QStringLiteral("other"));
+      }
+      prompter.answers << answer;
+      if (how == "close")
+        w->close();
+      else
+        press(*w, step.how);
+      ASSERT_EQ(prompter.messages.size(), 1) << prompter.texts().join('\n').toStdString();
+      EXPECT_EQ(prompter.messages[0].text.toStdString(),
+                ("Record 1 of " + path + " has changes that are not saved.\n\nSave them " +
+                 (how == "TOpenBtn"    ? "before another table is opened"
+                  : how == "nbRefresh" ? "before the table is read again"
+                                       : "before the window closes") +
+                 "?")
+                    .toStdString());
+      const bool leaves = how == "ReturnBtn" || how == "close";
+      if (answer == QMessageBox::Cancel) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->tableName(), "sample.dbf");
+        EXPECT_EQ(w->model()->state(), dbf::TableModel::State::Edit);
+        EXPECT_EQ(w->model()->data(w->model()->index(0, step.column), Qt::EditRole).toString(), typed)
+            << "the typed value is not kept";
+        EXPECT_TRUE(readFile(path) == table && readFile(memoFile) == memos) << "written after Cancel";
+        press(*w, "nbCancel");
+        w->close();
+        continue;
+      }
+      EXPECT_EQ(w->isVisible(), !leaves);
+      if (how == "TOpenBtn") EXPECT_EQ(w->tableName(), "other.dbf");
+      if (answer == QMessageBox::No) {
+        EXPECT_TRUE(readFile(path) == table && readFile(memoFile) == memos) << "written after No";
+      } else {
+        const QJsonObject first = dbfread(path)["live"].toArray()[0].toObject();
+        EXPECT_EQ(first[step.column == 5 ? "NOTES" : "NAME"].toString(), typed);
+      }
+      if (how == "nbRefresh")
+        EXPECT_EQ(w->model()->data(w->model()->index(0, step.column)).toString(),
+                  answer == QMessageBox::Yes ? typed : QString::fromLatin1(step.column == 5 ? "first memo" : "Anna"));
+      prompter.messages.clear();
       w->close();
-    else
-      press(*w, how);
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
-    EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["NAME"].toString(), "Kept");
+      EXPECT_TRUE(prompter.messages.isEmpty()) << "asked again: " << prompter.texts().join('\n').toStdString();
+    }
   }
 }
 
@@ -297,18 +366,21 @@ TEST_F(Viewer, AnEditThatCannotBePostedKeepsTheWindowOpen) {
     const QByteArray before = readFile(path);
     auto w = start({path});
     typeInto(*w, 0, c.column, QString::fromUtf8(c.typed));
+    prompter.answers << QMessageBox::Yes;  // save it: refused, with the reason
     press(*w, "ReturnBtn");
     EXPECT_TRUE(w->isVisible());
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages[0].text.contains(c.reason))
-        << prompter.messages[0].text.toStdString();
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_TRUE(prompter.messages[1].text.contains(c.reason))
+        << prompter.messages[1].text.toStdString();
     EXPECT_EQ(readFile(path), before);
 
     prompter.files << writeSample(here.path(), QStringLiteral("other"));
+    prompter.answers << QMessageBox::Yes;
     press(*w, "TOpenBtn");  // refused too: the edit would be lost
     EXPECT_EQ(w->tableName(), "sample.dbf");
-    EXPECT_EQ(prompter.files.size(), 1);
-    prompter.files.clear();
+    EXPECT_TRUE(prompter.files.isEmpty());
+    ASSERT_EQ(prompter.messages.size(), 4);
+    EXPECT_TRUE(prompter.messages[3].text.contains(c.reason)) << prompter.messages[3].text.toStdString();
 
     press(*w, "nbCancel");
     press(*w, "ReturnBtn");
@@ -703,4 +775,37 @@ TEST_F(Viewer, AFoxProTableIsEditedFromTheKeyboardMemoIncluded) {
   press(*w, "TOpenBtn");
   EXPECT_TRUE(panel(*w, 2).contains("structural index (.cdx)")) << panel(*w, 2).toStdString();
   EXPECT_FALSE(w->findChild<QToolButton*>(QStringLiteral("nbInsert"))->isEnabled());
+}
+
+// A Visual FoxPro date and time with milliseconds: its editor shows them, so changing only the
+// day from the keyboard writes the same time to the millisecond, as dbfread reads it.
+TEST_F(Viewer, ChangingTheDayOfADateAndTimeKeepsItsMilliseconds) {
+  TableSpec s;
+  s.version = 0x30;
+  s.language = 0x03;
+  s.fields = {{"NAME", 'C', 10}, {"STAMP", 'T', 8}};
+  const QDateTime stamp(QDate(2001, 2, 3), QTime(4, 5, 6, 789));
+  s.records = {record(s, {"Ann", le32Bytes(quint32(stamp.date().toJulianDay())) +
+                                     le32Bytes(quint32(stamp.time().msecsSinceStartOfDay()))})};
+  const QString path = dir.filePath(QStringLiteral("stamps.dbf"));
+  writeFile(path, buildTable(s));
+  ASSERT_EQ(dbfread(path)["live"].toArray()[0].toObject()["STAMP"].toString(), "2001-02-03T04:05:06.789000");
+  auto w = start({path});
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTableView* g = grid(*w);
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(0, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(line);
+  QTest::keyClick(line, Qt::Key_Home);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(line, Qt::Key_Right);  // after "2001-02-03"
+  QTest::keyClick(line, Qt::Key_Backspace);
+  QTest::keyClick(line, Qt::Key_4);
+  QTest::keyClick(line, Qt::Key_Return);
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["STAMP"].toString().toStdString(),
+            "2001-02-04T04:05:06.789000");
 }

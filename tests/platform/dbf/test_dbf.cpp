@@ -408,7 +408,7 @@ TEST_F(DbfTable, ValuesAreCheckedAgainstWidthDecimalsAndTypeBeforeWriting) {
       {&num, "1234.5", nullptr},
       {&num, "1.234", nullptr},
       {&num, "1.230", "  1.23"},
-      {&num, "-0.00", "  0.00"},
+      {&num, "-0.00", " -0.00"},  // a typed sign is kept, as dBase can store it
       {&num, "abc", nullptr},
       {&num, "1e3", nullptr},
       {&num, ".", nullptr},

@@ -182,3 +182,61 @@ TEST(DbfEdges, ATableOfNoFieldsOpensReadOnlyWithItsRecords) {
     EXPECT_EQ(readFile(path), bytes);
   }
 }
+
+// A version byte that does not settle the memo layout (XBase.pm writes 0x84 and 0x85 tables with
+// a dBase IV ".dbt" whose header gives no block size; a 0x03 table may have memo fields too):
+// the memo file's first block decides, so dBase IV memos read as dbfread reads them, without
+// their block header, and a dBase III memo file still reads as one.
+TEST(DbfEdges, AMemoFileIsReadByItsOwnBlocksWhereTheVersionByteDoesNotSettleIt) {
+  using Build = QByteArray (*)(const QList<QByteArray>&, QList<quint32>*);
+  const Build dbt4 = [](const QList<QByteArray>& m, QList<quint32>* b) { return buildDbt4(m, 512, b); };
+  const Build dbt4Small = [](const QList<QByteArray>& m, QList<quint32>* b) { return buildDbt4(m, 64, b); };
+  const Build dbt3 = [](const QList<QByteArray>& m, QList<quint32>* b) { return buildDbt3(m, b); };
+  const struct {
+    const char* what;
+    quint8 version;
+    Build build;
+    bool xbaseHeader;     // as XBase.pm writes it: no block size, no version in the header
+    bool dbfreadReadsIt;  // dbfread takes every .dbt but 0x83's for dBase IV, in 512-byte blocks
+  } cases[] = {
+      {"XBase.pm version 4", 0x84, dbt4, true, true},
+      {"XBase.pm version 5", 0x85, dbt4, true, true},
+      {"dBase III table byte with a dBase IV memo file", 0x03, dbt4, false, true},
+      {"dBase IV memo file of 64-byte blocks", 0x84, dbt4Small, false, false},
+      {"0x84 with a dBase III memo file", 0x84, dbt3, false, false},
+  };
+  const QList<QByteArray> memos = {"short memo", QByteArray(700, 'w') + "end"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    QList<quint32> blocks;
+    QByteArray dbt = c.build(memos, &blocks);
+    if (c.xbaseHeader) dbt[16] = dbt[20] = dbt[21] = 0;
+    TableSpec s;
+    s.version = c.version;
+    s.language = 0x03;
+    s.fields = {{"NAME", 'C', 10}, {"NOTES", 'M', 10}};
+    for (int i = 0; i < memos.size(); ++i)
+      s.records << record(s, {"r" + QByteArray::number(i), right(QByteArray::number(blocks[i]), 10)});
+    const QString path = dir.filePath("xbase.dbf");
+    writeFile(path, buildTable(s));
+    writeFile(dir.filePath("xbase.dbt"), dbt);
+
+    dbf::Table t;
+    ASSERT_TRUE(t.open(path, dbf::OpenOptions{true, {}})) << t.errorString().toStdString();
+    for (quint32 r = 0; r < 2; ++r) {
+      const QStringList texts = textsOf(t, r);
+      ASSERT_EQ(texts.size(), 2);
+      EXPECT_EQ(texts[1].toStdString(), memos[int(r)].toStdString()) << "record " << r + 1;
+    }
+    if (!c.dbfreadReadsIt) continue;
+    const QJsonArray theirs = dbfread(path)["live"].toArray();
+    ASSERT_EQ(theirs.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+      // dbfread takes the block's length for the text's, so eight bytes of padding come after it.
+      QString text = theirs[r].toObject()["NOTES"].toString();
+      while (text.endsWith(QChar(0))) text.chop(1);
+      EXPECT_EQ(text.toStdString(), memos[r].toStdString()) << "dbfread reads record " << r + 1 << " otherwise";
+    }
+  }
+}

@@ -106,7 +106,8 @@ const QList<RangeCase>& rangeCases() {
         QDate(10000, 1, 1), QDate(0, 1, 1), QDate()},
        "BORN holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
       {"logical", Kind::Dbase3, "OK",
-       {{str("T"), true}, {str("no"), false}, {true, true}, {false, false}, {str("Yes"), true}},
+       {{str("T"), true}, {str("no"), false}, {true, true}, {false, false}, {str("Yes"), true}, {str("Y"), true},
+        {str("n"), false}},
        {str("maybe"), str("TT"), str("2"), qlonglong(2)},
        "OK holds True or False."},
       {"memo, whatever its length, in the table's code page", Kind::Dbase3, "NOTES",
@@ -132,7 +133,8 @@ const QList<RangeCase>& rangeCases() {
       {"date and time", Kind::VisualFoxPro, "STAMP",
        {{str("9999-12-31 23:59:59"), "9999-12-31T23:59:59"},
         {str("0001-01-01 00:00:00"), "0001-01-01T00:00:00"},
-        {QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56)), "2024-02-29T12:34:56"}},
+        {QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56)), "2024-02-29T12:34:56"},
+        {str("2001-02-04 04:05:06.789"), "2001-02-04T04:05:06.789000"}},
        {str("2023-02-29 10:00:00"), str("2024-01-01 25:00:00"), str("2024-01-01 23:60:00"), str("10000-01-01 00:00:00"),
         str("0000-12-31 00:00:00"), str("yesterday"), QDateTime()},
        "STAMP holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59."},
@@ -206,4 +208,63 @@ TEST_F(DbfRanges, AValueAtTheEdgeOfItsFieldIsWrittenExactly) {
                               << QJsonDocument(QJsonArray{read}).toJson(QJsonDocument::Compact).toStdString();
     }
   }
+}
+
+// dBase keeps a number as its text: a minus zero typed is stored with its sign, as "-0.00", where
+// the width has room for it, and read back so; a plain zero stays unsigned.
+TEST_F(DbfRanges, AMinusZeroKeepsItsSign) {
+  const struct {
+    const char* field;
+    QVariant typed;
+    const char* stored;
+  } cases[] = {
+      {"PRICE", str("-0"), " -0.00"}, {"PRICE", str("-0.00"), " -0.00"}, {"PRICE", -0.0, " -0.00"},
+      {"PRICE", str("0"), "  0.00"},  {"QTY", str("-0"), "  -0"},        {"QTY", str("+0"), "   0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + shown(c.typed));
+    QTemporaryDir folder(dir.filePath(QStringLiteral("zero-XXXXXX")));
+    const Written w = writeDbase3(folder.path());
+    dbf::Table t;
+    ASSERT_TRUE(t.open(w.table, fixedClock())) << t.errorString().toStdString();
+    const int field = t.fieldIndex(QString::fromLatin1(c.field));
+    ASSERT_TRUE(t.updateRecord(0, {{field, c.typed}})) << t.errorString().toStdString();
+    QByteArray raw;
+    ASSERT_TRUE(t.readRecord(0, &raw));
+    const dbf::Field& f = t.fields()[field];
+    EXPECT_EQ(raw.mid(f.offset, f.length).toStdString(), c.stored);
+    EXPECT_EQ(t.text(raw.constData(), field).toStdString(), QByteArray(c.stored).trimmed().toStdString());
+    t.close();
+    const QJsonValue read = dbfread(w.table)[QStringLiteral("live")].toArray()[0].toObject()[QString::fromLatin1(c.field)];
+    // dbfread reads it as a number (its sign does not survive the JSON between us).
+    EXPECT_TRUE(read.isDouble() && read.toDouble() == 0.0) << read.toVariant().toString().toStdString();
+  }
+}
+
+// A date and time shows its fraction of a second where it has one, so changing its day in the
+// text keeps the milliseconds; a whole second shows none.
+TEST_F(DbfRanges, ADateAndTimeShowsItsFractionSoAnEditOfItsDayKeepsIt) {
+  const Written w = writeVisualFoxPro(dir.path());
+  dbf::Table t;
+  ASSERT_TRUE(t.open(w.table, fixedClock())) << t.errorString().toStdString();
+  const int stamp = t.fieldIndex(QStringLiteral("STAMP"));
+  ASSERT_TRUE(t.appendRecord({{stamp, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789))}}));
+  ASSERT_TRUE(t.appendRecord({{stamp, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))}}));
+  QByteArray raw;
+  QStringList texts;
+  for (quint32 r : {1u, 2u}) {
+    ASSERT_TRUE(t.readRecord(r, &raw));
+    texts << t.text(raw.constData(), stamp);
+  }
+  EXPECT_EQ(texts, QStringList({str("2001-02-03 04:05:06.789"), str("2001-02-03 04:05:06")}));
+  for (quint32 r : {1u, 2u}) {
+    QString edited = texts[int(r - 1)];
+    edited.replace(8, 2, QStringLiteral("04"));  // the day, as a user changes it
+    ASSERT_TRUE(t.updateRecord(r, {{stamp, edited}})) << t.errorString().toStdString();
+  }
+  t.close();
+  const QJsonArray live = dbfread(w.table)[QStringLiteral("live")].toArray();
+  ASSERT_EQ(live.size(), 3);
+  EXPECT_EQ(live[1].toObject()["STAMP"].toString().toStdString(), "2001-02-04T04:05:06.789000");
+  EXPECT_EQ(live[2].toObject()["STAMP"].toString().toStdString(), "2001-02-04T04:05:06");
 }
