@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
