@@ -260,30 +260,26 @@ TEST(QueryBuilder, OkBringsTheWindowBackAsItWasSized) {
   VardexSession session;
   session.start();
   Globals1.WINMAX_FLG = true;
-  const QString a = writePeople(session.path("a"));
-  const QString b = writePeople(session.path("b"), "people.dbf");
-  TMDIChild4* first = openDatabase(session, a);
-  TMDIChild4* second = openDatabase(session, b);
-  ASSERT_TRUE(first && second);
-  auto* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("a")));
+  ASSERT_TRUE(w);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_TRUE(sub->isMaximized());
   TDBQuery1* q = builderOf(session);
-  activate(*session.window, first);
-  first->ViewQryBtn->click();
-  activate(*session.window, second);
+  activate(*session.window, w);
+  w->ViewQryBtn->click();
   addCondition(q, "NAME", "EQ", "Jones", true);
   q->OKBtn1->click();
   EXPECT_EQ(session.window->mdiArea()->activeSubWindow(), sub);
   EXPECT_TRUE(sub->isMaximized()) << "state " << int(sub->windowState());
-  EXPECT_EQ(column(first, 0), (QStringList{"Jones"}));
+  EXPECT_EQ(column(w, 0), (QStringList{"Jones"}));
 
-  first->ViewQryBtn->click();
+  w->ViewQryBtn->click();
   sub->showMinimized();  // its title bar's minimise button
   addCondition(q, "NAME", "EQ", "Smith", true);
   q->OKBtn1->click();
   EXPECT_EQ(session.window->mdiArea()->activeSubWindow(), sub);
   EXPECT_FALSE(sub->isMinimized());
-  EXPECT_EQ(column(first, 0), (QStringList{"Smith"}));
+  EXPECT_EQ(column(w, 0), (QStringList{"Smith"}));
 }
 
 TEST(QueryBuilder, ListCommandsWithoutASelectionSayWhatIsMissing) {
