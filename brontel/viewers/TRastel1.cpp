@@ -50,6 +50,7 @@ QString workbookOverwriteQuestion(const QString& path, db::SaveOver over = db::S
     const QString list = lost.isEmpty() ? last : lost.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
     text += QStringLiteral("\n\nOnly the cell values are saved: the %1 of this workbook will be lost.").arg(list);
   }
+  if (const QString emptied = db::formulasWithoutValueWords(workbook); !emptied.isEmpty()) text += QStringLiteral("\n\n") + emptied;
   if (over == db::SaveOver::OwnCopy)
     text += QStringLiteral("\n\nIt is the copy of %1 saved here before.").arg(common::fileNameOf(workbook));
   return text + QStringLiteral("\n\nNo saves the workbook under another name.");

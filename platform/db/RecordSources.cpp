@@ -123,6 +123,15 @@ class DbfTable : public Table {
 
   void waitForCount() override { rows_.waitForComplete(); }
 
+  // A field's value; one its type cannot read (a number "****" or " 0x1", a day "20240230"
+  // another program left) as the text it stores, never as an empty cell.
+  QVariant shownValue(const char* record, int column) const {
+    const QVariant v = table_.value(record, column);
+    if (!v.isNull()) return v;
+    const QString stored = table_.cellText(record, column);
+    return stored.trimmed().isEmpty() ? v : QVariant(stored);
+  }
+
   bool readAll(const RowVisitor& visit) override {
     rows_.waitForComplete();
     const auto& records = rows_.records();
@@ -139,7 +148,7 @@ class DbfTable : public Table {
       if (!table_.readRecords(first, span, &raw)) return fail(readFailure());
       for (; i < end; ++i) {
         const char* record = raw.constData() + qsizetype(records[i] - first) * length;
-        for (int c = 0; c < values.size(); ++c) values[c] = table_.value(record, c);
+        for (int c = 0; c < values.size(); ++c) values[c] = shownValue(record, c);
         if (!visit(records[i], values)) return false;
       }
     }
@@ -162,7 +171,7 @@ class DbfTable : public Table {
       // otherwise hold that memo once a row.
       for (int c = 0; c < table_.fields().size(); ++c)
         row.values << (table_.fields()[c].isMemo() ? QVariant(table_.cellText(raw.constData(), c))
-                                                    : table_.value(raw.constData(), c));
+                                                    : shownValue(raw.constData(), c));
       rows->append(row);
     }
     return true;

@@ -312,11 +312,13 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
       const QString type = attrs.value(QLatin1String("t")).toString();
       const int style = attrs.value(QLatin1String("s")).toInt();
       QString value;
-      bool hasValue = false;
+      bool hasValue = false, formula = false;
       int inRph = 0;
       while (!(r.isEndElement() && workbook::isMain(r, "c")) && !r.atEnd()) {
         workbook::readNextPlain(r);
-        if (r.isStartElement() && workbook::isMain(r, "v")) {
+        if (r.isStartElement() && workbook::isMain(r, "f")) {
+          formula = true;
+        } else if (r.isStartElement() && workbook::isMain(r, "v")) {
           value = r.readElementText();
           hasValue = true;
         } else if (r.isStartElement() && workbook::isMain(r, "rPh")) {
@@ -328,6 +330,9 @@ bool readSheetXml(QXmlStreamReader& r, const XlsxParts& parts, Sheet* sheet, Tex
           hasValue = true;
         }
       }
+      // A formula whose file keeps no result for it (an empty text result says "str").
+      if (formula && (!hasValue || (value.isEmpty() && type != QLatin1String("str"))))
+        sheet->formulasWithoutValue << cellName(rowIndex, col);
       if (!hasValue) continue;
       // A formula's text result is escaped as any other text.
       if (type == QLatin1String("str")) value = workbook::decodeCellText(value);

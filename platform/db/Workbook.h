@@ -33,6 +33,9 @@ struct Sheet {
   int columnCount = 0;  // columns up to the last one filled
   // Dates of the workbook it came from count from 1904-01-01, not 1899-12-30.
   bool date1904 = false;
+  // The cells ("B2") whose formulas the file gives no last value for (as openpyxl and xlwt
+  // write them): they read empty, and a save writes them empty.
+  QStringList formulasWithoutValue;
 
   // A cell's text as the views show it: a number as numberText gives it, a date in ISO form
   // ("2016-05-23", "2016-05-23T14:40:30"), a time of day alone as "14:40:30", elapsed time as

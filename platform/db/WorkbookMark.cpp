@@ -86,6 +86,36 @@ QString anotherWorkbookWords(const QString& path, const QString& target) {
            lost.isEmpty() ? QString() : QStringLiteral(" and its ") + lost.join(QStringLiteral(", ")));
 }
 
+QString formulasWithoutValueWords(const QString& path) {
+  Sheets sheets;
+  QString error;
+  if (!readWorkbook(path, &sheets, &error)) return QString();
+  // Named up to a bound: the question stays a question whatever the workbook holds.
+  constexpr int kNamed = 20;
+  int named = 0, more = 0;
+  QStringList parts;
+  const auto list = [](QStringList cells) {
+    const QString last = cells.takeLast();
+    return cells.isEmpty() ? last : cells.join(QStringLiteral(", ")) + workbook::tr(" and ") + last;
+  };
+  for (const Sheet& sheet : sheets) {
+    const QStringList& cells = sheet.formulasWithoutValue;
+    if (cells.isEmpty()) continue;
+    const QStringList shown = cells.mid(0, std::max(0, kNamed - named));
+    named += shown.size();
+    more += cells.size() - shown.size();
+    if (shown.isEmpty()) continue;
+    parts << (shown.size() == 1 ? workbook::tr("the cell %1 of the sheet \"%2\"")
+                                : workbook::tr("the cells %1 of the sheet \"%2\""))
+                 .arg(list(shown), sheet.name);
+  }
+  if (parts.isEmpty()) return QString();
+  QString cells = list(parts);
+  if (more > 0) cells += workbook::tr(" (and %1 more)").arg(more);
+  return workbook::tr("The formulas of %1 have no last value stored in the workbook: those cells are saved empty.")
+      .arg(cells);
+}
+
 QString copyMarkFor(const QString& path, const QString& target) {
   if (target == path) return workbookCopyOf(target);
   return target == workbookSaveTarget(path) ? QFileInfo(path).fileName() : QString();

@@ -29,6 +29,12 @@ SaveOver workbookSaveOver(const QString& path, const QString& target);
 // workbook, and saving replaces it and its formulas").
 QString anotherWorkbookWords(const QString& path, const QString& target);
 
+// The save questions' words for the formula cells of the workbook at path that hold no last
+// value to keep, which a save writes empty, sheet by sheet ("" when there are none):
+// "The formulas of the cells B2 and C2 of the sheet "Data" have no last value stored in the
+// workbook: those cells are saved empty."
+QString formulasWithoutValueWords(const QString& path);
+
 // The mark a save of the workbook read from path into target carries: path's name when target
 // is the ".xlsx" written for the ".xls" at path, the mark target already has when it is saved
 // over itself, none when it goes to another name.

@@ -30,15 +30,18 @@ QString columnLetters(int c) {
 // "2020-05-01 meeting notes"), so a column of such texts is a column of texts and an edit never
 // writes one back as a number or a date. One pass over the filled cells, rows from firstRow on,
 // whatever the sheet's extent; it stops early (all text) when the user stops the wait it runs
-// under.
-QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
+// under. *texts: the columns that are text columns by their cells (an empty one is none).
+QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns, QVector<bool>* texts) {
   struct Seen {
     bool numbers = true, dates = true, any = false;
   };
   QVector<Seen> seen(columns);
   const SheetCells& cells = sheet.cells;
   for (qint64 i = cells.lowerBound(firstRow); i < cells.size(); ++i) {
-    if ((i & 4095) == 0 && foreign::stopRequested()) return QVector<Kind>(columns, Kind::Text);
+    if ((i & 4095) == 0 && foreign::stopRequested()) {
+      texts->fill(false, columns);
+      return QVector<Kind>(columns, Kind::Text);
+    }
     const int column = cells.columnAt(i);
     if (column >= columns) continue;
     const CellKind kind = cells.kindAt(i);
@@ -52,27 +55,30 @@ QVector<Kind> kindsOfCells(const Sheet& sheet, int firstRow, int columns) {
   }
   QVector<Kind> kinds;
   kinds.reserve(columns);
-  for (const Seen& s : seen)
+  texts->clear();
+  for (const Seen& s : seen) {
     kinds << (!s.any ? Kind::Text : s.numbers ? Kind::Number : s.dates ? Kind::Date : Kind::Text);
+    *texts << (s.any && kinds.last() == Kind::Text);
+  }
   return kinds;
 }
 
 QVariant typed(Kind kind, const QString& cell) {
   if (cell.trimmed().isEmpty()) return kind == Kind::Text ? QVariant(cell) : QVariant();
   if (kind == Kind::Number) {
-    bool whole = false;
+    bool whole = false, number = false;
     const qlonglong n = cell.trimmed().toLongLong(&whole);
-    return whole ? QVariant(n) : QVariant(QLocale::c().toDouble(cell.trimmed()));
+    if (whole) return n;
+    const double d = QLocale::c().toDouble(cell.trimmed(), &number);
+    // A text in a column of numbers is shown as the text it is, never as a 0.
+    return number ? QVariant(d) : QVariant(cell);
   }
   if (kind == Kind::Date) {
     // A date with its time of day keeps the time, so an edit of the day does not lose it. A
     // wall-clock time: read as UTC, no daylight-saving gap of this machine makes it invalid.
     const QString text = cell.trimmed();
-    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
-    const QTime time = text.size() == 19 && text[10] == u'T'
-                           ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")) : QTime();
-    if (day.isValid() && time.isValid()) return QDateTime(day, time, Qt::UTC);
-    return day;
+    if (const QDateTime t = workbook::dateTimeOfIso(text); t.isValid()) return t;
+    return QDate::fromString(text.left(10), Qt::ISODate);
   }
   return cell;
 }
@@ -89,27 +95,29 @@ QString cellText(const QVariant& value) {
     case QMetaType::Double: return numberText(value.toDouble());
     case QMetaType::Float: return QString::number(value.toFloat(), 'g', 7);
     case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case QMetaType::QDateTime: return workbook::isoDateTime(value.toDateTime());
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default: return value.toString();
   }
 }
 
-// The kinds of a sheet's columns when its first row names them (else empty): a pass over every
-// cell, made under the wait window. False when the user stopped it.
-bool columnKinds(const Sheet& sheet, bool headerRow, const QString& path, QVector<Kind>* kinds) {
+// The kinds of a sheet's columns when its first row names them (else empty), and which are text
+// columns by their cells: a pass over every cell, made under the wait window. False when the
+// user stopped it.
+bool columnKinds(const Sheet& sheet, bool headerRow, const QString& path, QVector<Kind>* kinds,
+                 QVector<bool>* texts) {
   if (!headerRow || sheet.rowCount == 0) return true;
   const int count = std::max(sheet.columnCount, int(sheet.row(0).size()));
   return foreign::runAside(QCoreApplication::translate("db", "Reading \"%1\"...").arg(path),
-                           [&] { *kinds = kindsOfCells(sheet, 1, count); });
+                           [&] { *kinds = kindsOfCells(sheet, 1, count, texts); });
 }
 
 class SheetTable : public Table {
  public:
-  // kinds: the columns' kinds from columnKinds().
-  SheetTable(Sheet sheet, bool headerRow, const QVector<Kind>& kinds, std::shared_ptr<WorkbookState> writable,
-             int position)
-      : Table(sheet.name), sheet_(std::move(sheet)), state_(std::move(writable)),
+  // kinds, texts: the columns' kinds and text columns from columnKinds().
+  SheetTable(Sheet sheet, bool headerRow, const QVector<Kind>& kinds, QVector<bool> texts,
+             std::shared_ptr<WorkbookState> writable, int position)
+      : Table(sheet.name), sheet_(std::move(sheet)), texts_(std::move(texts)), state_(std::move(writable)),
         position_(position) {
     Columns cols;
     QStringList header;
@@ -165,6 +173,7 @@ class SheetTable : public Table {
 
  private:
   Sheet sheet_;
+  QVector<bool> texts_;
   int firstRow_ = 0;
   bool typed_ = false;
   // Rows of a writable sheet keep their key through the removal of rows before them.
@@ -227,11 +236,21 @@ class SheetTable : public Table {
   }
   // Takes one row out of the sheet; the rows below move up.
   void removeSheetRow(int at) { sheet_.removeRows(at, 1); }
-  // A date goes back as a date; any other value keeps the mark its cell had.
+  // A date goes back as a date. A value put into a text column over a text or into an empty
+  // cell is a text, whatever it reads as ("0456"); one that reads as a number anywhere else is
+  // held as that number, so that every view shows what is written ("007" is 7).
+  // Any other value keeps the mark its cell had.
   void setTyped(int row, int column, const QVariant& value) {
+    const QString text = cellText(value);
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-      sheet_.setCell(row, column, cellText(value), CellKind::Date);
-    else sheet_.setCell(row, column, cellText(value));
+      return sheet_.setCell(row, column, text, CellKind::Date);
+    CellValue cell = sheet_.value(row, column);
+    if (cell.kind != CellKind::Plain || text.isEmpty()) return sheet_.setCell(row, column, text);
+    if (texts_.value(column) && !cell.isNumber) return sheet_.setCell(row, column, text, CellKind::Text);
+    if (!workbook::readsAsNumber(text)) return sheet_.setCell(row, column, text);
+    cell.isNumber = true;
+    cell.number = text.toDouble();
+    sheet_.setValue(row, column, cell);
   }
   // Writes the workbook with this sheet as it is now; on failure the sheet goes back to before
   // and the file is as it was.
@@ -268,11 +287,12 @@ class WorkbookConnection : public Connection {
     for (int i = 0; i < now.size(); ++i)
       if (now[i].name == table) {
         QVector<Kind> kinds;
-        if (!columnKinds(now[i], headerRow_, path_, &kinds)) {
+        QVector<bool> texts;
+        if (!columnKinds(now[i], headerRow_, path_, &kinds, &texts)) {
           *error = foreign::stoppedMessage(path_);
           return nullptr;
         }
-        return std::make_unique<SheetTable>(now[i], headerRow_, kinds, state_, i);
+        return std::make_unique<SheetTable>(now[i], headerRow_, kinds, std::move(texts), state_, i);
       }
     *error = QCoreApplication::translate("db", "The workbook has no sheet \"%1\".").arg(table);
     return nullptr;

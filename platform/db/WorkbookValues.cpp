@@ -54,6 +54,26 @@ QString numberText(double value) {
 
 namespace workbook {
 
+QString isoDateTime(const QDateTime& t) {
+  return t.date().toString(Qt::ISODate) + QLatin1Char('T') + isoTime(t.time());
+}
+
+QString isoTime(const QTime& t) {
+  return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
+QTime timeOfIso(const QString& text) {
+  if (text.size() == 8) return QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+  return text.size() == 12 ? QTime::fromString(text, QStringLiteral("HH:mm:ss.zzz")) : QTime();
+}
+
+QDateTime dateTimeOfIso(const QString& text) {
+  if (text.size() < 19 || text[10] != QLatin1Char('T')) return QDateTime();
+  const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+  const QTime time = timeOfIso(text.mid(11));
+  return day.isValid() && time.isValid() ? QDateTime(day, time, Qt::UTC) : QDateTime();
+}
+
 namespace {
 QDateTime epoch(bool date1904) {
   return date1904 ? QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC)
@@ -74,7 +94,7 @@ QString serialToIso(double serial, bool date1904, bool* isDate) {
   const QDateTime t = epoch(date1904).addMSecs(ms);
   if (isDate) *isDate = true;
   if (ms % 86400000 == 0) return t.date().toString(Qt::ISODate);
-  return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  return isoDateTime(t);
 }
 
 bool isoToSerial(const QString& text, bool date1904, double* serial) {
@@ -82,14 +102,13 @@ bool isoToSerial(const QString& text, bool date1904, double* serial) {
   if (text.size() == 10) {
     const QDate d = QDate::fromString(text, Qt::ISODate);
     if (d.isValid()) t = QDateTime(d, QTime(0, 0), Qt::UTC);
-  } else if (text.size() == 8 && text[2] == QLatin1Char(':')) {
-    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+  } else if (text.size() >= 8 && text[2] == QLatin1Char(':')) {
+    const QTime time = timeOfIso(text);
     if (!time.isValid()) return false;
     *serial = time.msecsSinceStartOfDay() / 86400000.0;
     return true;
-  } else if (text.size() == 19 && text[10] == QLatin1Char('T')) {
-    t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    t.setTimeSpec(Qt::UTC);
+  } else {
+    t = dateTimeOfIso(text);
   }
   if (!t.isValid()) return false;
   double value = double(epoch(date1904).msecsTo(t)) / 86400000.0;
@@ -160,8 +179,7 @@ bool isDateFormat(int id, const QString& code) { return formatShows(id, code) !=
 namespace {
 constexpr qint64 kDayMs = 86400000;
 QString dateTimeText(double serial, bool date1904) {
-  return epoch(date1904).addMSecs(qRound64(plainDays(serial, date1904) * double(kDayMs)))
-      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+  return isoDateTime(epoch(date1904).addMSecs(qRound64(plainDays(serial, date1904) * double(kDayMs))));
 }
 }  // namespace
 
@@ -184,7 +202,7 @@ QString serialText(double serial, Shown shown, bool date1904, CellKind* kind) {
   if (shown == Shown::Time) {
     const qint64 ms = qRound64(serial * double(kDayMs));
     // A time of day alone; a number that holds a day as well keeps it, shown whole.
-    if (ms >= 0 && ms < kDayMs) return QTime::fromMSecsSinceStartOfDay(int(ms)).toString(QStringLiteral("HH:mm:ss"));
+    if (ms >= 0 && ms < kDayMs) return isoTime(QTime::fromMSecsSinceStartOfDay(int(ms)));
     return dateTimeText(serial, date1904);
   }
   return shown == Shown::DateTime ? dateTimeText(serial, date1904) : serialToIso(serial, date1904);

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the workbook layer: how cell values turn into the texts the views hold and back, one
 // place for the reader, the writer and the helper that reads old workbooks.
+#include <QDateTime>
 #include <QString>
 
 #include "platform/db/WorkbookCells.h"
@@ -8,6 +9,14 @@
 class QXmlStreamWriter;
 
 namespace db::workbook {
+
+// A date with its time of day as the views hold it, "2016-05-23T14:40:30", and its time of day
+// alone, "14:40:30": with the milliseconds (".500") when the value has them, so that an edit of
+// the day alone carries them through. The other way, read as UTC; invalid for any other text.
+QString isoDateTime(const QDateTime& t);
+QString isoTime(const QTime& t);
+QDateTime dateTimeOfIso(const QString& text);
+QTime timeOfIso(const QString& text);
 
 // A serial day number of the workbook's date system as ISO text ("2016-05-23", or with
 // "THH:mm:ss" when it has a time of day); outside the years a workbook can hold, the number as

@@ -178,7 +178,7 @@ void writeCellValue(QXmlStreamWriter& w, const CellValue& v, int ownStyle, bool 
                       : v.kind == CellKind::Elapsed ? kElapsedStyle
                       : v.isNumber ? (serial < 1 && serial >= 0 ? kTimeStyle
                                       : serial != std::floor(serial) ? kDateTimeStyle : kDateStyle)
-                      : text.size() == 8 ? kTimeStyle
+                      : text.size() >= 8 && text[2] == QLatin1Char(':') ? kTimeStyle
                       : text.size() > 10 ? kDateTimeStyle : kDateStyle;
     w.writeAttribute(QStringLiteral("s"), QString::number(style));
     w.writeTextElement(QStringLiteral("v"), numberText(serial));

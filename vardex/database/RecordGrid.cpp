@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <limits>
 
@@ -10,8 +11,11 @@
 namespace vardex::database {
 
 namespace {
-// How a date with its time of day is shown and edited.
-const QString kDateTimeText = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// How a date with its time of day is shown and edited: its milliseconds too when it has them,
+// so that an edit of its day alone carries them through.
+QString dateTimeText(const QDateTime& t) {
+  return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 }  // namespace
 
 QString displayText(db::Kind kind, const QVariant& v) {
@@ -21,14 +25,14 @@ QString displayText(db::Kind kind, const QVariant& v) {
   if (kind == db::Kind::Memo) return QStringLiteral("(MEMO)");
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(kDateTimeText);
+  if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
   return v.toString();
 }
 
 QString editText(const QVariant& v) {
   if (v.isNull()) return QString();
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(Qt::ISODate);
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(kDateTimeText);
+  if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
   // A number's shortest text that reads back as the same number.
   return v.toString();
 }
@@ -36,9 +40,10 @@ QString editText(const QVariant& v) {
 QVariant editedValue(db::Kind kind, const QVariant& before, const QString& text) {
   const QString t = text.trimmed();
   if (kind == db::Kind::Date && t.size() >= 16 && (t[10] == u' ' || t[10] == u'T')) {
-    // A date-time, its seconds typed or not; a date alone stays text, as the tables read it.
+    // A date-time, its seconds and their fraction typed or not; a date alone stays text, as the
+    // tables read it.
     const QDate day = QDate::fromString(t.left(10), Qt::ISODate);
-    QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    QTime time = QTime::fromString(t.mid(11), Qt::ISODateWithMs);
     if (!time.isValid()) time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm"));
     if (day.isValid() && time.isValid()) {
       const Qt::TimeSpec spec = before.typeId() == QMetaType::QDateTime ? before.toDateTime().timeSpec() : Qt::UTC;
@@ -172,11 +177,31 @@ QString RecordGrid::valueRefusal(int column, const QVariant& value) const {
   return source_->valueRefusal(column, value);
 }
 
+QString RecordGrid::typedRefusal(const QModelIndex& at, const QString& text) const {
+  if (!source_ || !at.isValid() || at.column() >= columnCount()) return QString();
+  return valueRefusal(at.column(), editedValue(source_->columns()[at.column()].kind,
+                                               fieldValue(at.row(), at.column()), text));
+}
+
+namespace {
+// Whether a value given for a field is the one it stores: the same value, or a text that is
+// the stored value's edit text.
+bool sameAsStored(const QVariant& stored, const QVariant& value) {
+  if (stored.isNull() || value.isNull())
+    return stored.isNull() == value.isNull() || editText(stored) == editText(value);
+  if (stored.typeId() == value.typeId()) return stored == value;
+  return value.typeId() == QMetaType::QString && editText(stored) == value.toString();
+}
+}  // namespace
+
 bool RecordGrid::setFieldValue(int row, int column, const QVariant& value) {
   if (!source_ || column < 0 || column >= columnCount()) return false;
   if (!editRefusal(row, column).isEmpty() || !valueRefusal(column, value).isEmpty()) return false;
   if (!edit(row) && row != editRow_) return false;
-  held_.insert(column, value);
+  bool cut = false;
+  const QVariant stored = state_ == State::Insert ? QVariant() : source_->fullValue(row, column, &cut);
+  if (!cut && sameAsStored(stored, value)) held_.remove(column);
+  else held_.insert(column, value);
   emit dataChanged(index(row, column), index(row, column));
   return true;
 }
@@ -212,12 +237,12 @@ bool RecordGrid::setData(const QModelIndex& index, const QVariant& value, int ro
                                         : editText(before) == value.toString())
     return true;
   if (value.typeId() == QMetaType::Bool) return setFieldValue(index.row(), index.column(), value);
-  const QVariant edited = editedValue(source_->columns()[index.column()].kind, before, value.toString());
-  if (const QString why = valueRefusal(index.column(), edited); !why.isEmpty()) {
+  if (const QString why = typedRefusal(index, value.toString()); !why.isEmpty()) {
     emit refused(why);
     return false;
   }
-  return setFieldValue(index.row(), index.column(), edited);
+  return setFieldValue(index.row(), index.column(),
+                       editedValue(source_->columns()[index.column()].kind, before, value.toString()));
 }
 
 QVariant RecordGrid::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -249,7 +274,48 @@ QWidget* RecordCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   // A line holds the whole value: its default length limit would cut a long memo, and the cut
   // text would then be saved as the memo.
   if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+  editing_ = index;
   return editor;
+}
+
+QString RecordCellDelegate::refusalOf(QWidget* editor, const QModelIndex& at) const {
+  const auto* line = qobject_cast<QLineEdit*>(editor);
+  const auto* grid = qobject_cast<const RecordGrid*>(at.model());
+  return line && grid ? grid->typedRefusal(at, line->text()) : QString();
+}
+
+void RecordCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  QStyledItemDelegate::setEditorData(editor, index);
+  // The text refused when its editor closed comes back to be mended.
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && keptAt_.isValid() && keptAt_ == index) {
+    line->setText(kept_);
+    keptAt_ = QPersistentModelIndex();
+    kept_.clear();
+  }
+}
+
+void RecordCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  if (const QString why = refusalOf(editor, index); !why.isEmpty()) {
+    keptAt_ = index;
+    kept_ = qobject_cast<QLineEdit*>(editor)->text();
+    emit refused(why);
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool RecordCellDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && editing_.isValid()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      // Refused: said, and the editor stays open with what was typed.
+      if (const QString why = refusalOf(qobject_cast<QWidget*>(object), editing_); !why.isEmpty()) {
+        emit refused(why);
+        return true;
+      }
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 }  // namespace vardex::database

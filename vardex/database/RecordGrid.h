@@ -45,8 +45,12 @@ class RecordGrid : public QAbstractTableModel {
   // Why the table would refuse the value for the column (a workbook cell's text longer than a
   // cell holds): refused as typed or pasted, never held to fail at Save ("" when it fits).
   QString valueRefusal(int column, const QVariant& value) const;
+  // Why the table would refuse the text typed into a cell's editor, read as the cell's field
+  // reads it ("" when it fits).
+  QString typedRefusal(const QModelIndex& at, const QString& text) const;
   // Holds a value for the row (putting it into edit state first); false for a cell that
-  // refuses edits (editRefusal) or a value it refuses (valueRefusal).
+  // refuses edits (editRefusal) or a value it refuses (valueRefusal). A value equal to the
+  // stored one is no change: what was held for the field is let go, and nothing is written.
   bool setFieldValue(int row, int column, const QVariant& value);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -75,16 +79,29 @@ class RecordGrid : public QAbstractTableModel {
   bool editable_ = false;
 };
 
-// Opens no editor on a cell that refuses edits, and says why (refused) instead.
+// Opens no editor on a cell that refuses edits, and says why (refused) instead. A typed value
+// the table refuses is said, and the editor stays with what was typed (Enter, Tab); an editor
+// closed another way hands what was typed to the cell's next editor.
 class RecordCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
  signals:
   void refused(const QString& reason) const;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  // Why the text in the editor of the cell at is refused ("" when it is not).
+  QString refusalOf(QWidget* editor, const QModelIndex& at) const;
+  mutable QPersistentModelIndex editing_, keptAt_;
+  mutable QString kept_;
 };
 
 // What a cell shows for a value of a kind.

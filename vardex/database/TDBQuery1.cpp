@@ -337,8 +337,11 @@ void TDBQuery1::OKBtn1Click() {
   Globals1.DBQUERY_FLG = true;
   hide();
   // The statement's own window, whatever other window has a caption like it.
+  // Brought to the front as it was sized: a maximised window stays maximised, a minimised one
+  // comes back to the size it had.
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-    sub->showNormal();
+    if (sub->isMinimized()) sub->setWindowState(sub->windowState() & ~Qt::WindowMinimized);
+    sub->show();
     if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
   }
   // Activation does not fire for the window that is active already.

@@ -356,10 +356,20 @@ bool TMDIChild4::hasUnsavedWork() const {
   return !closing_ && grid_ && (grid_->hasChanges() || openCellEditor(DBGrid1));
 }
 
-bool TMDIChild4::settleUnsavedWork() {
+bool TMDIChild4::settleUnsavedWork() { return settleHeldRecord(false); }
+
+bool TMDIChild4::settleHeldRecord(bool dropOnNo) {
   if (!hasUnsavedWork()) return true;
-  // What an open cell editor holds becomes the record's held value, as Enter would make it.
   if (QWidget* editor = openCellEditor(DBGrid1)) {
+    // A value the table refuses cannot be saved: the editor stays with it, and says why.
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (const QString why = line ? grid_->typedRefusal(DBGrid1->currentIndex(), line->text()) : QString();
+        !why.isEmpty()) {
+      report(why);
+      editor->setFocus();
+      return false;
+    }
+    // What an open cell editor holds becomes the record's held value, as Enter would make it.
     QAbstractItemDelegate* delegate = DBGrid1->itemDelegateForIndex(DBGrid1->currentIndex());
     emit delegate->commitData(editor);
     emit delegate->closeEditor(editor);
@@ -371,10 +381,12 @@ bool TMDIChild4::settleUnsavedWork() {
           .arg(grid_->editRow() + 1)
           .arg(file_),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-  // No leaves the change held: it goes with the window when the program ends, and stays if
-  // another window's Cancel keeps the program open.
   if (answer == QMessageBox::Yes) return postHeld();
-  return answer == QMessageBox::No;
+  if (answer != QMessageBox::No) return false;
+  // On the way out No leaves the change held: it goes with the window when the program ends,
+  // and stays if another window's Cancel keeps the program open.
+  if (dropOnNo) grid_->cancel();
+  return true;
 }
 
 void TMDIChild4::closeLater(const QString& reason) {

@@ -191,6 +191,11 @@ class TMDIChild4 : public QWidget, public ShownFile, public UnsavedWork {
   // that holds the changes saved from an ".xls".
   void showCaption();
   bool postHeld();
+  // A record edit not saved yet (a held value, or one still in a cell's editor), before a
+  // command that ends it: asked about as the close passes ask. Yes writes it, No lets it go
+  // (dropOnNo) or leaves it held, Cancel keeps it; false when it stays (Cancel, a refused value
+  // or write).
+  bool settleHeldRecord(bool dropOnNo);
   // Before the first change written to a workbook: the user agrees to what a save loses.
   bool workbookChangeAgreed();
   TDBQuery1* builder() const;

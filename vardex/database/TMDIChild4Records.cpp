@@ -105,14 +105,16 @@ bool TMDIChild4::workbookChangeAgreed() {
     replaced = QStringLiteral(", and the older copy already there is replaced");
   else if (over == db::SaveOver::AnotherWorkbook)
     replaced = QStringLiteral(".\n\n") + db::anotherWorkbookWords(file_, target);
+  // A formula the file keeps no value for is saved empty: a loss the user hears of by cell.
+  const QString emptied = db::formulasWithoutValueWords(source_);
   const QString text =
       QStringLiteral("Changes to %1 are saved as an .xlsx workbook, %2, with the values of its "
                      "sheets only: formatting, formulas (their last values are kept) and charts "
-                     "are lost%3. Save the changes?")
-          .arg(file_, target, replaced);
+                     "are lost%3.%4 Save the changes?")
+          .arg(file_, target, replaced, emptied.isEmpty() ? QString() : QStringLiteral("\n\n") + emptied);
+  const bool loses = over == db::SaveOver::AnotherWorkbook || !emptied.isEmpty();
   workbookAgreed_ = ui::question(this, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                                 over == db::SaveOver::AnotherWorkbook ? QMessageBox::No : QMessageBox::NoButton) ==
-                    QMessageBox::Yes;
+                                 loses ? QMessageBox::No : QMessageBox::NoButton) == QMessageBox::Yes;
   return workbookAgreed_;
 }
 
@@ -231,6 +233,8 @@ bool TMDIChild4::reopenTable(QString* error) {
 }
 
 void TMDIChild4::NewCnctBtnClick() {
+  // Reading the table again would drop an edit not saved: the user says what becomes of it.
+  if (!settleHeldRecord(true)) return;
   QString error;
   const int row = currentRow();
   if (!reopenTable(&error)) {

@@ -130,6 +130,44 @@ wb.save(sys.argv[1])
   EXPECT_EQ(db::workbookCopyOf(dir.filePath("missing.xlsx")), "");
 }
 
+// Formulas as openpyxl writes them carry no last value, and a save writes them empty: the save
+// questions name their cells, sheet by sheet. A formula whose file keeps its value (2, as a
+// spreadsheet program stores it), or whose text result is empty ("str"), is not named.
+TEST(Workbook, TheSaveQuestionsNameFormulasWithoutAValueToKeep) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sums.xlsx");
+  runPython(R"(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook()
+s = wb.active
+s.title = 'Sums'
+s.append(['Name', 'Sum', 'Text', 'Kept', 'Empty'])
+s.append(['b', '=1+1', '=A2&"z"', '=1+1', '=""'])
+o = wb.create_sheet('Other')
+o['C7'] = '=Sums!B2*2'
+wb.save(sys.argv[1])
+# Give D2 the value a spreadsheet program stores, E2 an empty text result.
+z = zipfile.ZipFile(sys.argv[1])
+parts = {n: z.read(n) for n in z.namelist()}
+z.close()
+xml = parts['xl/worksheets/sheet1.xml'].decode()
+xml = xml.replace('<c r="D2"><f>1+1</f><v></v></c>', '<c r="D2"><f>1+1</f><v>2</v></c>')
+xml = xml.replace('<c r="E2"><f>""</f><v></v></c>', '<c r="E2" t="str"><f>""</f><v></v></c>')
+parts['xl/worksheets/sheet1.xml'] = xml.encode()
+with zipfile.ZipFile(sys.argv[1], 'w') as out:
+    for n, b in parts.items():
+        out.writestr(n, b)
+)",
+            {file});
+  EXPECT_EQ(db::formulasWithoutValueWords(file),
+            "The formulas of the cells B2 and C2 of the sheet \"Sums\" and the cell C7 of the sheet \"Other\" "
+            "have no last value stored in the workbook: those cells are saved empty.");
+  EXPECT_EQ(db::formulasWithoutValueWords(dir.filePath("missing.xlsx")), "");
+  const QString plain = dir.filePath("plain.xlsx");
+  runPython(kMakeXlsx, {plain});
+  EXPECT_EQ(db::formulasWithoutValueWords(plain), "");
+}
+
 TEST(Workbook, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   QTemporaryDir dir;
   const QString file = dir.filePath("keep.xlsx");

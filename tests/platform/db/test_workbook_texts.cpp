@@ -122,7 +122,8 @@ wb.save(sys.argv[1])
 // Texts of digits and texts beginning with a date, as openpyxl writes them, beside a column of
 // numbers and one of dates: the table the database window shows takes only the last two as
 // number and date columns and gives every text as it stands; an edit of a text and of a number
-// writes the workbook again with every text still a text (openpyxl reads each as str, exact).
+// writes the workbook again with every text still a text (openpyxl reads each as str, exact), and
+// digits typed into a text column are a text, into a number column the number they read as.
 TEST(WorkbookTexts, TextsOfDigitsOrBeginningWithDatesStayTextsThroughAnEdit) {
   QTemporaryDir dir;
   const QString file = dir.filePath("Notes.xlsx");
@@ -164,6 +165,16 @@ wb.save(sys.argv[1])
 
   ASSERT_TRUE(table->setValue(1, 0, QString("2021-01-02"))) << table->errorString().toStdString();
   ASSERT_TRUE(table->setValue(0, 2, 8)) << table->errorString().toStdString();
+  // Digits typed over a text, or into a new record's cell of a text column, stay a text; in a
+  // column of numbers they are the number they read as, and the table shows what was written.
+  ASSERT_TRUE(table->setValue(0, 0, QString("0456"))) << table->errorString().toStdString();
+  ASSERT_TRUE(table->appendRow({{0, QString("0789")}, {1, QString("0123")}, {2, QString("007")}}))
+      << table->errorString().toStdString();
+  ASSERT_TRUE(table->setValue(1, 2, QString("abc"))) << table->errorString().toStdString();
+  EXPECT_EQ(shown(0, 0), "QString:0456");
+  EXPECT_EQ(shown(2, 0), "QString:0789");
+  EXPECT_EQ(shown(2, 2), "qlonglong:7");
+  EXPECT_EQ(shown(1, 2), "QString:abc");
   EXPECT_EQ(runPython(R"(
 import sys, openpyxl
 for row in openpyxl.load_workbook(sys.argv[1])['Notes'].iter_rows(min_row=2):
@@ -171,9 +182,9 @@ for row in openpyxl.load_workbook(sys.argv[1])['Notes'].iter_rows(min_row=2):
 )",
                       {file})
                 .split('\n'),
-            (QStringList{"[('str', '2020-05-01 meeting notes'), ('str', '007'), ('int', 8), "
-                         "('datetime', '2020-05-01 00:00:00')]",
-                         "[('str', '2021-01-02'), ('str', '12'), ('int', 12), ('datetime', '2021-01-01 00:00:00')]"}));
+            (QStringList{"[('str', '0456'), ('str', '007'), ('int', 8), ('datetime', '2020-05-01 00:00:00')]",
+                         "[('str', '2021-01-02'), ('str', '12'), ('str', 'abc'), ('datetime', '2021-01-01 00:00:00')]",
+                         "[('str', '0789'), ('str', '0123'), ('int', 7), ('NoneType', 'None')]"}));
 }
 
 // A cell holds at most 32,767 characters, the bound the readers hold every workbook to: the

@@ -498,8 +498,9 @@ print([c.value for c in openpyxl.load_workbook(sys.argv[1])['My Sheet'][2]])
 
 // A workbook cell holds at most 32,767 characters, and a workbook with a longer one is refused
 // by every reader, this program's too: typing onto a cell of 32,000 characters, or pasting, past
-// the bound is refused with the reason, nothing is held and the file keeps its bytes (cmp);
-// exactly the bound is taken and saved, as openpyxl reads it.
+// the bound is refused with the reason (a typed text stays in its editor until Escape), nothing
+// is held and the file keeps its bytes (cmp); exactly the bound is taken and saved, as openpyxl
+// reads it.
 TEST(DatabaseEdits, AWorkbookCellPastWhatACellHoldsIsRefusedAsTypedOrPasted) {
   VardexSession session;
   session.start();
@@ -543,6 +544,14 @@ wb.save(sys.argv[1])
       QTest::keyClicks(editor, more);
       ASSERT_EQ(editor->text().size(), 32000 + c.added);
       QTest::keyClick(editor, Qt::Key_Return);
+      if (!c.taken) {
+        // Refused: said, and the editor stays with what was typed; Escape then drops it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, kPatientMs))
+            << "awaited: the reason";
+        ASSERT_EQ(QApplication::focusWidget(), editor) << "the editor closed";
+        EXPECT_EQ(editor->text().size(), 32000 + c.added);
+        QTest::keyClick(editor, Qt::Key_Escape);
+      }
       ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGrid1; }, kPatientMs))
           << "awaited: the editor closed";
     } else {
@@ -550,7 +559,6 @@ wb.save(sys.argv[1])
       item(w, "Paste1")->trigger();
     }
     if (!c.taken) {
-      // The reason is said once the editor has gone.
       ASSERT_TRUE(QTest::qWaitFor([&] { return !session.prompter.messages.isEmpty(); }, kPatientMs))
           << "awaited: the reason";
       EXPECT_EQ(session.prompter.texts(),

@@ -264,9 +264,10 @@ TEST(DatabaseMemos, CopyTakesTheWholeMemoOrNothing) {
 }
 
 // The memo panel on memos of every kind of line end, no-break spaces and a tab, in a dBase III
-// and a FoxPro table: a memo shown and clicked into leaves both files byte for byte as they were;
-// a letter typed at its end (or a new line and a letter) is the one change dbfread reads, every
-// line end and character not typed kept, a typed line ending as the memo's own lines do.
+// and a FoxPro table: a memo shown and clicked into, and a letter typed and erased there, leave
+// both files byte for byte as they were; a letter typed at its end (or a new line and a letter)
+// is the one change dbfread reads, every line end and character not typed kept, a typed line
+// ending as the memo's own lines do.
 TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
   const QList<dbf_testing::MemoEdit>& memos = dbf_testing::memoEdits();
   const int count = int(memos.size());
@@ -292,6 +293,10 @@ TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
     for (int row = 0; row < count; ++row) {
       SCOPED_TRACE(memos[row].what);
       intoPanel(row);
+      // A letter typed and taken back again leaves the memo as stored: nothing to write.
+      QTest::keyClicks(QApplication::focusWidget(), "Q");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+      EXPECT_FALSE(w->grid()->hasChanges());
       clickCell(w, (row + 1) % count, 0);
       w->TSaveBtn->click();
       EXPECT_TRUE(readFile(path) == table) << "the table was written";

@@ -254,6 +254,34 @@ TEST(QueryBuilder, TheStatementRunsOnlyInItsOwnWindow) {
   EXPECT_FALSE(q->isVisible());
 }
 
+// OK brings the statement's window back as the user left it: opened maximised (the option), it
+// stays maximised; minimised, it comes back from the minimised state.
+TEST(QueryBuilder, OkBringsTheWindowBackAsItWasSized) {
+  VardexSession session;
+  session.start();
+  Globals1.WINMAX_FLG = true;
+  TMDIChild4* w = openDatabase(session, writePeople(session.path("a")));
+  ASSERT_TRUE(w);
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_TRUE(sub->isMaximized());
+  TDBQuery1* q = builderOf(session);
+  activate(*session.window, w);
+  w->ViewQryBtn->click();
+  addCondition(q, "NAME", "EQ", "Jones", true);
+  q->OKBtn1->click();
+  EXPECT_EQ(session.window->mdiArea()->activeSubWindow(), sub);
+  EXPECT_TRUE(sub->isMaximized()) << "state " << int(sub->windowState());
+  EXPECT_EQ(column(w, 0), (QStringList{"Jones"}));
+
+  w->ViewQryBtn->click();
+  sub->showMinimized();  // its title bar's minimise button
+  addCondition(q, "NAME", "EQ", "Smith", true);
+  q->OKBtn1->click();
+  EXPECT_EQ(session.window->mdiArea()->activeSubWindow(), sub);
+  EXPECT_FALSE(sub->isMinimized());
+  EXPECT_EQ(column(w, 0), (QStringList{"Smith"}));
+}
+
 TEST(QueryBuilder, ListCommandsWithoutASelectionSayWhatIsMissing) {
   VardexSession session;
   session.start();
