@@ -302,6 +302,21 @@ void textKept(Work& x) {
   EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
 }
 
+// A workbook opened and a cell's text typed over, not confirmed.
+void typeIntoWorkbookCell(Work& x) {
+  x.openThroughMenu(x.book());
+  ASSERT_TRUE(x.workbook()->isVisible());
+  x.typeIntoCellUnconfirmed(1, 0, "nut");
+}
+
+// The window still open, the cell's editor holding what was typed, the file as it was.
+void workbookCellKept(Work& x) {
+  EXPECT_TRUE(x.workbook()->isVisible());
+  ASSERT_TRUE(x.workbookEditor()) << "the cell's editor closed";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(x.workbookEditor())->text(), "nut");
+  EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+}
+
 const Holder kHolders[] = {
     {"Documents, the edit bar's Open",
      openTypedText,
@@ -402,11 +417,7 @@ const Holder kHolders[] = {
      {},
      {QMessageBox::Yes}},
     {"The workbook window, a cell typed and not confirmed, its close box",
-     [](Work& x) {
-       x.openThroughMenu(x.book());
-       ASSERT_TRUE(x.workbook()->isVisible());
-       x.typeIntoCellUnconfirmed(1, 0, "nut");
-     },
+     typeIntoWorkbookCell,
      [](Work& x) {
        x.questionsTakeTheKeyboard();
        x.workbook()->close();
@@ -414,12 +425,7 @@ const Holder kHolders[] = {
      [](Work&) {
        return QStringLiteral("The sheet \"Data\" has changes that are not saved.\n\nSave them before the window closes?");
      },
-     [](Work& x) {
-       EXPECT_TRUE(x.workbook()->isVisible());
-       ASSERT_TRUE(x.workbookEditor()) << "the cell's editor closed";
-       EXPECT_EQ(qobject_cast<QLineEdit*>(x.workbookEditor())->text(), "nut");
-       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
-     },
+     workbookCellKept,
      [](Work& x) {
        EXPECT_FALSE(x.workbook()->isVisible());
        EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
@@ -436,11 +442,7 @@ const Holder kHolders[] = {
      {},
      {QMessageBox::Yes}},
     {"The workbook window, a cell typed and not confirmed, closing the main window",
-     [](Work& x) {
-       x.openThroughMenu(x.book());
-       ASSERT_TRUE(x.workbook()->isVisible());
-       x.typeIntoCellUnconfirmed(1, 0, "nut");
-     },
+     typeIntoWorkbookCell,
      [](Work& x) {
        x.questionsTakeTheKeyboard();
        x.closeMainWindow();
@@ -450,10 +452,7 @@ const Holder kHolders[] = {
      },
      [](Work& x) {
        EXPECT_TRUE(x.mainWindowOpen());
-       EXPECT_TRUE(x.workbook()->isVisible());
-       ASSERT_TRUE(x.workbookEditor()) << "the cell's editor closed";
-       EXPECT_EQ(qobject_cast<QLineEdit*>(x.workbookEditor())->text(), "nut");
-       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+       workbookCellKept(x);
      },
      [](Work& x) {
        EXPECT_FALSE(x.mainWindowOpen());
