@@ -13,6 +13,7 @@
 
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/viewers/DatabaseRecordsCell.h"
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
 #include "common/paths.h"
@@ -45,7 +46,7 @@ bool DatabaseTab::openRecordFile(const QString& path) {
   cdsModel_ = nullptr;
   if (ClientDataSet3_) ClientDataSet3_->close();
   ClientDataSet3_ = std::make_unique<cds::Dataset>();
-  if (!QFileInfo(path).isFile()) return fail(tr("The file \"%1\" does not exist.").arg(path));
+  if (!QFileInfo(path).isFile()) return fail(missingFile(path));
   // The program's own record files stay open in it; a second writer would fight with it.
   const bool openElsewhere = cds::isOpenInProcess(path);
   if (!ClientDataSet3_->open(path, openElsewhere)) {
@@ -181,8 +182,15 @@ void DatabaseTab::fillMemoFromTable(const QModelIndex& at) {
 void DatabaseTab::showWholePicture(int row, int column) {
   bool cut = false;
   const QByteArray bytes = FDTable1_->fullValue(row, column, &cut).toByteArray();
-  // A picture too large to read whole would draw as a strip of its head: it is not drawn.
-  if (bytes.isEmpty() || cut) return;
+  if (bytes.isEmpty()) return;
+  // A picture too large to read whole would draw as a strip of its head: the window says why
+  // it shows none.
+  if (cut) {
+    DbMemo1_->showPictureNote(tr("The picture in %1 is larger than %2 MB: it is not drawn here.")
+                                  .arg(FDTable1_->columns()[column].name)
+                                  .arg(db::Table::kMaxEditedBytes >> 20));
+    return;
+  }
   DbMemo1_->showPicture(bytes);
 }
 
@@ -280,25 +288,60 @@ QString DatabaseTab::writeFailure(const QString& reason) const {
   return tr("The change could not be written to %1. %2").arg(file, reason);
 }
 
+QTableView* DatabaseTab::gridOf(const QModelIndex& at) const {
+  if (FDTable1_ && at.model() == FDTable1_.get()) return Grid1_;
+  if (cdsModel_ && at.model() == cdsModel_ && ClientDataSet3_) return Grid2_;
+  return nullptr;
+}
+
+QString DatabaseTab::refusalText(const QModelIndex& at, const QString& reason, const QString& modelSaid) const {
+  if (gridOf(at) == Grid1_) return reason.isEmpty() ? writeFailure(modelSaid) : reason;
+  // Text the grid could not take as a number is told with what the field holds, as the file's
+  // own refusals are.
+  const cds::FieldDef& field = ClientDataSet3_->fields()[at.column()];
+  return tr("The change could not be written to %1. %2")
+      .arg(ClientDataSet3_->path(),
+           reason.isEmpty() ? modelSaid : reason + QLatin1Char(' ') + common::ruleText(field.name, cds::fieldRule(field)));
+}
+
 void DatabaseTab::cellRefused(const QModelIndex& at, const QString& reason, const QString& modelSaid) {
-  QTableView* grid = nullptr;
-  QString why;
-  if (FDTable1_ && at.model() == FDTable1_.get()) {
-    grid = Grid1_;
-    why = reason.isEmpty() ? writeFailure(modelSaid) : reason;
-  } else if (cdsModel_ && at.model() == cdsModel_ && ClientDataSet3_) {
-    grid = Grid2_;
-    // Text the grid could not take as a number is told with what the field holds, as the
-    // file's own refusals are.
-    const cds::FieldDef& field = ClientDataSet3_->fields()[at.column()];
-    why = tr("The change could not be written to %1. %2")
-              .arg(ClientDataSet3_->path(),
-                   reason.isEmpty() ? modelSaid : reason + QLatin1Char(' ') + common::ruleText(field.name, cds::fieldRule(field)));
-  }
+  QTableView* grid = gridOf(at);
   if (!grid) return;
+  const QString why = refusalText(at, reason, modelSaid);
   host_.showStatus(why);
+  auto* cells = qobject_cast<TableCellDelegate*>(grid->itemDelegate());
+  if (cells && cells->wasLeft(at)) {
+    settleLeftValue(grid, cells, at, why);
+    return;
+  }
   ui::critical(this, QCoreApplication::applicationName(), why);
   // What was typed stays in the cell's editor for another try.
+  grid->setCurrentIndex(at);
+  grid->edit(at);
+}
+
+void DatabaseTab::settleLeftValue(QTableView* grid, TableCellDelegate* cells, const QModelIndex& at,
+                                  const QString& why) {
+  // Asked once, where the user went: the refusal does not pull them back unasked, nor take the
+  // keys they type next.
+  const QString column = grid->model()->headerData(at.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+  const QMessageBox::StandardButton answer = ui::question(
+      this, QCoreApplication::applicationName(),
+      why + QStringLiteral("\n\n") +
+          tr("The value typed into row %1, column \"%2\" is not saved. Try to save it again?").arg(at.row() + 1).arg(column),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::No) {
+    cells->forgetKept();  // the cell keeps what it holds
+    return;
+  }
+  if (answer == QMessageBox::Yes) {
+    QString reason, modelSaid;
+    if (cells->writeKept(grid->model(), &reason, &modelSaid)) return;
+    const QString again = refusalText(at, reason, modelSaid);
+    host_.showStatus(again);
+    ui::critical(this, QCoreApplication::applicationName(), again);
+  }
+  // Back to the cell, its editor holding what was typed.
   grid->setCurrentIndex(at);
   grid->edit(at);
 }

@@ -1,15 +1,18 @@
 #include "brontel/viewers/DatabaseRecordsCell.h"
 
-#include <QDateTimeEdit>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 
+#include "common/fieldrule.h"
 #include "common/typedtext.h"
 #include "platform/db/Table.h"
 
@@ -22,6 +25,12 @@ constexpr char kOpenedWith[] = "cellOpenedWith";
 // The text box's value as stored: the box gives line ends and no-break spaces back in a form
 // of its own, so only what was typed changes the stored text.
 constexpr char kStored[] = "cellStored";
+// The kind of value (QDate, QTime, QDateTime) a date editor was opened on.
+constexpr char kDateKind[] = "cellDateKind";
+// Enter or Tab (or a close pass's Yes) ended the edit: the user confirmed what the editor holds.
+constexpr char kConfirmed[] = "cellConfirmed";
+// The editor was filled with a value refused before: it holds typed work though no key reached it.
+constexpr char kBroughtBack[] = "cellBroughtBack";
 
 bool isNumber(const QVariant& v) {
   switch (v.typeId()) {
@@ -74,14 +83,43 @@ void setEditorValue(QWidget* editor, const QVariant& value) {
   }
 }
 
-// Dates and times are shown whole, seconds (and milliseconds when there are any) included, so
-// an edit of the day keeps the time as it was.
-void showWhole(QDateTimeEdit* edit, const QVariant& v) {
-  const QTime time = v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time();
-  const QString clock = time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
-  if (v.typeId() == QMetaType::QDate) edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  else if (v.typeId() == QMetaType::QTime) edit->setDisplayFormat(clock);
-  else edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd ") + clock);
+// Keys reached the editor: an editor opened and left as it came holds nothing typed.
+bool typedInto(QWidget* editor) {
+  QList<QLineEdit*> lines = editor->findChildren<QLineEdit*>();
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) lines << line;
+  for (const QLineEdit* line : lines)
+    if (line->isModified()) return true;
+  QList<QTextEdit*> texts = editor->findChildren<QTextEdit*>();
+  if (auto* text = qobject_cast<QTextEdit*>(editor)) texts << text;
+  for (const QTextEdit* text : texts)
+    if (text->document()->isModified()) return true;
+  QList<QPlainTextEdit*> plains = editor->findChildren<QPlainTextEdit*>();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) plains << plain;
+  for (const QPlainTextEdit* plain : plains)
+    if (plain->document()->isModified()) return true;
+  return false;
+}
+
+// A typed date back as the kind of value its cell held, when the text is one exactly; any other
+// text goes on as typed, for the field's own rule to take or to refuse in its own words.
+QVariant typedDate(const QString& text, int kind) {
+  common::FieldRule rule;
+  rule.form = kind == QMetaType::QDate   ? common::FieldRule::Form::Date
+              : kind == QMetaType::QTime ? common::FieldRule::Form::Time
+                                         : common::FieldRule::Form::DateTime;
+  QVariant fitted;
+  if (common::fitValue(rule, text, &fitted) && fitted.isValid()) return fitted;
+  return text;
+}
+
+// Line ends other than LF (a lone CR, CR LF, the paragraph separator) as LF, which a grid's
+// cell shows as a break: left as they are, a cell would run the lines together.
+QString withShownBreaks(QString text) {
+  if (!text.contains(u'\r') && !text.contains(QChar::ParagraphSeparator)) return text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  return text;
 }
 
 }  // namespace
@@ -101,6 +139,22 @@ QString TableCellDelegate::numberText(const QVariant& number) {
       return QString::number(number.toULongLong());
     default:
       return QString::number(number.toLongLong());
+  }
+}
+
+QString TableCellDelegate::dateText(const QVariant& value) {
+  // Seconds always, milliseconds when there are any: an edit of the day keeps the time whole.
+  const auto clock = [](const QTime& t) {
+    return t.toString(t.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+  };
+  switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return clock(value.toTime());
+    case QMetaType::QDateTime: {
+      const QDateTime when = value.toDateTime();
+      return when.date().toString(QStringLiteral("yyyy-MM-dd ")) + clock(when.time());
+    }
+    default: return value.toString();
   }
 }
 
@@ -129,7 +183,20 @@ bool TableCellDelegate::parseNumber(const QString& text, QVariant* value) {
 QString TableCellDelegate::displayText(const QVariant& value, const QLocale& locale) const {
   // The grid shows the number the editor would open with, not six digits of it.
   if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) return numberText(value);
+  // A date in the form its editor takes, not the locale's.
+  if (isDateOrTime(value)) return dateText(value);
+  if (value.typeId() == QMetaType::QString)
+    return QStyledItemDelegate::displayText(withShownBreaks(value.toString()), locale);
   return QStyledItemDelegate::displayText(value, locale);
+}
+
+void TableCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // A table hands its dates to the grid as text of its own: shown in the form its editor takes.
+  if (const auto* table = qobject_cast<const db::Table*>(index.model())) {
+    const QVariant v = table->value(index.row(), index.column());
+    if (isDateOrTime(v)) option->text = dateText(v);
+  }
 }
 
 QWidget* TableCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -142,7 +209,14 @@ QWidget* TableCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* line = new QLineEdit(parent);
     line->setObjectName(QStringLiteral("NumberEditor"));
     editor = line;
-  } else if (v.typeId() == QMetaType::Bool || isDateOrTime(v)) {
+  } else if (isDateOrTime(v)) {
+    // Typed as text, whole: an editor by sections would put typed digits into whatever section
+    // is selected and write a date the user never typed.
+    auto* line = new QLineEdit(parent);
+    line->setObjectName(QStringLiteral("DateEditor"));
+    line->setProperty(kDateKind, v.typeId());
+    editor = line;
+  } else if (v.typeId() == QMetaType::Bool) {
     editor = QStyledItemDelegate::createEditor(parent, option, index);
   } else if (needsTextBox(v.toString())) {
     auto* box = new QPlainTextEdit(parent);
@@ -180,16 +254,16 @@ void TableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     // A text a number column holds (or an empty cell) is shown as it stands.
     const bool number = line->objectName() == QLatin1String("NumberEditor") && isNumber(v);
-    line->setText(number ? numberText(v) : v.toString());
+    const bool date = line->objectName() == QLatin1String("DateEditor");
+    line->setText(number ? numberText(v) : date ? dateText(v) : v.toString());
   } else {
     QStyledItemDelegate::setEditorData(editor, index);
-    if (auto* edit = qobject_cast<QDateTimeEdit*>(editor)) showWhole(edit, v);
   }
   editor->setProperty(kOpenedWith, editorValue(editor));
-  if (keptAt_.isValid() && keptAt_ == index) {
+  if (keeps(index)) {
     setEditorValue(editor, kept_);
-    keptAt_ = QPersistentModelIndex();
-    kept_.clear();
+    editor->setProperty(kBroughtBack, true);
+    const_cast<TableCellDelegate*>(this)->forgetKept();
   }
 }
 
@@ -200,9 +274,11 @@ void TableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   QVariant typed = now;
   if (editor->objectName() == QLatin1String("NumberEditor")) {
     if (!parseNumber(now.toString(), &typed)) {
-      refuse(index, now, tr("\"%1\" is not a number.").arg(now.toString()));
+      refuse(editor, index, now, QVariant(), tr("\"%1\" is not a number.").arg(now.toString()));
       return;
     }
+  } else if (editor->objectName() == QLatin1String("DateEditor")) {
+    typed = typedDate(now.toString(), editor->property(kDateKind).toInt());
   } else if (qobject_cast<QPlainTextEdit*>(editor)) {
     const QString stored = editor->property(kStored).toString();
     typed = common::keepUntyped(stored, editor->property(kOpenedWith).toString(), now.toString(),
@@ -216,13 +292,17 @@ void TableCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (model->setData(index, typed, Qt::EditRole)) return;
   }
   // Read now: what runs before the refusal is told (a new row's memo read) may replace it.
-  refuse(index, now, QString(), model->property("errorString").toString());
+  refuse(editor, index, now, typed, QString(), model->property("errorString").toString());
 }
 
-void TableCellDelegate::refuse(const QModelIndex& index, const QVariant& typed, const QString& why,
-                               const QString& modelSaid) const {
+void TableCellDelegate::refuse(QWidget* editor, const QModelIndex& index, const QVariant& typed,
+                               const QVariant& value, const QString& why, const QString& modelSaid) const {
   keptAt_ = index;
   kept_ = typed;
+  keptValue_ = value;
+  keptWhy_ = why;
+  keptLeft_ = !editor->property(kConfirmed).toBool();
+  refusedNow_ = true;
   // After the editor has closed: the owner answers with a box, and the box must not come up in
   // the middle of the view's own handling of the editor.
   QMetaObject::invokeMethod(
@@ -231,6 +311,64 @@ void TableCellDelegate::refuse(const QModelIndex& index, const QVariant& typed, 
         if (at.isValid()) emit self->refused(at, why, modelSaid);
       },
       Qt::QueuedConnection);
+}
+
+void TableCellDelegate::forgetKept() {
+  keptAt_ = QPersistentModelIndex();
+  kept_.clear();
+  keptValue_.clear();
+  keptWhy_.clear();
+  keptLeft_ = false;
+}
+
+bool TableCellDelegate::writeKept(QAbstractItemModel* model, QString* why, QString* modelSaid) {
+  if (!keptAt_.isValid()) return true;
+  // Asked for now: a refusal again is the user's to answer where the value was typed.
+  keptLeft_ = false;
+  if (!keptValue_.isValid()) {
+    *why = keptWhy_;
+    return false;
+  }
+  bool written = false;
+  {
+    const QSignalBlocker held(this);
+    written = model->setData(keptAt_, keptValue_, Qt::EditRole);
+  }
+  if (written) {
+    forgetKept();
+    return true;
+  }
+  *modelSaid = model->property("errorString").toString();
+  return false;
+}
+
+QWidget* TableCellDelegate::typedEditor(const QAbstractItemView* grid) {
+  const QModelIndex at = grid->currentIndex();
+  QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
+  if (!editor || (!typedInto(editor) && !editor->property(kBroughtBack).toBool())) return nullptr;
+  // Typed back to what the cell holds: nothing to write.
+  return editorValue(editor) == editor->property(kOpenedWith) ? nullptr : editor;
+}
+
+bool TableCellDelegate::commitTyped(QWidget* editor) {
+  const bool held = signalsBlocked();
+  blockSignals(false);
+  QPointer<QWidget> open(editor);
+  editor->setProperty(kConfirmed, true);
+  refusedNow_ = false;
+  emit commitData(editor);
+  const bool taken = !refusedNow_;
+  // A refused value stays in its editor, as typed.
+  if (taken && open) emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+  blockSignals(held);
+  return taken;
+}
+
+void TableCellDelegate::dropTyped(QWidget* editor) {
+  const bool held = signalsBlocked();
+  blockSignals(false);
+  emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  blockSignals(held);
 }
 
 void TableCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
@@ -243,12 +381,14 @@ void TableCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOption
 }
 
 bool TableCellDelegate::eventFilter(QObject* object, QEvent* event) {
-  auto* box = qobject_cast<QPlainTextEdit*>(object);
-  if (box && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+  if (event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (auto* box = qobject_cast<QPlainTextEdit*>(object)) {
+    if (enter) {
       // Enter ends the edit as in every other cell; with Shift or Ctrl it starts a new line.
       if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        box->setProperty(kConfirmed, true);
         emit commitData(box);
         emit closeEditor(box, QAbstractItemDelegate::NoHint);
       } else {
@@ -256,6 +396,8 @@ bool TableCellDelegate::eventFilter(QObject* object, QEvent* event) {
       }
       return true;
     }
+  } else if (enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    object->setProperty(kConfirmed, true);
   }
   return QStyledItemDelegate::eventFilter(object, event);
 }

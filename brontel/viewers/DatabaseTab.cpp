@@ -161,6 +161,11 @@ void DatabaseTab::readStopped(const QString& why) {
   ui::critical(this, QCoreApplication::applicationName(), why);
 }
 
+QString DatabaseTab::missingFile(const QString& path) {
+  // The whole path: one given on the command line is relative to a folder the user may not see.
+  return tr("The file \"%1\" does not exist.").arg(QFileInfo(path).absoluteFilePath());
+}
+
 bool DatabaseTab::fail(const QString& why) {
   lastError_ = why;
   return false;
@@ -250,6 +255,8 @@ bool DatabaseTab::openConnected(const QString& path, const QString& ext) {
   const QString server = host_.secrets().value(Secret::DatabaseServer);
   const QString fileName = common::fileNameOf(path);
   const bool paradox = ext == QLatin1String(".DB") && !isSqliteFile(path);
+  // A Paradox connection is made for the table's folder and would name that alone.
+  if (!firebird && !QFileInfo::exists(path)) return fail(missingFile(path));
   QStringList params;
   if (paradox)
     params = {QStringLiteral("DriverID=ODBC"), QStringLiteral("Database=") + common::folderOf(path)};

@@ -29,6 +29,7 @@ namespace brontel {
 
 struct SharedState;
 class TabHost;
+class TableCellDelegate;
 class TDbMemo1;
 class TRastel1;
 
@@ -132,10 +133,18 @@ class DatabaseTab : public QWidget {
   // Writes a picture chosen for a row of Grid1 once the row is left.
   void storePendingPicture();
   bool fail(const QString& why);
+  static QString missingFile(const QString& path);
   void readStopped(const QString& why);
   // A value typed into a grid that the file refused (why is empty when the file's own error
-  // says it): said, and the editor opened again with it.
+  // says it): said, and the editor opened again with it; when the user had left the cell with
+  // it, asked about once (settleLeftValue).
   void cellRefused(const QModelIndex& at, const QString& why, const QString& modelSaid);
+  // Yes writes it again (a refusal then is said and the editor comes back), No lets it go and
+  // the user stays where they went, Cancel takes them back to its editor.
+  void settleLeftValue(QTableView* grid, TableCellDelegate* cells, const QModelIndex& at, const QString& why);
+  QTableView* gridOf(const QModelIndex& at) const;
+  // A refusal in the words the user reads, naming the file.
+  QString refusalText(const QModelIndex& at, const QString& reason, const QString& modelSaid) const;
   // Brings up the memo window beside the grid; the keyboard stays where it was.
   void showMemoBeside();
   // The memo window again from the current cell of the grid showing, after its row changed.

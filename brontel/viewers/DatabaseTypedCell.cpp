@@ -1,47 +1,19 @@
 // A value typed into a cell of the table grid and not yet confirmed, when the main window closes.
 #include <QAbstractItemDelegate>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QMetaProperty>
-#include <QPlainTextEdit>
 #include <QTableView>
-#include <QTextEdit>
 
 #include "brontel/app/SharedState.h"
 #include "brontel/app/TabHost.h"
+#include "brontel/viewers/DatabaseRecordsCell.h"
 #include "brontel/viewers/DatabaseTab.h"
+#include "brontel/viewers/TRastel1.h"
 #include "platform/cds/Dataset.h"
 #include "platform/cds/TableModel.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Prompter.h"
 
 namespace brontel {
-
-namespace {
-
-// Keys reached the editor: an editor opened and left as it came asks nothing.
-bool typedInto(QWidget* editor) {
-  QList<QLineEdit*> lines = editor->findChildren<QLineEdit*>();
-  if (auto* line = qobject_cast<QLineEdit*>(editor)) lines << line;
-  for (const QLineEdit* line : lines)
-    if (line->isModified()) return true;
-  QList<QTextEdit*> texts = editor->findChildren<QTextEdit*>();
-  if (auto* text = qobject_cast<QTextEdit*>(editor)) texts << text;
-  for (const QTextEdit* text : texts)
-    if (text->document()->isModified()) return true;
-  QList<QPlainTextEdit*> plains = editor->findChildren<QPlainTextEdit*>();
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) plains << plain;
-  for (const QPlainTextEdit* plain : plains)
-    if (plain->document()->isModified()) return true;
-  return false;
-}
-
-QVariant editorValue(const QWidget* editor) {
-  const QMetaProperty p = editor->metaObject()->userProperty();
-  return p.isValid() ? p.read(editor) : QVariant();
-}
-
-}  // namespace
 
 QList<QAbstractItemDelegate*> DatabaseTab::cellDelegates() const {
   QList<QAbstractItemDelegate*> out;
@@ -60,20 +32,14 @@ QTableView* DatabaseTab::typedGrid() const {
   QTableView* grid = nullptr;
   if (FDTable1_ && Grid1_->model() == FDTable1_.get()) grid = Grid1_;
   else if (cdsModel_ && Grid2_->model() == cdsModel_ && ClientDataSet3_ && ClientDataSet3_->isOpen()) grid = Grid2_;
-  if (!grid) return nullptr;
-  const QModelIndex at = grid->currentIndex();
-  QWidget* editor = at.isValid() ? grid->indexWidget(at) : nullptr;
-  if (!editor || !typedInto(editor)) return nullptr;
-  // Typed back to what the file holds: nothing to write.
-  const QVariant typed = editorValue(editor);
-  if (typed.isValid() && typed.toString() == at.data(Qt::EditRole).toString()) return nullptr;
-  return grid;
+  return grid && TableCellDelegate::typedEditor(grid) ? grid : nullptr;
 }
 
 void DatabaseTab::holdTypedCell(bool on) {
   // An editor writes its value when it loses the keyboard, and a question box takes it: while
   // the close asks, the grids' editors keep what was typed unwritten.
   for (QAbstractItemDelegate* d : cellDelegates()) d->blockSignals(on);
+  Rastel1_->holdTypedCell(on);
 }
 
 bool DatabaseTab::settleTypedCell(const QString& when) {
@@ -95,25 +61,8 @@ bool DatabaseTab::settleTypedCell(const QString& when) {
   if (answer == QMessageBox::No) return true;  // the editor goes with the window, unwritten
   if (answer != QMessageBox::Yes) return false;
   // Written as Enter writes it; a value the file refuses is said by the grid, and the close waits.
-  QAbstractItemDelegate* cells = grid->itemDelegateForIndex(at);
-  const bool held = cells->signalsBlocked();
-  cells->blockSignals(false);
-  bool written = false;
-  // A table tells of the changed cell; a record file's grid is read again after a post.
-  const QMetaObject::Connection changed = connect(
-      model, &QAbstractItemModel::dataChanged, this, [&written, at](const QModelIndex& from, const QModelIndex& to) {
-        written = written || (at.row() >= from.row() && at.row() <= to.row() && at.column() >= from.column() &&
-                              at.column() <= to.column());
-      });
-  const QMetaObject::Connection reset =
-      grid == Grid2_ ? connect(model, &QAbstractItemModel::modelReset, this, [&written] { written = true; })
-                     : QMetaObject::Connection();
-  emit cells->commitData(editor);
-  disconnect(changed);
-  disconnect(reset);
-  if (written) emit cells->closeEditor(editor, QAbstractItemDelegate::NoHint);
-  cells->blockSignals(held);
-  return written;
+  auto* cells = qobject_cast<TableCellDelegate*>(grid->itemDelegateForIndex(at));
+  return cells && cells->commitTyped(editor);
 }
 
 }  // namespace brontel

@@ -28,6 +28,8 @@ TDbMemo1::TDbMemo1(TabHost& host, QWidget* parent) : QDialog(parent), host_(host
   Memo2_->setReadOnly(true);
   Image6_ = makeNamed<PictureLabel>(split, "Image6");
   Image6_->setAlignment(Qt::AlignCenter);
+  Image6_->setWordWrap(true);  // a note in the picture's place fits the window's width
+  Image6_->setTextFormat(Qt::PlainText);
   Image6_->setMinimumSize(64, 64);
   split->addWidget(Memo2_);
   split->addWidget(Image6_);
@@ -60,6 +62,12 @@ bool TDbMemo1::showPicture(const QByteArray& bytes) {
                               Qt::SmoothTransformation));
   Image6_->show();
   return true;
+}
+
+void TDbMemo1::showPictureNote(const QString& why) {
+  Image6_->clear();
+  Image6_->setText(why);
+  Image6_->show();
 }
 
 bool TDbMemo1::hasPicture() const { return !Image6_->pixmap().isNull(); }

@@ -35,6 +35,8 @@ class TDbMemo1 : public QDialog {
   void showMemo(const QString& text);
   // False when the bytes are no picture.
   bool showPicture(const QByteArray& bytes);
+  // Why a record's picture is not drawn, in the picture's place.
+  void showPictureNote(const QString& why);
   bool hasPicture() const;
 
  public slots:

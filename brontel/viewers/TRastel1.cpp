@@ -1,7 +1,5 @@
 #include "brontel/viewers/TRastel1.h"
 
-#include "brontel/viewers/DatabaseRecordsCell.h"
-
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -169,14 +168,31 @@ void TRastel1::showSheet(const db::Sheet& sheet, int position) {
   edited_ = false;
 }
 
+TableCellDelegate* TRastel1::cells() const {
+  return static_cast<TableCellDelegate*>(TMSGrid1_->itemDelegate());
+}
+
+bool TRastel1::isEdited() const { return edited_ || TableCellDelegate::typedEditor(TMSGrid1_); }
+
+void TRastel1::holdTypedCell(bool on) { cells()->blockSignals(on); }
+
 bool TRastel1::settleEdits(const QString& when) {
-  if (!edited_) return true;
+  const QPointer<QWidget> typed = TableCellDelegate::typedEditor(TMSGrid1_);
+  if (!edited_ && !typed) return true;
   const QString shown = shownPosition_ >= 0 ? CMBDATATBL_->itemText(shownPosition_) : QStringLiteral("Sheet1");
+  // The question takes the keyboard from a cell's editor, which would write what it holds then:
+  // it keeps it unwritten until the answer says what becomes of it.
+  const bool held = cells()->signalsBlocked();
+  cells()->blockSignals(true);
   const QMessageBox::StandardButton answer = ui::question(
       this, windowTitle(),
       tr("The sheet \"%1\" has changes that are not saved.\n\nSave them %2?").arg(shown, when),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  cells()->blockSignals(held);
   if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+  if (typed && answer == QMessageBox::No) cells()->dropTyped(typed);
+  // A value the sheet refuses is said, and stays in its editor: nothing is saved.
+  if (typed && answer == QMessageBox::Yes && !cells()->commitTyped(typed)) return false;
   if (answer == QMessageBox::Yes && !saveWorkbook()) return false;
   // Saved, or let go knowingly: nothing is asked about them again.
   edited_ = false;

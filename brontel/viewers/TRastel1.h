@@ -13,6 +13,7 @@ namespace brontel {
 struct SharedState;
 class TabHost;
 class DatabaseTab;
+class TableCellDelegate;
 
 // The workbook window: one sheet at a time in an editable grid, saved back, written as an HTML
 // page or loaded into the Database tab. A window of its own (no parent), reused for every
@@ -30,10 +31,15 @@ class TRastel1 : public QWidget {
   // Loads a workbook: a work file per sheet, the first sheet shown and selected. A workbook
   // that cannot be read leaves the window as it was (its workbook, sheets and grid).
   bool LoadWorkbook(const QString& path);
-  // The grid holds typed changes that no save has written yet.
-  bool isEdited() const { return edited_; }
+  // The grid holds typed changes that no save has written yet, a cell's open editor included.
+  bool isEdited() const;
+  // While held, the grid's cell editor keeps what was typed unwritten though a question takes
+  // the keyboard from it (see DatabaseTab::holdTypedCell).
+  void holdTypedCell(bool on);
   // Asks before typed changes of the grid are dropped (another sheet, another workbook, the
-  // program closing): true when the caller may go on (saved, or the user let them go).
+  // window or the program closing), a value typed into a cell and not yet confirmed among them:
+  // true when the caller may go on (saved, or the user let them go). Cancel, or a save that
+  // fails, keeps them, the cell's editor with what was typed.
   // when: "before showing the sheet ...", as the question ends.
   bool settleEdits(const QString& when);
 
@@ -61,6 +67,7 @@ class TRastel1 : public QWidget {
  private:
   void showSheet(const db::Sheet& sheet, int position);
   bool saveWorkbook();
+  TableCellDelegate* cells() const;
   db::Sheet gridSheet() const;
   void failWith(const QString& why);
   // False with a message when the grid has more positions than a page, a print or the

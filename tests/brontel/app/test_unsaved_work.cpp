@@ -83,7 +83,9 @@ struct Work {
   TRastel1* workbook() { return w.window->database()->Rastel1(); }
   QTableView* grid() { return workbook()->findChild<QTableView*>("TMSGrid1"); }
   QString cell(int r, int c) { return grid()->model()->index(r, c).data().toString(); }
-  void typeIntoCell(int r, int c, const QString& text) {
+  QWidget* workbookEditor() { return grid()->indexWidget(grid()->currentIndex()); }
+  // A cell's text typed over, as a user does, and not confirmed: no Enter, no other cell.
+  void typeIntoCellUnconfirmed(int r, int c, const QString& text) {
     activate(workbook());
     const QRect at = grid()->visualRect(grid()->model()->index(r, c));
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at.center());
@@ -91,6 +93,9 @@ struct Work {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
+  }
+  void typeIntoCell(int r, int c, const QString& text) {
+    typeIntoCellUnconfirmed(r, c, text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cell(r, c) == text; }, testing_support::kPatientMs)) << "the cell took no text";
   }
@@ -297,6 +302,21 @@ void textKept(Work& x) {
   EXPECT_EQ(readFile(x.w.path("a.txt")), kFirst);
 }
 
+// A workbook opened and a cell's text typed over, not confirmed.
+void typeIntoWorkbookCell(Work& x) {
+  x.openThroughMenu(x.book());
+  ASSERT_TRUE(x.workbook()->isVisible());
+  x.typeIntoCellUnconfirmed(1, 0, "nut");
+}
+
+// The window still open, the cell's editor holding what was typed, the file as it was.
+void workbookCellKept(Work& x) {
+  EXPECT_TRUE(x.workbook()->isVisible());
+  ASSERT_TRUE(x.workbookEditor()) << "the cell's editor closed";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(x.workbookEditor())->text(), "nut");
+  EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+}
+
 const Holder kHolders[] = {
     {"Documents, the edit bar's Open",
      openTypedText,
@@ -393,6 +413,55 @@ const Holder kHolders[] = {
        EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "nut");
        // Its save came before the main window emptied Temp: no work file outlives it.
        EXPECT_EQ(QDir(x.w.window->TEMP_PATH).entryList({"*.xls"}, QDir::Files), QStringList());
+     },
+     {},
+     {QMessageBox::Yes}},
+    {"The workbook window, a cell typed and not confirmed, its close box",
+     typeIntoWorkbookCell,
+     [](Work& x) {
+       x.questionsTakeTheKeyboard();
+       x.workbook()->close();
+     },
+     [](Work&) {
+       return QStringLiteral("The sheet \"Data\" has changes that are not saved.\n\nSave them before the window closes?");
+     },
+     workbookCellKept,
+     [](Work& x) {
+       EXPECT_FALSE(x.workbook()->isVisible());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+       // Let go knowingly: closing Brontel asks nothing more about it.
+       x.w.prompter.messages.clear();
+       x.closeMainWindow();
+       EXPECT_TRUE(x.w.prompter.messages.isEmpty()) << x.w.prompter.texts().join("\n").toStdString();
+       EXPECT_FALSE(x.mainWindowOpen());
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.workbook()->isVisible());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "nut");
+     },
+     {},
+     {QMessageBox::Yes}},
+    {"The workbook window, a cell typed and not confirmed, closing the main window",
+     typeIntoWorkbookCell,
+     [](Work& x) {
+       x.questionsTakeTheKeyboard();
+       x.closeMainWindow();
+     },
+     [](Work&) {
+       return QStringLiteral("The sheet \"Data\" has changes that are not saved.\n\nSave them before the window closes with Brontel?");
+     },
+     [](Work& x) {
+       EXPECT_TRUE(x.mainWindowOpen());
+       workbookCellKept(x);
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_FALSE(x.workbook()->isVisible());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "bolt");
+     },
+     [](Work& x) {
+       EXPECT_FALSE(x.mainWindowOpen());
+       EXPECT_EQ(x.firstCellOnDisk(x.w.path("Book1.xlsx")), "nut");
      },
      {},
      {QMessageBox::Yes}},

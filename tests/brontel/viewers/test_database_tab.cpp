@@ -951,14 +951,20 @@ TEST(DatabaseCommandLine, OpensOnTheDatabaseTabAndSaysAFailureOverTheShownWindow
       {"shop.sdb", "sqlite", "gear"},
       {"shop.db", "sqlite", "gear"},
       {"broken.db", "text", ""},
+      // Named from a folder that does not hold it: the message names the whole path.
+      {"work/texts.db", "missing", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartedWindow s;
-    const QString file = s.path(c.name);
+    const bool missing = QString(c.kind) == "missing";
+    const QString file = missing ? QString(c.name) : s.path(c.name);
+    if (missing) {
+      ASSERT_FALSE(QFileInfo::exists(file));
+    }
     if (QString(c.kind) == "paradox") testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut"});
     else if (QString(c.kind) == "sqlite") sqlite(file, "CREATE TABLE parts (name TEXT); INSERT INTO parts VALUES ('gear');");
-    else testing_support::writeFile(file, "not a table at all\n");
+    else if (!missing) testing_support::writeFile(file, "not a table at all\n");
     QStringList onScreen;  // for each box: whether the main window was on the screen under it
     s.prompter.onMessage = [&](const testing_support::ScriptedPrompter::Message&) {
       onScreen << (s.window->windowHandle() && s.window->windowHandle()->isVisible() ? "shown" : "not on the screen");
@@ -979,6 +985,11 @@ TEST(DatabaseCommandLine, OpensOnTheDatabaseTabAndSaysAFailureOverTheShownWindow
       ASSERT_EQ(s.prompter.messages.size(), 1) << s.prompter.texts().join("\n").toStdString();
       EXPECT_TRUE(s.prompter.messages[0].text.startsWith("The database file " + file + " could not be opened."))
           << s.prompter.messages[0].text.toStdString();
+      if (missing) {
+        EXPECT_TRUE(s.prompter.messages[0].text.endsWith(
+            " The file \"" + QDir::current().absoluteFilePath(file) + "\" does not exist."))
+            << s.prompter.messages[0].text.toStdString();
+      }
       EXPECT_EQ(onScreen.join(", ").toStdString(), "shown") << "the main window under the box";
       EXPECT_NE(s.window->activeTab()->objectName(), "TabDocs");
     }

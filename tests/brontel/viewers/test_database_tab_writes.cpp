@@ -11,9 +11,11 @@
 #include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "brontel/viewers/DatabaseTab.h"
 #include "brontel/viewers/TDbMemo1.h"
@@ -30,6 +32,28 @@ using brontel_tests::StartedWindow;
 namespace {
 
 using testing_support::sqlite;
+
+// The Born field (a date) of the first record of a table made by makeParadoxKinds, as pxlib
+// reads it: "yyyy-mm-dd".
+std::string paradoxBorn(const QString& file) {
+  PX_boot();
+  pxdoc_t* doc = PX_new();
+  std::string born = "<unreadable>";
+  if (PX_open_file(doc, QFile::encodeName(file).constData()) == 0) {
+    char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
+    long days = 0;
+    int year = 0, month = 0, day = 0;
+    // Name 10, Small 2, Qty 4, Price 8, Cost 8, Done 1: Born starts at byte 33.
+    if (PX_get_record(doc, 0, data) && PX_get_data_long(doc, data + 33, 4, &days) > 0) {
+      PX_SdnToGregorian(days + 1721425, &year, &month, &day);
+      born = QString::asprintf("%04d-%02d-%02d", year, month, day).toStdString();
+    }
+    free(data);
+    PX_close(doc);
+  }
+  PX_delete(doc);
+  return born;
+}
 
 struct DatabaseWrites : ::testing::Test {
   StartedWindow w;
@@ -170,6 +194,184 @@ TEST_F(DatabaseWrites, AValueOutsideItsFieldIsRefusedWithTheFileFieldAndRange) {
     QTest::keyClick(editor(), Qt::Key_Escape);
     w.window->database()->closeTable();
     EXPECT_TRUE(testing_support::readFile(c.file) == before) << "closing wrote the refused value";
+  }
+}
+
+// A date, a date and time, is shown in one form (year-month-day, then the time) and typed over as
+// text in that form: what is typed is what pxlib and cdsdump read back. A day that does not exist
+// is refused with the field's rule, the file keeping every byte and the editor what was typed.
+TEST_F(DatabaseWrites, ADateIsTypedInTheFormShownAndWrittenAsTyped) {
+  const QString paradox = w.path("kinds.db");
+  testing_support::makeParadoxKinds(paradox);
+  const QString records = w.path("dates.cds");
+  {
+    cds::Dataset d({{"Id", cds::FieldType::Integer, 0}, {"Born", cds::FieldType::Date, 0},
+                    {"Seen", cds::FieldType::DateTime, 0}});
+    ASSERT_TRUE(d.open(records));
+    d.append();
+    d.setValue(0, 1);
+    d.setValue(1, QDate(1999, 9, 5));
+    d.setValue(2, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    ASSERT_TRUE(d.post());
+  }
+  // Born and Seen of the record, as cdsdump prints them.
+  const auto recordDates = [&] {
+    QByteArray out;
+    EXPECT_EQ(testing_support::runProgram(testing_support::binPath("cdsdump"), {records}, &out), 0);
+    const QList<QByteArray> cells = out.trimmed().split('\n').last().split('\t');
+    return cells.size() == 3 ? (cells[1] + " | " + cells[2]).toStdString() : out.toStdString();
+  };
+  const std::function<std::string()> born = [&] { return paradoxBorn(paradox); };
+  const QString noSuchDay = "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day).";
+  const struct {
+    const char* what;
+    QString file;
+    const char* grid;
+    int column;
+    const char* shown;
+    bool selectAll;  // Ctrl+A before typing
+    const char* typed;
+    std::function<std::string()> read;
+    const char* stored;
+    QString refusal;
+  } cases[] = {
+      {"Paradox date", paradox, "Grid1", 6, "2024-02-29", false, "2020-02-28", born, "2020-02-28", ""},
+      {"Paradox date, Ctrl+A first", paradox, "Grid1", 6, "2020-02-28", true, "1999-02-28", born, "1999-02-28", ""},
+      {"Paradox date, no such day", paradox, "Grid1", 6, "1999-02-28", false, "2021-02-30", born, "1999-02-28",
+       "\"" + paradox + "\" could not be saved: " + noSuchDay},
+      {"record date", records, "Grid2", 1, "1999-09-05", false, "2020-02-28", recordDates,
+       "2020-02-28 | 2020-01-02T03:04:05.000", ""},
+      {"record date and time", records, "Grid2", 2, "2020-01-02 03:04:05", true, "2020-02-28 11:22:33", recordDates,
+       "2020-02-28 | 2020-02-28T11:22:33.000", ""},
+      {"record date, no such day", records, "Grid2", 1, "2020-02-28", false, "2023-02-29", recordDates,
+       "2020-02-28 | 2020-02-28T11:22:33.000", "The change could not be written to " + records + ". " + noSuchDay},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.prompter.messages.clear();
+    const bool table = c.file.endsWith(".db");
+    // The main window hands no ".db" file to the tab; the tab's own Open does.
+    if (table) {
+      ASSERT_TRUE(w.window->database()->OpenDatabaseFile(c.file));
+      w.window->setActiveTab(w.window->database());
+    }
+    openAt(c.file, 0, c.column, c.grid, !table);
+    const QModelIndex at = grid->model()->index(0, c.column);
+    auto* cells = qobject_cast<QStyledItemDelegate*>(grid->itemDelegate());
+    EXPECT_EQ(cells->displayText(at.data(Qt::DisplayRole), grid->locale()).toStdString(), c.shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(cellEditor()) << "no editor opened on the cell";
+    EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), c.shown) << "the editor's form";
+    if (c.selectAll) QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    const QByteArray before = testing_support::readFile(c.file);
+    QTest::keyClicks(cellEditor(), c.typed);
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    if (c.refusal.isEmpty()) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() == nullptr; }, testing_support::kPatientMs))
+          << "awaited: the editor closed";
+      QCoreApplication::processEvents();  // a refusal is said once the editor has closed
+      EXPECT_TRUE(w.prompter.messages.isEmpty()) << w.prompter.texts().join("\n").toStdString();
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
+          << "awaited: the refusal";
+      EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.refusal.toStdString());
+      EXPECT_TRUE(testing_support::readFile(c.file) == before) << "the refused date reached the file";
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs))
+          << "awaited: the editor back";
+      EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), c.typed);
+      QTest::keyClick(cellEditor(), Qt::Key_Escape);
+    }
+    w.window->database()->closeTable();
+    EXPECT_EQ(c.read(), c.stored);
+  }
+}
+
+// A value refused in a cell ("0x10" is no number) and then left by a click on another cell is
+// asked about once, where the user went: No lets it go and the keys typed next go into the
+// clicked cell; Cancel goes back to the editor with what was typed, and Escape there gives the
+// cell back its stored value; Yes tries it again, and a refusal then brings the editor back.
+TEST_F(DatabaseWrites, ARefusedValueLeftByAClickIsAskedAboutOnceAndKeysStayWhereTheUserWent) {
+  const QString file = w.path("refused.sdb");
+  const QString refusal = "\"0x10\" is not a number.";
+  const QString question =
+      refusal + "\n\nThe value typed into row 1, column \"qty\" is not saved. Try to save it again?";
+  const auto onDisk = [&] { return sqlite(file, "SELECT name || ' ' || qty FROM items ORDER BY rowid;").toStdString(); };
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::No ? "No" : answer == QMessageBox::Cancel ? "Cancel" : "Yes");
+    QFile::remove(file);
+    sqlite(file, "CREATE TABLE items (name TEXT, qty INTEGER); INSERT INTO items VALUES ('bolt', 5), ('nut', 7);");
+    w.prompter.messages.clear();
+    openAt(file, 0, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor(), "0x10");
+    QTest::keyClick(cellEditor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs))
+        << "awaited: the refusal";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs))
+        << "awaited: the editor back after the refusal";
+    ASSERT_EQ(w.prompter.texts(), QStringList{refusal});
+
+    // A click on the next row's name.
+    w.prompter.answers = {answer};
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.prompter.messages.size() > 1; }, testing_support::kPatientMs))
+        << "awaited: the question";
+    QCoreApplication::processEvents();
+    w.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    EXPECT_EQ(w.prompter.messages[1].text.toStdString(), question.toStdString());
+    if (answer == QMessageBox::No) {
+      ASSERT_EQ(w.prompter.messages.size(), 2) << w.prompter.texts().join("\n").toStdString();
+      EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+      EXPECT_EQ(cellEditor(), nullptr);
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      ASSERT_TRUE(cellEditor()) << "no editor opened on the clicked cell";
+      QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(cellEditor(), "washer");
+      QTest::keyClick(cellEditor(), Qt::Key_Return);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() == nullptr; }, testing_support::kPatientMs));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(w.prompter.messages.size(), 2) << w.prompter.texts().join("\n").toStdString();
+      EXPECT_EQ(onDisk(), "bolt 5\nwasher 7");
+    } else {
+      // Cancel, or Yes refused again (said in a box): back in the refused cell, as typed.
+      ASSERT_EQ(w.prompter.messages.size(), answer == QMessageBox::Yes ? 3 : 2) << w.prompter.texts().join("\n").toStdString();
+      if (answer == QMessageBox::Yes) {
+        EXPECT_EQ(w.prompter.messages[2].text, refusal);
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs))
+          << "awaited: the editor back";
+      EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1));
+      EXPECT_EQ(cellEditor()->property("text").toString(), "0x10");
+      QTest::keyClick(cellEditor(), Qt::Key_Escape);
+      EXPECT_EQ(cellEditor(), nullptr);
+      EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "5");
+      // Escape let the typed value go: the cell's next editor opens on what it holds.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      ASSERT_TRUE(cellEditor());
+      EXPECT_EQ(cellEditor()->property("text").toString(), "5");
+      QTest::keyClick(cellEditor(), Qt::Key_Escape);
+      EXPECT_EQ(onDisk(), "bolt 5\nnut 7");
+    }
+    w.window->database()->closeTable();
+  }
+}
+
+// A text's line ends, whatever they are (a lone CR, CR LF, the paragraph separator), show as
+// line breaks in its cell, never as lines run together.
+TEST_F(DatabaseWrites, ATextsLineBreaksShowInItsCell) {
+  const QString file = w.path("breaks.sdb");
+  sqlite(file, "CREATE TABLE notes (body TEXT);"
+               "INSERT INTO notes VALUES ('one' || char(13) || 'two'), ('one' || char(13, 10) || 'two'),"
+               "('one' || char(8233) || 'two'), ('one' || char(10) || 'two');");
+  openAt(file, 0, 0);
+  auto* cells = qobject_cast<QStyledItemDelegate*>(grid->itemDelegate());
+  const QString shown = "one" + QString(QChar::LineSeparator) + "two";
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(cells->displayText(grid->model()->index(row, 0).data(), grid->locale()).toStdString(), shown.toStdString());
   }
 }
 
@@ -518,6 +720,22 @@ TEST_F(DatabaseWrites, TheMemoWindowShowsTheClickedTextOrTheRowsMemoAndWholePict
   EXPECT_EQ(sqlite(file, "SELECT notes FROM photos WHERE title = 'jpeg';"), "edited memo");
   EXPECT_TRUE(QTest::qWaitFor([&] { return memo->Memo2()->toPlainText() == "edited memo"; }, testing_support::kPatientMs))
       << "the window still shows: " << memo->Memo2()->toPlainText().toStdString();
+}
+
+// A picture longer than a cell's value is read whole is not drawn as a strip of its head: the
+// memo window says why in its place.
+TEST_F(DatabaseWrites, APictureTooLargeToReadWholeIsExplainedInItsPlace) {
+  const QString file = w.path("large.sdb");
+  testing_support::writeFile(w.path("p.png"), footedPicture("PNG", -1));
+  sqlite(file, QString("CREATE TABLE photos (title TEXT, pic IMAGE);"
+                       "INSERT INTO photos VALUES ('large', readfile('%1') || zeroblob(5000000));")
+                   .arg(w.path("p.png")));
+  openAt(file, 0, 0);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+  brontel::TDbMemo1* memo = w.window->database()->DbMemo1();
+  ASSERT_TRUE(memo->isVisible());
+  ASSERT_FALSE(memo->Image6()->isHidden()) << "the picture's place is empty, with no word";
+  EXPECT_EQ(memo->Image6()->text().toStdString(), "The picture in pic is larger than 4 MB: it is not drawn here.");
 }
 
 }  // namespace
