@@ -75,11 +75,9 @@ bool ParadoxDoc::open(const QString& file, bool forWriting) {
   codePage_ = std::make_unique<ParadoxCodePage>(head->px_doscodepage);
   const QString blobs = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
                         QStringLiteral(".mb");
+  // Not given to pxlib (see ParadoxBlobs.h): an edit never changes a blob.
   for (const QString& candidate : {blobs, blobs.left(blobs.size() - 2) + QStringLiteral("MB")})
-    if (QFileInfo(candidate).isFile()) {
-      PX_set_blob_file(doc_, QFile::encodeName(candidate).constData());
-      break;
-    }
+    if (QFileInfo(candidate).isFile() && blobs_.open(candidate)) break;
   return true;
 }
 

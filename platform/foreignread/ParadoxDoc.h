@@ -7,6 +7,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include "platform/foreignread/ParadoxBlobs.h"
 #include "platform/foreignread/ParadoxText.h"
 
 namespace foreignread {
@@ -33,6 +34,7 @@ class ParadoxDoc {
   int offset(int i) const { return offsets_[i]; }
   int keyFields() const;
   const ParadoxCodePage& codePage() const { return *codePage_; }
+  ParadoxBlobs& blobs() { return blobs_; }
 
   // The bytes of record number `record` and where they are in the file; false when it cannot
   // be read.
@@ -62,6 +64,7 @@ class ParadoxDoc {
   QVector<pxfield_t> fields_;
   QVector<int> offsets_;
   std::unique_ptr<ParadoxCodePage> codePage_;
+  ParadoxBlobs blobs_;
 };
 
 }  // namespace foreignread

@@ -82,14 +82,8 @@ double timestampOf(const QDateTime& when) {
 }
 
 QVariant blobValue(ParadoxDoc& doc, const pxfield_t& f, const char* at) {
-  pxdoc_t* px = doc.get();
-  int mod = 0, size = 0;
-  char* blob = nullptr;
-  const int got = f.px_ftype == pxfGraphic ? PX_get_data_graphic(px, at, f.px_flen, &mod, &size, &blob)
-                                           : PX_get_data_blob(px, at, f.px_flen, &mod, &size, &blob);
-  if (got <= 0 || !blob) return QVariant();
-  const QByteArray bytes(blob, size);
-  px->free(px, blob);
+  QByteArray bytes;
+  if (!doc.blobs().read(at, f.px_flen, f.px_ftype == pxfGraphic, &bytes)) return QVariant();
   if (f.px_ftype == pxfMemoBLOb || f.px_ftype == pxfFmtMemoBLOb)
     return doc.codePage().decode(bytes.constData(), int(bytes.size()));
   return bytes;

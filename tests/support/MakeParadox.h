@@ -61,6 +61,33 @@ inline void makeParadoxMemo(const QString& file, const QList<QPair<QByteArray, Q
   PX_delete(doc);
 }
 
+// A table of a name (alpha, 10), a quantity (long) and a memo of 20 bytes, one record ("bolt",
+// 5, memo) whose memo is too long for the record: it goes into the blob file `blobs` beside
+// the table, the record keeping its head and where the rest is.
+inline void makeParadoxBlobMemo(const QString& file, const QString& blobs, const QByteArray& memo) {
+  constexpr int kMemo = 20;
+  PX_boot();
+  pxdoc_t* doc = PX_new();
+  auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, 3 * sizeof(pxfield_t), "fields"));
+  fields[0] = {PX_strdup(doc, "Name"), pxfAlpha, 10, 0};
+  fields[1] = {PX_strdup(doc, "Qty"), pxfLong, 4, 0};
+  fields[2] = {PX_strdup(doc, "Notes"), pxfMemoBLOb, kMemo, 0};
+  ASSERT_EQ(PX_create_file(doc, fields, 3, QFile::encodeName(file).constData(), pxfFileTypNonIndexDB), 0);
+  PX_set_parameter(doc, "codepage", "1252");
+  ASSERT_EQ(PX_create_blob_file(PX_new_blob(doc), QFile::encodeName(blobs).constData()), 0);
+  ASSERT_GT(memo.size(), kMemo - 10) << "a shorter memo would stay in the record";
+  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
+  char name[] = "bolt";
+  PX_put_data_alpha(doc, data, 10, name);
+  PX_put_data_long(doc, data + 10, 4, 5);
+  QByteArray text = memo;
+  ASSERT_EQ(PX_put_data_blob(doc, data + 14, kMemo, text.data(), int(text.size())), 0);
+  PX_put_record(doc, data);
+  free(data);
+  PX_close(doc);
+  PX_delete(doc);
+}
+
 // A table of one field of each kind the Database tab writes, and a number kept in decimal
 // digits, in this order: Name (alpha, 10), Small (short), Qty (long), Price (number), Cost
 // (currency), Done (logical), Born (date), Count (auto-increment), Start (time), Stamp

@@ -253,6 +253,36 @@ TEST_F(ParadoxEdits, AnEditWritesTheFieldItNamesAndKeepsEveryOtherStoredByte) {
   EXPECT_EQ(t->value(1, 0).toString(), "bolt");
 }
 
+// A memo kept in the blob file beside the table stays whole, and its place in the record
+// stays as it was, when another field of the record is edited.
+TEST_F(ParadoxEdits, AnEditKeepsAMemoInTheBlobFile) {
+  const QString file = path("notes.db");
+  const QString blobs = path("notes.MB");
+  const QByteArray memo = "a memo too long to be kept in its record, so in the blob file";
+  testing_support::makeParadoxBlobMemo(file, blobs, memo);
+  const QByteArray blobsBefore = readFile(blobs);
+  QByteArray record = PxTable(file).record(0);
+  const QByteArray before = readFile(file);
+  const qsizetype at = before.indexOf(record);
+  ASSERT_GE(at, 0);
+
+  QString error;
+  auto t = openParadox(file, &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  EXPECT_EQ(t->value(0, 2).toString().toStdString(), memo.toStdString());
+  ASSERT_TRUE(t->setData(t->index(0, 1), 9)) << t->errorString().toStdString();
+
+  record = PxTable(file).record(0);
+  QByteArray expected = before;
+  expected.replace(at + 10, 4, record.mid(10, 4));
+  EXPECT_TRUE(readFile(file) == expected) << "bytes other than Qty's changed";
+  EXPECT_TRUE(readFile(blobs) == blobsBefore) << "the blob file changed";
+  auto again = openParadox(file, &error);
+  ASSERT_TRUE(again) << error.toStdString();
+  EXPECT_EQ(again->value(0, 1).toInt(), 9);
+  EXPECT_EQ(again->value(0, 2).toString().toStdString(), memo.toStdString());
+}
+
 // Texts go to the file in the table's code page (Windows-1252 here), a byte a character, and
 // come back from it as they were typed; the width counts those bytes.
 TEST_F(ParadoxEdits, TextsAreWrittenInTheTablesCodePage) {
