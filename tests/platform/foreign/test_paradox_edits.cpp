@@ -14,6 +14,7 @@
 #include "tests/support/TestFiles.h"
 
 using testing_support::readFile;
+using testing_support::writeFile;
 
 namespace {
 
@@ -308,6 +309,31 @@ TEST_F(ParadoxEdits, TextsAreWrittenInTheTablesCodePage) {
     ASSERT_TRUE(again) << error.toStdString();
     EXPECT_EQ(again->value(1, 0).toString().toStdString(), c.typed.toStdString());
   }
+}
+
+// A table whose header names a code page this system has no table for: its ASCII texts read
+// and take edits, a byte past ASCII shows as a mark, and a character past ASCII is refused
+// rather than written in some other code page.
+TEST_F(ParadoxEdits, ATableInACodePageNotKnownHereTakesOnlyAscii) {
+  const QString file = path("unknown.db");
+  testing_support::makeParadox(file, "Name", "Qty", {"bolt", QString::fromLatin1("caf\xE9")});
+  QByteArray bytes = readFile(file);
+  ASSERT_EQ(bytes.mid(0x6A, 2), QByteArray("\xE4\x04", 2)) << "the header's code page is not where it was";
+  bytes.replace(0x6A, 2, QByteArray("\x01\x00", 2));
+  writeFile(file, bytes);
+  QString error;
+  auto t = openParadox(file, &error);
+  ASSERT_TRUE(t) << error.toStdString();
+  EXPECT_EQ(t->value(0, 0).toString(), "bolt");
+  EXPECT_EQ(t->value(1, 0).toString(), QString("caf") + QChar(QChar::ReplacementCharacter));
+  EXPECT_FALSE(t->setData(t->index(0, 0), QString("café")));
+  EXPECT_EQ(t->errorString().toStdString(),
+            "\"" + file.toStdString() +
+                "\" could not be saved: Name cannot hold \"é\" (U+00E9): the table's code page (1) is not known "
+                "here, so only ASCII characters can be written.");
+  EXPECT_TRUE(readFile(file) == bytes) << "the refused text reached the file";
+  ASSERT_TRUE(t->setData(t->index(0, 0), QString("washer"))) << t->errorString().toStdString();
+  EXPECT_EQ(PxTable(file).record(0).left(10), QByteArray("washer\0\0\0\0", 10));
 }
 
 // A time of day and a timestamp show as they are stored, to the millisecond, and a typed one
