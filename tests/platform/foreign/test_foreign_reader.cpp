@@ -35,11 +35,13 @@
 #include "platform/picture/Scaled.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/OpenParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunningHelpers.h"
 #include "tests/support/Waits.h"
 
+using testing_support::openParadox;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::writeFile;
@@ -58,15 +60,6 @@ class ForeignReader : public ::testing::Test {
     const QString file = path(name);
     testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
     return file;
-  }
-  std::unique_ptr<db::Table> openParadox(const QString& file, QString* error) {
-    db::Refusal why;
-    auto c = db::connect({"DriverID=ODBC", "Database=" + QFileInfo(file).path()}, &why);
-    if (!c) {
-      *error = why.message;
-      return nullptr;
-    }
-    return c->open(QFileInfo(file).fileName(), error);
   }
   QString makeXls(const QString& name) {
     const QString file = path(name);

@@ -11,8 +11,10 @@
 
 #include "platform/db/Connection.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/OpenParadox.h"
 #include "tests/support/TestFiles.h"
 
+using testing_support::openParadox;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -28,15 +30,6 @@ class ParadoxEdits : public ::testing::Test {
     const QString file = path(name);
     testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
     return file;
-  }
-  std::unique_ptr<db::Table> openParadox(const QString& file, QString* error) {
-    db::Refusal why;
-    auto c = db::connect({"DriverID=ODBC", "Database=" + QFileInfo(file).path()}, &why);
-    if (!c) {
-      *error = why.message;
-      return nullptr;
-    }
-    return c->open(QFileInfo(file).fileName(), error);
   }
 };
 
@@ -54,6 +47,15 @@ class PxTable {
   QByteArray record(int r) const {
     QByteArray data(PX_get_recordsize(doc_), '\0');
     return PX_get_record(doc_, r, data.data()) ? data : QByteArray();
+  }
+  int count() const { return PX_get_num_records(doc_); }
+  short shortAt(QByteArray& record, int at) const {
+    short v = 0;
+    return PX_get_data_short(doc_, record.data() + at, 2, &v) > 0 ? v : -1;
+  }
+  int byteAt(QByteArray& record, int at) const {
+    char v = 0;
+    return PX_get_data_byte(doc_, record.data() + at, 1, &v) > 0 ? v : -1;
   }
   long longAt(QByteArray& record, int at) const {
     long v = 0;
@@ -83,23 +85,12 @@ TEST_F(ParadoxEdits, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
   EXPECT_EQ(t->data(t->index(2, 1)).toInt(), 42);
 
   // pxlib itself reads the file as written.
-  pxdoc_t* doc = PX_new();
-  ASSERT_EQ(PX_open_file(doc, QFile::encodeName(file).constData()), 0);
-  PX_set_targetencoding(doc, "UTF-8");
-  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-  ASSERT_TRUE(PX_get_record(doc, 1, data));
-  char* text = nullptr;
-  ASSERT_GT(PX_get_data_alpha(doc, data, 10, &text), 0);
-  EXPECT_STREQ(text, "washer");
-  doc->free(doc, text);
-  ASSERT_TRUE(PX_get_record(doc, 2, data));
-  long qty = 0;
-  ASSERT_GT(PX_get_data_long(doc, data + 10, 4, &qty), 0);
-  EXPECT_EQ(qty, 42);
-  free(data);
-  EXPECT_EQ(PX_get_num_records(doc), 3);
-  PX_close(doc);
-  PX_delete(doc);
+  PxTable px(file);
+  ASSERT_TRUE(px.opened());
+  EXPECT_EQ(px.record(1).left(10), QByteArray("washer\0\0\0\0", 10));
+  QByteArray record = px.record(2);
+  EXPECT_EQ(px.longAt(record, 10), 42);
+  EXPECT_EQ(px.count(), 3);
 
   // A second open sees it too, and the other records are as they were.
   auto again = openParadox(file, &error);
@@ -192,36 +183,18 @@ TEST_F(ParadoxEdits, AParadoxValueOutsideItsFieldIsRefusedWithItsRangeAndWritesN
   };
   for (const auto& c : taken)
     ASSERT_TRUE(t->setData(t->index(0, c.column), c.typed)) << t->errorString().toStdString();
-  pxdoc_t* doc = PX_new();
-  ASSERT_EQ(PX_open_file(doc, QFile::encodeName(file).constData()), 0);
-  PX_set_targetencoding(doc, "UTF-8");
-  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-  ASSERT_TRUE(PX_get_record(doc, 0, data));
-  char* text = nullptr;
-  ASSERT_GT(PX_get_data_alpha(doc, data, 10, &text), 0);
-  EXPECT_STREQ(text, "tenletters");
-  doc->free(doc, text);
-  short small16 = 0;
-  long qty32 = 0, born32 = 0, count32 = 0;
-  double price = 0, cost = 0;
-  char done = 1;
-  ASSERT_GT(PX_get_data_short(doc, data + 10, 2, &small16), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 12, 4, &qty32), 0);
-  ASSERT_GT(PX_get_data_double(doc, data + 16, 8, &price), 0);
-  ASSERT_GT(PX_get_data_double(doc, data + 24, 8, &cost), 0);
-  ASSERT_GT(PX_get_data_byte(doc, data + 32, 1, &done), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 33, 4, &born32), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 37, 4, &count32), 0);
-  EXPECT_EQ(small16, 32767);
-  EXPECT_EQ(qty32, 4);
-  EXPECT_EQ(price, 0.1);
-  EXPECT_EQ(cost, -2.5);
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(born32 + 1721425, PX_GregorianToSdn(1, 1, 1));
-  EXPECT_EQ(count32, 2147483647);
-  free(data);
-  PX_close(doc);
-  PX_delete(doc);
+  PxTable px(file);
+  ASSERT_TRUE(px.opened());
+  QByteArray record = px.record(0);
+  ASSERT_FALSE(record.isEmpty());
+  EXPECT_EQ(record.left(10), QByteArray("tenletters"));
+  EXPECT_EQ(px.shortAt(record, 10), 32767);
+  EXPECT_EQ(px.longAt(record, 12), 4);
+  EXPECT_EQ(px.doubleAt(record, 16), 0.1);
+  EXPECT_EQ(px.doubleAt(record, 24), -2.5);
+  EXPECT_EQ(px.byteAt(record, 32), 0);
+  EXPECT_EQ(px.longAt(record, 33) + 1721425, PX_GregorianToSdn(1, 1, 1));
+  EXPECT_EQ(px.longAt(record, 37), 2147483647);
 }
 
 // A record whose Name holds bytes Windows-1252 leaves undefined (as another program may have
