@@ -11,7 +11,6 @@
 
 #include "platform/db/FileSources.h"
 #include "platform/db/ForeignTable.h"
-#include "platform/db/Stage.h"
 #include "platform/foreign/Reader.h"
 #include "platform/safefile/Replace.h"
 
@@ -81,7 +80,9 @@ class ParadoxTable : public ForeignTable {
       QDataStream stream(&bytes, QIODevice::WriteOnly);
       stream.setVersion(QDataStream::Qt_6_4);
       QMap<qint32, QVariant> byField;
-      for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), storable(it.value()));
+      // Each value goes as it was given: the helper fits it to its field's rule, and a date-time
+      // keeps its milliseconds (the staged copy's text form would drop them).
+      for (auto it = values.begin(); it != values.end(); ++it) byField.insert(it.key(), it.value());
       stream << qint32(1) << what << qint32(record) << byField;
       if (QString failure; !safefile::replaceContents(edits, bytes, &failure)) {
         *error = paradoxText("\"%1\" could not be saved: %2 The table is unchanged.").arg(file(), failure);

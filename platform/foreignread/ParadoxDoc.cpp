@@ -70,15 +70,14 @@ bool ParadoxDoc::open(const QString& file, bool forWriting) {
   }
   if (sum != head->px_recordsize) return false;
   fields_ = QVector<pxfield_t>(fields, fields + n);
-  PX_set_targetencoding(doc_, "UTF-8");
-  PX_set_inputencoding(doc_, "UTF-8");
+  for (int i = 0, at = 0; i < n; at += fields[i].px_flen, ++i) offsets_ << at;
+  // No encoding is given to pxlib: it then hands out and takes a text's bytes as they are.
+  codePage_ = std::make_unique<ParadoxCodePage>(head->px_doscodepage);
   const QString blobs = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
                         QStringLiteral(".mb");
+  // Not given to pxlib (see ParadoxBlobs.h): an edit never changes a blob.
   for (const QString& candidate : {blobs, blobs.left(blobs.size() - 2) + QStringLiteral("MB")})
-    if (QFileInfo(candidate).isFile()) {
-      PX_set_blob_file(doc_, QFile::encodeName(candidate).constData());
-      break;
-    }
+    if (QFileInfo(candidate).isFile() && blobs_.open(candidate)) break;
   return true;
 }
 
@@ -87,8 +86,21 @@ int ParadoxDoc::keyFields() const {
   return head ? qBound(0, head->px_primarykeyfields, int(fields_.size())) : 0;
 }
 
-ParadoxDoc::Values ParadoxDoc::retrieve(int record) {
-  return Values(doc_, PX_retrieve_record(doc_, record), &fields_);
+bool ParadoxDoc::readRecord(int record, QByteArray* bytes, long* position) {
+  bytes->fill('\0', doc_->px_head->px_recordsize);
+  int deleted = 0;
+  pxdatablockinfo_t where{};
+  if (!PX_get_record2(doc_, record, bytes->data(), &deleted, &where)) return false;
+  *position = where.recordpos;
+  return true;
+}
+
+bool ParadoxDoc::writeRecord(long position, QByteArray& bytes) {
+  // Through pxlib's own stream, as its updates go: it keeps the blocks it holds (and those of
+  // an encrypted table) in step.
+  if (bytes.size() != doc_->px_head->px_recordsize) return false;
+  if (doc_->seek(doc_, doc_->px_stream, position, SEEK_SET) < 0) return false;
+  return doc_->write(doc_, doc_->px_stream, size_t(bytes.size()), bytes.data()) >= 1;
 }
 
 ParadoxDoc::Values::~Values() {

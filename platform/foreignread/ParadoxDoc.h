@@ -1,14 +1,21 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <memory>
 extern "C" {
 #include <paradox.h>
 }
 
+#include "platform/foreignread/ParadoxBlobs.h"
+#include "platform/foreignread/ParadoxText.h"
+
 namespace foreignread {
 
 // One open Paradox table, its header checked before any record is touched, and the blob file
-// beside it attached when there is one.
+// beside it attached when there is one. Records are read and written as their bytes: pxlib
+// converts no text (see ParadoxText.h), and a record is written back with every byte the
+// edit did not change.
 class ParadoxDoc {
  public:
   ParadoxDoc();
@@ -23,9 +30,19 @@ class ParadoxDoc {
   bool close(int* error);
   pxdoc_t* get() const { return doc_; }
   const QVector<pxfield_t>& fields() const { return fields_; }
+  // Where field i starts in a record's bytes.
+  int offset(int i) const { return offsets_[i]; }
   int keyFields() const;
+  const ParadoxCodePage& codePage() const { return *codePage_; }
+  ParadoxBlobs& blobs() { return blobs_; }
 
-  // A record's values as pxlib hands them out, freed with the object.
+  // The bytes of record number `record` and where they are in the file; false when it cannot
+  // be read.
+  bool readRecord(int record, QByteArray* bytes, long* position);
+  // Puts a record's bytes back where readRecord found them.
+  bool writeRecord(long position, QByteArray& bytes);
+
+  // A record's values in pxlib's form (for a record to add), freed with the object.
   class Values {
    public:
     Values(pxdoc_t* doc, pxval_t** vals, const QVector<pxfield_t>* fields)
@@ -40,13 +57,14 @@ class ParadoxDoc {
     pxval_t** vals_;
     const QVector<pxfield_t>* fields_;
   };
-  Values retrieve(int record);
-
  private:
   pxdoc_t* doc_ = nullptr;
   bool opened_ = false;
   FILE* fp_ = nullptr;
   QVector<pxfield_t> fields_;
+  QVector<int> offsets_;
+  std::unique_ptr<ParadoxCodePage> codePage_;
+  ParadoxBlobs blobs_;
 };
 
 }  // namespace foreignread

@@ -2,7 +2,6 @@
 // changed, and only a copy that pxlib closed without error replaces the table: a crash or a
 // refused value leaves the table as it was.
 #include <QDataStream>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +12,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "common/fieldrule.h"
 #include "platform/foreignread/Commands.h"
 #include "platform/foreignread/ParadoxDoc.h"
+#include "platform/foreignread/ParadoxFields.h"
 #include "platform/foreignread/StagedOut.h"
 #include "platform/safefile/Replace.h"
 
@@ -28,92 +27,14 @@ constexpr qint32 kUpdate = 0;
 constexpr qint32 kAppend = 1;
 constexpr qint32 kDelete = 2;
 
-using Form = common::FieldRule::Form;
-
-// What each kind of field written here holds. Paradox keeps the least value of a Short or Long
-// for an empty field, so it is no number the field can hold; an Alpha field's length is its own.
-struct WrittenKind {
-  char type;
-  common::FieldRule rule;
-};
-constexpr WrittenKind kWritten[] = {
-    {pxfAlpha, {Form::Text, 0, 0, 0}},
-    {pxfShort, {Form::Whole, -32767, 32767, 0}},
-    {pxfLong, {Form::Whole, -2147483647, 2147483647, 0}},
-    {pxfAutoInc, {Form::Whole, -2147483647, 2147483647, 0}},
-    {pxfNumber, {Form::Real, 0, 0, 0}},
-    {pxfCurrency, {Form::Real, 0, 0, 0}},
-    {pxfLogical, {Form::Logical, 0, 0, 0}},
-    {pxfDate, {Form::Date, 0, 0, 0}},
-};
-
-// The rule of a field; false for kinds not written here (times, BCD numbers, memos, bytes).
-bool ruleOf(const pxfield_t& field, common::FieldRule* rule) {
-  for (const WrittenKind& k : kWritten)
-    if (k.type == field.px_ftype) {
-      *rule = k.rule;
-      if (field.px_ftype == pxfAlpha) rule->length = field.px_flen;
-      return true;
-    }
-  return false;
-}
-
-QString fieldName(const pxfield_t& field) { return QString::fromLatin1(field.px_fname); }
-
-// Puts one value, already fitted to its field's rule (see ruleOf), into a value pxlib handed out.
-bool putValue(pxdoc_t* doc, char type, pxval_t* v, const QVariant& value) {
-  if (value.isNull()) {
-    if (type == pxfAlpha && v->value.str.val) {
-      doc->free(doc, v->value.str.val);
-      v->value.str.val = nullptr;
-      v->value.str.len = 0;
-    }
-    v->isnull = 1;
-    return true;
-  }
-  switch (type) {
-    case pxfAlpha: {
-      const QByteArray text = value.toString().toUtf8();
-      char* copy = static_cast<char*>(doc->malloc(doc, size_t(text.size()) + 1, "value"));
-      if (!copy) return false;
-      std::memcpy(copy, text.constData(), size_t(text.size()) + 1);
-      if (v->value.str.val) doc->free(doc, v->value.str.val);
-      v->value.str.val = copy;
-      v->value.str.len = int(text.size());
-      break;
-    }
-    case pxfDate: {
-      const QDate d = value.toDate();
-      v->value.lval = long(PX_GregorianToSdn(d.year(), d.month(), d.day())) - 1721425;
-      break;
-    }
-    case pxfLogical: v->value.lval = value.toBool() ? 1 : 0; break;
-    case pxfShort: case pxfLong: case pxfAutoInc: v->value.lval = long(value.toLongLong()); break;
-    case pxfNumber: case pxfCurrency: v->value.dval = value.toDouble(); break;
-    default: return false;
-  }
-  v->isnull = 0;
-  return true;
-}
-
-// Puts the values of one edit into a record's values; on a value its field cannot hold, says
-// why (naming the field) and gives the exit code of the refusal.
-bool putValues(pxdoc_t* doc, const QVector<pxfield_t>& fields, pxval_t** vals, const QMap<qint32, QVariant>& values,
+// Fits the values of one edit to their fields; on a value its field cannot hold, says why
+// (naming the field) and gives the exit code of the refusal.
+bool fitValues(const ParadoxDoc& doc, const QMap<qint32, QVariant>& values, QMap<qint32, FittedField>* fitted,
                int* refused) {
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
-    const pxfield_t& field = fields[it.key()];
-    common::FieldRule rule;
-    if (!ruleOf(field, &rule)) {
-      *refused = refuse(QStringLiteral("The field \"%1\" cannot be changed here.").arg(fieldName(field)).toUtf8().constData());
-      return false;
-    }
-    QVariant fitted;
-    if (!common::fitValue(rule, it.value(), &fitted)) {
-      *refused = refuse(common::ruleText(fieldName(field), rule).toUtf8().constData());
-      return false;
-    }
-    if (!putValue(doc, field.px_ftype, vals[it.key()], fitted)) {
-      *refused = refuse("the value does not fit the field.");
+    QString why;
+    if (!fitField(doc, it.key(), it.value(), &(*fitted)[it.key()], &why)) {
+      *refused = refuse(why.toUtf8().constData());
       return false;
     }
   }
@@ -192,6 +113,8 @@ int editParadox(const QString& file, const QString& edits) {
         if (PX_delete_record(doc.get(), record) < 0) return recordFailed();
         continue;
       }
+      QMap<qint32, FittedField> fitted;
+      if (int refused = 0; !fitValues(doc, values, &fitted, &refused)) return refused;
       if (op == kAppend) {
         const int n = int(doc.fields().size());
         auto** vals = static_cast<pxval_t**>(doc.get()->malloc(doc.get(), sizeof(pxval_t*) * n, "values"));
@@ -204,15 +127,20 @@ int editParadox(const QString& file, const QString& edits) {
           vals[c]->type = doc.fields()[c].px_ftype;
         }
         ParadoxDoc::Values owned(doc.get(), vals, &doc.fields());
-        if (int refused = 0; !putValues(doc.get(), doc.fields(), vals, values, &refused)) return refused;
+        for (auto it = fitted.cbegin(); it != fitted.cend(); ++it)
+          if (!putField(doc, it.key(), it.value(), vals[it.key()])) return 1;
         if (PX_insert_record(doc.get(), vals) < 0) return recordFailed();
         continue;
       }
       if (!exists) return refuse("the record is gone.");
-      ParadoxDoc::Values vals = doc.retrieve(record);
-      if (!vals) return refuse();
-      if (int refused = 0; !putValues(doc.get(), doc.fields(), vals.data(), values, &refused)) return refused;
-      if (PX_update_record(doc.get(), vals.data(), record) < 0) return recordFailed();
+      // Only the bytes of the fields the edit names change; every other byte of the record
+      // (a text the code page leaves undefined, the pointers to its blobs) is written back as
+      // it was.
+      QByteArray bytes;
+      long position = 0;
+      if (!doc.readRecord(record, &bytes, &position)) return refuse();
+      for (auto it = fitted.cbegin(); it != fitted.cend(); ++it) writeField(doc, it.key(), it.value(), &bytes);
+      if (!doc.writeRecord(position, bytes)) return recordFailed();
     }
     if (int error = 0; !doc.close(&error)) return notWritten(safefile::couldNotWrite(file, error));
   }

@@ -35,11 +35,13 @@
 #include "platform/picture/Scaled.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MakeParadox.h"
+#include "tests/support/OpenParadox.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/RunningHelpers.h"
 #include "tests/support/Waits.h"
 
+using testing_support::openParadox;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::writeFile;
@@ -58,15 +60,6 @@ class ForeignReader : public ::testing::Test {
     const QString file = path(name);
     testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
     return file;
-  }
-  std::unique_ptr<db::Table> openParadox(const QString& file, QString* error) {
-    db::Refusal why;
-    auto c = db::connect({"DriverID=ODBC", "Database=" + QFileInfo(file).path()}, &why);
-    if (!c) {
-      *error = why.message;
-      return nullptr;
-    }
-    return c->open(QFileInfo(file).fileName(), error);
   }
   QString makeXls(const QString& name) {
     const QString file = path(name);
@@ -288,153 +281,6 @@ TEST_F(ForeignReader, BackToBackWaitsLeaveTheKeyboardWhereItWas) {
   second.reset();
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, testing_support::kPatientMs));
   EXPECT_EQ(QApplication::activeWindow(), &window);
-}
-
-TEST_F(ForeignReader, ParadoxEditIsWrittenToTheFileThroughTheHelper) {
-  const QString file = parts("stock.db");
-  QString error;
-  auto t = openParadox(file, &error);
-  ASSERT_TRUE(t) << error.toStdString();
-  EXPECT_FALSE(t->isReadOnly());
-  const QModelIndex name = t->index(1, 0);
-  ASSERT_TRUE(t->flags(name) & Qt::ItemIsEditable);
-  ASSERT_TRUE(t->setData(name, "washer")) << t->errorString().toStdString();
-  ASSERT_TRUE(t->setData(t->index(2, 1), 42)) << t->errorString().toStdString();
-  EXPECT_EQ(t->value(1, 0).toString(), "washer");
-  EXPECT_EQ(t->data(t->index(2, 1)).toInt(), 42);
-
-  // pxlib itself reads the file as written.
-  pxdoc_t* doc = PX_new();
-  ASSERT_EQ(PX_open_file(doc, QFile::encodeName(file).constData()), 0);
-  PX_set_targetencoding(doc, "UTF-8");
-  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-  ASSERT_TRUE(PX_get_record(doc, 1, data));
-  char* text = nullptr;
-  ASSERT_GT(PX_get_data_alpha(doc, data, 10, &text), 0);
-  EXPECT_STREQ(text, "washer");
-  doc->free(doc, text);
-  ASSERT_TRUE(PX_get_record(doc, 2, data));
-  long qty = 0;
-  ASSERT_GT(PX_get_data_long(doc, data + 10, 4, &qty), 0);
-  EXPECT_EQ(qty, 42);
-  free(data);
-  EXPECT_EQ(PX_get_num_records(doc), 3);
-  PX_close(doc);
-  PX_delete(doc);
-
-  // A second open sees it too, and the other records are as they were.
-  auto again = openParadox(file, &error);
-  ASSERT_TRUE(again) << error.toStdString();
-  EXPECT_EQ(again->value(0, 0).toString(), "bolt");
-  EXPECT_EQ(again->value(1, 0).toString(), "washer");
-  EXPECT_EQ(again->value(2, 1).toInt(), 42);
-  EXPECT_FALSE(QDir(dir.path()).entryList({".edit-*"}, QDir::Files | QDir::Hidden).size());
-
-  // Records added and deleted go to the file as well.
-  QVariant added;
-  ASSERT_TRUE(t->appendRow({{0, "rivet"}, {1, 9}}, &added)) << t->errorString().toStdString();
-  ASSERT_EQ(t->count(), 4);
-  EXPECT_EQ(t->value(t->rowOfKey(added), 0).toString(), "rivet");
-  ASSERT_TRUE(t->deleteByKey(t->key(0))) << t->errorString().toStdString();
-  auto third = openParadox(file, &error);
-  ASSERT_TRUE(third) << error.toStdString();
-  QStringList names;
-  for (int r = 0; r < third->count(); ++r) names << third->value(r, 0).toString();
-  names.sort();
-  EXPECT_EQ(names, (QStringList{"rivet", "screw", "washer"}));
-
-  // A value the field cannot hold leaves the file unchanged.
-  const QByteArray before = readFile(file);
-  const QVariant held = t->value(0, 1);
-  EXPECT_FALSE(t->setData(t->index(0, 1), "many"));
-  EXPECT_FALSE(t->errorString().isEmpty());
-  EXPECT_EQ(readFile(file), before);
-  EXPECT_EQ(t->value(0, 1), held);
-}
-
-// Every field the grid writes refuses a value outside its kind, naming the field and what it
-// holds, and the table keeps every byte; a value at the edge of its field is written as it
-// stands, and pxlib reads it back so.
-TEST_F(ForeignReader, AParadoxValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
-  const QString file = path("kinds.db");
-  testing_support::makeParadoxKinds(file);
-  QString error;
-  auto t = openParadox(file, &error);
-  ASSERT_TRUE(t) << error.toStdString();
-  const char* small = "Small holds whole numbers from -32767 to 32767.";
-  const char* qty = "Qty holds whole numbers from -2147483647 to 2147483647.";
-  const char* count = "Count holds whole numbers from -2147483647 to 2147483647.";
-  const char* born = "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day).";
-  const struct {
-    int column;
-    QVariant typed;
-    const char* said;
-  } refused[] = {
-      {0, QString("elevenchars"), "Name holds at most 10 characters."},
-      {1, qlonglong(32768), small},
-      {1, qlonglong(-32768), small},
-      {1, 2.5, small},
-      {2, qlonglong(5000000000), qty},
-      {2, qlonglong(-2147483648), qty},
-      {2, 2.5, qty},
-      {2, QString("abc"), qty},
-      {7, qlonglong(2147483648), count},
-      {7, 0.5, count},
-      {3, QString("cheap"), "Price holds numbers."},
-      {4, QString("nan"), "Cost holds numbers."},
-      {5, QString("maybe"), "Done holds True or False."},
-      {6, QString("2023-02-29"), born},
-      {6, QString("29.02.2024"), born},
-      {8, QString("09:00:00"), "The field \"Start\" cannot be changed here."},
-  };
-  const QByteArray before = readFile(file);
-  for (const auto& c : refused) {
-    SCOPED_TRACE(t->columns()[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
-    EXPECT_FALSE(t->setData(t->index(0, c.column), c.typed));
-    EXPECT_EQ(t->errorString().toStdString(), ("\"" + file + "\" could not be saved: ").toStdString() + c.said);
-    EXPECT_TRUE(readFile(file) == before) << "a refused value reached the file";
-  }
-
-  const struct {
-    int column;
-    QVariant typed;
-  } taken[] = {
-      {0, QString("tenletters")}, {1, qlonglong(-32767)}, {1, QString("32767")},
-      {2, qlonglong(-2147483647)}, {2, 4.0}, {3, QString("0.1")}, {4, -2.5},
-      {5, QString("false")}, {6, QString("0001-01-01")}, {7, qlonglong(2147483647)},
-  };
-  for (const auto& c : taken)
-    ASSERT_TRUE(t->setData(t->index(0, c.column), c.typed)) << t->errorString().toStdString();
-  pxdoc_t* doc = PX_new();
-  ASSERT_EQ(PX_open_file(doc, QFile::encodeName(file).constData()), 0);
-  PX_set_targetencoding(doc, "UTF-8");
-  char* data = static_cast<char*>(calloc(1, PX_get_recordsize(doc)));
-  ASSERT_TRUE(PX_get_record(doc, 0, data));
-  char* text = nullptr;
-  ASSERT_GT(PX_get_data_alpha(doc, data, 10, &text), 0);
-  EXPECT_STREQ(text, "tenletters");
-  doc->free(doc, text);
-  short small16 = 0;
-  long qty32 = 0, born32 = 0, count32 = 0;
-  double price = 0, cost = 0;
-  char done = 1;
-  ASSERT_GT(PX_get_data_short(doc, data + 10, 2, &small16), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 12, 4, &qty32), 0);
-  ASSERT_GT(PX_get_data_double(doc, data + 16, 8, &price), 0);
-  ASSERT_GT(PX_get_data_double(doc, data + 24, 8, &cost), 0);
-  ASSERT_GT(PX_get_data_byte(doc, data + 32, 1, &done), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 33, 4, &born32), 0);
-  ASSERT_GT(PX_get_data_long(doc, data + 37, 4, &count32), 0);
-  EXPECT_EQ(small16, 32767);
-  EXPECT_EQ(qty32, 4);
-  EXPECT_EQ(price, 0.1);
-  EXPECT_EQ(cost, -2.5);
-  EXPECT_EQ(done, 0);
-  EXPECT_EQ(born32 + 1721425, PX_GregorianToSdn(1, 1, 1));
-  EXPECT_EQ(count32, 2147483647);
-  free(data);
-  PX_close(doc);
-  PX_delete(doc);
 }
 
 // A wait screen that records how it was shown and presses Stop at once.
