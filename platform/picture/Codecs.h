@@ -43,6 +43,12 @@ QByteArray keptFloatFile(const QImage& image);
 // Bits a sample of the floating-point TIFF at path; 0 for every other file.
 int floatSampleBits(const QString& path);
 
+// PNG of 16-bit RGB samples with a transparent colour, which Qt's reader garbles: read with libpng
+// as 16-bit RGBA, the transparent colour's pixels clear. The first needs only the file's head.
+bool isSixteenBitRgbPng(const QByteArray& head);
+bool isSixteenBitRgbWithTransparentColour(const QByteArray& bytes);
+QImage decodeSixteenBitRgbWithTransparentColour(const QByteArray& bytes, QString* error);
+
 // Photoshop: the flattened picture; read only.
 bool isPsd(const QByteArray& bytes);
 QImage decodePsd(const QByteArray& bytes, QString* error);

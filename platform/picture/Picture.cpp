@@ -141,6 +141,8 @@ QImage decodeAny(const QByteArray& bytes, const QString& extension, QString* err
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
   if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
+  if (codecs::isSixteenBitRgbWithTransparentColour(bytes))
+    return codecs::decodeSixteenBitRgbWithTransparentColour(bytes, error);
   // Targa has no signature, so it is known by its name; Qt's reader takes only some of its kinds.
   // Another format under a Targa name (the undo snapshots) is still read by its content.
   if (ext == QLatin1String("tga")) {
@@ -240,31 +242,6 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
   if (safefile::replaceContents(path, bytes, &failure)) return true;
   setError(error, failure);
   return false;
-}
-
-QString lostBySaving(const QImage& image, const QString& path, const QString& format) {
-  const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format.toLower();
-  const bool tiff = f == "tif" || f == "tiff";
-  QString kind;
-  int bits = codecs::floatSampleBits(path);
-  if (bits > 0) {
-    if (tiff && !codecs::keptFloatFile(image).isEmpty()) return {};
-    kind = QStringLiteral("floating-point");
-  } else {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !codecs::isSignedGreyTiff(&file)) return {};
-    if (tiff && codecs::holdsSignedSamples(image)) return {};
-    kind = QStringLiteral("signed");
-    bits = 16;
-  }
-  return QStringLiteral("its %1 samples (%2 bits each) will be lost: the picture is saved as 8-bit colour")
-      .arg(kind)
-      .arg(bits);
-}
-
-QString replacedLosing(const QString& path, const QString& lost) {
-  if (lost.isEmpty()) return {};
-  return QStringLiteral("%1 is replaced by the picture shown, and %2.").arg(QFileInfo(path).fileName(), lost);
 }
 
 QStringList readableExtensions() {
