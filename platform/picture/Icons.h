@@ -22,7 +22,8 @@ struct BestEntry {
 };
 
 // When the reader holds an icon file (".ico" of any number of entries, ".icns" of more than
-// one): reads its largest entry, the deepest of those as large; an entry that does not decode
+// one, or holding JPEG 2000 entries, which Qt cannot decode): reads its largest entry, the deepest
+// of those as large; an entry that does not decode
 // gives way to the next best. An ICO entry of 32 bits keeps its colours as stored, beside its
 // alpha (Qt's reader multiplies them by the alpha, losing what faint pixels hold).
 BestEntry readBestEntry(QImageReader& reader);

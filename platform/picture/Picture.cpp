@@ -222,6 +222,8 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
   // An icon holds at most 256 × 256 pixels: larger pictures are scaled down to fit.
   if (f == "ico" && (src.width() > 256 || src.height() > 256))
     src = src.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const bool greyPng = f == "png" && codecs::isGrey(src) && src.colorSpace().isValid();
+  if (greyPng) src.setColorSpace(QColorSpace());
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
@@ -231,7 +233,7 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
     setError(error, writer.errorString());
     return {};
   }
-  return out;
+  return greyPng ? codecs::withGreyColourSpace(out, image.colorSpace()) : out;
 }
 
 bool write(const QImage& image, const QString& path, QString* error, const QString& format, int quality) {

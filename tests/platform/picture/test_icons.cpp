@@ -179,20 +179,25 @@ TEST(IconEntries, TheLargestDeepestEntryIsShownWhereverItStands) {
   }
 }
 
-TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
-  // Entries in the order a Mac tool writes them: 64-pixel PNG, then 128, then 16.
-  const QImage pictures[] = {entryPicture(64, 10, true), entryPicture(128, 220, true), entryPicture(16, 120, true)};
-  const char* types[] = {"icp6", "ic07", "icp4"};
+// An ICNS file of the given entries: each a type, its length and its data.
+QByteArray icnsFile(const QList<std::pair<const char*, QByteArray>>& entries) {
   QByteArray body;
-  for (int i = 0; i < 3; ++i) {
-    const QByteArray png = entryData(pictures[i], 0);
-    body.append(types[i], 4);
-    test_bytes::be32(body, uint32_t(png.size() + 8));
-    body += png;
+  for (const auto& [type, data] : entries) {
+    body.append(type, 4);
+    test_bytes::be32(body, uint32_t(data.size() + 8));
+    body += data;
   }
   QByteArray file("icns");
   test_bytes::be32(file, uint32_t(body.size() + 8));
-  file += body;
+  return file + body;
+}
+
+TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
+  // Entries in the order a Mac tool writes them: 64-pixel PNG, then 128, then 16.
+  const QImage pictures[] = {entryPicture(64, 10, true), entryPicture(128, 220, true), entryPicture(16, 120, true)};
+  const QByteArray file = icnsFile({{"icp6", entryData(pictures[0], 0)},
+                                    {"ic07", entryData(pictures[1], 0)},
+                                    {"icp4", entryData(pictures[2], 0)}});
   QTemporaryDir dir;
   const QString path = dir.filePath("app.icns");
   writeFile(path, file);
@@ -205,6 +210,31 @@ TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
   ASSERT_EQ(tile.size(), QSize(32, 32)) << error.toStdString();
   // Blue, as the 128-pixel entry; the 64-pixel one is red.
   EXPECT_GT(qBlue(tile.pixel(16, 16)), qRed(tile.pixel(16, 16)));
+}
+
+// Older Mac tools write the large entries of an ICNS as JPEG 2000, which Qt's reader cannot
+// decode: the largest is still the one shown, as ImageMagick decodes it.
+TEST(IconEntries, AnIcnsShowsItsLargestEntryCodedAsJpeg2000) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("large.png"), coded = dir.filePath("large.jp2");
+  ASSERT_TRUE(entryPicture(256, 220, true).save(source));
+  QByteArray err;
+  ASSERT_EQ(runProgram("convert", {source, coded}, nullptr, &err), 0) << err.toStdString();
+  QByteArray theirs;
+  ASSERT_EQ(runProgram("convert", {coded, "-depth", "8", "rgba:-"}, &theirs, &err), 0) << err.toStdString();
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the JPEG 2000 entry alone" : "beside a 64-pixel PNG entry");
+    QList<std::pair<const char*, QByteArray>> entries;
+    if (!alone) entries.append({"icp6", entryData(entryPicture(64, 10, true), 0)});
+    entries.append({"ic08", testing_support::readFile(coded)});
+    const QString path = dir.filePath("app.icns");
+    writeFile(path, icnsFile(entries));
+    QString error;
+    const QImage shown = picture::read(path, &error);
+    ASSERT_EQ(shown.size(), QSize(256, 256))
+        << "another entry shown, of " << shown.width() << "x" << shown.height() << "; " << error.toStdString();
+    EXPECT_TRUE(testing_support::pixelBytes(shown) == theirs) << "the pixels are not ImageMagick's";
+  }
 }
 
 // ---- an entry that cannot be decoded ---------------------------------------------------------

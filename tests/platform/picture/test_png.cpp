@@ -128,3 +128,41 @@ TEST(PngWithATransparentColour, ADamagedOneIsRefusedInPlainWords) {
   EXPECT_TRUE(picture::decode(bad, "png", &error).isNull());
   EXPECT_FALSE(error.isEmpty());
 }
+
+// A grey PNG's gamma (a gAMA chunk, or sRGB), as ImageMagick and the PNG suite write it, is
+// written back by an unedited save.
+TEST(GreyPng, AnUneditedSaveKeepsItsGamma) {
+  QList<QByteArray> rows;
+  for (int y = 0; y < 8; ++y) {
+    QByteArray row;
+    for (int x = 0; x < 8; ++x) row += char(x * 30 + y);
+    rows << row;
+  }
+  const struct {
+    const char* name;
+    QByteArray chunks;
+  } cases[] = {
+      {"gAMA 0.45455", pngChunk("gAMA", testing_support::bigEndian32(45455))},
+      {"gAMA 1", pngChunk("gAMA", testing_support::bigEndian32(100000))},
+      {"sRGB", pngChunk("sRGB", QByteArray(1, '\0')) + pngChunk("gAMA", testing_support::bigEndian32(45455))},
+  };
+  QTemporaryDir dir;
+  const auto gamma = [](const QString& path) {
+    QByteArray out;
+    runProgram("identify", {"-format", "%[gamma]", path}, &out);
+    return out.trimmed().toStdString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath("grey.png"), saved = dir.filePath("saved.png");
+    writeFile(path, pngFile(8, 8, 8, 0, rows, {c.chunks}));
+    QString error;
+    const QImage read = picture::read(path, &error);
+    ASSERT_FALSE(read.isNull()) << error.toStdString();
+    ASSERT_TRUE(picture::write(read, saved, &error)) << error.toStdString();
+    EXPECT_EQ(gamma(saved), gamma(path));
+    EXPECT_EQ(testing_support::readFile(saved).contains("sRGB"), c.chunks.contains("sRGB"));
+    EXPECT_EQ(picture::read(saved).convertToFormat(QImage::Format_Grayscale8),
+              read.convertToFormat(QImage::Format_Grayscale8));
+  }
+}
