@@ -10,7 +10,6 @@
 #include <QList>
 #include <QtEndian>
 
-#include "platform/picture/Codecs.h"
 #include "platform/picture/Picture.h"
 
 namespace picture::icons {
@@ -173,25 +172,6 @@ int bitsOf(const QImage& image) {
   return image.hasAlphaChannel() ? 32 : 24;
 }
 
-// The data of an ICNS file's entries that hold JPEG 2000: each entry is a type and a length
-// (of the entry, its eight header bytes too) before its data.
-QList<QByteArray> icnsJpeg2000Entries(QIODevice* device) {
-  const qint64 start = device->pos();
-  const QByteArray file = device->readAll();
-  device->seek(start);
-  QList<QByteArray> out;
-  if (file.size() < 8 || !file.startsWith("icns")) return out;
-  const qint64 end = qMin<qint64>(file.size(), be32(file, 4));
-  for (qint64 at = 8; at + 8 <= end && out.size() < kMostEntriesTried;) {
-    const quint32 length = be32(file, int(at + 4));
-    if (length < 8 || length > end - at) break;
-    const QByteArray data = file.mid(at + 8, length - 8);
-    if (codecs::isJpeg2000(data)) out << data;
-    at += length;
-  }
-  return out;
-}
-
 }  // namespace
 
 BestEntry readBestEntry(QImageReader& reader) {
@@ -199,8 +179,9 @@ BestEntry readBestEntry(QImageReader& reader) {
   const QByteArray format = reader.format();
   if (format == "ico") return readIco(reader);
   if (format != "icns") return {};
-  const QList<QByteArray> jpeg2000 = icnsJpeg2000Entries(reader.device());
-  if (reader.imageCount() < 2 && jpeg2000.isEmpty()) return {};
+  QString why;
+  const QList<QImage> ours = icnsEntriesQtMisreads(reader.device(), &why);
+  if (reader.imageCount() < 2 && ours.isEmpty()) return {};
   // ICNS entries are few and small: each is decoded and the best one kept.
   BestEntry best;
   best.isIcon = true;
@@ -213,18 +194,13 @@ BestEntry readBestEntry(QImageReader& reader) {
       bestEntry = e;
     }
   };
+  // Ours first: Qt's reading of the same entry is no better, and a tie keeps the first.
+  for (const QImage& image : ours) consider(image, -1);
+  best.tried = int(ours.size());
   for (int i = 0; i < reader.imageCount() && best.tried < kMostEntriesTried; ++i) {
     if (!reader.jumpToImage(i)) continue;
     ++best.tried;
     consider(reader.read(), i);
-  }
-  // Qt's reader has no JPEG 2000 decoder: those entries (the large sizes, as older Mac tools
-  // write them) are decoded here.
-  QString why;
-  for (const QByteArray& data : jpeg2000) {
-    if (best.tried >= kMostEntriesTried) break;
-    ++best.tried;
-    consider(codecs::decodeJpeg2000(data, &why), -1);
   }
   if (best.image.isNull()) best.error = why.isEmpty() ? reader.errorString() : why;
   return best;

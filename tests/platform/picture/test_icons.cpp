@@ -237,6 +237,70 @@ TEST(IconEntries, AnIcnsShowsItsLargestEntryCodedAsJpeg2000) {
   }
 }
 
+// Apple's run-length coding as its tools write it: runs of three or more alike as repeats, the
+// rest as they are.
+QByteArray packBits(const QByteArray& plain) {
+  QByteArray out;
+  for (qsizetype at = 0; at < plain.size();) {
+    qsizetype same = 1;
+    while (at + same < plain.size() && same < 130 && plain[at + same] == plain[at]) ++same;
+    if (same >= 3) {
+      out += char(0x80 + same - 3);
+      out += plain[at];
+      at += same;
+      continue;
+    }
+    qsizetype literal = 0;
+    while (at + literal < plain.size() && literal < 128 &&
+           !(at + literal + 2 < plain.size() && plain[at + literal] == plain[at + literal + 1] &&
+             plain[at + literal] == plain[at + literal + 2]))
+      ++literal;
+    out += char(literal - 1);
+    out += plain.mid(at, literal);
+    at += literal;
+  }
+  return out;
+}
+
+// The colour entries of an ICNS keep their colours beside their alpha (a mask entry, or an alpha
+// channel first): under faint alpha they read as stored, never multiplied by it.
+TEST(IconEntries, IcnsColoursUnderFaintAlphaReadAsStored) {
+  const struct {
+    const char* name;
+    int side;
+  } cases[] = {{"it32", 128}, {"ic05", 32}};
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage art(c.side, c.side, QImage::Format_ARGB32);
+    QByteArray alpha, red, green, blue;
+    for (int y = 0; y < c.side; ++y)
+      for (int x = 0; x < c.side; ++x) {
+        // Whole rows alike (runs), and faint alpha on the left.
+        const QRgb p = qRgba(200 - y, 100 + (x % 7), y < c.side / 2 ? 37 : 37 + x, x < 8 ? 16 + x : 255);
+        art.setPixel(x, y, p);
+        alpha += char(qAlpha(p));
+        red += char(qRed(p));
+        green += char(qGreen(p));
+        blue += char(qBlue(p));
+      }
+    QList<std::pair<const char*, QByteArray>> entries{{"icp4", entryData(entryPicture(16, 10, true), 0)}};
+    if (QByteArray(c.name) == "it32") {
+      entries.append({"it32", QByteArray(4, '\0') + packBits(red + green + blue)});
+      entries.append({"t8mk", alpha});
+    } else {
+      entries.append({"ic05", "ARGB" + packBits(alpha + red + green + blue)});
+    }
+    const QString path = dir.filePath("app.icns");
+    writeFile(path, icnsFile(entries));
+    QString error;
+    const QImage shown = picture::read(path, &error);
+    ASSERT_EQ(shown.size(), QSize(c.side, c.side)) << error.toStdString();
+    EXPECT_TRUE(testing_support::pixelBytes(shown) == testing_support::pixelBytes(art))
+        << "colour at (0, 0): " << std::hex << shown.pixel(0, 0) << ", stored " << art.pixel(0, 0);
+  }
+}
+
 // ---- an entry that cannot be decoded ---------------------------------------------------------
 
 // CRC-32 of PNG chunks.
