@@ -121,6 +121,8 @@ class TMDIChild1 : public QWidget, public UnsavedWork {
   // picture cannot keep in the chosen format (its other frames or pages, an edited raster's
   // samples, CMYK colours) is named first, and then No is the default. True when there is no file there or the answer is Yes.
   bool mayReplace(QWidget* parent, const QString& name, const QString& chosenFilter) const;
+  // The same question for another picture written there (a picture file saved anew).
+  static bool mayReplaceWith(QWidget* parent, const QImage& image, const QString& name, const QString& chosenFilter);
   void AddPictBtnClick();
   void HelpwithPictureEditing1Click();
   void HelpTableofContents1Click();
