@@ -19,6 +19,7 @@
 #include "platform/picture/Scaled.h"
 #include "tests/support/HeaderBytes.h"
 #include "tests/support/PixelBytes.h"
+#include "tests/support/PngChunks.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -303,16 +304,6 @@ TEST(IconEntries, IcnsColoursUnderFaintAlphaReadAsStored) {
 
 // ---- an entry that cannot be decoded ---------------------------------------------------------
 
-// CRC-32 of PNG chunks.
-quint32 crc32Of(const QByteArray& bytes) {
-  quint32 crc = 0xffffffffu;
-  for (const char byte : bytes) {
-    crc ^= uchar(byte);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
-
 // A PNG whose header claims another size or colour type, its checksum made to match, as a
 // careless writer leaves it.
 QByteArray withClaims(QByteArray png, quint32 width, quint32 height, int colourType) {
@@ -322,7 +313,7 @@ QByteArray withClaims(QByteArray png, quint32 width, quint32 height, int colourT
   png.replace(16, 8, fields);
   png[25] = char(colourType);
   QByteArray crc;
-  test_bytes::be32(crc, crc32Of(png.mid(12, 17)));
+  test_bytes::be32(crc, testing_support::pngCrc(png.mid(12, 17)));
   png.replace(29, 4, crc);
   return png;
 }
@@ -472,7 +463,7 @@ QList<QByteArray> damagedPngs() {
   QByteArray garbled = png;
   for (quint32 i = 2; i < length; ++i) garbled[idat + 8 + i] = char(0xff - i % 7);
   QByteArray crc;
-  test_bytes::be32(crc, crc32Of(garbled.mid(idat + 4, 4 + length)));
+  test_bytes::be32(crc, testing_support::pngCrc(garbled.mid(idat + 4, 4 + length)));
   garbled.replace(idat + 8 + length, 4, crc);
   return {png.left(33), badChecksum, garbled, png.left(idat + 8 + length / 2)};
 }
