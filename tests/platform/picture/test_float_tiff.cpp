@@ -175,7 +175,10 @@ TEST(FloatTiff, TwentyFourBitSamplesReadAsTheSameValuesInThirtyTwoBits) {
     const QImage ours = picture::read(path, &error);
     ASSERT_FALSE(ours.isNull()) << error.toStdString();
     EXPECT_EQ(rgba(ours), rgba(expected));
-    EXPECT_EQ(picture::lostBySaving(ours.convertToFormat(QImage::Format_RGB32), path),
+    EXPECT_EQ(picture::lostBySaving(ours, path), "") << "unedited, the file is saved as read";
+    QImage edited = ours.convertToFormat(QImage::Format_RGB32);
+    edited.invertPixels();
+    EXPECT_EQ(picture::lostBySaving(edited, path),
               "its floating-point samples (24 bits each) will be lost: the picture is saved as 8-bit colour");
   }
 }
