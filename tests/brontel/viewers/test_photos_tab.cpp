@@ -743,7 +743,7 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     greys.last() += testing_support::bigEndian16(quint16(i * 1801 + 7));
   }
   const auto magick = [this](const char* name, const QStringList& kind) {
-    EXPECT_EQ(runProgram("convert", QStringList{"-size", "6x6", "gradient:#a01080-#30f0c0"} + kind + w.path(name)), 0);
+    EXPECT_EQ(runProgram("convert", QStringList{"-size", "6x6", "gradient:#a01080-#30f0c0"} + kind + QStringList{w.path(name)}), 0);
     return readFile(w.path(name));
   };
   const struct {
@@ -786,7 +786,9 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     ASSERT_EQ(w.prompter.messages.size(), asked + 2);
     EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
     EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
-    if (!path.endsWith(".jpg")) EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));  // JPEG is lossy
+    if (!path.endsWith(".jpg")) {  // JPEG is lossy
+      EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
+    }
     EXPECT_FALSE(w.window->NEEDSAVE_FLG);
   }
 }
