@@ -218,10 +218,11 @@ TEST(PictureWindowSamples, SavingOverWhatOnePictureCannotHoldNamesItAndNoIsTheDe
     s.prompter.files = {path};
     s.prompter.answers = {QMessageBox::Yes};
     save(s, w, Via::WindowSave);
-    if (path.endsWith(".jpg"))  // lossy: the colours are near, the inks gone
+    if (path.endsWith(".jpg")) {  // lossy: the colours are near, the inks gone
       EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
-    else
+    } else {
       EXPECT_EQ(rgb(picture::read(path)), rgb(w->picture())) << "Yes did not write the picture shown";
+    }
     s.prompter.answers = {QMessageBox::No};  // closing: the edits are not saved again
     qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
   }
