@@ -33,30 +33,8 @@ QString withDefaultExtension(const QString& chosen, const QString& ext) {
 picture::PictureCount picturesInFile(const QString& path) { return picture::countPictures(path); }
 
 QString picturesLostQuestion(const QString& path, const QImage& shown) {
-  const picture::PictureCount n = picturesInFile(path);
-  const QString samples = picture::lostBySaving(shown, path);
-  if (n.count < 2 && !n.moreThan && samples.isEmpty()) return {};
-  const QString name = QFileInfo(path).fileName();
-  const QString replace = QStringLiteral("\n\nDo you want to replace it?");
-  if (n.count < 2 && !n.moreThan)
-    return picture::replacedLosing(path, samples) + replace;
-  const QString ext = GetPictureExt(path);
-  const QString kind = ext == QLatin1String("gif") || ext == QLatin1String("png") ? QStringLiteral("frames")
-                       : ext == QLatin1String("tif") || ext == QLatin1String("tiff") ? QStringLiteral("pages")
-                                                                                     : QStringLiteral("pictures");
-  const QString alsoSamples = samples.isEmpty() ? QString() : QStringLiteral(" And %1.").arg(samples);
-  if (n.moreThan)
-    return QStringLiteral("%1 holds more than %2 %3, but only the one shown is saved: all the others will be lost.")
-               .arg(name)
-               .arg(n.count)
-               .arg(kind) +
-           alsoSamples + replace;
-  return QStringLiteral("%1 holds %2 %3, but only the one shown is saved: the other %4 %3 will be lost.")
-             .arg(name)
-             .arg(n.count)
-             .arg(kind)
-             .arg(n.count - 1) +
-         alsoSamples + replace;
+  const QString lost = picture::replacingLoses(shown, path);
+  return lost.isEmpty() ? lost : lost + QStringLiteral("\n\nDo you want to replace it?");
 }
 
 }  // namespace brontel

@@ -23,8 +23,8 @@ QString withDefaultExtension(const QString& chosen, const QString& ext);
 // the window.
 picture::PictureCount picturesInFile(const QString& path);
 // The question before a file is replaced by the one picture shown, naming what goes: the other
-// pictures of a file of several, the samples of a floating-point TIFF that the picture no
-// longer shows as read (edited). Empty when nothing is lost.
+// pictures of a file of several, samples of more bits or another kind than the picture written
+// holds, CMYK colours. Empty when nothing is lost.
 QString picturesLostQuestion(const QString& path, const QImage& shown);
 
 }  // namespace brontel

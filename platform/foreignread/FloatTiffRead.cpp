@@ -1,4 +1,4 @@
-// TIFF pictures of floating-point samples (16, 32 or 64 bits, grey or colour), which Qt's TIFF
+// TIFF pictures of floating-point samples (16, 24, 32 or 64 bits, grey or colour), which Qt's TIFF
 // reader does not take in every kind, decoded with libtiff and scaled to 8 bits a channel into
 // the raw picture file the caller reads back.
 #include <tiffio.h>
@@ -29,8 +29,37 @@ struct TiffCloser {
 // libtiff's own messages go nowhere: the caller gives the reasons.
 void quiet(const char*, const char*, va_list) {}
 
+// The 24-bit floating-point numbers of Adobe's writers: a sign, 7 bits of exponent (bias 63) and
+// 16 of mantissa, in the host's byte order once libtiff has read them.
+float fromFloat24(const uchar* p) {
+  const quint32 v = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16
+                                                    : quint32(p[0]) << 16 | quint32(p[1]) << 8 | quint32(p[2]);
+  const quint32 sign = v >> 23;
+  qint32 exponent = qint32((v >> 16) & 0x7F);
+  quint32 mantissa = v & 0xFFFF;
+  if (exponent == 0x7F) {
+    exponent = 0xFF;  // infinity, or not a number
+  } else if (exponent != 0 || mantissa != 0) {
+    if (exponent == 0) {  // below the normal range: made normal
+      while (!(mantissa & 0x10000)) {
+        mantissa <<= 1;
+        --exponent;
+      }
+      ++exponent;
+      mantissa &= 0xFFFF;
+    }
+    exponent += 64;
+  }
+  const quint32 bits = sign << 31 | quint32(exponent) << 23 | mantissa << 7;
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
 double sampleAt(const uchar* p, int bits) {
   switch (bits) {
+    case 24:
+      return fromFloat24(p);
     case 16: {
       qfloat16 h;
       std::memcpy(&h, p, 2);
@@ -66,7 +95,7 @@ int decodeFloatTiff(const QString& file, const QString& out, qint64 maxBytes) {
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
-  if (format != SAMPLEFORMAT_IEEEFP || (bits != 16 && bits != 32 && bits != 64))
+  if (format != SAMPLEFORMAT_IEEEFP || (bits != 16 && bits != 24 && bits != 32 && bits != 64))
     return refuse("the picture's samples are not floating-point numbers.");
   if (samples < 1 || samples > 4) return refuse("the picture has an unknown number of channels.");
   if (TIFFIsTiled(t)) return refuse("floating-point TIFF pictures stored in tiles cannot be shown.");

@@ -1,6 +1,7 @@
 #pragma once
 // Our own codecs behind picture::read and picture::write.
 #include <QByteArray>
+#include <QColorSpace>
 #include <QIODevice>
 #include <QImage>
 #include <QString>
@@ -42,6 +43,18 @@ QImage keepingFloatFile(QImage shown, const QByteArray& file);
 QByteArray keptFloatFile(const QImage& image);
 // Bits a sample of the floating-point TIFF at path; 0 for every other file.
 int floatSampleBits(const QString& path);
+
+// PNG of 16-bit RGB samples with a transparent colour, which Qt's reader garbles: read with libpng
+// as 16-bit RGBA, the transparent colour's pixels clear. The first needs only the file's head.
+bool isSixteenBitRgbPng(const QByteArray& head);
+bool isSixteenBitRgbWithTransparentColour(const QByteArray& bytes);
+QImage decodeSixteenBitRgbWithTransparentColour(const QByteArray& bytes, QString* error);
+
+// A grey picture's gamma, which Qt's PNG writer drops (it writes colour spaces as RGB profiles only):
+// the picture is written without its colour space, and the PNG then given the gAMA (or sRGB)
+// chunk that says it.
+bool isGrey(const QImage& image);
+QByteArray withGreyColourSpace(const QByteArray& png, const QColorSpace& space);
 
 // Photoshop: the flattened picture; read only.
 bool isPsd(const QByteArray& bytes);

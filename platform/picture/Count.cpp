@@ -30,9 +30,9 @@ class Fields {
   bool ok_ = true;
 };
 
-PictureCount bounded(qint64 counted, bool more, int bound) {
-  if (counted > bound) return {bound, true};
-  return {int(std::max<qint64>(1, counted)), more};
+PictureCount bounded(qint64 counted, bool more, int bound, const char* unit = "pictures") {
+  if (counted > bound) return {bound, true, unit};
+  return {int(std::max<qint64>(1, counted)), more, unit};
 }
 
 // A TIFF's pages are a chain of directories, each ending with the place of the next (0 ends
@@ -47,7 +47,7 @@ PictureCount countTiffPages(QFile& file, int bound) {
   QSet<quint64> seen;
   qint64 pages = 0;
   while (next != 0 && f.ok() && !seen.contains(next)) {
-    if (pages == bound) return {bound, true};
+    if (pages == bound) return {bound, true, "pages"};
     seen.insert(next);
     const quint64 entries = f.at(qint64(next), countSize);
     if (!f.ok() || entries > quint64(file.size())) break;
@@ -56,7 +56,7 @@ PictureCount countTiffPages(QFile& file, int bound) {
     if (!f.ok()) break;
     ++pages;
   }
-  return bounded(pages, false, bound);
+  return bounded(pages, false, bound, "pages");
 }
 
 // A GIF is a run of blocks: each picture is an image descriptor with its data in sub-blocks.
@@ -76,7 +76,7 @@ PictureCount countGifFrames(QFile& file, int bound) {
   char block = 0;
   while (file.getChar(&block)) {
     if (uchar(block) == 0x2C) {
-      if (frames == bound) return {bound, true};
+      if (frames == bound) return {bound, true, "frames"};
       ++frames;
       const QByteArray descriptor = file.read(9);
       char codeSize = 0;
@@ -90,7 +90,7 @@ PictureCount countGifFrames(QFile& file, int bound) {
       break;  // the trailer, or damage
     }
   }
-  return bounded(frames, false, bound);
+  return bounded(frames, false, bound, "frames");
 }
 
 // An animated PNG says how many frames it holds in its animation control chunk, which comes
@@ -104,7 +104,7 @@ PictureCount countPngFrames(QFile& file, int bound) {
     if (!f.ok() || type == 0x49444154 /* IDAT */) break;
     if (type == 0x6163544C /* acTL */) {
       const quint64 frames = f.at(at + 8, 4);
-      return f.ok() ? bounded(qint64(frames), false, bound) : PictureCount{1, false};
+      return f.ok() ? bounded(qint64(frames), false, bound, "frames") : PictureCount{1, false};
     }
     at += 12 + qint64(length);
   }

@@ -8,6 +8,7 @@ namespace picture {
 struct PictureCount {
   int count = 0;          // 0 when there is no such file, 1 when it cannot tell
   bool moreThan = false;  // counting stopped at the bound: the file holds more than count
+  const char* unit = "pictures";  // what the file's pictures are called: "frames", "pages", "pictures"
 };
 
 // Reads only the headers that link one picture to the next (a TIFF's chain of directories, a

@@ -178,23 +178,31 @@ BestEntry readBestEntry(QImageReader& reader) {
   // Asked before anything else is read: the ICO directory is read from where the file starts.
   const QByteArray format = reader.format();
   if (format == "ico") return readIco(reader);
-  if (format != "icns" || reader.imageCount() < 2) return {};
+  if (format != "icns") return {};
+  QString why;
+  const QList<QImage> ours = icnsEntriesQtMisreads(reader.device(), &why);
+  if (reader.imageCount() < 2 && ours.isEmpty()) return {};
   // ICNS entries are few and small: each is decoded and the best one kept.
   BestEntry best;
   best.isIcon = true;
   Entry bestEntry;
-  for (int i = 0; i < reader.imageCount() && best.tried < kMostEntriesTried; ++i) {
-    if (!reader.jumpToImage(i)) continue;
-    ++best.tried;
-    const QImage candidate = reader.read();
-    if (candidate.isNull()) continue;
-    const Entry e{i, qint64(candidate.width()) * candidate.height(), bitsOf(candidate)};
+  const auto consider = [&](const QImage& candidate, int index) {
+    if (candidate.isNull()) return;
+    const Entry e{index, qint64(candidate.width()) * candidate.height(), bitsOf(candidate)};
     if (best.image.isNull() || e.betterThan(bestEntry)) {
       best.image = candidate;
       bestEntry = e;
     }
+  };
+  // Ours first: Qt's reading of the same entry is no better, and a tie keeps the first.
+  for (const QImage& image : ours) consider(image, -1);
+  best.tried = int(ours.size());
+  for (int i = 0; i < reader.imageCount() && best.tried < kMostEntriesTried; ++i) {
+    if (!reader.jumpToImage(i)) continue;
+    ++best.tried;
+    consider(reader.read(), i);
   }
-  if (best.image.isNull()) best.error = reader.errorString();
+  if (best.image.isNull()) best.error = why.isEmpty() ? reader.errorString() : why;
   return best;
 }
 

@@ -22,10 +22,16 @@ struct BestEntry {
 };
 
 // When the reader holds an icon file (".ico" of any number of entries, ".icns" of more than
-// one): reads its largest entry, the deepest of those as large; an entry that does not decode
-// gives way to the next best. An ICO entry of 32 bits keeps its colours as stored, beside its
-// alpha (Qt's reader multiplies them by the alpha, losing what faint pixels hold).
+// one, or of entries Qt's reader cannot decode): reads its largest entry, the deepest of those as
+// large; an entry that does not decode gives way to the next best. An ICO entry of 32 bits and an
+// ICNS entry of colours and mask keep their colours as stored, beside their alpha (Qt's readers
+// multiply them by the alpha, losing what faint pixels hold).
 BestEntry readBestEntry(QImageReader& reader);
+
+// The entries of the ICNS file the device holds that Qt's reader cannot decode (JPEG 2000) or
+// decodes with its colours multiplied by the alpha (the run-length colours with an 8-bit mask),
+// decoded with their colours as stored; the device is left where it stood.
+QList<QImage> icnsEntriesQtMisreads(QIODevice* device, QString* error);
 
 // Whether a PNG holds everything a decoder needs, checked without a decoder: its chunks within
 // the bytes with their checksums, a sound header, and image data that inflates to the rows the

@@ -141,6 +141,8 @@ QImage decodeAny(const QByteArray& bytes, const QString& extension, QString* err
   if (codecs::isJxr(bytes)) return codecs::decodeJxr(bytes, error);
   if (codecs::isPsd(bytes)) return codecs::decodePsd(bytes, error);
   if (codecs::isWmf(bytes)) return codecs::decodeWmf(bytes, error);
+  if (codecs::isSixteenBitRgbWithTransparentColour(bytes))
+    return codecs::decodeSixteenBitRgbWithTransparentColour(bytes, error);
   // Targa has no signature, so it is known by its name; Qt's reader takes only some of its kinds.
   // Another format under a Targa name (the undo snapshots) is still read by its content.
   if (ext == QLatin1String("tga")) {
@@ -220,6 +222,8 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
   // An icon holds at most 256 × 256 pixels: larger pictures are scaled down to fit.
   if (f == "ico" && (src.width() > 256 || src.height() > 256))
     src = src.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const bool greyPng = f == "png" && codecs::isGrey(src) && src.colorSpace().isValid();
+  if (greyPng) src.setColorSpace(QColorSpace());
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
@@ -229,7 +233,7 @@ QByteArray encode(const QImage& image, const QString& format, QString* error, in
     setError(error, writer.errorString());
     return {};
   }
-  return out;
+  return greyPng ? codecs::withGreyColourSpace(out, image.colorSpace()) : out;
 }
 
 bool write(const QImage& image, const QString& path, QString* error, const QString& format, int quality) {
@@ -240,31 +244,6 @@ bool write(const QImage& image, const QString& path, QString* error, const QStri
   if (safefile::replaceContents(path, bytes, &failure)) return true;
   setError(error, failure);
   return false;
-}
-
-QString lostBySaving(const QImage& image, const QString& path, const QString& format) {
-  const QString f = format.isEmpty() ? QFileInfo(path).suffix().toLower() : format.toLower();
-  const bool tiff = f == "tif" || f == "tiff";
-  QString kind;
-  int bits = codecs::floatSampleBits(path);
-  if (bits > 0) {
-    if (tiff && !codecs::keptFloatFile(image).isEmpty()) return {};
-    kind = QStringLiteral("floating-point");
-  } else {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !codecs::isSignedGreyTiff(&file)) return {};
-    if (tiff && codecs::holdsSignedSamples(image)) return {};
-    kind = QStringLiteral("signed");
-    bits = 16;
-  }
-  return QStringLiteral("its %1 samples (%2 bits each) will be lost: the picture is saved as 8-bit colour")
-      .arg(kind)
-      .arg(bits);
-}
-
-QString replacedLosing(const QString& path, const QString& lost) {
-  if (lost.isEmpty()) return {};
-  return QStringLiteral("%1 is replaced by the picture shown, and %2.").arg(QFileInfo(path).fileName(), lost);
 }
 
 QStringList readableExtensions() {

@@ -28,14 +28,19 @@ bool write(const QImage& image, const QString& path, QString* error = nullptr,
            const QString& format = {}, int quality = -1);
 
 // What saving the picture in `format` (empty: the one the path's extension names) over the
-// existing file at path loses of what that file holds, in words that follow the file's name
-// ("its floating-point samples (32 bits each) will be lost: ..."); empty when nothing is lost. A TIFF of
-// floating-point or signed samples keeps them while the picture still shows what was read from it.
+// existing file at path loses of the samples and colours that file holds, in words that follow the
+// file's name ("its floating-point samples (32 bits each) will be lost: ..."); empty when nothing
+// is lost. A TIFF of floating-point or signed samples keeps them while the picture still shows what
+// was read from it; 16-bit samples are kept while the picture holds them and the format can.
 QString lostBySaving(const QImage& image, const QString& path, const QString& format = {});
 // That loss as the sentence a question before the save begins with, naming the file: "elev.tif is
 // replaced by the picture shown, and its floating-point samples ... will be lost: ...". Empty
 // when nothing is lost.
 QString replacedLosing(const QString& path, const QString& lost);
+// Everything a save over the file at path loses, as the sentences a question before the save
+// begins with: the file's other frames, pages or pictures (one picture is written) and what
+// lostBySaving names. Empty when nothing is lost (or no file is there).
+QString replacingLoses(const QImage& image, const QString& path, const QString& format = {});
 
 // The extensions (lower case, no dot) read and written.
 QStringList readableExtensions();

@@ -55,7 +55,7 @@ bool openRegular(const QString& path, QFile& file, QString* error) {
 
 bool ownCodec(const QByteArray& head) {
   return codecs::isJpeg2000(head) || codecs::isDcx(head) || codecs::isJxr(head) || codecs::isPsd(head) ||
-         codecs::isWmf(head);
+         codecs::isWmf(head) || codecs::isSixteenBitRgbPng(head);
 }
 
 bool turnsSideways(QImageIOHandler::Transformations t) { return t & QImageIOHandler::TransformationRotate90; }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -119,27 +118,21 @@ void TTamsel1::SaveActiveFileAs() {
     if (name.trimmed().isEmpty()) return;
     // The default extension first, so the question is asked about the file really written.
     name = withDefaultExtension(name, ext);
-    auto* window = qobject_cast<TMDIChild1*>(child);
-    const bool replace = window ? window->mayReplace(this, name, chosenFilter)
-                                : !QFileInfo::exists(name) ||
-                                      ui::question(this, applicationTitle(),
-                                                   QStringLiteral("Do You want to Replace File - %1?").arg(name)) ==
-                                          QMessageBox::Yes;
-    if (!replace) return;
     // The picture window saves its own (possibly edited) picture when it can; otherwise the
     // picture on disk is written again in the format the new name asks for.
-    if (window) {
-      window->SavePictureAs(name, chosenFilter);
+    if (auto* window = qobject_cast<TMDIChild1*>(child)) {
+      if (window->mayReplace(this, name, chosenFilter)) window->SavePictureAs(name, chosenFilter);
       return;
     }
-    if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;
     const QString status = QStringLiteral("Not saved: %1").arg(common::fileNameOf(name));
-    const QImage image = QImageReader(path).read();
+    QString error;
+    const QImage image = picture::read(path, &error);
     if (image.isNull()) {
-      showFailure(*this, this, status, failureText(path, QStringLiteral("read"), QString()));
+      showFailure(*this, this, status, failureText(path, QStringLiteral("read"), error));
       return;
     }
-    QString error;
+    if (!TMDIChild1::mayReplaceWith(this, image, name, chosenFilter)) return;
+    if (QFileInfo(name).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) return;
     const QByteArray bytes = picture::encode(image, QFileInfo(name).suffix().toLower(), &error);
     if (bytes.isEmpty()) {
       showFailure(*this, this, status, failureText(name, QStringLiteral("saved"), error));

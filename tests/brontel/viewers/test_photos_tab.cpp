@@ -21,6 +21,7 @@
 #include "tests/brontel/app/StartedWindow.h"
 #include "tests/support/FloatTiff.h"
 #include "tests/support/PagedTiff.h"
+#include "tests/support/PngChunks.h"
 #include "tests/support/SignedTiff.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Waits.h"
@@ -728,23 +729,38 @@ TEST_F(PhotosFixture, AFloatingPointTiffKeepsItsSamplesUntilEditedAndSaysSoThen)
   EXPECT_TRUE(w.window->NEEDSAVE_FLG);
 }
 
-// An edited raster of floating-point or signed 16-bit samples saved over its own file: the
-// question names the samples that go; No leaves the file byte for byte, Yes writes the picture
-// shown as 8-bit colour.
+// An edited raster of floating-point, signed or 16-bit samples, or a CMYK photo, saved over its
+// own file: the question names the samples or colours that go; No leaves the file byte for byte,
+// Yes writes the picture shown as 8-bit colour.
 TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
   std::vector<float> heights;
   std::vector<qint16> depths;
+  QList<QByteArray> greys;
   for (int i = 0; i < 36; ++i) {
     heights.push_back(float(i + 1));
     depths.push_back(qint16(i < 6 ? -32768 : -400 + i * 90));
+    if (i % 6 == 0) greys << QByteArray();
+    greys.last() += testing_support::bigEndian16(quint16(i * 1801 + 7));
   }
+  const auto magick = [this](const char* name, const QStringList& kind) {
+    EXPECT_EQ(runProgram("convert", QStringList{"-size", "6x6", "gradient:#a01080-#30f0c0"} + kind + QStringList{w.path(name)}), 0);
+    return readFile(w.path(name));
+  };
   const struct {
     const char* name;
     QByteArray file;
     const char* lost;
   } cases[] = {
-      {"elev.tif", testing_support::floatRasterTiff(heights, 6, 6), "its floating-point samples (32 bits each)"},
-      {"sea.tif", testing_support::signedRasterTiff(depths, 6, 6), "its signed samples (16 bits each)"},
+      {"elev.tif", testing_support::floatRasterTiff(heights, 6, 6),
+       "its floating-point samples (32 bits each) will be lost: the picture is saved as 8-bit colour"},
+      {"sea.tif", testing_support::signedRasterTiff(depths, 6, 6),
+       "its signed samples (16 bits each) will be lost: the picture is saved as 8-bit colour"},
+      {"grey16.png", testing_support::pngFile(6, 6, 16, 0, greys),
+       "its 16-bit samples will be lost: the picture is saved as 8-bit colour"},
+      {"rgb16.tif", magick("rgb16.tif", {"-depth", "16"}),
+       "its 16-bit samples will be lost: the picture is saved as 8-bit colour"},
+      {"cmyk.jpg", magick("cmyk.jpg", {"-colorspace", "CMYK"}),
+       "its CMYK colours will be lost: the picture is saved as RGB colour"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -758,9 +774,8 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     w.prompter.answers << QMessageBox::No;
     click("SavePicBtn");
     ASSERT_EQ(w.prompter.messages.size(), asked + 1) << w.prompter.texts().join('|').toStdString();
-    const QString question = QStringLiteral("%1 is replaced by the picture shown, and %2 will be lost: the picture is "
-                                            "saved as 8-bit colour.\n\nDo you want to replace it?")
-                                 .arg(c.name, c.lost);
+    const QString question =
+        QStringLiteral("%1 is replaced by the picture shown, and %2.\n\nDo you want to replace it?").arg(c.name, c.lost);
     EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
     EXPECT_TRUE(readFile(path) == c.file) << "No changed the file";
     EXPECT_TRUE(w.window->NEEDSAVE_FLG);
@@ -771,7 +786,9 @@ TEST_F(PhotosFixture, AnEditedRasterOfSamplesSavedOverItselfSaysWhatGoes) {
     ASSERT_EQ(w.prompter.messages.size(), asked + 2);
     EXPECT_EQ(w.prompter.texts().last().toStdString(), question.toStdString());
     EXPECT_EQ(testing_support::imageMagickDepthAndColours(path), "8 sRGB");
-    EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
+    if (!path.endsWith(".jpg")) {  // JPEG is lossy
+      EXPECT_EQ(argb(picture::read(path)), argb(tab->picture()));
+    }
     EXPECT_FALSE(w.window->NEEDSAVE_FLG);
   }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <array>
 #include <cstring>
 
 #include "platform/picture/Picture.h"
 #include "platform/picture/Scaled.h"
+#include "tests/support/FloatTiff.h"
 #include "tests/support/PixelBytes.h"
 #include "tests/support/TestFiles.h"
 
@@ -139,4 +141,44 @@ TEST(FloatTiff, KindsThatCannotBeShownSayWhy) {
   writeFile(dir.filePath("cut.tif"), cut);
   EXPECT_TRUE(picture::read(dir.filePath("cut.tif"), &error).isNull());
   EXPECT_TRUE(error.contains("floating-point TIFF picture")) << error.toStdString();
+}
+
+// Adobe's writers keep floating-point samples in 24 bits (a sign, 7 bits of exponent biased by
+// 63, 16 of mantissa). Values these hold exactly read as the same values in 32 bits do, in either
+// byte order.
+TEST(FloatTiff, TwentyFourBitSamplesReadAsTheSameValuesInThirtyTwoBits) {
+  struct Float24 {
+    uchar low, middle, high;  // three bytes, as the file holds them
+  };
+  static_assert(sizeof(Float24) == 3);
+  const auto float24 = [](float f) {
+    quint32 b = 0;
+    std::memcpy(&b, &f, 4);
+    const quint32 v = f == 0 ? 0 : (b >> 31) << 23 | (((b >> 23) & 0xFF) - 64) << 16 | ((b >> 7) & 0xFFFF);
+    return Float24{uchar(v), uchar(v >> 8), uchar(v >> 16)};
+  };
+  const std::vector<float> heights{100, 150, 200, 300, 300, 250, 200, 100, -0.5, 0, 0.25, 1};
+  std::vector<Float24> coded;
+  for (const float h : heights) coded.push_back(float24(h));
+  QTemporaryDir dir;
+  QString error;
+  writeFile(dir.filePath("f32.tif"), testing_support::floatRasterTiff(heights, 4, 3));
+  const QImage expected = picture::read(dir.filePath("f32.tif"), &error);
+  ASSERT_FALSE(expected.isNull()) << error.toStdString();
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const QString path = dir.filePath("f24.tif");
+    writeFile(path, testing_support::greyRasterTiff(coded, 4, 3, bigEndian, 3, [bigEndian](auto& t, Float24 v) {
+                for (const uchar b : bigEndian ? std::array{v.high, v.middle, v.low} : std::array{v.low, v.middle, v.high})
+                  t.out.append(char(b));
+              }));
+    const QImage ours = picture::read(path, &error);
+    ASSERT_FALSE(ours.isNull()) << error.toStdString();
+    EXPECT_EQ(rgba(ours), rgba(expected));
+    EXPECT_EQ(picture::lostBySaving(ours, path), "") << "unedited, the file is saved as read";
+    QImage edited = ours.convertToFormat(QImage::Format_RGB32);
+    edited.invertPixels();
+    EXPECT_EQ(picture::lostBySaving(edited, path),
+              "its floating-point samples (24 bits each) will be lost: the picture is saved as 8-bit colour");
+  }
 }

@@ -19,6 +19,7 @@
 #include "platform/picture/Scaled.h"
 #include "tests/support/HeaderBytes.h"
 #include "tests/support/PixelBytes.h"
+#include "tests/support/PngChunks.h"
 #include "tests/support/TestFiles.h"
 
 using testing_support::runProgram;
@@ -179,20 +180,25 @@ TEST(IconEntries, TheLargestDeepestEntryIsShownWhereverItStands) {
   }
 }
 
-TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
-  // Entries in the order a Mac tool writes them: 64-pixel PNG, then 128, then 16.
-  const QImage pictures[] = {entryPicture(64, 10, true), entryPicture(128, 220, true), entryPicture(16, 120, true)};
-  const char* types[] = {"icp6", "ic07", "icp4"};
+// An ICNS file of the given entries: each a type, its length and its data.
+QByteArray icnsFile(const QList<std::pair<const char*, QByteArray>>& entries) {
   QByteArray body;
-  for (int i = 0; i < 3; ++i) {
-    const QByteArray png = entryData(pictures[i], 0);
-    body.append(types[i], 4);
-    test_bytes::be32(body, uint32_t(png.size() + 8));
-    body += png;
+  for (const auto& [type, data] : entries) {
+    body.append(type, 4);
+    test_bytes::be32(body, uint32_t(data.size() + 8));
+    body += data;
   }
   QByteArray file("icns");
   test_bytes::be32(file, uint32_t(body.size() + 8));
-  file += body;
+  return file + body;
+}
+
+TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
+  // Entries in the order a Mac tool writes them: 64-pixel PNG, then 128, then 16.
+  const QImage pictures[] = {entryPicture(64, 10, true), entryPicture(128, 220, true), entryPicture(16, 120, true)};
+  const QByteArray file = icnsFile({{"icp6", entryData(pictures[0], 0)},
+                                    {"ic07", entryData(pictures[1], 0)},
+                                    {"icp4", entryData(pictures[2], 0)}});
   QTemporaryDir dir;
   const QString path = dir.filePath("app.icns");
   writeFile(path, file);
@@ -207,17 +213,96 @@ TEST(IconEntries, AnIcnsShowsItsLargestEntry) {
   EXPECT_GT(qBlue(tile.pixel(16, 16)), qRed(tile.pixel(16, 16)));
 }
 
-// ---- an entry that cannot be decoded ---------------------------------------------------------
-
-// CRC-32 of PNG chunks.
-quint32 crc32Of(const QByteArray& bytes) {
-  quint32 crc = 0xffffffffu;
-  for (const char byte : bytes) {
-    crc ^= uchar(byte);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+// Older Mac tools write the large entries of an ICNS as JPEG 2000, which Qt's reader cannot
+// decode: the largest is still the one shown, as ImageMagick decodes it.
+TEST(IconEntries, AnIcnsShowsItsLargestEntryCodedAsJpeg2000) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath("large.png"), coded = dir.filePath("large.jp2");
+  ASSERT_TRUE(entryPicture(256, 220, true).save(source));
+  QByteArray err;
+  ASSERT_EQ(runProgram("convert", {source, coded}, nullptr, &err), 0) << err.toStdString();
+  QByteArray theirs;
+  ASSERT_EQ(runProgram("convert", {coded, "-depth", "8", "rgba:-"}, &theirs, &err), 0) << err.toStdString();
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the JPEG 2000 entry alone" : "beside a 64-pixel PNG entry");
+    QList<std::pair<const char*, QByteArray>> entries;
+    if (!alone) entries.append({"icp6", entryData(entryPicture(64, 10, true), 0)});
+    entries.append({"ic08", testing_support::readFile(coded)});
+    const QString path = dir.filePath("app.icns");
+    writeFile(path, icnsFile(entries));
+    QString error;
+    const QImage shown = picture::read(path, &error);
+    ASSERT_EQ(shown.size(), QSize(256, 256))
+        << "another entry shown, of " << shown.width() << "x" << shown.height() << "; " << error.toStdString();
+    EXPECT_TRUE(testing_support::pixelBytes(shown) == theirs) << "the pixels are not ImageMagick's";
   }
-  return ~crc;
 }
+
+// Apple's run-length coding as its tools write it: runs of three or more alike as repeats, the
+// rest as they are.
+QByteArray packBits(const QByteArray& plain) {
+  QByteArray out;
+  for (qsizetype at = 0; at < plain.size();) {
+    qsizetype same = 1;
+    while (at + same < plain.size() && same < 130 && plain[at + same] == plain[at]) ++same;
+    if (same >= 3) {
+      out += char(0x80 + same - 3);
+      out += plain[at];
+      at += same;
+      continue;
+    }
+    qsizetype literal = 0;
+    while (at + literal < plain.size() && literal < 128 &&
+           !(at + literal + 2 < plain.size() && plain[at + literal] == plain[at + literal + 1] &&
+             plain[at + literal] == plain[at + literal + 2]))
+      ++literal;
+    out += char(literal - 1);
+    out += plain.mid(at, literal);
+    at += literal;
+  }
+  return out;
+}
+
+// The colour entries of an ICNS keep their colours beside their alpha (a mask entry, or an alpha
+// channel first): under faint alpha they read as stored, never multiplied by it.
+TEST(IconEntries, IcnsColoursUnderFaintAlphaReadAsStored) {
+  const struct {
+    const char* name;
+    int side;
+  } cases[] = {{"it32", 128}, {"ic05", 32}};
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage art(c.side, c.side, QImage::Format_ARGB32);
+    QByteArray alpha, red, green, blue;
+    for (int y = 0; y < c.side; ++y)
+      for (int x = 0; x < c.side; ++x) {
+        // Whole rows alike (runs), and faint alpha on the left.
+        const QRgb p = qRgba(200 - y, 100 + (x % 7), y < c.side / 2 ? 37 : 37 + x, x < 8 ? 16 + x : 255);
+        art.setPixel(x, y, p);
+        alpha += char(qAlpha(p));
+        red += char(qRed(p));
+        green += char(qGreen(p));
+        blue += char(qBlue(p));
+      }
+    QList<std::pair<const char*, QByteArray>> entries{{"icp4", entryData(entryPicture(16, 10, true), 0)}};
+    if (QByteArray(c.name) == "it32") {
+      entries.append({"it32", QByteArray(4, '\0') + packBits(red + green + blue)});
+      entries.append({"t8mk", alpha});
+    } else {
+      entries.append({"ic05", "ARGB" + packBits(alpha + red + green + blue)});
+    }
+    const QString path = dir.filePath("app.icns");
+    writeFile(path, icnsFile(entries));
+    QString error;
+    const QImage shown = picture::read(path, &error);
+    ASSERT_EQ(shown.size(), QSize(c.side, c.side)) << error.toStdString();
+    EXPECT_TRUE(testing_support::pixelBytes(shown) == testing_support::pixelBytes(art))
+        << "colour at (0, 0): " << std::hex << shown.pixel(0, 0) << ", stored " << art.pixel(0, 0);
+  }
+}
+
+// ---- an entry that cannot be decoded ---------------------------------------------------------
 
 // A PNG whose header claims another size or colour type, its checksum made to match, as a
 // careless writer leaves it.
@@ -228,7 +313,7 @@ QByteArray withClaims(QByteArray png, quint32 width, quint32 height, int colourT
   png.replace(16, 8, fields);
   png[25] = char(colourType);
   QByteArray crc;
-  test_bytes::be32(crc, crc32Of(png.mid(12, 17)));
+  test_bytes::be32(crc, testing_support::pngCrc(png.mid(12, 17)));
   png.replace(29, 4, crc);
   return png;
 }
@@ -378,7 +463,7 @@ QList<QByteArray> damagedPngs() {
   QByteArray garbled = png;
   for (quint32 i = 2; i < length; ++i) garbled[idat + 8 + i] = char(0xff - i % 7);
   QByteArray crc;
-  test_bytes::be32(crc, crc32Of(garbled.mid(idat + 4, 4 + length)));
+  test_bytes::be32(crc, testing_support::pngCrc(garbled.mid(idat + 4, 4 + length)));
   garbled.replace(idat + 8 + length, 4, crc);
   return {png.left(33), badChecksum, garbled, png.left(idat + 8 + length / 2)};
 }

@@ -484,10 +484,14 @@ bool TMDIChild1::savePicture() {
 }
 
 bool TMDIChild1::mayReplace(QWidget* parent, const QString& name, const QString& chosenFilter) const {
+  return mayReplaceWith(parent, picture(), name, chosenFilter);
+}
+
+bool TMDIChild1::mayReplaceWith(QWidget* parent, const QImage& image, const QString& name, const QString& chosenFilter) {
   if (!QFileInfo::exists(name)) return true;
   const QString replace = QStringLiteral("Do You want to Replace File - %1?").arg(name);
-  const QString lost = picture::lostBySaving(picture(), name, saveFormat(name, chosenFilter));
-  const QString question = lost.isEmpty() ? replace : picture::replacedLosing(name, lost) + "\n\n" + replace;
+  const QString lost = picture::replacingLoses(image, name, saveFormat(name, chosenFilter));
+  const QString question = lost.isEmpty() ? replace : lost + "\n\n" + replace;
   return ui::question(parent, applicationTitle(), question, QMessageBox::Yes | QMessageBox::No,
                       lost.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) == QMessageBox::Yes;
 }

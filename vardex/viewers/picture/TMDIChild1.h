@@ -118,9 +118,11 @@ class TMDIChild1 : public QWidget, public UnsavedWork {
   // The format picture::write is given for a name chosen under a filter of saveFilters().
   static QString saveFormat(const QString& name, const QString& chosenFilter);
   // Asks, when a file is at name, before the picture replaces it: what that file holds and the
-  // picture cannot keep in the chosen format (an edited raster's samples) is named first, and then
-  // No is the default. True when there is no file there or the answer is Yes.
+  // picture cannot keep in the chosen format (its other frames or pages, an edited raster's
+  // samples, CMYK colours) is named first, and then No is the default. True when there is no file there or the answer is Yes.
   bool mayReplace(QWidget* parent, const QString& name, const QString& chosenFilter) const;
+  // The same question for another picture written there (a picture file saved anew).
+  static bool mayReplaceWith(QWidget* parent, const QImage& image, const QString& name, const QString& chosenFilter);
   void AddPictBtnClick();
   void HelpwithPictureEditing1Click();
   void HelpTableofContents1Click();
