@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cstdio>
 #include <freexl.h>
@@ -27,6 +28,13 @@ namespace {
 constexpr unsigned kXlsRows = 65536;
 constexpr unsigned kXlsColumns = 256;
 
+// FreeXL's UTF-8, every character kept: a text may begin with U+FEFF, which is no byte-order
+// mark here.
+QString freexlText(const char* utf8) {
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decode(utf8);
+}
+
 // comparable: a text or plain number (or nothing), which the records give the same.
 XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparable = nullptr) {
   FreeXL_CellValue v;
@@ -39,13 +47,13 @@ XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparabl
     case FREEXL_CELL_INT: return {QString::number(v.value.int_value)};
     case FREEXL_CELL_DOUBLE: return {db::numberText(v.value.double_value)};
     case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: {
-      const QString text = QString::fromUtf8(v.value.text_value);
+      const QString text = freexlText(v.value.text_value);
       return {text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain};
     }
-    case FREEXL_CELL_TIME: return {QString::fromUtf8(v.value.text_value)};
-    case FREEXL_CELL_DATE: return {QString::fromUtf8(v.value.text_value), db::CellKind::Date};
+    case FREEXL_CELL_TIME: return {freexlText(v.value.text_value)};
+    case FREEXL_CELL_DATE: return {freexlText(v.value.text_value), db::CellKind::Date};
     case FREEXL_CELL_DATETIME:
-      return {QString::fromUtf8(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T')), db::CellKind::Date};
+      return {freexlText(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T')), db::CellKind::Date};
     default: return {};
   }
 }
@@ -94,7 +102,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   if (handle && hasRecords && !byPlace)
     for (unsigned i = count; i-- > 0;)
       if (const char* text = nullptr; freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &text) == FREEXL_OK && text)
-        freexlByName.insert(QString::fromUtf8(text), i);
+        freexlByName.insert(freexlText(text), i);
   if (hasRecords) count = unsigned(qMin<qsizetype>(extras.size(), 65535));
   safefile::Replacement save(out, safefile::Access::OwnerOnly);
   if (!save.open()) {
@@ -130,7 +138,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     QString name = own ? own->name : QString();
     const char* text = nullptr;
     if (!own && freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &text) == FREEXL_OK && text)
-      name = QString::fromUtf8(text);
+      name = freexlText(text);
     const int theirs = !handle ? -1
                        : !own ? int(s)
                        : byPlace ? int(own->place)
