@@ -153,49 +153,48 @@ save(book([('Texts', sheet(label(0, texts[0]) + label(1, texts[1]), dims(2, 1, F
 }
 
 // Spreadsheet::WriteExcel's external chart: a chart sheet (its BOUNDSHEET of type 2, its
-// substream's BOF of a chart) holding its series' cached values as NUMBER records. xlrd lists
-// the worksheet alone, and so does the save.
+// substream's BOF of a chart) holding its series' cached values as NUMBER records, which FreeXL
+// lists as a sheet of ten rows. xlrd lists the worksheet alone, and so does the save.
 TEST(XlsRecords, AChartSheetIsNoSheetOfTheBook) {
   const char* make = R"(
 chart = (rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0020, 0, 0, 0, 0)) +
          b''.join(rec(0x0203, cell(r, 0) + struct.pack('<d', r + 1.0)) for r in range(10)) + rec(0x000A))
-data = sheet(rec(0x0203, cell(0, 0) + struct.pack('<d', 7.0)) + rec(0x0204, cell(0, 1) + text8('after', False)), dims(1, 2))
-save(book([('Sheet1', data), ('Chart1', chart), ('Sheet3', data)], charts=[1]))
+data = sheet(rec(0x0203, cell(0, 0) + struct.pack('<d', 7.0)), dims(1, 1))
+save(book([('Sheet1', data), ('Chart1', chart)], charts=[1]))
 )";
   QTemporaryDir dir;
-  EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make), "Sheet1: A1=7 B1=after\nSheet3: A1=7 B1=after");
+  EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make), "Sheet1: A1=7");
   QStringList names;
   QString error;
   ASSERT_TRUE(db::readSheetNames(dir.filePath("book.xls"), &names, &error)) << error.toStdString();
-  EXPECT_EQ(names, (QStringList{"Sheet1", "Sheet3"}));
+  EXPECT_EQ(names, QStringList{"Sheet1"});
 }
 
-// 40,000 sheet entries (a 700 KB book) that all name one position: the helper, held to 20
-// seconds of processor time, reads the position once and hands back every entry with its cell
-// (it took 90 seconds). Three such entries read as xlrd reads them.
+// 40,000 sheet entries (a 700 KB book) that all name the position of the book's own globals,
+// whose records (every entry among them) then end in a number: the helper, held to 20 seconds of
+// processor time, reads the position once and hands back every entry with its cell (it walked
+// the globals again for each entry, and read the whole book twice as FreeXL finds no sheet in
+// it: 20,000 took 18 seconds). xlrd refuses such a book.
 TEST(XlsRecords, FortyThousandSheetEntriesAtOnePositionAreReadOnce) {
   const char* make = R"(
 n = int(sys.argv[2])
-data = sheet(rec(0x0203, cell(0, 0) + struct.pack('<d', 2.5)), dims(1, 1))
 g = rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0, 0, 0, 0)) + rec(0x0042, struct.pack('<H', 1200))
 for i in range(16):
     g += rec(0x00E0, struct.pack('<HHHBBBBIIH', 0, 0, 0xFFF5 if i < 15 else 1, 0x20, 0, 0, 0, 0, 0, 0x20C0))
-entry = lambda i, at: rec(0x0085, struct.pack('<IBBBB', at, 0, 0, len('S%05d' % i), 0) + ('S%05d' % i).encode())
-at = len(g) + sum(len(entry(i, 0)) for i in range(n)) + 4
-save(g + b''.join(entry(i, at) for i in range(n)) + rec(0x000A) + data)
+entry = lambda i: rec(0x0085, struct.pack('<IBBBB', 0, 0, 0, len('S%05d' % i), 0) + ('S%05d' % i).encode())
+save(g + b''.join(entry(i) for i in range(n)) + rec(0x0203, cell(0, 0) + struct.pack('<d', 2.5)) + rec(0x000A))
 )";
   QTemporaryDir dir;
-  const QString few = dir.filePath("few.xls"), many = dir.filePath("many.xls"), out = dir.filePath("many.cells");
-  EXPECT_EQ(readAndSaveAsXlrd(dir.path(), make, {"3"}), "S00000: A1=2.5\nS00001: A1=2.5\nS00002: A1=2.5");
-  runPython(QString::fromLatin1(kBiff) + make, {many, "40000"});
-  EXPECT_LT(QFileInfo(many).size(), 1 << 20);
+  const QString xls = dir.filePath("many.xls"), out = dir.filePath("many.cells");
+  runPython(QString::fromLatin1(kBiff) + make, {xls, "40000"});
+  EXPECT_LT(QFileInfo(xls).size(), 1 << 20);
   QByteArray said;
   const int code = testing_support::runProgram(testing_support::binPath("foreignread"),
-                                               {"--cpu", "20", "xls", many, out}, &said);
+                                               {"--cpu", "20", "xls", xls, out}, &said);
   ASSERT_EQ(code, 0) << "the helper, held to 20 seconds of processor time, "
                      << (code == -1 ? std::string("was ended by its limit") : "ended with " + std::to_string(code))
                      << ": " << said.toStdString();
-  const db::Sheets sheets = read(many);
+  const db::Sheets sheets = read(xls);
   ASSERT_EQ(sheets.size(), 40000);
   EXPECT_EQ(sheets[39999].name, "S39999");
   EXPECT_EQ(sheets[39999].cell(0, 0), "2.5");
