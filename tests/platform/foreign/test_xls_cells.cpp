@@ -80,7 +80,8 @@ TEST(XlsCells, CellNamesCountColumnsAsSpreadsheetsDo) {
     const char* name;
   } cases[] = {{1, 0, "A2"},    {1, 25, "Z2"},    {1, 26, "AA2"},      {1, 51, "AZ2"},
                {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {65535, 255, "IV65536"}};
-  for (const auto& c : cases) EXPECT_EQ(foreignread::xlsCellName(c.row, c.column), c.name) << c.row << "," << c.column;
+  for (const auto& c : cases)
+    EXPECT_EQ(foreignread::xlsCellName(c.row, c.column).toStdString(), c.name) << c.row << "," << c.column;
 }
 
 // Bytes flipped, runs repeated or cut, sizes and sector numbers planted: every read ends, whether
