@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QDataStream>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -574,7 +575,7 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
   for (quint32 s = 0; s < count && stream.status() == QDataStream::Ok; ++s) {
     Sheet sheet;
     quint32 rows = 0;
-    stream >> sheet.name >> rows;
+    stream >> sheet.name >> rows >> sheet.date1904;
     if (rows > quint32(Sheet::kMaxRows)) {
       *error = damaged;
       return false;
@@ -600,7 +601,8 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
       QStringList row;
       QByteArray kinds;  // a CellKind a cell, or nothing when none is marked
       QList<QPair<qint32, QString>> formats;  // a date's or time's own format, or nothing
-      stream >> row >> kinds >> formats;
+      QList<double> numbers;  // a date's or time's whole number (NaN for none), or nothing
+      stream >> row >> kinds >> formats >> numbers;
       for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
         if (row[c].isEmpty()) continue;
         QString why;
@@ -623,6 +625,14 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
         cell.kind = kind <= quint8(kLastCellKind) ? CellKind(kind) : CellKind::Plain;
         if (c < formats.size() && cell.kind != CellKind::Plain)
           cell.format = NumberFormat{formats[c].first, formats[c].second.left(255)};
+        // A date or time keeps its number, as an ".xlsx" cell does: the text shows it to the
+        // second, a save writes it whole.
+        if (c < numbers.size() && !std::isnan(numbers[c]) &&
+            (cell.kind == CellKind::Date || cell.kind == CellKind::Time || cell.kind == CellKind::Elapsed)) {
+          cell.isNumber = true;
+          cell.number = numbers[c];
+          cell.text.clear();
+        }
         sheet.cells.add(r, c, cell);
         sheet.columnCount = std::max(sheet.columnCount, c + 1);
         sheet.rowCount = std::max(sheet.rowCount, r + 1);

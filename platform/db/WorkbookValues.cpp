@@ -80,9 +80,10 @@ QDateTime epoch(bool date1904) {
                   : QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
 }
 // The 1900 system counts a 29 February 1900 that never was (serial 60): the days before it
-// are one off from a plain count from 1899-12-30. Serials below 1 are times of day alone.
+// are one off from a plain count from 1899-12-30. Serials from 0 to 1 are times of day alone;
+// below 0 the count goes on back from serial 1 (1900-01-01), as writers of earlier dates store them.
 double plainDays(double serial, bool date1904) {
-  return !date1904 && serial >= 1 && serial < 60 ? serial + 1 : serial;
+  return !date1904 && (serial < 0 || (serial >= 1 && serial < 60)) ? serial + 1 : serial;
 }
 }  // namespace
 

@@ -24,11 +24,12 @@ struct PictureHeader {
 inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
 
 // A workbook is a QDataStream (Qt 6.4 format) of: quint32 sheet count, then per sheet its name
-// (QString), its row count (quint32), and for each row that holds a cell, in order, its place
-// (quint32, below the row count), its texts (QStringList), their marks (QByteArray, a
-// db::CellKind per text, empty when none is marked) and the number formats of its dates and
-// times (QList<QPair<qint32, QString>>, an id and a code per text, empty when none has one);
-// kWorkbookSheetEnd ends the sheet's rows.
+// (QString), its row count (quint32), whether its dates count from 1904 (bool), and for each row
+// that holds a cell, in order, its place (quint32, below the row count), its texts
+// (QStringList), their marks (QByteArray, a db::CellKind per text, empty when none is marked),
+// the number formats of its dates and times (QList<QPair<qint32, QString>>, an id and a code per
+// text, empty when none has one) and their whole numbers (QList<double>, NaN for a text without
+// one, empty when none has one); kWorkbookSheetEnd ends the sheet's rows.
 inline constexpr quint32 kWorkbookSheetEnd = 0xFFFFFFFFu;
 
 // The helper's exit codes besides 0 (done): 2 means the file is not what it should be, 3 that

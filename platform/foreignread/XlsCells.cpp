@@ -147,12 +147,16 @@ class Records {
   qsizetype at_;
 };
 
-// Characters of a BIFF8 string piece: one byte each (Latin-1) or two (UTF-16).
+// Characters of a BIFF8 string piece: one byte each (Latin-1) or two (UTF-16). Every unit is
+// data: a text may begin with U+FEFF or U+FFFE, which no byte-order mark stands for here.
 QString characters(const QByteArray& b, qsizetype at, qsizetype count, bool wide) {
   if (count <= 0 || at < 0) return {};
   if (wide) {
     count = std::min(count, (b.size() - at) / 2);
-    return count > 0 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + at), count) : QString();
+    if (count <= 0) return {};
+    QString text(count, Qt::Uninitialized);
+    qFromLittleEndian<char16_t>(b.constData() + at, count, text.data());
+    return text;
   }
   count = std::min(count, b.size() - at);
   return count > 0 ? QString::fromLatin1(b.constData() + at, count) : QString();
@@ -191,11 +195,13 @@ struct Globals {
   int codePage = 1252;  // of BIFF5's texts; BIFF8 has its own
   qint64 sharedTexts = 0;  // the shared-string table's count (SST)
   std::vector<QString> shared;  // its texts
+  size_t cutFrom = SIZE_MAX;  // the first of them the table holds only in part, when one is
   bool alone = false;  // the records are all there is to the book, and must be whole
   struct Bound {
     QString name;
     quint32 at = 0;  // the stream position of its BOF
     bool worksheet = false;
+    unsigned place = 0;  // among all the book's sheet entries
   };
   QList<Bound> sheets;  // in the book's order
   QHash<int, QString> formats;           // the workbook's own number formats by id
@@ -213,6 +219,9 @@ struct BookBudget {
   qint64 sheetTextBytes = 0;  // of the sheet being read, bounded as the helper's caller bounds it
   qint64 spans = 0;  // the positions the sheets' recorded extents (DIMENSIONS) cover
   QString damaged;  // why the book cannot be read as it stands, once found
+  // A record claims more than it holds (a text's length, the shared texts' count): FreeXL would
+  // read past its buffers on it, so the records are all there is to the book.
+  bool overclaims = false;
   bool over() const {
     return cells > db::Sheet::kMaxWorkbookCells || textBytes > foreign::kMaxWorkbookTextBytes ||
            sheetTextBytes > foreign::kMaxSheetTextBytes || spans > kMaxSpannedPositions;
@@ -252,6 +261,14 @@ double rkNumber(quint32 rk) {
 void putLabel(XlsSheetCells* sheet, unsigned row, unsigned column, const QByteArray& data, const Globals& g,
               BookBudget* budget, bool freexlReads) {
   const QString text = g.biff8 ? cellString(data, 6) : codePageText(data, 8, u16(data, 6), g.codePage);
+  // A character takes a byte at least (two where the options say so): a length past the record
+  // is a lie, and the text is what the record holds.
+  const quint8 options = data.size() > 8 ? quint8(data[8]) : 0;
+  const qint64 head = g.biff8 ? 9 + (options & 8 ? 2 : 0) + (options & 4 ? 4 : 0) : 8;
+  if (head + qint64(u16(data, 6)) * (g.biff8 && (options & 1) ? 2 : 1) > data.size()) {
+    budget->overclaims = true;
+    sheet->damage << xlsCellName(row, column);
+  }
   put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain, budget,
       freexlReads);
 }
@@ -267,7 +284,12 @@ void putShownNumber(XlsSheetCells* sheet, unsigned row, unsigned column, unsigne
   db::CellKind kind = db::CellKind::Plain;
   const QString text = db::workbook::serialText(number, shown, g.date1904, &kind);
   put(sheet, row, column, text, kind, budget);
-  if (kind != db::CellKind::Plain) sheet->formats.insert(xlsCellKey(row, column), own);
+  if (kind == db::CellKind::Plain) return;
+  sheet->formats.insert(xlsCellKey(row, column), own);
+  // The whole number goes with its text: a date-time's fraction of a second is no part of it.
+  XlsCell& cell = sheet->cells[xlsCellKey(row, column)];
+  cell.serial = number;
+  cell.hasSerial = true;
 }
 
 // A BIFF8 text over several pieces, its head read (count characters, the first piece's width):
@@ -313,6 +335,7 @@ QString formulaString(Records& records, const Globals& g, bool* whole) {
         const qsizetype count = u16(r.data, 0);
         QByteArray bytes = r.data.mid(2);
         while (bytes.size() < 2 * count && records.peek() == 0x003C && records.next(&r)) bytes += r.data;
+        *whole = bytes.size() >= count;  // a byte a character at least
         return codePageText(bytes, 0, bytes.size(), g.codePage).left(count);
       }
       const qsizetype count = u16(r.data, 0);
@@ -340,9 +363,11 @@ QString formulaString(Records& records, const Globals& g, bool* whole) {
 // split; its characters go on in the next record after one byte that gives their width again,
 // its formatting runs and extra bytes go on bare. What the texts unpack to (two bytes a
 // character, and each text's own upkeep) is counted as they are read: false once the table
-// holds more than the bound. A table that ends before its count keeps what it holds: a cell that
-// names a text past it is damaged.
-bool readSharedTexts(const QList<QByteArray>& pieces, Globals* g) {
+// holds more than the bound. A table that ends before its count keeps what it holds (a text cut
+// short as far as it goes, g->cutFrom from it on): a cell that names a text past it is damaged,
+// and so is one that names the text cut short. A piece that opens with a width byte of more than
+// its width bit overclaims as well.
+bool readSharedTexts(const QList<QByteArray>& pieces, Globals* g, BookBudget* budget) {
   const quint32 count = u32(pieces.value(0), 4);
   qsizetype p = 0, at = 8;
   qint64 bytes = 0;
@@ -354,26 +379,34 @@ bool readSharedTexts(const QList<QByteArray>& pieces, Globals* g) {
     }
     return p < pieces.size();
   };
-  for (quint32 i = 0; i < count && onward(); ++i) {
+  auto cut = [&](QString text = QString()) {
+    budget->overclaims = true;
+    g->cutFrom = g->shared.size();
+    if (!text.isEmpty()) g->shared.push_back(std::move(text));
+    return true;
+  };
+  for (quint32 i = 0; i < count; ++i) {
+    if (!onward()) return cut();
     const QByteArray& head = pieces[p];
     qsizetype left = u16(head, at);
     const quint8 options = at + 2 < head.size() ? quint8(head[at + 2]) : 0;
     const qint64 runs = options & 8 ? u16(head, at + 3) : 0;
     qint64 skip = 4 * runs + (options & 4 ? u32(head, at + 3 + (options & 8 ? 2 : 0)) : 0);
     at += 3 + (options & 8 ? 2 : 0) + (options & 4 ? 4 : 0);
-    if (at > head.size()) return true;
+    if (at > head.size()) return cut();
     bytes += 2 * qint64(left) + qint64(sizeof(QString)) + 16;
     if (bytes > foreign::kMaxWorkbookTextBytes) return false;
     bool wide = options & 1;
     QString text;
     while (left > 0) {
       if (at >= pieces[p].size()) {
-        if (++p >= pieces.size() || pieces[p].isEmpty()) return true;
+        if (++p >= pieces.size() || pieces[p].isEmpty()) return cut(std::move(text));
+        if (quint8(pieces[p][0]) & 0xFE) budget->overclaims = true;
         wide = quint8(pieces[p][0]) & 1;
         at = 1;
       }
       const qsizetype n = std::min(left, (pieces[p].size() - at) / (wide ? 2 : 1));
-      if (n == 0) return true;  // half a character
+      if (n == 0) return cut(std::move(text));  // half a character
       text += characters(pieces[p], at, n, wide);
       at += n * (wide ? 2 : 1);
       left -= n;
@@ -416,6 +449,7 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         if (!place(sheet, row, column, budget)) return false;
         if (const quint32 index = u32(r.data, 6); index < g.shared.size()) {
           const QString& text = g.shared[index];
+          if (index >= g.cutFrom) sheet->damage << xlsCellName(row, column);  // the text ends early
           put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
               budget, true);
         } else if (g.alone) {
@@ -462,7 +496,9 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         }
         break;
       }
-      case 0x0006: {  // FORMULA
+      case 0x0006:    // FORMULA
+      case 0x0206:    // the same record under the id of Excel 3, which some writers use still
+      case 0x0406: {  // and of Excel 4
         if (r.data.size() < 20 || column > 255) break;
         if (!place(sheet, row, column, budget)) return false;
         if (u16(r.data, 12) == 0xFFFF) {
@@ -470,8 +506,10 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
           if (type == 0) {
             bool whole = true;
             const QString text = formulaString(records, g, &whole);
-            if (!whole)
+            if (!whole) {
               sheet->damage << xlsCellName(row, column);  // its text is cut short
+              budget->overclaims = true;
+            }
             put(sheet, row, column, text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain,
                 budget);
           } else if (type == 1) {
@@ -514,8 +552,10 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
 
 }  // namespace
 
-XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why, bool alone) {
+XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QString* why, bool alone,
+                          qsizetype* entries) {
   sheets->clear();
+  if (entries) *entries = 0;
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return XlsCellsRead::Unknown;
   QByteArray stream;
@@ -530,6 +570,7 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
   g.alone = alone;
   g.biff8 = u16(r.data, 0) == 0x0600;
   if (!g.biff8 && u16(r.data, 0) != 0x0500) return XlsCellsRead::Unknown;
+  BookBudget budget;
   bool ended = false;
   while (records.next(&r) && !(ended = r.id == 0x000A)) {
     switch (r.id) {
@@ -546,26 +587,32 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
         g.sharedTexts = u32(r.data, 4);
         QList<QByteArray> pieces{r.data};
         while (records.peek() == 0x003C && records.next(&r)) pieces.append(r.data);
-        if (!readSharedTexts(pieces, &g)) {
+        if (!readSharedTexts(pieces, &g, &budget)) {
           if (why) *why = QStringLiteral("its shared texts hold more than %1 MB.").arg(foreign::kMaxWorkbookTextBytes >> 20);
           return XlsCellsRead::TooLarge;
         }
         break;
       }
-      case 0x041E:  // FORMAT: BIFF5 spells its code with a one-byte length
+      case 0x041E: {  // FORMAT: BIFF5 spells its code with a one-byte length
+        const bool wide = g.biff8 && r.data.size() > 4 && (quint8(r.data[4]) & 1);
+        const qint64 claimed = g.biff8 ? 5 + qint64(u16(r.data, 2)) * (wide ? 2 : 1)
+                                       : 3 + qint64(r.data.size() > 2 ? quint8(r.data[2]) : 0);
+        if (claimed > r.data.size()) budget.overclaims = true;
         g.formats.insert(u16(r.data, 0), g.biff8 ? longString(r.data, 2)
                                                  : codePageText(r.data, 3, r.data.size() > 2 ? quint8(r.data[2]) : 0, g.codePage));
         break;
+      }
       case 0x00E0: g.xfFormats.push_back(u16(r.data, 2)); break;  // XF
       case 0x0085: {  // BOUNDSHEET: worksheets only, whatever their names (an empty one too)
+        const unsigned place = unsigned(g.sheets.size());
         if (r.data.size() < 8 || quint8(r.data[5]) != 0) {
-          g.sheets.append({QString(), 0, false});  // a chart or macro sheet keeps its place in the order
+          g.sheets.append({QString(), 0, false, place});  // a chart or macro sheet keeps its place in the order
           break;
         }
         const qsizetype count = quint8(r.data[6]);
         const QString name = g.biff8 ? characters(r.data, 8, count, quint8(r.data[7]) & 1)
                                      : codePageText(r.data, 7, count, g.codePage);
-        g.sheets.append({name, u32(r.data, 0), true});
+        g.sheets.append({name, u32(r.data, 0), true, place});
         break;
       }
       default: break;
@@ -575,13 +622,38 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
     if (why) *why = QStringLiteral("the workbook is damaged: its records end early.");
     return XlsCellsRead::Damaged;
   }
-  BookBudget budget;
-  for (const auto& [name, at, worksheet] : g.sheets) {
+  if (entries) *entries = g.sheets.size();
+  // Each position is read once: entries that name one already read take its cells again (and
+  // count them again, as the caller will hold them, and FreeXL its extent).
+  struct Read {
+    qsizetype sheet;
+    qint64 spans;
+  };
+  QHash<quint32, Read> readAt;
+  for (const auto& [name, at, worksheet, place] : g.sheets) {
     if (!worksheet) continue;
     XlsSheetCells sheet;
-    sheet.name = name;
     budget.sheetTextBytes = 0;
-    if (!readSheet(stream, at, g, &sheet, &budget)) {
+    bool read = true;
+    if (const auto before = readAt.constFind(at); before != readAt.cend()) {
+      sheet = sheets->at(before->sheet);
+      budget.spans += before->spans;
+      budget.cells += qint64(sheet.filled.size());
+      for (const XlsCell& cell : std::as_const(sheet.cells)) {
+        budget.textBytes += 2 * qint64(cell.text.size());
+        budget.sheetTextBytes += 2 * qint64(cell.text.size());
+      }
+      read = !budget.over();
+    } else {
+      sheet.name = name;
+      const qint64 spans = budget.spans;
+      read = readSheet(stream, at, g, &sheet, &budget);
+      readAt.insert(at, {sheets->size(), budget.spans - spans});
+    }
+    sheet.name = name;
+    sheet.place = place;
+    sheet.date1904 = g.date1904;
+    if (!read) {
       sheets->clear();
       if (!budget.damaged.isEmpty()) {
         if (why) *why = budget.damaged;
@@ -600,7 +672,7 @@ XlsCellsRead readXlsCells(const QString& file, QList<XlsSheetCells>* sheets, QSt
     }
     sheets->append(std::move(sheet));
   }
-  return XlsCellsRead::Read;
+  return budget.overclaims ? XlsCellsRead::Overclaims : XlsCellsRead::Read;
 }
 
 QString xlsCellName(unsigned row, unsigned column) {

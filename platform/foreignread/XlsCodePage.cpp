@@ -9,17 +9,22 @@ namespace foreignread {
 
 namespace {
 
-// The Macintosh code pages iconv has a table for here. Greek (10006), Icelandic (10079),
-// Turkish (10081), Croatian (10082) and Romanian (10010) have tables of their own below; Arabic
-// (10004), Hebrew (10005) and Thai (10021) have none.
-struct MacCodePage {
+// The code pages iconv knows by a name other than "CP" and their number: the Macintosh ones
+// it reads as Apple's tables do, and the Windows numbers of ASCII, KOI8, ISO 8859 and UTF-8.
+// Roman (10000, and 32768 as Excel named it), Greek (10006), Cyrillic (10007), Romanian
+// (10010), Icelandic (10079), Turkish (10081) and Croatian (10082) have tables of their own
+// below; Arabic (10004), Hebrew (10005) and Thai (10021) have none.
+struct NamedCodePage {
   int number;
   const char* name;
 };
-constexpr MacCodePage kMacCodePages[] = {
-    {10000, "MACINTOSH"},         {10001, "SHIFT_JIS"},    {10002, "BIG5"},  {10003, "EUC-KR"},
-    {10007, "MAC-CYRILLIC"},      {10008, "GB2312"},       {10017, "MACUKRAINIAN"},
-    {10029, "MAC-CENTRALEUROPE"}, {32768, "MACINTOSH"},
+constexpr NamedCodePage kNamedCodePages[] = {
+    {10001, "SHIFT_JIS"},  {10002, "BIG5"},       {10003, "EUC-KR"},      {10008, "GB2312"},
+    {10017, "MACUKRAINIAN"}, {10029, "MAC-CENTRALEUROPE"},
+    {20127, "ASCII"},      {20866, "KOI8-R"},     {21866, "KOI8-U"},      {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"}, {65001, "UTF-8"},
 };
 
 // The Macintosh code pages iconv has no table for here (or not Apple's), whose characters from 0x80 up are
@@ -29,6 +34,25 @@ struct OwnTable {
   char16_t high[128];
 };
 constexpr OwnTable kOwnTables[] = {
+    {10000,  // Roman (iconv reads 0xC6 as U+0394 and 0xF0 as U+E01E)
+     {
+      0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+      0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+      0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+      0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+      0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+      0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+      0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,
+      0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,
+      0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+      0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+      0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+      0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+      0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+      0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+      0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+      0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+     }},
     {10006,  // Greek
      {
       0x00C4, 0x00B9, 0x00B2, 0x00C9, 0x00B3, 0x00D6, 0x00DC, 0x0385,
@@ -47,6 +71,25 @@ constexpr OwnTable kOwnTables[] = {
       0x03B7, 0x03B9, 0x03BE, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
       0x03C0, 0x03CE, 0x03C1, 0x03C3, 0x03C4, 0x03B8, 0x03C9, 0x03C2,
       0x03C7, 0x03C5, 0x03B6, 0x03CA, 0x03CB, 0x0390, 0x03B0, 0x00AD,
+     }},
+    {10007,  // Cyrillic (iconv reads 0xFF as the currency sign, Apple as the euro)
+     {
+      0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+      0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+      0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+      0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+      0x2020, 0x00B0, 0x0490, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x0406,
+      0x00AE, 0x00A9, 0x2122, 0x0402, 0x0452, 0x2260, 0x0403, 0x0453,
+      0x221E, 0x00B1, 0x2264, 0x2265, 0x0456, 0x00B5, 0x0491, 0x0408,
+      0x0404, 0x0454, 0x0407, 0x0457, 0x0409, 0x0459, 0x040A, 0x045A,
+      0x0458, 0x0405, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+      0x00BB, 0x2026, 0x00A0, 0x040B, 0x045B, 0x040C, 0x045C, 0x0455,
+      0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x201E,
+      0x040E, 0x045E, 0x040F, 0x045F, 0x2116, 0x0401, 0x0451, 0x044F,
+      0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+      0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+      0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+      0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x20AC,
      }},
     {10010,  // Romanian
      {
@@ -127,6 +170,7 @@ constexpr OwnTable kOwnTables[] = {
 };
 
 const OwnTable* ownTable(int codePage) {
+  if (codePage == 32768) codePage = 10000;  // Apple Roman, as Excel numbered it
   const auto t = std::find_if(std::begin(kOwnTables), std::end(kOwnTables),
                               [&](const OwnTable& o) { return o.number == codePage; });
   return t == std::end(kOwnTables) ? nullptr : t;
@@ -142,9 +186,9 @@ bool iconvKnows(const QByteArray& name) {
 QByteArray iconvName(int codePage) {
   if (codePage == 367) return QByteArrayLiteral("ASCII");
   if (codePage == 32769) return QByteArrayLiteral("CP1252");  // Windows' Latin 1, as Excel 2 named it
-  const auto mac = std::find_if(std::begin(kMacCodePages), std::end(kMacCodePages),
-                                [&](const MacCodePage& m) { return m.number == codePage; });
-  if (mac != std::end(kMacCodePages)) return iconvKnows(mac->name) ? QByteArray(mac->name) : QByteArray();
+  const auto named = std::find_if(std::begin(kNamedCodePages), std::end(kNamedCodePages),
+                                  [&](const NamedCodePage& m) { return m.number == codePage; });
+  if (named != std::end(kNamedCodePages)) return iconvKnows(named->name) ? QByteArray(named->name) : QByteArray();
   // The Windows and DOS code pages go by their numbers; a number past them names none of them.
   if (codePage <= 0 || codePage >= 10000) return {};
   const QByteArray name = "CP" + QByteArray::number(codePage);

@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <cstdio>
 #include <freexl.h>
+#include <limits>
 
 #include "platform/db/WorkbookValues.h"
 #include "platform/foreign/Formats.h"
@@ -26,6 +28,13 @@ namespace {
 constexpr unsigned kXlsRows = 65536;
 constexpr unsigned kXlsColumns = 256;
 
+// FreeXL's UTF-8, every character kept: a text may begin with U+FEFF, which is no byte-order
+// mark here.
+QString freexlText(const char* utf8) {
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decode(utf8);
+}
+
 // comparable: a text or plain number (or nothing), which the records give the same.
 XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparable = nullptr) {
   FreeXL_CellValue v;
@@ -38,13 +47,13 @@ XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparabl
     case FREEXL_CELL_INT: return {QString::number(v.value.int_value)};
     case FREEXL_CELL_DOUBLE: return {db::numberText(v.value.double_value)};
     case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: {
-      const QString text = QString::fromUtf8(v.value.text_value);
+      const QString text = freexlText(v.value.text_value);
       return {text, db::workbook::readsAsNumber(text) ? db::CellKind::Text : db::CellKind::Plain};
     }
-    case FREEXL_CELL_TIME: return {QString::fromUtf8(v.value.text_value)};
-    case FREEXL_CELL_DATE: return {QString::fromUtf8(v.value.text_value), db::CellKind::Date};
+    case FREEXL_CELL_TIME: return {freexlText(v.value.text_value)};
+    case FREEXL_CELL_DATE: return {freexlText(v.value.text_value), db::CellKind::Date};
     case FREEXL_CELL_DATETIME:
-      return {QString::fromUtf8(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T')), db::CellKind::Date};
+      return {freexlText(v.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T')), db::CellKind::Date};
     default: return {};
   }
 }
@@ -52,17 +61,24 @@ XlsCell cellOf(const void* handle, unsigned r, unsigned short c, bool* comparabl
 }  // namespace
 
 int readXls(const QString& file, const QString& out, bool namesOnly) {
-  // The records first: what the book holds and spans is bounded before FreeXL lays it out.
-  // Without them (a file FreeXL reads but this reader does not know) the cells are FreeXL's
-  // alone.
+  // The records first: what the book holds and spans is bounded before FreeXL lays it out, and
+  // a book whose records claim more than they hold never reaches FreeXL, which would read past
+  // its buffers. Without the records (a file FreeXL reads but this reader does not know) the
+  // cells are FreeXL's alone.
   QList<XlsSheetCells> extras;
   QString why;
-  XlsCellsRead known = readXlsCells(file, &extras, &why);
+  qsizetype entries = 0;
+  XlsCellsRead known = readXlsCells(file, &extras, &why, false, &entries);
+  auto refused = [&] {
+    std::fputs(why.toUtf8().constData(), stdout);
+    return known == XlsCellsRead::TooLarge ? foreign::kExitTooLarge : foreign::kExitRefused;
+  };
+  if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) return refused();
   const void* handle = nullptr;
-  if (known != XlsCellsRead::TooLarge && freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
+  if (known != XlsCellsRead::Overclaims && freexl_open(QFile::encodeName(file).constData(), &handle) != FREEXL_OK) {
     if (handle) freexl_close(handle);
     handle = nullptr;
-    if (known != XlsCellsRead::Read) return known == XlsCellsRead::Damaged ? refuse(why.toUtf8().constData()) : refuse();
+    if (known == XlsCellsRead::Unknown) return refuse();
   }
   unsigned int count = 0;
   if (handle) freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
@@ -71,18 +87,23 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
   // shared text continued over several records, a cell past the sheet's recorded extent, an
   // Excel 95 book that names no code page. Their records are read again, every cell held, and
   // are then all there is; records that do not hold together are damaged.
-  if (known == XlsCellsRead::Read && (!handle || (count == 0 && !extras.isEmpty()))) {
+  if (known != XlsCellsRead::Unknown && (!handle || (count == 0 && !extras.isEmpty()))) {
     if (handle) freexl_close(handle);
     handle = nullptr;
     known = readXlsCells(file, &extras, &why, true);
     if (known == XlsCellsRead::Unknown) return refuse();
-    count = unsigned(extras.size());
+    if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) return refused();
   }
-  if (known == XlsCellsRead::TooLarge || known == XlsCellsRead::Damaged) {
-    if (handle) freexl_close(handle);
-    std::fputs(why.toUtf8().constData(), stdout);
-    return known == XlsCellsRead::TooLarge ? foreign::kExitTooLarge : foreign::kExitRefused;
-  }
+  // The sheets are the worksheets the records list (FreeXL lists charts too), each matched to
+  // FreeXL's by its place among all the entries, or by name where FreeXL counts otherwise.
+  const bool hasRecords = known != XlsCellsRead::Unknown;
+  const bool byPlace = handle && hasRecords && qsizetype(count) == entries;
+  QHash<QString, unsigned> freexlByName;
+  if (handle && hasRecords && !byPlace)
+    for (unsigned i = count; i-- > 0;)
+      if (const char* text = nullptr; freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &text) == FREEXL_OK && text)
+        freexlByName.insert(freexlText(text), i);
+  if (hasRecords) count = unsigned(qMin<qsizetype>(extras.size(), 65535));
   safefile::Replacement save(out, safefile::Access::OwnerOnly);
   if (!save.open()) {
     if (handle) freexl_close(handle);
@@ -99,8 +120,6 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     return true;
   };
   stream << quint32(count);
-  // FreeXL's sheets are the worksheets the records list, in the same order: matched by place.
-  const bool byPlace = known == XlsCellsRead::Read && extras.size() == qsizetype(count);
   // Where FreeXL and the records part, the book is damaged: said once it is read.
   QStringList damage;
   // What the caller will hold, counted as it is written: a sheet with one long text named by
@@ -112,46 +131,54 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
     std::fputs(why.toUtf8().constData(), stdout);
     return code;
   };
-  for (unsigned short s = 0; s < count; ++s) {
-    // The records' names where the sheets are matched by place: they are decoded from the
-    // book's code page as its texts are.
-    QString name = handle && !byPlace ? QString() : extras[s].name;
+  for (unsigned s = 0; s < count; ++s) {
+    // The records' names where there are records: they are decoded from the book's code page as
+    // its texts are.
+    const XlsSheetCells* own = hasRecords ? &extras[s] : nullptr;
+    QString name = own ? own->name : QString();
     const char* text = nullptr;
-    if (handle && !byPlace && freexl_get_worksheet_name(handle, s, &text) == FREEXL_OK && text)
-      name = QString::fromUtf8(text);
+    if (!own && freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &text) == FREEXL_OK && text)
+      name = freexlText(text);
+    const int theirs = !handle ? -1
+                       : !own ? int(s)
+                       : byPlace ? int(own->place)
+                                 : int(freexlByName.value(own->name, unsigned(-1)));
+    // FreeXL's cells of this sheet, where it has it.
+    const void* freexl =
+        theirs >= 0 && freexl_select_active_worksheet(handle, static_cast<unsigned short>(theirs)) == FREEXL_OK ? handle
+                                                                                                             : nullptr;
     stream << name;
-    if (namesOnly || (handle && freexl_select_active_worksheet(handle, s) != FREEXL_OK)) {
-      stream << quint32(0) << foreign::kWorkbookSheetEnd;
+    const bool date1904 = own && own->date1904;
+    if (namesOnly || (!own && !freexl)) {
+      stream << quint32(0) << date1904 << foreign::kWorkbookSheetEnd;
       continue;
     }
-    const XlsSheetCells* own = byPlace ? &extras[s] : nullptr;
-    for (const XlsSheetCells& e : extras)
-      if (!own && e.name == name) own = &e;
-    unsigned int height = handle ? 0 : own->extentRows;
+    unsigned int height = freexl ? 0 : own->extentRows;
     unsigned short width = 0;
-    if (handle) freexl_worksheet_dimensions(handle, &height, &width);
+    if (freexl) freexl_worksheet_dimensions(freexl, &height, &width);
     if (own) height = std::max(height, own->rows);
     height = qMin(height, kXlsRows);
     width = static_cast<unsigned short>(qMin<unsigned>(width, kXlsColumns));
-    stream << quint32(height);
+    stream << quint32(height) << date1904;
     // Rows that hold something go out one by one, each with its place, its texts and their
     // marks, so only one row is held.
     qint64 sheetBytes = 0;
     QStringList row;
     QByteArray kinds;
     QList<QPair<qint32, QString>> formats;
+    QList<double> numbers;  // a date's or time's whole number, NaN for a cell without one
     QStringList parted;  // the cells of this sheet where FreeXL and the records part
     if (own) parted = own->damage;
     auto take = [&](unsigned r, unsigned c) {
       const auto found = own ? own->cells.constFind(xlsCellKey(r, c)) : QHash<quint32, XlsCell>::const_iterator();
       const bool recorded = own && found != own->cells.cend();
       XlsCell cell = recorded ? found.value() : XlsCell{};
-      if (handle && (!recorded || cell.freexlReads)) {
+      if (freexl && (!recorded || cell.freexlReads)) {
         // FreeXL's text where the records have none; where both have one and they part (a
         // stray record, a text that claims more than its record holds), the records', which
         // never read past a record, unless they hold nothing there.
         bool comparable = true;
-        const XlsCell theirs = cellOf(handle, r, c, &comparable);
+        const XlsCell theirs = cellOf(freexl, r, c, &comparable);
         if (!recorded) {
           cell = theirs;
         } else if (comparable && (theirs.text.size() != cell.text.size() ||
@@ -174,6 +201,10 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
         formats.resize(row.size() - 1);
         formats.append({format.id, format.code});
       }
+      if (cell.hasSerial) {
+        numbers.resize(row.size() - 1, std::numeric_limits<double>::quiet_NaN());
+        numbers.append(cell.serial);
+      }
       return 0;
     };
     auto send = [&](unsigned r) {
@@ -183,6 +214,7 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
       if (!marked) kinds.clear();
       qint64 rowBytes = 8 + kinds.size();
       for (const auto& f : formats) rowBytes += 8 + 2 * qint64(f.second.size());
+      rowBytes += 8 * numbers.size();
       for (const QString& cell : row) rowBytes += 4 + 2 * qint64(cell.size());
       sheetBytes += rowBytes;
       bookBytes += rowBytes;
@@ -190,10 +222,11 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
         return stop(foreign::kExitTooLarge, QStringLiteral("its sheet \"%1\" holds more than %2 MB of text.")
                                                 .arg(name).arg(foreign::kMaxSheetTextBytes >> 20));
       if (bookBytes > foreign::kMaxWorkbookTextBytes) return stop(foreign::kExitTooLarge, tooMuchText());
-      stream << quint32(r) << row << kinds << formats;
+      stream << quint32(r) << row << kinds << formats << numbers;
       row.clear();
       kinds.clear();
       formats.clear();
+      numbers.clear();
       if (pending.size() >= (1 << 20) && !flush()) return stop(1, QString());
       return 0;
     };

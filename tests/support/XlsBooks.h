@@ -63,17 +63,20 @@ def sst(strings, limit=8224):
             cur += struct.pack('<HH', a, b)
     flush()
     return b''.join(rec(0x00FC if i == 0 else 0x003C, r) for i, r in enumerate(recs))
-def book(sheets, biff8=True, codepage=1200, shared=b'', names='cp1252'):
+def book(sheets, biff8=True, codepage=1200, shared=b'', names='cp1252', formats=(), charts=()):
+    # formats: the number format of each cell format from 16 on (22: a date and time of day).
+    # charts: the places in sheets of chart sheets (BOUNDSHEET type 2), laid out as given.
     def globals_(positions):
         g = rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0005, 0, 0, 0, 0) if biff8 else struct.pack('<HHHH', 0x0500, 0x0005, 0, 0))
         if codepage is not None: g += rec(0x0042, struct.pack('<H', codepage))
-        for i in range(16):
-            style = 0xFFF5 if i < 15 else 1
-            g += rec(0x00E0, struct.pack('<HHHBBBBIIH', 0, 0, style, 0x20, 0, 0, 0, 0, 0, 0x20C0) if biff8 else
-                     struct.pack('<HHHHHHHH', 0, 0, style, 0x20, 0, 0, 0, 0))
-        for (name, _), at in zip(sheets, positions):
-            g += rec(0x0085, struct.pack('<IBBBB', at, 0, 0, len(name), 0) + name.encode('latin-1') if biff8 else
-                     struct.pack('<IBBB', at, 0, 0, len(name.encode(names))) + name.encode(names))
+        for i, fmt in enumerate([0] * 16 + list(formats)):
+            style = 0xFFF5 if i < 15 else 1 if i == 15 else 0
+            g += rec(0x00E0, struct.pack('<HHHBBBBIIH', 0, fmt, style, 0x20, 0, 0, 0, 0, 0, 0x20C0) if biff8 else
+                     struct.pack('<HHHHHHHH', 0, fmt, style, 0x20, 0, 0, 0, 0))
+        for i, ((name, _), at) in enumerate(zip(sheets, positions)):
+            kind = 2 if i in charts else 0
+            g += rec(0x0085, struct.pack('<IBBBB', at, 0, kind, len(name), 0) + name.encode('latin-1') if biff8 else
+                     struct.pack('<IBBB', at, 0, kind, len(name.encode(names))) + name.encode(names))
         return g + shared + rec(0x000A)
     at = len(globals_([0] * len(sheets)))
     positions = []

@@ -110,14 +110,16 @@ save(book([(texts[0], sheet(body, dims(4, 1, False), False)), ('Zwei', sheet(lab
           biff8=False, codepage=codepage, names=codec))
 )";
 
-// Each Macintosh code page xlrd knows reads as xlrd reads it (and saves so); one that no table
-// here knows is refused, naming the code page, never read as another.
+// Each Macintosh code page reads as xlrd reads it (told Python's codec where it knows none), and
+// saves so, byte 0x80 ("Ä") too; one that no table here knows is refused, naming the code page,
+// never read as another.
 TEST(XlsCodePages, MacintoshCodePagesReadAsXlrdReadsThemAndAnUnknownOneIsSaid) {
   const struct {
     int codePage;
     const char* codec;
     const char* texts;  // the first sheet's name, a text, another
     const char* expected;
+    const char* told = "";  // the codec xlrd is told, where it knows none for the code page
   } cases[] = {
       {10000, "mac_roman", "Caf\u00e9|cr\u00e8me br\u00fbl\u00e9e|Fa\u00e7ade \u00f1 \u00df \u2020",
        "Caf\u00e9: A1=cr\u00e8me br\u00fbl\u00e9e A2=Fa\u00e7ade \u00f1 \u00df \u2020 A3=Fa\u00e7ade \u00f1 \u00df \u2020 A4=0.5\n"
@@ -129,18 +131,23 @@ TEST(XlsCodePages, MacintoshCodePagesReadAsXlrdReadsThemAndAnUnknownOneIsSaid) {
        "Zwei: A1=\u041c\u043e\u0441\u043a\u0432\u0430"},
       {10029, "mac_latin2", "\u0141\u00f3d\u017a|\u017b\u00f3\u0142w|\u010c\u0159",
        "\u0141\u00f3d\u017a: A1=\u017b\u00f3\u0142w A2=\u010c\u0159 A3=\u010c\u0159 A4=0.5\nZwei: A1=\u017b\u00f3\u0142w"},
-      {10079, "mac_iceland", "\u00de\u00f3r|\u00d0\u00fdr|\u00e6\u00f0",
-       "\u00de\u00f3r: A1=\u00d0\u00fdr A2=\u00e6\u00f0 A3=\u00e6\u00f0 A4=0.5\nZwei: A1=\u00d0\u00fdr"},
-      {10006, "mac_greek", "Αθήνα|Ελλάδα|ΩΣ ώ",
-       "Αθήνα: A1=Ελλάδα A2=ΩΣ ώ A3=ΩΣ ώ A4=0.5\nZwei: A1=Ελλάδα"},
-      {10081, "mac_turkish", "İstanbul|Şişli|ğüı",
-       "İstanbul: A1=Şişli A2=ğüı A3=ğüı A4=0.5\nZwei: A1=Şişli"},
+      {10079, "mac_iceland", "\u00de\u00f3r|\u00d0\u00fdr Ä|\u00e6\u00f0",
+       "\u00de\u00f3r: A1=\u00d0\u00fdr Ä A2=\u00e6\u00f0 A3=\u00e6\u00f0 A4=0.5\nZwei: A1=\u00d0\u00fdr Ä"},
+      {10006, "mac_greek", "Αθήνα|Ελλάδα Ä|ΩΣ ώ",
+       "Αθήνα: A1=Ελλάδα Ä A2=ΩΣ ώ A3=ΩΣ ώ A4=0.5\nZwei: A1=Ελλάδα Ä"},
+      {10081, "mac_turkish", "İstanbul|Şişli Ä|ğüı",
+       "İstanbul: A1=Şişli Ä A2=ğüı A3=ğüı A4=0.5\nZwei: A1=Şişli Ä"},
+      {10082, "mac_croatian", "Šibenik|Čakovec Ä|Đakovo ž",
+       "Šibenik: A1=Čakovec Ä A2=Đakovo ž A3=Đakovo ž A4=0.5\nZwei: A1=Čakovec Ä", "mac_croatian"},
+      {10010, "mac_romanian", "Brașov|Timișoara Ä|Țară îâă",
+       "Brașov: A1=Timișoara Ä A2=Țară îâă A3=Țară îâă A4=0.5\nZwei: A1=Timișoara Ä", "mac_romanian"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
     QTemporaryDir dir;
     EXPECT_EQ(testing_support::readAndSaveAsXlrd(dir.path(), kMakeMacBook,
-                                                 {QString::number(c.codePage), c.codec, QString::fromUtf8(c.texts)}),
+                                                 {QString::number(c.codePage), c.codec, QString::fromUtf8(c.texts)},
+                                                 c.told),
               QString::fromUtf8(c.expected));
     // FreeXL drops what it cannot decode in these code pages: that is no damage of the book.
     const QString xls = dir.filePath("mac.xls");
@@ -159,6 +166,30 @@ TEST(XlsCodePages, MacintoshCodePagesReadAsXlrdReadsThemAndAnUnknownOneIsSaid) {
   EXPECT_FALSE(db::readWorkbook(xls, &sheets, &error));
   EXPECT_EQ(error, "\"" + xls + "\" could not be read: its texts are in code page 10005, which this program has no "
                                 "table for.");
+}
+
+// Every byte from 0x80 up in each Macintosh code page reads as Python's codec for it reads it
+// (which is Apple's table: Roman 0xC6 "∆" and 0xF0 the Apple logo, Cyrillic 0xFF "€"), and
+// saves so.
+TEST(XlsCodePages, EveryHighByteOfAMacintoshCodePageReadsAsApplesTable) {
+  const char* make = R"(
+codepage = int(sys.argv[2])
+high = bytes(range(0x80, 0x100))
+body = rec(0x0204, cell(0, 0) + struct.pack('<H', 64) + high[:64]) + rec(0x0204, cell(1, 0) + struct.pack('<H', 64) + high[64:])
+save(book([('Bytes', sheet(body, dims(2, 1, False), False))], biff8=False, codepage=codepage))
+)";
+  const struct {
+    int codePage;
+    const char* codec;
+  } cases[] = {{10000, "mac_roman"},   {32768, "mac_roman"},   {10006, "mac_greek"},  {10007, "mac_cyrillic"},
+               {10010, "mac_romanian"}, {10029, "mac_latin2"}, {10079, "mac_iceland"}, {10081, "mac_turkish"},
+               {10082, "mac_croatian"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    QTemporaryDir dir;
+    const QString theirs = testing_support::readAndSaveAsXlrd(dir.path(), make, {QString::number(c.codePage)}, c.codec);
+    EXPECT_EQ(theirs.size(), QString("Bytes: A1= A2=").size() + 128) << theirs.toStdString();
+  }
 }
 
 // Every cell reads as xlrd reads it, and saves so; where the book leads FreeXL astray (the text that claims more

@@ -73,6 +73,17 @@ TEST(XlsCells, StoredResultsAndTrueFalseCellsAreRead) {
   EXPECT_EQ(sheets[1].cells.value(foreignread::xlsCellKey(1, 0)).text, QString::fromUtf8("Ωλ").repeated(5000));
 }
 
+// The names the damaged-book warning gives cells: the letters run A-Z, AA-AZ, ..., ZZ, AAA.
+TEST(XlsCells, CellNamesCountColumnsAsSpreadsheetsDo) {
+  const struct {
+    unsigned row, column;
+    const char* name;
+  } cases[] = {{1, 0, "A2"},    {1, 25, "Z2"},    {1, 26, "AA2"},      {1, 51, "AZ2"},
+               {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {65535, 255, "IV65536"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(foreignread::xlsCellName(c.row, c.column).toStdString(), c.name) << c.row << "," << c.column;
+}
+
 // Bytes flipped, runs repeated or cut, sizes and sector numbers planted: every read ends, whether
 // it holds the cells FreeXL leaves out or every cell (the shared texts too). FUZZ_RUNS sets how
 // many (300 by default).
