@@ -727,11 +727,13 @@ void makeOddRow(const QString& path) {
       {path});
 }
 
-// Every cell of the file's rows as SQLite's quote() gives it, read by Python.
-QStringList quotedCells(const QString& path) {
+// Every cell of the file's rows as SQLite's quote() gives it, read by Python: a line a row.
+std::string quotedCells(const QString& path) {
   return testing_support::pythonRows(
-      path, "SELECT quote(c0), quote(c1), quote(c2), quote(c3), quote(c4), quote(c5), quote(c6), "
-            "quote(c7), quote(c8), quote(c9) FROM cds_rows ORDER BY rowid");
+             path, "SELECT quote(c0), quote(c1), quote(c2), quote(c3), quote(c4), quote(c5), quote(c6), "
+                   "quote(c7), quote(c8), quote(c9) FROM cds_rows ORDER BY rowid")
+      .join(u'\n')
+      .toStdString();
 }
 
 }  // namespace
@@ -743,9 +745,8 @@ TEST(TableModel, AnEditWritesTheTypedFieldAndKeepsEveryOtherStoredValue) {
   QTemporaryDir dir;
   const QString path = dir.filePath("odd.cds");
   makeOddRow(path);
-  const QStringList before = quotedCells(path);
-  ASSERT_EQ(before, QStringList{"5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
-                                "'2020-01-02T03:04:05'|X'00FF10'|'old'"});
+  ASSERT_EQ(quotedCells(path), "5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
+                               "'2020-01-02T03:04:05'|X'00FF10'|'old'");
   Dataset d;
   ASSERT_TRUE(d.open(path)) << d.errorString().toStdString();
   TableModel model(&d);
@@ -761,8 +762,8 @@ TEST(TableModel, AnEditWritesTheTypedFieldAndKeepsEveryOtherStoredValue) {
 
   ASSERT_TRUE(model.setData(model.index(0, 9), QString("typed1"))) << d.errorString().toStdString();
   d.close();
-  EXPECT_EQ(quotedCells(path), QStringList{"5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
-                                           "'2020-01-02T03:04:05'|X'00FF10'|'typed1'"});
+  EXPECT_EQ(quotedCells(path), "5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
+                               "'2020-01-02T03:04:05'|X'00FF10'|'typed1'");
 }
 
 // A value the file refuses (here a size limit: the disk's own refusal) is not kept for a later
@@ -779,15 +780,34 @@ TEST(TableModel, AValueTheFileRefusedIsNotWrittenByTheClose) {
   }
   const QByteArray before = testing_support::readFile(path);
   const QString memo(20000, u'm');
-  Dataset d;
-  ASSERT_TRUE(d.open(path));
-  TableModel model(&d);
-  {
-    testing_support::FileSizeLimit limit(1024);
-    ASSERT_TRUE(limit.ok());
-    EXPECT_FALSE(model.setData(model.index(0, 1), memo));
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "the grid" : "the table source");
+    Dataset d;
+    TableModel model(&d);
+    std::unique_ptr<db::Connection> connection;
+    std::unique_ptr<db::Table> table;
+    if (grid) {
+      ASSERT_TRUE(d.open(path));
+      model.reload();
+    } else {
+      db::Refusal refusal;
+      connection = db::connect(db::paramsForFile(path), &refusal);
+      ASSERT_TRUE(connection) << refusal.message.toStdString();
+      QString error;
+      table = connection->open("memo", &error);
+      ASSERT_TRUE(table) << error.toStdString();
+    }
+    QString why;
+    {
+      testing_support::FileSizeLimit limit(1024);
+      ASSERT_TRUE(limit.ok());
+      EXPECT_FALSE(grid ? model.setData(model.index(0, 1), memo) : table->setValue(0, 1, memo));
+      why = grid ? d.errorString() : table->errorString();
+    }
+    EXPECT_TRUE(why.contains("larger than this system allows")) << why.toStdString();
+    d.close();
+    table.reset();
+    connection.reset();
+    EXPECT_TRUE(testing_support::readFile(path) == before) << "the close wrote the refused memo";
   }
-  EXPECT_TRUE(d.errorString().contains("larger than this system allows")) << d.errorString().toStdString();
-  d.close();
-  EXPECT_TRUE(testing_support::readFile(path) == before) << "the close wrote the refused memo";
 }
