@@ -259,10 +259,13 @@ QString Dataset::asString(int pos) const {
   return v.isNull() ? QString() : v.toString();
 }
 
-bool Dataset::assign(int pos, const QVariant& fitted) {
+void Dataset::beginChange() {
   if (state_ == State::Browse && !edit()) throw std::runtime_error(error_.toStdString());
   if (state_ != State::Edit && state_ != State::Insert)
     throw std::runtime_error("the dataset is not open");
+}
+
+void Dataset::assign(int pos, const QVariant& fitted) {
   refused_.remove(pos);
   // Stored and typed forms are compared, so "" and null count as the same value.
   const QVariant typed = fromStored(fields()[pos], toStored(fields()[pos], fitted));
@@ -271,15 +274,17 @@ bool Dataset::assign(int pos, const QVariant& fitted) {
     changed_[pos] = true;
     modified_ = true;
   }
-  return true;
 }
 
 bool Dataset::setValue(int pos, const QVariant& v) {
   checkPos(pos);
+  beginChange();
   QVariant fitted;
   QString why;
-  if (fitField(fields()[pos], v, &fitted, &why, true)) return assign(pos, fitted);
-  if (state_ == State::Browse && !edit()) throw std::runtime_error(error_.toStdString());
+  if (fitField(fields()[pos], v, &fitted, &why, true)) {
+    assign(pos, fitted);
+    return true;
+  }
   // Kept until the field gets a value it holds: a caller that goes on to post is told too.
   refused_.insert(pos, why);
   return fail(why);
@@ -291,7 +296,9 @@ bool Dataset::setGivenValue(int pos, const QVariant& v) {
   QString why;
   if (!fitField(fields()[pos], v, &fitted, &why)) return fail(why);
   if (state_ == State::Browse && !edit()) return false;
-  return assign(pos, fitted);
+  beginChange();
+  assign(pos, fitted);
+  return true;
 }
 
 QVariant Dataset::valueAt(int index, int pos) {

@@ -160,7 +160,8 @@ class Dataset {
   bool eof_ = true;
   bool bof_ = true;
 
-  bool assign(int pos, const QVariant& fitted);
+  void beginChange();  // starts an edit of the current record; throws where none can start
+  void assign(int pos, const QVariant& fitted);
   void forgetChanges();
 
   QVector<QVariant> current_;  // typed values of the current record

@@ -92,6 +92,26 @@ void makeCutOffFile(const QString& path, const QStringList& kept) {
   }));
 }
 
+// A record file opened through the table layer, as the print paths open it.
+struct SourceTable {
+  std::unique_ptr<db::Connection> connection;
+  std::unique_ptr<db::Table> table;
+
+  void open(const QString& path) {
+    db::Refusal refusal;
+    connection = db::connect(db::paramsForFile(path), &refusal);
+    ASSERT_TRUE(connection) << refusal.message.toStdString();
+    QString error;
+    table = connection->open(QFileInfo(path).completeBaseName(), &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    ASSERT_FALSE(table->isReadOnly()) << table->readOnlyReason().toStdString();
+  }
+  void close() {
+    table.reset();
+    connection.reset();
+  }
+};
+
 }  // namespace
 
 TEST(Dataset, CreatesMissingFileAndRoundTripsTypes) {
@@ -422,8 +442,35 @@ TEST(Dataset, TextRowsRefuseLayoutsTheyCannotFillAndWriteNothing) {
   TextRows three(3);
   three.addRow();
   EXPECT_FALSE(texts.appendText(three));
+  // A date cell is taken as its stored text only when it is a date of its field: the whole
+  // call is refused with the field's words, naming the record.
+  Dataset dated({{"Name", FieldType::String, 10}, {"Born", FieldType::Date, 0}, {"Seen", FieldType::DateTime, 0}});
+  ASSERT_TRUE(dated.open(dir.filePath("v.cds")));
+  const struct {
+    int field;
+    const char* text;
+    const char* said;
+  } dates[] = {
+      {1, "2023-02-29", "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day). (record 2 of those added)"},
+      {1, "2020-13-45", "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day). (record 2 of those added)"},
+      {2, "2020-02-28 11:22", "Seen holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59. "
+                              "(record 2 of those added)"},
+  };
+  for (const auto& c : dates) {
+    SCOPED_TRACE(c.text);
+    TextRows rows(3);
+    rows.addRow();
+    rows.set(0, "kept out");
+    rows.set(1, "2020-02-28");
+    rows.set(2, "2020-02-28T11:22:33.123");
+    rows.addRow();
+    rows.set(c.field, c.text);
+    EXPECT_FALSE(dated.appendText(rows));
+    EXPECT_EQ(dated.errorString().toStdString(), c.said);
+  }
   EXPECT_EQ(d.recordCount(), 0);
   EXPECT_EQ(texts.recordCount(), 0);
+  EXPECT_EQ(dated.recordCount(), 0);
 }
 
 TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
@@ -605,8 +652,7 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
   };
   Dataset d;
   TableModel model(&d);
-  std::unique_ptr<db::Connection> connection;
-  std::unique_ptr<db::Table> table;
+  SourceTable source;
   const WritePath paths[] = {
       {"the grid", [&](int row, int column, const QVariant& v, QString* why) {
          const bool ok = model.setData(model.index(row, column), v);
@@ -635,21 +681,15 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
          return ok;
        }},
       {"the table source", [&](int row, int column, const QVariant& v, QString* why) {
-         const bool ok = table->setValue(row, column, v);
-         *why = table->errorString();
+         const bool ok = source.table->setValue(row, column, v);
+         *why = source.table->errorString();
          return ok;
        }, true},
   };
   for (const WritePath& p : paths) {
     SCOPED_TRACE(p.name);
     if (QString(p.name) == "the table source") {
-      db::Refusal refusal;
-      connection = db::connect(db::paramsForFile(path), &refusal);
-      ASSERT_TRUE(connection) << refusal.message.toStdString();
-      QString error;
-      table = connection->open("typed", &error);
-      ASSERT_TRUE(table) << error.toStdString();
-      ASSERT_FALSE(table->isReadOnly());
+      ASSERT_NO_FATAL_FAILURE(source.open(path));
     } else {
       ASSERT_TRUE(d.open(path));
       model.reload();
@@ -662,8 +702,7 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
       EXPECT_EQ(why.toStdString(), c.said);
     }
     d.close();
-    table.reset();
-    connection.reset();
+    source.close();
     EXPECT_TRUE(testing_support::readFile(path) == before) << "a refused value reached the file";
   }
 
@@ -784,30 +823,23 @@ TEST(TableModel, AValueTheFileRefusedIsNotWrittenByTheClose) {
     SCOPED_TRACE(grid ? "the grid" : "the table source");
     Dataset d;
     TableModel model(&d);
-    std::unique_ptr<db::Connection> connection;
-    std::unique_ptr<db::Table> table;
+    SourceTable source;
     if (grid) {
       ASSERT_TRUE(d.open(path));
       model.reload();
     } else {
-      db::Refusal refusal;
-      connection = db::connect(db::paramsForFile(path), &refusal);
-      ASSERT_TRUE(connection) << refusal.message.toStdString();
-      QString error;
-      table = connection->open("memo", &error);
-      ASSERT_TRUE(table) << error.toStdString();
+      ASSERT_NO_FATAL_FAILURE(source.open(path));
     }
     QString why;
     {
       testing_support::FileSizeLimit limit(1024);
       ASSERT_TRUE(limit.ok());
-      EXPECT_FALSE(grid ? model.setData(model.index(0, 1), memo) : table->setValue(0, 1, memo));
-      why = grid ? d.errorString() : table->errorString();
+      EXPECT_FALSE(grid ? model.setData(model.index(0, 1), memo) : source.table->setValue(0, 1, memo));
+      why = grid ? d.errorString() : source.table->errorString();
     }
     EXPECT_TRUE(why.contains("larger than this system allows")) << why.toStdString();
     d.close();
-    table.reset();
-    connection.reset();
+    source.close();
     EXPECT_TRUE(testing_support::readFile(path) == before) << "the close wrote the refused memo";
   }
 }
