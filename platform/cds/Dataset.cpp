@@ -76,8 +76,14 @@ bool Dataset::ensureOrder() {
   return true;
 }
 
-void Dataset::loadCurrent() {
+void Dataset::forgetChanges() {
   modified_ = false;
+  changed_ = QVector<bool>(fieldCount(), false);
+  refused_.clear();
+}
+
+void Dataset::loadCurrent() {
+  forgetChanges();
   current_ = QVector<QVariant>(fieldCount());
   if (index_ < 0 || index_ >= order_.size()) {
     rowid_ = -1;
@@ -175,7 +181,7 @@ void Dataset::append() {
   }
   state_ = State::Insert;
   current_ = QVector<QVariant>(fieldCount());
-  modified_ = false;
+  forgetChanges();
 }
 
 bool Dataset::edit() {
@@ -189,19 +195,25 @@ bool Dataset::edit() {
 
 bool Dataset::post() {
   if (state_ != State::Edit && state_ != State::Insert) return true;
+  if (!refused_.isEmpty()) return fail(refused_.first());
+  // A new record is written whole; an edited one only in the fields that were changed, so a
+  // value another writer left in any other field keeps its bytes.
+  QList<int> written;
+  for (int i = 0; i < fieldCount(); ++i)
+    if (state_ == State::Insert || changed_.value(i)) written << i;
   QVector<QVariant> stored(fieldCount());
-  for (int i = 0; i < fieldCount(); ++i) stored[i] = toStored(fields()[i], current_[i]);
+  for (int i : written) stored[i] = toStored(fields()[i], current_[i]);
   QString why;
   if (state_ == State::Insert) {
     const qint64 rowid = store_.insert(&stored, &why);
     if (rowid < 0) return fail(why);
     rowid_ = rowid;
-  } else if (!store_.update(rowid_, stored, &why)) {
+  } else if (!store_.update(rowid_, written, stored, &why)) {
     return fail(why);
   }
-  for (int i = 0; i < fieldCount(); ++i) current_[i] = fromStored(fields()[i], stored[i]);
+  for (int i : written) current_[i] = fromStored(fields()[i], stored[i]);
   state_ = State::Browse;
-  modified_ = false;
+  forgetChanges();
   orderDirty_ = true;
   cachedIndex_ = -1;
   eof_ = bof_ = false;
@@ -247,17 +259,35 @@ QString Dataset::asString(int pos) const {
   return v.isNull() ? QString() : v.toString();
 }
 
-void Dataset::setValue(int pos, const QVariant& v) {
-  checkPos(pos);
+void Dataset::beginChange() {
   if (state_ == State::Browse && !edit()) throw std::runtime_error(error_.toStdString());
   if (state_ != State::Edit && state_ != State::Insert)
     throw std::runtime_error("the dataset is not open");
+}
+
+void Dataset::assign(int pos, const QVariant& fitted) {
+  refused_.remove(pos);
   // Stored and typed forms are compared, so "" and null count as the same value.
-  const QVariant typed = fromStored(fields()[pos], toStored(fields()[pos], v));
+  const QVariant typed = fromStored(fields()[pos], toStored(fields()[pos], fitted));
   if (typed != current_[pos]) {
     current_[pos] = typed;
+    changed_[pos] = true;
     modified_ = true;
   }
+}
+
+bool Dataset::setValue(int pos, const QVariant& v) {
+  checkPos(pos);
+  beginChange();
+  QVariant fitted;
+  QString why;
+  if (fitField(fields()[pos], v, &fitted, &why, true)) {
+    assign(pos, fitted);
+    return true;
+  }
+  // Kept until the field gets a value it holds: a caller that goes on to post is told too.
+  refused_.insert(pos, why);
+  return fail(why);
 }
 
 bool Dataset::setGivenValue(int pos, const QVariant& v) {
@@ -266,7 +296,8 @@ bool Dataset::setGivenValue(int pos, const QVariant& v) {
   QString why;
   if (!fitField(fields()[pos], v, &fitted, &why)) return fail(why);
   if (state_ == State::Browse && !edit()) return false;
-  setValue(pos, fitted);
+  beginChange();
+  assign(pos, fitted);
   return true;
 }
 
@@ -295,22 +326,28 @@ bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
   // Bulk rows often share their dates (the time of writing); converting a date is dear, so the
   // last conversion of each date field is kept.
   QVector<QVariant> lastTyped(f.size()), lastStored(f.size());
+  QVariant fitted;
+  QString why;
   for (const QVector<QVariant>& row : rows) {
     QVector<QVariant> s(f.size());
     for (int i = 0; i < f.size() && i < row.size(); ++i) {
-      if (f[i].type == FieldType::Date || f[i].type == FieldType::DateTime) {
-        if (row[i] != lastTyped[i] || lastTyped[i].isNull()) {
-          lastTyped[i] = row[i];
-          lastStored[i] = toStored(f[i], row[i]);
-        }
+      // AutoInc fields are numbered by the file, whatever was given.
+      if (f[i].type == FieldType::AutoInc) continue;
+      const bool date = f[i].type == FieldType::Date || f[i].type == FieldType::DateTime;
+      if (date && !lastTyped[i].isNull() && row[i] == lastTyped[i]) {
         s[i] = lastStored[i];
-      } else {
-        s[i] = toStored(f[i], row[i]);
+        continue;
+      }
+      if (!fitField(f[i], row[i], &fitted, &why, true))
+        return fail(QStringLiteral("%1 (record %2 of those added)").arg(why).arg(stored.size() + 1));
+      s[i] = toStored(f[i], fitted);
+      if (date) {
+        lastTyped[i] = row[i];
+        lastStored[i] = s[i];
       }
     }
     stored.append(std::move(s));
   }
-  QString why;
   if (!store_.insertMany(&stored, &why)) return fail(why);
   orderDirty_ = true;
   cachedIndex_ = -1;
@@ -320,6 +357,23 @@ bool Dataset::appendRows(const QList<QVector<QVariant>>& rows) {
 bool Dataset::appendText(const TextRows& rows) {
   if (!isOpen()) return fail(QStringLiteral("the dataset is not open"));
   if (isReadOnly()) return fail(QStringLiteral("%1 is open read-only").arg(path()));
+  // Dates go in as their text: a text that does not read back as a date of its field would be
+  // a value no other write path lets in. Rows of one build share their dates, so each field's
+  // last text checked is not checked again.
+  const FieldDefs& f = fields();
+  for (int i = 0; i < f.size() && i < rows.fieldCount(); ++i) {
+    if (f[i].type != FieldType::Date && f[i].type != FieldType::DateTime) continue;
+    QByteArray last;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+      if (rows.isNull(r, i) || rows.text(r, i).isEmpty() || rows.text(r, i) == last) continue;
+      last = rows.text(r, i).toByteArray();
+      const QVariant read = fromStored(f[i], QString::fromUtf8(last));
+      if (read.typeId() == QMetaType::QString)
+        return fail(QStringLiteral("%1 (record %2 of those added)")
+                        .arg(common::ruleText(f[i].name, fieldRule(f[i])))
+                        .arg(r + 1));
+    }
+  }
   settle();
   QString why;
   if (!store_.insertText(rows, &why)) return fail(why);

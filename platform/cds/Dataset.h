@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -69,14 +70,20 @@ class Dataset {
   bool remove();
   bool isModified() const { return modified_; }
 
-  // Values of the current record. A position or name past the fields throws FieldError.
+  // Values of the current record. A position or name past the fields throws FieldError. A
+  // stored value the field's type cannot hold (another writer's) is given as stored.
   QVariant value(int pos) const;
   QVariant value(const QString& name) const { return value(requireIndex(name)); }
-  void setValue(int pos, const QVariant& v);
-  void setValue(const QString& name, const QVariant& v) { setValue(requireIndex(name), v); }
+  // Sets a field of the current record (starting an edit). A value the field cannot hold is
+  // never wrapped, rounded or emptied: it is refused (false, errorString() names the field and
+  // what it holds), the field keeps its value, and post() refuses the record with that reason
+  // until the field is given a value it holds or the edit is cancelled. A String longer than
+  // its size is cut to it.
+  bool setValue(int pos, const QVariant& v);
+  bool setValue(const QString& name, const QVariant& v) { return setValue(requireIndex(name), v); }
   // A value given by a user (typed into a grid): set only when the field can hold it as it
-  // stands, else false and errorString() names the field and what it holds; the record is left
-  // as it was.
+  // stands, a String's length included, else false and errorString() names the field and what
+  // it holds; the record is left as it was.
   bool setGivenValue(int pos, const QVariant& v);
   bool isNull(int pos) const { return value(pos).isNull(); }
   QString asString(int pos) const;
@@ -88,10 +95,12 @@ class Dataset {
   QVariant valueAt(int index, int pos);
 
   // Appends and posts many records at once (values by field position, typed; AutoInc fields are
-  // assigned). All or nothing; the cursor stays where it was.
+  // assigned). All or nothing: a value its field cannot hold refuses the whole call, as
+  // setValue would refuse it. The cursor stays where it was.
   bool appendRows(const QList<QVector<QVariant>>& rows);
   // The same for rows given as their stored text (see TextRows), bound without a conversion
-  // per cell: bulk builds that make their rows from bytes they already have.
+  // per cell: bulk builds that make their rows from bytes they already have. A Date or DateTime
+  // cell that is not a date in stored form refuses the call.
   bool appendText(const TextRows& rows);
 
   // Reads the named fields of every record in the order of `indexNames` (as for
@@ -151,8 +160,15 @@ class Dataset {
   bool eof_ = true;
   bool bof_ = true;
 
+  void beginChange();  // starts an edit of the current record; throws where none can start
+  void assign(int pos, const QVariant& fitted);
+  void forgetChanges();
+
   QVector<QVariant> current_;  // typed values of the current record
   bool modified_ = false;
+  // The fields an edit changed: a post writes these and leaves every other stored byte.
+  QVector<bool> changed_;
+  QMap<int, QString> refused_;  // fields given a value they cannot hold, with the reason
 
   int cachedIndex_ = -1;  // valueAt's last row
   QVector<QVariant> cachedRow_;

@@ -64,10 +64,13 @@ common::FieldRule fieldRule(const FieldDef& field) {
   return {};
 }
 
-bool fitField(const FieldDef& field, const QVariant& value, QVariant* fitted, QString* why) {
-  const common::FieldRule rule = fieldRule(field);
+bool fitField(const FieldDef& field, const QVariant& value, QVariant* fitted, QString* why,
+              bool cutText) {
+  common::FieldRule rule = fieldRule(field);
+  const common::FieldRule told = rule;
+  if (cutText) rule.length = 0;
   if (common::fitValue(rule, value, fitted)) return true;
-  *why = common::ruleText(field.name, rule);
+  *why = common::ruleText(field.name, told);
   return false;
 }
 
@@ -109,28 +112,46 @@ QVariant toStored(const FieldDef& field, const QVariant& value) {
 
 QVariant fromStored(const FieldDef& field, const QVariant& stored) {
   if (!stored.isValid() || stored.isNull()) return QVariant();
+  const bool whole = stored.typeId() == QMetaType::LongLong;
+  const bool text = stored.typeId() == QMetaType::QString;
   switch (field.type) {
     case FieldType::String:
     case FieldType::Memo:
-      return stored.toString();
+      // Bytes another writer left in a text field stay bytes: decoding them would lose them.
+      return text || stored.typeId() == QMetaType::QByteArray ? stored : QVariant(stored.toString());
     case FieldType::Boolean:
-      return stored.toLongLong() != 0;
+      if (whole && (stored.toLongLong() == 0 || stored.toLongLong() == 1)) return stored.toLongLong() == 1;
+      return stored;
     case FieldType::AutoInc:
     case FieldType::Integer:
-      return int(stored.toLongLong());
     case FieldType::SmallInt:
-      return int(qint16(stored.toLongLong()));
-    case FieldType::LargeInt:
-      return stored.toLongLong();
-    case FieldType::Float:
-      return stored.toDouble();
-    case FieldType::Date:
-      return QDate::fromString(stored.toString(), Qt::ISODate);
-    case FieldType::DateTime:
-      return QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
+    case FieldType::LargeInt: {
+      if (!whole) return stored;
+      const qint64 n = stored.toLongLong();
+      const common::FieldRule rule = fieldRule(field);
+      if (n < rule.min || n > rule.max) return stored;
+      return field.type == FieldType::LargeInt ? stored : QVariant(int(n));
+    }
+    case FieldType::Date: {
+      // Only the form toStored writes is a date; "2020-13-45" or "2020-1-2" is shown as it is.
+      if (!text) return stored;
+      const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+      return d.isValid() && d.toString(Qt::ISODate) == stored.toString() ? QVariant(d) : stored;
+    }
+    case FieldType::DateTime: {
+      // A text that does not read back as itself (a time the clock skips, a zone it does not
+      // keep) is shown as stored; seconds without milliseconds are the same moment.
+      if (!text) return stored;
+      const QString t = stored.toString();
+      const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+      if (!dt.isValid() || t.size() < 19 || t[10] != u'T') return stored;
+      const QString back = dt.toString(Qt::ISODateWithMs);
+      const bool same = back == t || (t.size() == 19 && back == t + QLatin1String(".000"));
+      return same ? QVariant(dt) : stored;
+    }
+    case FieldType::Float:  // a whole number stays whole: past 2^53 a double is not the stored one
     case FieldType::Blob:
     case FieldType::Graphic:
-      return stored.toByteArray();
     case FieldType::Variant:
       return stored;
   }

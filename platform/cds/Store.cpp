@@ -586,16 +586,25 @@ qint64 Store::insert(QVector<QVariant>* stored, QString* error) {
   return rowid;
 }
 
-bool Store::update(qint64 rowid, const QVector<QVariant>& stored, QString* error) {
+bool Store::update(qint64 rowid, const QList<int>& columns, const QVector<QVariant>& stored,
+                   QString* error) {
   if (readOnly_) {
     if (error) *error = QStringLiteral("the file is open read-only");
     return false;
   }
+  if (columns.isEmpty()) return true;
   QStringList sets;
-  for (int i = 0; i < fields_.size(); ++i) sets << QStringLiteral("c%1 = ?").arg(i);
+  for (int i : columns) {
+    if (i < 0 || i >= fields_.size() || i >= stored.size()) {
+      if (error) *error = QStringLiteral("field position %1 is past the last field").arg(i);
+      return false;
+    }
+    sets << QStringLiteral("c%1 = ?").arg(i);
+  }
   Statement st(db_, QStringLiteral("UPDATE cds_rows SET %1 WHERE rowid = ?").arg(sets.join(u',')));
-  for (int i = 0; i < fields_.size(); ++i) st.bind(i + 1, stored.at(i));
-  st.bind(int(fields_.size()) + 1, rowid);
+  int mark = 1;
+  for (int i : columns) st.bind(mark++, stored.at(i));
+  st.bind(mark, rowid);
   if (!st.ok() || sqlite3_step(st.get()) != SQLITE_DONE) {
     if (error) *error = lastError();
     return false;

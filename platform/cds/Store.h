@@ -78,7 +78,9 @@ class Store {
   // The same for rows given as text (see TextRows): each cell stored as insertMany would store
   // the QString of its bytes in stored form, without a conversion on the way where none is due.
   bool insertText(const TextRows& rows, QString* error);
-  bool update(qint64 rowid, const QVector<QVariant>& stored, QString* error);
+  // Writes the given fields of a row (stored form, by position); every other field keeps the
+  // bytes it has.
+  bool update(qint64 rowid, const QList<int>& columns, const QVector<QVariant>& stored, QString* error);
   bool remove(qint64 rowid, QString* error);
 
   bool begin(QString* error);

@@ -69,11 +69,31 @@ class CdsTable : public Table {
     }
     return true;
   }
+  QString valueRefusal(int column, const QVariant& value) const override {
+    if (column < 0 || column >= dataset_.fieldCount()) return QString();
+    QVariant fitted;
+    QString why;
+    return cds::fitField(dataset_.fields()[column], value, &fitted, &why) ? QString() : why;
+  }
   bool writeValue(const QVariant& key, int column, const QVariant& value) override {
+    return writeValues(key, {{column, value}});
+  }
+  // The fields given, checked as the grid checks what is typed, in one post; a refusal leaves
+  // the record as the file holds it, so no later close writes what was refused.
+  bool writeValues(const QVariant& key, const QMap<int, QVariant>& values) override {
     if (!dataset_.moveTo(key.toInt())) return fail(dataset_.errorString());
-    dataset_.edit();
-    dataset_.setValue(column, value);
-    if (!dataset_.post()) return fail(dataset_.errorString());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      if (it.key() < 0 || it.key() >= dataset_.fieldCount() || !dataset_.setGivenValue(it.key(), it.value())) {
+        const QString why = dataset_.errorString();
+        dataset_.cancel();
+        return fail(why);
+      }
+    }
+    if (!dataset_.post()) {
+      const QString why = dataset_.errorString();
+      dataset_.cancel();
+      return fail(why);
+    }
     return true;
   }
 

@@ -7,12 +7,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 #include "platform/cds/Dataset.h"
 #include "platform/cds/Store.h"
 #include "platform/cds/TableModel.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Table.h"
 #include "tests/support/CutOffSave.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Sqlite3.h"
 #include "tests/support/StoredCells.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Unprivileged.h"
@@ -85,6 +91,26 @@ void makeCutOffFile(const QString& path, const QStringList& kept) {
     return true;
   }));
 }
+
+// A record file opened through the table layer, as the print paths open it.
+struct SourceTable {
+  std::unique_ptr<db::Connection> connection;
+  std::unique_ptr<db::Table> table;
+
+  void open(const QString& path) {
+    db::Refusal refusal;
+    connection = db::connect(db::paramsForFile(path), &refusal);
+    ASSERT_TRUE(connection) << refusal.message.toStdString();
+    QString error;
+    table = connection->open(QFileInfo(path).completeBaseName(), &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    ASSERT_FALSE(table->isReadOnly()) << table->readOnlyReason().toStdString();
+  }
+  void close() {
+    table.reset();
+    connection.reset();
+  }
+};
 
 }  // namespace
 
@@ -416,8 +442,35 @@ TEST(Dataset, TextRowsRefuseLayoutsTheyCannotFillAndWriteNothing) {
   TextRows three(3);
   three.addRow();
   EXPECT_FALSE(texts.appendText(three));
+  // A date cell is taken as its stored text only when it is a date of its field: the whole
+  // call is refused with the field's words, naming the record.
+  Dataset dated({{"Name", FieldType::String, 10}, {"Born", FieldType::Date, 0}, {"Seen", FieldType::DateTime, 0}});
+  ASSERT_TRUE(dated.open(dir.filePath("v.cds")));
+  const struct {
+    int field;
+    const char* text;
+    const char* said;
+  } dates[] = {
+      {1, "2023-02-29", "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day). (record 2 of those added)"},
+      {1, "2020-13-45", "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day). (record 2 of those added)"},
+      {2, "2020-02-28 11:22", "Seen holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59. "
+                              "(record 2 of those added)"},
+  };
+  for (const auto& c : dates) {
+    SCOPED_TRACE(c.text);
+    TextRows rows(3);
+    rows.addRow();
+    rows.set(0, "kept out");
+    rows.set(1, "2020-02-28");
+    rows.set(2, "2020-02-28T11:22:33.123");
+    rows.addRow();
+    rows.set(c.field, c.text);
+    EXPECT_FALSE(dated.appendText(rows));
+    EXPECT_EQ(dated.errorString().toStdString(), c.said);
+  }
   EXPECT_EQ(d.recordCount(), 0);
   EXPECT_EQ(texts.recordCount(), 0);
+  EXPECT_EQ(dated.recordCount(), 0);
 }
 
 TEST(CdsDump, PrintsFieldsThenOneLinePerRecord) {
@@ -530,8 +583,9 @@ TEST(Store, AnInsertOnAFullDiskGivesTheDisksReason) {
 
 // A record of every kind of field a user types into, as the grid hands values over: text from a
 // line editor, numbers from a number editor. A value outside its field is refused with the
-// field's name and what it holds, and the file keeps every byte; a value at the edge is written
-// as it stands and read back so by cdsdump.
+// field's name and what it holds, by every path that writes into a record file (the grid, the
+// dataset's own setValue and bulk append, the table source the print paths use), and the file
+// keeps every byte; a value at the edge is written as it stands and read back so by cdsdump.
 TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("typed.cds");
@@ -557,12 +611,14 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
     int column;
     QVariant typed;
     const char* said;
+    bool typedOnly = false;  // a String's length: the program's own writes are cut to it
   } refused[] = {
       {0, 0, qlonglong(70000), small},
       {0, 0, qlonglong(-32769), small},
       {0, 0, 2.5, small},
       {0, 1, qlonglong(5000000000), qty},
       {0, 1, qlonglong(-2147483649), qty},
+      {0, 1, qlonglong(2147483648), qty},
       {0, 1, 2.5, qty},
       {0, 1, QString("2.5"), qty},
       {1, 1, QString("abc"), qty},
@@ -573,27 +629,82 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
       {0, 2, 0.5, big},
       {1, 3, QString("cheap"), "Price holds numbers."},
       {1, 3, QString("inf"), "Price holds numbers."},
+      {1, 3, QString("1e309"), "Price holds numbers."},
+      {1, 3, std::numeric_limits<double>::infinity(), "Price holds numbers."},
       {1, 4, QString("maybe"), "Done holds True or False."},
       {1, 4, qlonglong(2), "Done holds True or False."},
       {1, 5, QString("2024-02-30"), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
+      {1, 5, QString("2023-02-29"), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
       {1, 5, QString("yesterday"), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
       {1, 5, QDate(10000, 1, 1), "Born holds dates from 0001-01-01 to 9999-12-31 (year-month-day)."},
       {1, 6, QString("2024-02-29 25:00:00"),
        "Seen holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59."},
-      {1, 7, QString("sixsix"), "Code holds at most 5 characters."},
+      {1, 6, QString("2023-02-29 10:00:00"),
+       "Seen holds dates and times from 0001-01-01 00:00:00 to 9999-12-31 23:59:59."},
+      {1, 7, QString("sixsix"), "Code holds at most 5 characters.", true},
   };
   const QByteArray before = testing_support::readFile(path);
+  // Each path opens the file, is given every value and says why it refused it.
+  struct WritePath {
+    const char* name;
+    std::function<bool(int row, int column, const QVariant& v, QString* why)> write;
+    bool typedOnly = false;
+  };
   Dataset d;
-  ASSERT_TRUE(d.open(path));
   TableModel model(&d);
-  for (const auto& c : refused) {
-    SCOPED_TRACE(fields[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
-    EXPECT_FALSE(model.setData(model.index(c.row, c.column), c.typed));
-    EXPECT_EQ(d.errorString().toStdString(), c.said);
-    EXPECT_FALSE(d.isModified());
+  SourceTable source;
+  const WritePath paths[] = {
+      {"the grid", [&](int row, int column, const QVariant& v, QString* why) {
+         const bool ok = model.setData(model.index(row, column), v);
+         *why = d.errorString();
+         EXPECT_FALSE(d.isModified());
+         return ok;
+       }, true},
+      {"setValue", [&](int row, int column, const QVariant& v, QString* why) {
+         EXPECT_TRUE(d.moveTo(row));
+         if (d.setValue(column, v)) return true;
+         *why = d.errorString();
+         // A caller that posts anyway is told the same, and nothing is written.
+         EXPECT_FALSE(d.post());
+         EXPECT_EQ(d.errorString(), *why);
+         d.cancel();
+         return false;
+       }},
+      {"appendRows", [&](int, int column, const QVariant& v, QString* why) {
+         QVector<QVariant> row(fields.size());
+         row[column] = v;
+         const bool ok = d.appendRows({row});
+         // The reason names the record of those given.
+         *why = d.errorString();
+         EXPECT_TRUE(why->endsWith(" (record 1 of those added)")) << why->toStdString();
+         why->chop(int(std::strlen(" (record 1 of those added)")));
+         return ok;
+       }},
+      {"the table source", [&](int row, int column, const QVariant& v, QString* why) {
+         const bool ok = source.table->setValue(row, column, v);
+         *why = source.table->errorString();
+         return ok;
+       }, true},
+  };
+  for (const WritePath& p : paths) {
+    SCOPED_TRACE(p.name);
+    if (QString(p.name) == "the table source") {
+      ASSERT_NO_FATAL_FAILURE(source.open(path));
+    } else {
+      ASSERT_TRUE(d.open(path));
+      model.reload();
+    }
+    for (const auto& c : refused) {
+      if (c.typedOnly && !p.typedOnly) continue;
+      SCOPED_TRACE(fields[c.column].name.toStdString() + " given " + c.typed.toString().toStdString());
+      QString why;
+      EXPECT_FALSE(p.write(c.row, c.column, c.typed, &why));
+      EXPECT_EQ(why.toStdString(), c.said);
+    }
+    d.close();
+    source.close();
+    EXPECT_TRUE(testing_support::readFile(path) == before) << "a refused value reached the file";
   }
-  d.close();
-  EXPECT_TRUE(testing_support::readFile(path) == before) << "a refused value reached the file";
 
   const struct {
     int column;
@@ -609,7 +720,10 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
       {3, QString("0.1"), "0.1"},
       {4, QString("False"), "0"},
       {5, QString("9999-12-31"), "9999-12-31"},
+      {5, QString("2020-02-28"), "2020-02-28"},
       {6, QString("2024-02-29 13:45:59"), "2024-02-29T13:45:59.000"},
+      {6, QString("2020-02-28 11:22:33"), "2020-02-28T11:22:33.000"},
+      {6, QString("2020-02-28 11:22:33.123"), "2020-02-28T11:22:33.123"},
       {7, QString("fives"), "fives"},
       {1, QString(""), "\\N"},
   };
@@ -624,5 +738,108 @@ TEST(TableModel, AValueOutsideItsFieldIsRefusedWithItsRangeAndWritesNothing) {
     const QList<QByteArray> lines = out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 1 + fields.size() + 1 + 2);
     EXPECT_EQ(lines.last().split('\t').value(c.column).toStdString(), c.dumped);
+  }
+}
+
+namespace {
+
+// A record file of our own layout whose one row holds what another writer left: values outside
+// their field's type, a date that is none, a date-time without milliseconds, bytes in a memo.
+// Written with Python's sqlite3, as another program would.
+const FieldDefs kOddFields = {{"Qty", FieldType::Integer, 0},   {"Small", FieldType::SmallInt, 0},
+                              {"Big", FieldType::LargeInt, 0},  {"Code", FieldType::String, 5},
+                              {"Price", FieldType::Float, 0},   {"Done", FieldType::Boolean, 0},
+                              {"Born", FieldType::Date, 0},     {"Seen", FieldType::DateTime, 0},
+                              {"Notes", FieldType::Memo, 0},    {"Edit", FieldType::String, 10}};
+
+void makeOddRow(const QString& path) {
+  {
+    Dataset d(kOddFields);
+    ASSERT_TRUE(d.open(path));
+  }
+  testing_support::runPython(
+      "import sqlite3, sys\n"
+      "c = sqlite3.connect(sys.argv[1])\n"
+      "c.execute(\"INSERT INTO cds_rows VALUES (5000000000, 70000, 2.5, 'abcdefgh', '1.5', 5,"
+      " '2020-13-45', '2020-01-02T03:04:05', X'00FF10', 'old')\")\n"
+      "c.commit()\n",
+      {path});
+}
+
+// Every cell of the file's rows as SQLite's quote() gives it, read by Python: a line a row.
+std::string quotedCells(const QString& path) {
+  return testing_support::pythonRows(
+             path, "SELECT quote(c0), quote(c1), quote(c2), quote(c3), quote(c4), quote(c5), quote(c6), "
+                   "quote(c7), quote(c8), quote(c9) FROM cds_rows ORDER BY rowid")
+      .join(u'\n')
+      .toStdString();
+}
+
+}  // namespace
+
+// One field typed into a row that holds other writers' values: the grid shows each as the file
+// holds it, and the post writes the typed field alone; every other cell keeps its stored bytes
+// (never wrapped, cut, converted or emptied on the way back).
+TEST(TableModel, AnEditWritesTheTypedFieldAndKeepsEveryOtherStoredValue) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("odd.cds");
+  makeOddRow(path);
+  ASSERT_EQ(quotedCells(path), "5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
+                               "'2020-01-02T03:04:05'|X'00FF10'|'old'");
+  Dataset d;
+  ASSERT_TRUE(d.open(path)) << d.errorString().toStdString();
+  TableModel model(&d);
+  const QStringList shown = {"5000000000", "70000",      "2.5", "abcdefgh", "1.5",
+                             "5",          "2020-13-45", "",    "(3 bytes)", "old"};
+  for (int c = 0; c < kOddFields.size(); ++c) {
+    if (kOddFields[c].type == FieldType::DateTime) continue;
+    EXPECT_EQ(model.data(model.index(0, c)).toString().toStdString(), shown[c].toStdString())
+        << kOddFields[c].name.toStdString();
+  }
+  EXPECT_EQ(model.data(model.index(0, 7), Qt::EditRole).toDateTime(),
+            QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+
+  ASSERT_TRUE(model.setData(model.index(0, 9), QString("typed1"))) << d.errorString().toStdString();
+  d.close();
+  EXPECT_EQ(quotedCells(path), "5000000000|70000|2.5|'abcdefgh'|'1.5'|5|'2020-13-45'|"
+                               "'2020-01-02T03:04:05'|X'00FF10'|'typed1'");
+}
+
+// A value the file refuses (here a size limit: the disk's own refusal) is not kept for a later
+// post: closing afterwards writes nothing, by the grid or through the table source.
+TEST(TableModel, AValueTheFileRefusedIsNotWrittenByTheClose) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("memo.cds");
+  {
+    Dataset d({{"Title", FieldType::String, 20}, {"Notes", FieldType::Memo, 0}});
+    ASSERT_TRUE(d.open(path));
+    d.append();
+    d.setValue(0, "first");
+    ASSERT_TRUE(d.post());
+  }
+  const QByteArray before = testing_support::readFile(path);
+  const QString memo(20000, u'm');
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "the grid" : "the table source");
+    Dataset d;
+    TableModel model(&d);
+    SourceTable source;
+    if (grid) {
+      ASSERT_TRUE(d.open(path));
+      model.reload();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(source.open(path));
+    }
+    QString why;
+    {
+      testing_support::FileSizeLimit limit(1024);
+      ASSERT_TRUE(limit.ok());
+      EXPECT_FALSE(grid ? model.setData(model.index(0, 1), memo) : source.table->setValue(0, 1, memo));
+      why = grid ? d.errorString() : source.table->errorString();
+    }
+    EXPECT_TRUE(why.contains("larger than this system allows")) << why.toStdString();
+    d.close();
+    source.close();
+    EXPECT_TRUE(testing_support::readFile(path) == before) << "the close wrote the refused memo";
   }
 }
