@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <algorithm>
@@ -158,6 +159,21 @@ QString TableCellDelegate::dateText(const QVariant& value) {
   }
 }
 
+namespace {
+
+bool isWholeNumberText(const QString& t) {
+  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+  return whole.match(t).hasMatch();
+}
+
+bool isNumberText(const QString& t) {
+  static const QRegularExpression number(
+      QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+  return number.match(t).hasMatch();
+}
+
+}  // namespace
+
 bool TableCellDelegate::parseNumber(const QString& text, QVariant* value) {
   const QString t = text.trimmed();
   if (t.isEmpty()) {
@@ -175,8 +191,14 @@ bool TableCellDelegate::parseNumber(const QString& text, QVariant* value) {
     return true;
   }
   const double real = t.toDouble(&ok);
-  if (!ok || !std::isfinite(real)) return false;
-  *value = real;
+  if (ok && std::isfinite(real) && !isWholeNumberText(t)) {
+    *value = real;
+    return true;
+  }
+  // A number no 64-bit whole or finite real holds exactly goes on as typed: the file's own rule
+  // refuses it naming the column, or a column of no type keeps the text.
+  if (!isNumberText(t)) return false;
+  *value = t;
   return true;
 }
 

@@ -470,7 +470,7 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
     bool append;        // typed at the end of the text rather than over it
     const char* typed;
     const char* stored;  // SELECT typeof(v), length(v), quote(v) (exact) or the text's last 6
-    const char* refusal; // the box's text, when the value is refused
+    const char* refusal; // the box's text, when the value is refused (%FILE: the file's path)
   } cases[] = {
       {"REAL", "1.5", false, "2.718281828459045", "real|16|2.71828182845904509079e+00", ""},
       {"REAL", "1.5", false, "1e-7", "real|7|1.0e-07", ""},
@@ -488,6 +488,21 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
       {"INTEGER", "NULL", false, "42", "integer|2|42", ""},
       {"NUMERIC", "NULL", false, "7", "integer|1|7", ""},
       {"", "NULL", false, "abc", "text|3|abc", ""},
+      // A whole number past 64 bits, or past what a real holds exactly, is refused naming the
+      // column; a column of no type keeps it as the text typed.
+      {"INTEGER", "7", false, "12345678901234567890", "integer|1|7",
+       "The change could not be written to %FILE. \"12345678901234567890\" cannot be stored exactly. v holds whole numbers from "
+       "-9223372036854775808 to 9223372036854775807."},
+      {"NUMERIC", "7", false, "-9223372036854775809", "integer|1|7",
+       "The change could not be written to %FILE. \"-9223372036854775809\" cannot be stored exactly. v holds whole numbers from "
+       "-9223372036854775808 to 9223372036854775807."},
+      {"REAL", "1.5", false, "12345678901234567890", "real|3|1.5",
+       "The change could not be written to %FILE. \"12345678901234567890\" cannot be stored exactly. v "
+       "holds whole numbers from -9007199254740992 to 9007199254740992."},
+      {"REAL", "1.5", false, "1e400", "real|3|1.5",
+       "The change could not be written to %FILE. \"1e400\" is not a number v can hold: it holds numbers "
+       "from -1.7976931348623157e+308 to 1.7976931348623157e+308."},
+      {"", "7", false, "12345678901234567890", "text|20|567890", ""},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -512,7 +527,8 @@ TEST_F(DatabaseWrites, AnEditIsWrittenAtFullPrecisionAndLongTextsWhole) {
     EXPECT_EQ(sqlite(file, read).toStdString(), c.stored) << "after Enter";
     if (*c.refusal) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !w.prompter.messages.isEmpty(); }, testing_support::kPatientMs)) << "awaited: the refusal";
-      EXPECT_EQ(w.prompter.messages.first().text.toStdString(), c.refusal);
+      EXPECT_EQ(w.prompter.messages.first().text.toStdString(),
+                QString(c.refusal).replace("%FILE", file).toStdString());
       ASSERT_TRUE(QTest::qWaitFor([&] { return cellEditor() != nullptr; }, testing_support::kPatientMs)) << "awaited: the editor back";
       EXPECT_EQ(cellEditor()->property("text").toString().toStdString(), c.typed);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
