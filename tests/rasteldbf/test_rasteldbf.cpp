@@ -734,7 +734,7 @@ TEST_F(Viewer, ATextWithAnUndefinedByteTakesATypedLetterAndKeepsTheByte) {
   press(*w, "nbPost");
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
   w.reset();
-  EXPECT_EQ(dbfread(path, "latin-1")["live"].toArray()[0].toObject()["NAME"].toString().toLatin1().toHex(' '),
-            QByteArray("a\x81" "bX").toHex(' '));
+  EXPECT_EQ(dbfread(path, "latin-1")["live"].toArray()[0].toObject()["NAME"].toString().toLatin1().toHex(' ').toStdString(),
+            QByteArray("a\x81" "bX").toHex(' ').toStdString());
   EXPECT_TRUE(readFile(path) == expected) << readFile(path).toHex(' ').toStdString();
 }
