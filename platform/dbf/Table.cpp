@@ -14,6 +14,7 @@
 #include "platform/dbf/FileIo.h"
 #include "platform/safefile/Replace.h"
 #include "platform/dbf/TextCheck.h"
+#include "platform/dbf/TypedOver.h"
 #include "platform/dbf/Values.h"
 
 namespace dbf {
@@ -375,17 +376,42 @@ bool Table::validate(const Changes& changes, QString* error) const {
         *error = QStringLiteral("%1: %2.").arg(f.name, memoProblem_);
         return false;
       }
-      if (!codePage().encode(it.value().toString(), &bytes)) {
-        *error = QStringLiteral("%1: the text holds characters that code page %2 cannot store.")
-                     .arg(f.name, QString::fromLatin1(codePage().name()));
+      if (!codePage().encode(withStrayBytesKept(it.value().toString()), &bytes)) {
+        *error = unstorableMemo(f);
         return false;
       }
       continue;
     }
     QByteArray bytes;
-    if (!encodeField(f, it.value(), codePage(), &bytes, error)) return false;
+    if (encodeField(f, it.value(), codePage(), &bytes, error)) continue;
+    // The write decides whether a stand-in for a stored byte is one the edit keeps.
+    const bool strayBytes = decodesText(f) && it.value().typeId() == QMetaType::QString &&
+                            it.value().toString().contains(QChar(kStrayByteMark));
+    QString why;
+    if (!strayBytes ||
+        !encodeField(f, withStrayBytesKept(it.value().toString()), codePage(), &bytes, &why))
+      return false;
+    error->clear();
   }
   return true;
+}
+
+QString Table::unstorableMemo(const Field& f) const {
+  return QStringLiteral("%1: the text holds characters that code page %2 cannot store.")
+      .arg(f.name, QString::fromLatin1(codePage().name()));
+}
+
+QByteArray Table::storedText(const char* raw, int field) const {
+  if (flagBit(raw, header_.fields[field].nullBit)) return QByteArray();
+  Field shorter;
+  const Field& f = storedField(raw, field, &shorter);
+  if (!f.isMemo()) return storedTextBytes(f, raw + f.offset);
+  const quint32 block = memoBlock(f, raw + f.offset);
+  QByteArray bytes;
+  QString why;
+  // A memo that cannot be read was shown as nothing: nothing of it is kept.
+  if (block == 0 || !memoProblem_.isEmpty() || !memo_->read(block, &bytes, &why)) return QByteArray();
+  return bytes;
 }
 
 bool Table::memoPointersFit() {
@@ -432,6 +458,28 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
       return fail(memoTooLongReason(header_.fields[it.key()].name));
   for (auto it = changes.begin(); it != changes.end(); ++it)
     if (header_.fields[it.key()].usesMemoFile() && !memoPointersFit()) return false;
+  // Texts keep the stored bytes of what the user did not type. Whether they can is known only
+  // here, with the record: every text is settled before a memo is written, so a refusal leaves
+  // the memo file as it was.
+  QMap<int, QByteArray> texts;
+  for (auto it = changes.begin(); it != changes.end(); ++it) {
+    const Field& f = header_.fields[it.key()];
+    if (f.isMemo()) {
+      const QString text = it.value().toString();
+      if (text.isEmpty() || text == this->text(raw->constData(), it.key())) continue;
+      const TypedOver typed = encodeTypedOver(text, storedText(raw->constData(), it.key()), codePage());
+      if (typed.strayByte >= 0) return fail(strayByteRefusal(f.name, typed.strayByte, codePage()));
+      if (!typed.ok) return fail(unstorableMemo(f));
+      texts.insert(it.key(), typed.bytes);
+    } else if (!f.isBinaryMemo()) {
+      const bool text = decodesText(f) && !f.usesMemoFile();
+      const QByteArray stored = text ? storedText(raw->constData(), it.key()) : QByteArray();
+      QByteArray bytes;
+      if (!encodeField(f, it.value(), codePage(), &bytes, &why, text ? &stored : nullptr))
+        return fail(why);
+      texts.insert(it.key(), bytes);
+    }
+  }
   for (auto it = changes.begin(); it != changes.end(); ++it) {
     const Field& f = header_.fields[it.key()];
     QByteArray bytes;
@@ -452,14 +500,12 @@ bool Table::applyChanges(QByteArray* raw, const Changes& changes) {
       if (text == this->text(raw->constData(), it.key())) continue;
       quint32 block = 0;
       if (!text.isEmpty()) {
-        QByteArray encoded;
-        codePage().encode(text, &encoded);
-        block = memo_->append(encoded, &why);
+        block = memo_->append(texts.value(it.key()), &why);
         if (block == 0) return fail(why);
       }
       bytes = memoBlockBytes(f, block);
     } else {
-      encodeField(f, it.value(), codePage(), &bytes, &why);
+      bytes = texts.value(it.key());
     }
     raw->replace(f.offset, f.length, bytes);
     // A value given is no longer NULL; only a null one makes it NULL.

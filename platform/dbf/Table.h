@@ -128,6 +128,9 @@ class Table {
   const Field& storedField(const char* raw, int field, Field* shorter) const;
   // A new record before its values: blanks, and zeros where the format wants them.
   QByteArray blankRecord() const;
+  // The bytes a text field or memo of a raw record is read from (none when NULL or unreadable).
+  QByteArray storedText(const char* raw, int field) const;
+  QString unstorableMemo(const Field& f) const;
   // Applies changes to a raw record; memo text goes to the memo file first.
   bool applyChanges(QByteArray* raw, const Changes& changes);
   qint64 recordOffset(quint32 record) const {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/dbf/TypedOver.h"
+
 namespace dbf {
 
 namespace {
@@ -490,8 +492,12 @@ QByteArray memoBlockBytes(const Field& f, quint32 block) {
   return QByteArray::number(block).rightJustified(f.length, ' ');
 }
 
+QByteArray storedTextBytes(const Field& f, const char* bytes) {
+  return QByteArray(bytes, rightTrimmedLength(bytes, f.length));
+}
+
 bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
-                 QString* error) {
+                 QString* error, const QByteArray* storedText) {
   if (!f.isWritable() || f.usesMemoFile()) {
     fail(error, f, QStringLiteral("fields of type %1 cannot be changed here.").arg(QChar(f.type)));
     return false;
@@ -514,7 +520,19 @@ bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByt
       const common::FieldRule rule = fieldRule(f);
       if (text.size() > rule.length) return refuse(error, f, rule);
       QByteArray bytes;
-      if (!cp.encode(text, &bytes)) {
+      bool storable = false;
+      if (storedText) {
+        const TypedOver typed = encodeTypedOver(text, *storedText, cp);
+        if (typed.strayByte >= 0) {
+          if (error) *error = strayByteRefusal(f.name, typed.strayByte, cp);
+          return false;
+        }
+        storable = typed.ok;
+        bytes = typed.bytes;
+      } else {
+        storable = cp.encode(text, &bytes);
+      }
+      if (!storable) {
         fail(error, f,
              QStringLiteral("\"%1\" holds characters that code page %2 cannot store.")
                  .arg(text, QString::fromLatin1(cp.name())));

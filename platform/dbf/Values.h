@@ -38,11 +38,15 @@ QByteArray memoBlockBytes(const Field& f, quint32 block);
 // decimals lay out, Visual FoxPro's currency ten-thousandths in 64 bits.
 common::FieldRule fieldRule(const Field& f);
 
+// The bytes a text field's value is read from: the stored ones without the blanks after them.
+QByteArray storedTextBytes(const Field& f, const char* bytes);
+
 // The field's bytes (exactly f.length) for a value given as typed value or as the text the
 // grid shows. A null or empty value writes a blank field. Returns false with a message
 // naming the field when the value is outside its rule (fieldRule: never rounded, cut or wrapped
-// into it) or the code page.
+// into it) or the code page. A text typed over a stored one (`storedText`: storedTextBytes of
+// the record's field) keeps the stored bytes of every character the user did not type.
 bool encodeField(const Field& f, const QVariant& value, const CodePage& cp, QByteArray* out,
-                 QString* error);
+                 QString* error, const QByteArray* storedText = nullptr);
 
 }  // namespace dbf

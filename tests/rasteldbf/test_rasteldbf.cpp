@@ -809,3 +809,37 @@ TEST_F(Viewer, ChangingTheDayOfADateAndTimeKeepsItsMilliseconds) {
   EXPECT_EQ(dbfread(path)["live"].toArray()[0].toObject()["STAMP"].toString().toStdString(),
             "2001-02-04T04:05:06.789000");
 }
+
+// A name holding a byte Windows-1252 leaves undefined (shown as U+FFFD): X typed at its end from
+// the keyboard and posted is the one change; the byte stays, read back by dbfread and cmp.
+TEST_F(Viewer, ATextWithAnUndefinedByteTakesATypedLetterAndKeepsTheByte) {
+  TableSpec s;
+  s.version = 0xF5;
+  s.language = 0x03;
+  s.fields = {{"NAME", 'C', 10}};
+  s.records = {record(s, {"a\x81" "b"})};
+  const QString path = dir.filePath(QStringLiteral("stray.dbf"));
+  writeFile(path, buildTable(s));
+  QByteArray expected = readFile(path);
+  expected.replace(dbf::kOffDate, 3, dbf::headerDateBytes(fixedToday()));
+  // The record's name: after its deletion flag, before the end mark.
+  expected.replace(expected.size() - recordLength(s), 10, QByteArray("a\x81" "bX").leftJustified(10, ' '));
+  auto w = start({path});
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTableView* g = grid(*w);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g->model()->rowCount() == 1; }, testing_support::kPatientMs));
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(0, 0));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), "X");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  press(*w, "nbPost");
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
+  w.reset();
+  EXPECT_EQ(dbfread(path, "latin-1")["live"].toArray()[0].toObject()["NAME"].toString().toLatin1().toHex(' ').toStdString(),
+            QByteArray("a\x81" "bX").toHex(' ').toStdString());
+  EXPECT_TRUE(readFile(path) == expected) << readFile(path).toHex(' ').toStdString();
+}

@@ -112,7 +112,7 @@ TEST_F(RastelMemos, AMemoLookedAtIsNotWrittenAndAnEditChangesOnlyWhatWasTyped) {
       EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('\n').toStdString();
     }
     w.reset();
-    const QJsonArray live = dbfread(path)["live"].toArray();
+    const QJsonArray live = dbfread(path, "latin-1")["live"].toArray();
     ASSERT_EQ(live.size(), memos().size());
     for (int row = 0; row < memos().size(); ++row) {
       const QString read = live[row].toObject()["NOTES"].toString();

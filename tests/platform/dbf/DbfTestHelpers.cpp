@@ -195,6 +195,7 @@ const QList<MemoEdit>& memoEdits() {
       {"no-break spaces and a tab", "a\xA0" "b\tc\r\nd\xA0", false, "a\xA0" "b\tc\r\nd\xA0X"},
       {"a line typed into CR LF", "x\r\ny\r\nz\nw", true, "x\r\ny\r\nz\nw\r\nX"},
       {"a line typed into lone CRs", "p\rq\rr", true, "p\rq\rr\rX"},
+      {"a byte Windows-1252 leaves undefined", "a\x81" "b\r\nc", false, "a\x81" "b\r\ncX"},
   };
   return all;
 }

@@ -48,9 +48,10 @@ QString longMemo(qint64 bytes);
 // it is Windows-1252 (FoxPro by its code page byte, dBase III by a name only that code page
 // reads). Returns the table's path.
 QString writeMemoTable(const QString& folder, const QString& name, bool fox, const QList<QByteArray>& memos);
-// Memos of every kind of line end, no-break spaces and a tab (Windows-1252 bytes), with what
-// each must hold once "X" is typed at its end (after Enter where newLine says so): every byte
-// not typed kept, a typed line ending as the memo's own lines do.
+// Memos of every kind of line end, no-break spaces, a tab and a byte Windows-1252 leaves
+// undefined (Windows-1252 bytes), with what each must hold once "X" is typed at its end (after
+// Enter where newLine says so): every byte not typed kept, a typed line ending as the memo's own
+// lines do. Read them back with dbfread as Latin-1, which takes every byte.
 struct MemoEdit {
   const char* what;
   QByteArray stored;

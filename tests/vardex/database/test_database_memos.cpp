@@ -312,7 +312,7 @@ TEST(DatabaseMemos, TheMemoPanelChangesOnlyWhatWasTyped) {
       w->TSaveBtn->click();
       EXPECT_TRUE(session.prompter.messages.isEmpty()) << session.prompter.texts().join('|').toStdString();
     }
-    const QJsonArray live = dbf_testing::dbfread(path)["live"].toArray();
+    const QJsonArray live = dbf_testing::dbfread(path, "latin-1")["live"].toArray();
     ASSERT_EQ(live.size(), count);
     for (int row = 0; row < count; ++row) {
       const QString read = live[row].toObject()["NOTES"].toString();
