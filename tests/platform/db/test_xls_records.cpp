@@ -68,7 +68,7 @@ print(' '.join('%s%d=%r' % (xlrd.formula.colname(c), r + 1, s.cell_value(r, c))
   ASSERT_EQ(theirs.count('='), 7) << theirs.toStdString();
   const db::Sheets sheets = read(xls);
   ASSERT_EQ(sheets.size(), 1);
-  EXPECT_EQ(sheets[0].cell(0, 0), "2004-08-01T12:30:45");
+  EXPECT_EQ(sheets[0].cell(0, 0), "2004-08-01T12:30:45.123");  // shown with its fraction
   EXPECT_EQ(sheets[0].cell(4, 0), "1900-01-04T00:00:00");
   EXPECT_EQ(sheets[0].cell(0, 1), "2.5");
   QString error;
