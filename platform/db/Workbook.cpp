@@ -604,7 +604,11 @@ bool readXls(const QString& path, Sheets* sheets, bool namesOnly, QString* error
       QList<double> numbers;  // a date's or time's whole number (NaN for none), or nothing
       stream >> row >> kinds >> formats >> numbers;
       for (int c = 0; c < row.size() && c < Sheet::kMaxColumns; ++c) {
-        if (row[c].isEmpty()) continue;
+        if (row[c].isEmpty()) {
+          if (c < kinds.size() && kinds[c] == foreign::kFormulaWithoutValue)
+            sheet.formulasWithoutValue << cellName(r, c);
+          continue;
+        }
         QString why;
         if (row[c].size() > Sheet::kMaxCellCharacters || !budget.add(row[c].size(), sheet.name, &why)) {
           *error = why.isEmpty() ? damaged : tooLargeToRead(path, why);

@@ -29,8 +29,10 @@ inline constexpr char kPictureMagic[4] = {'F', 'R', 'P', 'X'};
 // (QStringList), their marks (QByteArray, a db::CellKind per text, empty when none is marked),
 // the number formats of its dates and times (QList<QPair<qint32, QString>>, an id and a code per
 // text, empty when none has one) and their whole numbers (QList<double>, NaN for a text without
-// one, empty when none has one); kWorkbookSheetEnd ends the sheet's rows.
+// one, empty when none has one); kWorkbookSheetEnd ends the sheet's rows. An empty text marked
+// kFormulaWithoutValue is a formula whose book keeps no last value for it.
 inline constexpr quint32 kWorkbookSheetEnd = 0xFFFFFFFFu;
+inline constexpr char kFormulaWithoutValue = char(0xFE);
 
 // The helper's exit codes besides 0 (done): 2 means the file is not what it should be, 3 that
 // it is too large to read here (it needs more memory than the helper may use, or what it would

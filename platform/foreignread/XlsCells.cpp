@@ -323,11 +323,14 @@ bool barePieces(const QList<QByteArray>& pieces, qsizetype count, bool wide, QSt
 
 // A formula's stored text: its STRING record, and the CONTINUE records of a long one. *whole
 // false: the records do not hold the text the record announces (what they hold is given).
-QString formulaString(Records& records, const Globals& g, bool* whole) {
+// *stored false: no STRING record follows, so the book keeps no value for the formula.
+QString formulaString(Records& records, const Globals& g, bool* whole, bool* stored) {
   *whole = true;
+  *stored = false;
   Record r;
   while (records.next(&r)) {
     if (r.id == 0x0207) {  // STRING
+      *stored = true;
       // BIFF5 counts the characters, a byte or two each in the code page: the record's bytes
       // are decoded and the count taken of them. A long one goes on in CONTINUE records that
       // hold nothing but more of its bytes.
@@ -504,8 +507,12 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
         if (u16(r.data, 12) == 0xFFFF) {
           const quint8 type = quint8(r.data[6]), value = quint8(r.data[8]);
           if (type == 0) {
-            bool whole = true;
-            const QString text = formulaString(records, g, &whole);
+            bool whole = true, stored = false;
+            const QString text = formulaString(records, g, &whole, &stored);
+            if (!stored) {
+              sheet->cells.insert(xlsCellKey(row, column), XlsCell{.noStoredValue = true});
+              break;
+            }
             if (!whole) {
               sheet->damage << xlsCellName(row, column);  // its text is cut short
               budget->overclaims = true;
@@ -517,6 +524,11 @@ bool readSheet(const QByteArray& stream, quint32 at, const Globals& g, XlsSheetC
                 budget);
           } else if (type == 2) {
             put(sheet, row, column, errorText(value), db::CellKind::Error, budget);
+          } else if (type == 3) {
+            // An empty text: what xlwt and other writers that cannot compute put for every
+            // formula, and no file tells it from a formula whose value is an empty text. Either
+            // way the cell is saved empty, which the save question says.
+            sheet->cells.insert(xlsCellKey(row, column), XlsCell{.noStoredValue = true});
           }
           break;
         }

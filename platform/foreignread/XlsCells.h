@@ -24,6 +24,7 @@ struct XlsCell {
   // A date's or time's whole number, of which the text shows the second at most.
   bool hasSerial = false;
   double serial = 0;
+  bool noStoredValue = false;  // a formula whose book keeps no last value for it
 };
 
 struct XlsSheetCells {

@@ -190,12 +190,12 @@ int readXls(const QString& file, const QString& out, bool namesOnly) {
       if (cell.text.size() > foreign::kMaxCellCharacters)
         return stop(foreign::kExitRefused,
                     QStringLiteral("its sheet \"%1\" is damaged: a cell holds more than 32,767 characters.").arg(name));
-      if (cell.text.isEmpty()) return 0;
+      if (cell.text.isEmpty() && !cell.noStoredValue) return 0;
       if (++bookCells > db::Sheet::kMaxWorkbookCells) return stop(foreign::kExitTooLarge, tooManyCells());
       while (row.size() < qsizetype(c)) row.append(QString());
       while (kinds.size() < row.size()) kinds.append(char(db::CellKind::Plain));
       row.append(cell.text);
-      kinds.append(char(cell.kind));
+      kinds.append(cell.noStoredValue ? foreign::kFormulaWithoutValue : char(cell.kind));
       const db::NumberFormat format = own ? own->formats.value(xlsCellKey(r, c)) : db::NumberFormat{};
       if (!format.isGeneral()) {
         formats.resize(row.size() - 1);

@@ -166,6 +166,33 @@ with zipfile.ZipFile(sys.argv[1], 'w') as out:
   const QString plain = dir.filePath("plain.xlsx");
   runPython(kMakeXlsx, {plain});
   EXPECT_EQ(db::formulasWithoutValueWords(plain), "");
+
+  // xlwt's old books keep no value for a formula either: a text result with no STRING record.
+  const QString old = dir.filePath("sums.xls");
+  runPython(R"(
+import sys, xlwt
+wb = xlwt.Workbook()
+s = wb.add_sheet('Sums')
+for c, v in enumerate(['Name', 'Sum', 'Text']):
+    s.write(0, c, v)
+s.write(1, 0, 'b')
+s.write(1, 1, xlwt.Formula('1+1'))
+s.write(1, 2, xlwt.Formula('A2&"z"'))
+s.write(2, 0, 'c')
+wb.save(sys.argv[1])
+)",
+            {old});
+  EXPECT_EQ(db::formulasWithoutValueWords(old),
+            "The formulas of the cells B2 and C2 of the sheet \"Sums\" have no last value stored in the workbook: "
+            "those cells are saved empty.");
+  db::Sheets sheets;
+  QString error;
+  QString note;
+  ASSERT_TRUE(db::readWorkbook(old, &sheets, &error, &note)) << error.toStdString();
+  EXPECT_EQ(note, "") << "the book is not damaged";
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(sheets[0].cell(2, 0), "c");
+  EXPECT_EQ(sheets[0].cell(1, 1), "");
 }
 
 TEST(Workbook, FailedWriteLeavesTheOldFileAndNoLeftovers) {
