@@ -9,6 +9,7 @@ extern "C" {
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 namespace testing_support {
@@ -135,5 +136,18 @@ inline void makeParadoxKinds(const QString& file) {
   PX_close(doc);
   PX_delete(doc);
 }
+
+// A test's folder, and the table of three parts most Paradox tests start from (a 10-character
+// name and a long: 14 bytes a record).
+class ParadoxFolder : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QString parts(const QString& name) {
+    const QString file = path(name);
+    makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
+    return file;
+  }
+};
 
 }  // namespace testing_support

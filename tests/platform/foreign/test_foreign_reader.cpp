@@ -50,17 +50,8 @@ namespace {
 
 using testing_support::runningHelpers;
 
-class ForeignReader : public ::testing::Test {
+class ForeignReader : public testing_support::ParadoxFolder {
  protected:
-  QTemporaryDir dir;
-  QString path(const QString& name) const { return dir.filePath(name); }
-
-  // A Paradox table of three parts (a 10-character name and a long: 14 bytes a record).
-  QString parts(const QString& name) {
-    const QString file = path(name);
-    testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
-    return file;
-  }
   QString makeXls(const QString& name) {
     const QString file = path(name);
     const char* script = R"(

@@ -20,18 +20,7 @@ using testing_support::writeFile;
 
 namespace {
 
-class ParadoxEdits : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  QString path(const QString& name) const { return dir.filePath(name); }
-
-  // A Paradox table of three parts (a 10-character name and a long: 14 bytes a record).
-  QString parts(const QString& name) {
-    const QString file = path(name);
-    testing_support::makeParadox(file, "Name", "Qty", {"bolt", "nut", "screw"});
-    return file;
-  }
-};
+class ParadoxEdits : public testing_support::ParadoxFolder {};
 
 // A table as pxlib reads it, with no code page given: a record's bytes as they are stored.
 class PxTable {
